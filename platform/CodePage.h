@@ -1,0 +1,28 @@
+#pragma once
+// Texts from files and the controller stay 8-bit bytes in the program's code
+// page end to end. This module converts them to and from UTF-8 for display and
+// input, and answers the double-byte lead-byte test for that code page.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korveld::platform {
+
+// The default code page: the double-byte page the controller texts use.
+inline constexpr std::string_view kDefaultCodePage = "CP932";
+
+// Selects the code page (an iconv name, "CP932" say). False, and the page
+// unchanged, when iconv does not know it.
+bool SetCodePage(std::string_view name);
+[[nodiscard]] std::string CodePageName();
+
+// True when the byte opens a double-byte character in the current code page.
+[[nodiscard]] bool IsLeadByte(unsigned char byte);
+
+// Code-page bytes to UTF-8 for display; a byte that does not convert shows as '?'.
+[[nodiscard]] std::string ToUtf8(std::string_view bytes);
+// UTF-8 input to code-page bytes; nullopt when the code page cannot hold it.
+[[nodiscard]] std::optional<std::string> FromUtf8(std::string_view utf8);
+
+} // namespace korveld::platform
