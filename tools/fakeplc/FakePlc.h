@@ -1,0 +1,143 @@
+#pragma once
+
+#include "tools/fakeplc/FaultSet.h"
+#include "tools/fakeplc/FrameCodec.h"
+#include "tools/fakeplc/PlcModel.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korveld::fakeplc {
+
+enum class Transport : std::uint8_t { Direct, Tcp, Serial, Modem, Isa };
+
+// One request frame as the controller received it.
+struct TraceEntry {
+    Transport transport = Transport::Direct;
+    Bytes prefix;  // the link's framing before the frame: the 12 TCP bytes, or ENQ
+    Bytes frame;   // command, length, data
+    bool answered = false;
+};
+
+enum class TcpHeader : std::uint8_t {
+    None,       // plain frames both ways
+    Both,       // 12 bytes before every request and every reply
+    ReplyOnly,  // plain requests, replies with the 12 bytes
+};
+
+struct TcpOptions {
+    std::string host = "127.0.0.1";  // loopback only
+    std::uint16_t port = 0;          // 0: an ephemeral port
+    TcpHeader header = TcpHeader::None;
+};
+
+struct PtyOptions {
+    unsigned baud = 9600;  // 10 bits a byte, both ways
+    // Pace at the rate the controller's speed bytes select (the program's
+    // baud change writes them), from the reply after the write on.
+    bool followSpeedBytes = true;
+    // Between bytes of one frame; longer makes the controller wait for ENQ again.
+    std::chrono::milliseconds interByteTimeout{500};
+};
+
+enum class DialAnswer : std::uint8_t { Connect, NoCarrier, Busy };
+
+struct ModemOptions {
+    PtyOptions line{};
+    std::chrono::milliseconds dialDelay{100};
+    // Silence needed before and after "+++" for the escape to count.
+    std::chrono::milliseconds guardTime{200};
+    bool echo = true;  // as a modem comes up (ATE1)
+};
+
+class TcpServer;
+class PtyServer;
+class IsaServer;
+
+// The simulated controller: one model, shared by every server it runs; each
+// server has its own thread(s) and ends when Stop() or the destructor runs.
+// Every member is thread-safe.
+class FakePlc {
+public:
+    explicit FakePlc(PlcOptions options = {});
+    ~FakePlc();
+    FakePlc(const FakePlc&) = delete;
+    FakePlc& operator=(const FakePlc&) = delete;
+
+    // Servers. Each returns where it can be reached, or nullopt/0/false with
+    // the reason in LastError().
+    [[nodiscard]] std::uint16_t StartTcp(const TcpOptions& options = {});  // the port
+    [[nodiscard]] std::optional<std::string> StartPty(const PtyOptions& options = {});  // the slave path
+    [[nodiscard]] std::optional<std::string> StartModem(const ModemOptions& options = {});
+    [[nodiscard]] bool StartIsa(const std::string& windowFile);
+    void Stop();
+    [[nodiscard]] std::string LastError() const;
+
+    // The model, locked for the call: presets and inspection.
+    void WithModel(const std::function<void(PlcModel&)>& fn);
+    [[nodiscard]] Bytes ReadArea(Area area, std::size_t address, std::size_t count);
+    bool WriteArea(Area area, std::size_t address, std::span<const std::uint8_t> bytes);
+
+    // Faults for the next `count` replies (count < 0: until ClearFaults).
+    void InjectFault(Fault fault, int count = 1, std::uint8_t refusalByte = 1);
+    void SilenceFor(std::chrono::milliseconds duration);
+    void SetSplit(std::size_t pieceBytes, std::chrono::milliseconds gap);
+    void ClearFaults();
+
+    // Every request frame received, in order.
+    [[nodiscard]] std::vector<TraceEntry> Trace() const;
+    [[nodiscard]] std::size_t RequestCount() const;
+    void ClearTrace();
+    // Waits (bounded) until at least `count` requests have been received.
+    bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    // ENQ bytes seen on the serial and modem lines.
+    [[nodiscard]] std::size_t EnqCount() const;
+
+    // Modem line.
+    void SetDialAnswer(DialAnswer answer);
+    void DropCarrier();  // "NO CARRIER" to a connected caller
+    [[nodiscard]] bool ModemOnline() const;
+    [[nodiscard]] std::string LastDialled() const;
+    [[nodiscard]] int HangUpCount() const;
+
+    // One request through the model and the faults, as every server does it.
+    [[nodiscard]] ReplyPlan Serve(Transport transport, std::span<const std::uint8_t> prefix,
+                                  std::span<const std::uint8_t> frame);
+    // The same, for a test that wants just the reply frame (empty when silent).
+    [[nodiscard]] Bytes HandleFrame(std::span<const std::uint8_t> frame);
+
+    // Used by the servers.
+    void CountEnq();
+    [[nodiscard]] unsigned LineBaud();
+
+private:
+    friend class PtyServer;
+    void SetError(std::string text);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable traceChanged_;
+    PlcModel model_;
+    FaultSet faults_;
+    std::vector<TraceEntry> trace_;
+    std::size_t enqCount_ = 0;
+    std::string lastError_;
+    DialAnswer dialAnswer_ = DialAnswer::Connect;
+    std::string lastDialled_;
+    int hangUps_ = 0;
+    bool modemOnline_ = false;
+    bool dropCarrier_ = false;
+
+    std::mutex serversMutex_;
+    std::vector<std::unique_ptr<TcpServer>> tcp_;
+    std::vector<std::unique_ptr<PtyServer>> pty_;
+    std::vector<std::unique_ptr<IsaServer>> isa_;
+};
+
+}  // namespace korveld::fakeplc

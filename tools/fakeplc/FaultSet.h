@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tools/fakeplc/FrameCodec.h"
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace korveld::fakeplc {
+
+enum class Fault : std::uint8_t {
+    WrongEcho,      // the reply echoes another command byte (the command XOR 0xFF)
+    EmptyReply,     // the reply carries no data
+    WrongLength,    // the reply carries one data byte more than it should
+    Refuse,         // a one-byte reply carries the refusal byte instead of 0
+    SplitSegments,  // TCP: the reply goes out in small pieces with a pause between
+    CloseMidReply,  // half the reply, then TCP closes, the pty drops the rest, the card goes quiet
+    Silence,        // no reply at all
+    CardError,      // ISA: the card reports status 3
+};
+inline constexpr std::size_t kFaultCount = 8;
+
+// What a server does with one request: the reply frame (faults applied to it)
+// and how to put it on its link.
+struct ReplyPlan {
+    bool silent = false;
+    bool cardError = false;
+    bool cutMidReply = false;
+    Bytes frame;
+    std::size_t splitPiece = 0;  // 0: one write
+    std::chrono::milliseconds splitGap{0};
+};
+
+// Faults armed for the next N replies (N < 0: until cleared) and timed silence.
+// Not thread-safe; FakePlc locks it.
+class FaultSet {
+public:
+    void Arm(Fault fault, int count, std::uint8_t value = 1);
+    void Clear();
+    void SilenceUntil(std::chrono::steady_clock::time_point end) { silenceEnd_ = end; }
+    void SetSplit(std::size_t piece, std::chrono::milliseconds gap) { splitPiece_ = piece; splitGap_ = gap; }
+    [[nodiscard]] bool Armed(Fault fault) const { return remaining_[static_cast<std::size_t>(fault)] != 0; }
+
+    // True when this request goes unanswered (and unseen by the model).
+    [[nodiscard]] bool TakeSilence(std::chrono::steady_clock::time_point now);
+    // Applies what is armed to `reply`, the model's answer to a request.
+    [[nodiscard]] ReplyPlan Apply(std::uint8_t requestCommand, Bytes reply);
+
+private:
+    bool Take(Fault fault);
+
+    std::array<int, kFaultCount> remaining_{};
+    std::uint8_t refusal_ = 1;
+    std::optional<std::chrono::steady_clock::time_point> silenceEnd_;
+    std::size_t splitPiece_ = 2;
+    std::chrono::milliseconds splitGap_{20};
+};
+
+}  // namespace korveld::fakeplc

@@ -1,0 +1,258 @@
+// fakeplc: the simulated controller as a program, for trying the online
+// features without a controller.
+#include "tools/fakeplc/FakePlc.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace korveld::fakeplc;
+
+namespace {
+
+void Usage() {
+    std::fputs(
+        "usage: fakeplc [servers] [options]\n"
+        "servers (any number):\n"
+        "  --tcp 127.0.0.1:PORT   TCP/IP (loopback only; PORT 0 picks one)\n"
+        "    --header             12-byte header before requests and replies\n"
+        "    --reply-header       plain requests, replies with the 12-byte header\n"
+        "  --pty                  serial line on a pty pair\n"
+        "  --modem-pty            AT modem on a pty pair\n"
+        "  --baud N               line rate of the next --pty / --modem-pty (9600)\n"
+        "  --isa FILE             ISA card window (4096-byte shared file)\n"
+        "controller:\n"
+        "  --model NAME           rqx42 (default), rqx40, zk480w, rqx41, rqx50, rqx60, rqx61,\n"
+        "                         rqx700, rqx80, g7dx, rqx52, rqx62, mwq\n"
+        "  --id TEXT              identification text (16 characters)\n"
+        "  --run                  start in RUN (default STOP)\n"
+        "  --password N           a password is set (0-65535)\n"
+        "  --locked               the controller is locked\n"
+        "  --no-password-function the password query gets an empty reply\n"
+        "  --password-mask N      --password-addend N   shared answer constants\n"
+        "  --no-memory-card\n"
+        "modem:\n"
+        "  --dial-answer connect|no-carrier|busy\n"
+        "faults (N replies; -1 until the program ends):\n"
+        "  --wrong-echo N  --empty-reply N  --wrong-length N  --refuse N\n"
+        "  --split N  --close-mid-reply N  --silence N  --silence-ms MS  --card-error N\n",
+        stderr);
+}
+
+bool ParseInt(const char* s, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(s, &end, 0);
+    return s && *s && end && *end == '\0' && errno == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PlcOptions plc;
+    struct Server {
+        enum Kind { Tcp, Pty, Modem, Isa } kind;
+        TcpOptions tcp;
+        unsigned baud;
+        std::string path;
+    };
+    std::vector<Server> servers;
+    struct FaultArg {
+        Fault fault;
+        int count;
+    };
+    std::vector<FaultArg> faults;
+    long silenceMs = 0;
+    DialAnswer dial = DialAnswer::Connect;
+    unsigned baud = 9600;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "fakeplc: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](long lo, long hi) {
+            const char* v = value();
+            long n = 0;
+            if (!ParseInt(v, n) || n < lo || n > hi) {
+                std::fprintf(stderr, "fakeplc: bad value for %s: %s\n", a.c_str(), v);
+                std::exit(2);
+            }
+            return n;
+        };
+        if (a == "--tcp") {
+            const std::string v = value();
+            const auto colon = v.rfind(':');
+            long port = 0;
+            if (colon == std::string::npos || !ParseInt(v.c_str() + colon + 1, port) || port < 0 || port > 65535) {
+                std::fprintf(stderr, "fakeplc: --tcp wants HOST:PORT\n");
+                return 2;
+            }
+            Server s{Server::Tcp, {}, 0, {}};
+            s.tcp.host = v.substr(0, colon);
+            s.tcp.port = static_cast<std::uint16_t>(port);
+            servers.push_back(s);
+        } else if (a == "--header" || a == "--reply-header") {
+            bool set = false;
+            for (auto it = servers.rbegin(); it != servers.rend() && !set; ++it)
+                if (it->kind == Server::Tcp) {
+                    it->tcp.header = a == "--header" ? TcpHeader::Both : TcpHeader::ReplyOnly;
+                    set = true;
+                }
+            if (!set) {
+                std::fprintf(stderr, "fakeplc: %s follows --tcp\n", a.c_str());
+                return 2;
+            }
+        } else if (a == "--pty") {
+            servers.push_back({Server::Pty, {}, 0, {}});
+        } else if (a == "--modem-pty") {
+            servers.push_back({Server::Modem, {}, 0, {}});
+        } else if (a == "--baud") {
+            baud = static_cast<unsigned>(number(300, 4000000));
+            for (auto it = servers.rbegin(); it != servers.rend(); ++it)
+                if (it->kind == Server::Pty || it->kind == Server::Modem) {
+                    if (it->baud == 0)
+                        it->baud = baud;
+                    break;
+                }
+        } else if (a == "--isa") {
+            servers.push_back({Server::Isa, {}, 0, value()});
+        } else if (a == "--model") {
+            const char* v = value();
+            auto id = IdentificationForModel(v);
+            if (!id) {
+                std::fprintf(stderr, "fakeplc: unknown model %s\n", v);
+                return 2;
+            }
+            plc.identification = *id;
+        } else if (a == "--id") {
+            plc.identification = value();
+        } else if (a == "--run") {
+            plc.running = true;
+        } else if (a == "--password") {
+            plc.password = static_cast<std::uint16_t>(number(0, 65535));
+        } else if (a == "--locked") {
+            plc.locked = true;
+        } else if (a == "--no-password-function") {
+            plc.passwordFunction = false;
+        } else if (a == "--password-mask") {
+            plc.passwordMask = static_cast<std::uint8_t>(number(0, 255));
+        } else if (a == "--password-addend") {
+            plc.passwordAddend = static_cast<std::uint8_t>(number(0, 255));
+        } else if (a == "--no-memory-card") {
+            plc.memoryCard = false;
+        } else if (a == "--dial-answer") {
+            const std::string v = value();
+            if (v == "connect")
+                dial = DialAnswer::Connect;
+            else if (v == "no-carrier")
+                dial = DialAnswer::NoCarrier;
+            else if (v == "busy")
+                dial = DialAnswer::Busy;
+            else {
+                std::fprintf(stderr, "fakeplc: --dial-answer connect|no-carrier|busy\n");
+                return 2;
+            }
+        } else if (a == "--wrong-echo" || a == "--empty-reply" || a == "--wrong-length" || a == "--refuse" ||
+                   a == "--split" || a == "--close-mid-reply" || a == "--silence" || a == "--card-error") {
+            const Fault f = a == "--wrong-echo"        ? Fault::WrongEcho
+                            : a == "--empty-reply"     ? Fault::EmptyReply
+                            : a == "--wrong-length"    ? Fault::WrongLength
+                            : a == "--refuse"          ? Fault::Refuse
+                            : a == "--split"           ? Fault::SplitSegments
+                            : a == "--close-mid-reply" ? Fault::CloseMidReply
+                            : a == "--silence"         ? Fault::Silence
+                                                       : Fault::CardError;
+            faults.push_back({f, static_cast<int>(number(-1, 1000000))});
+        } else if (a == "--silence-ms") {
+            silenceMs = number(0, 86'400'000);
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "fakeplc: unknown option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+    if (servers.empty()) {
+        Usage();
+        return 2;
+    }
+    if (servers.front().kind != Server::Tcp && servers.front().kind != Server::Isa && servers.front().baud)
+        plc.baud = servers.front().baud;
+
+    // The signals go to sigwait below, never to a server thread.
+    sigset_t sigs;
+    sigemptyset(&sigs);
+    sigaddset(&sigs, SIGINT);
+    sigaddset(&sigs, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    FakePlc fake(plc);
+    fake.SetDialAnswer(dial);
+    for (const auto& f : faults)
+        fake.InjectFault(f.fault, f.count);
+    if (silenceMs > 0)
+        fake.SilenceFor(std::chrono::milliseconds(silenceMs));
+
+    for (const auto& s : servers) {
+        switch (s.kind) {
+        case Server::Tcp: {
+            const auto port = fake.StartTcp(s.tcp);
+            if (!port) {
+                std::fprintf(stderr, "fakeplc: %s\n", fake.LastError().c_str());
+                return 1;
+            }
+            std::printf("tcp %s:%u%s\n", s.tcp.host.c_str(), port,
+                        s.tcp.header == TcpHeader::Both        ? " header"
+                        : s.tcp.header == TcpHeader::ReplyOnly ? " reply-header"
+                                                               : "");
+            break;
+        }
+        case Server::Pty:
+        case Server::Modem: {
+            PtyOptions line;
+            line.baud = s.baud ? s.baud : baud;
+            std::optional<std::string> path;
+            if (s.kind == Server::Pty) {
+                path = fake.StartPty(line);
+            } else {
+                ModemOptions m;
+                m.line = line;
+                m.dialDelay = std::chrono::milliseconds(500);
+                m.guardTime = std::chrono::milliseconds(1000);
+                path = fake.StartModem(m);
+            }
+            if (!path) {
+                std::fprintf(stderr, "fakeplc: %s\n", fake.LastError().c_str());
+                return 1;
+            }
+            std::printf("%s %s %u\n", s.kind == Server::Pty ? "pty" : "modem", path->c_str(), line.baud);
+            break;
+        }
+        case Server::Isa:
+            if (!fake.StartIsa(s.path)) {
+                std::fprintf(stderr, "fakeplc: %s\n", fake.LastError().c_str());
+                return 1;
+            }
+            std::printf("isa %s\n", s.path.c_str());
+            break;
+        }
+    }
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&sigs, &sig);
+    fake.Stop();
+    return 0;
+}
