@@ -55,7 +55,7 @@ public:
     static constexpr std::size_t kSystemSize = 0x1000;
     static constexpr std::size_t kFileRegisterSize = 0x10000;
     static constexpr std::size_t kLinkTableSize = 0x8400;
-    static constexpr std::size_t kUserFunctionSize = 0x10000;
+    static constexpr std::size_t kUserFunctionSize = 0x20000;
     static constexpr std::size_t kProgramSize = 0x20000;  // two pages of 64 KiB
     static constexpr std::size_t kStatusSize = 26;
     static constexpr std::size_t kInfoBlockSize = 128;
