@@ -183,6 +183,14 @@ TEST(TcpLink, SplitCloseAndSilence) {
         WriteAll(c.Fd(), kStatusRequest);
         EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply()) << "answers again";
 
+        plc.InjectFault(Fault::ShortReply, 1);
+        WriteAll(c.Fd(), kStatusRequest);
+        const B shortReply = ReadFor(c.Fd(), 29, 150ms);
+        ASSERT_EQ(shortReply.size(), 14u) << "the header and half the data";
+        EXPECT_EQ(B(shortReply.begin(), shortReply.begin() + 3), (B{0x09, 0x00, 0x1A}));
+        WriteAll(c.Fd(), kStatusRequest);
+        EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply()) << "the link stays up";
+
         plc.InjectFault(Fault::CloseMidReply, 1);
         WriteAll(c.Fd(), kStatusRequest);
         bool closed = false;

@@ -56,6 +56,8 @@ ReplyPlan FaultSet::Apply(std::uint8_t requestCommand, Bytes reply) {
         plan.splitGap = splitGap_;
     }
     plan.cutMidReply = Take(Fault::CloseMidReply);
+    if (!plan.cutMidReply && Take(Fault::ShortReply))
+        plan.cutMidReply = plan.keepLinkAfterCut = true;
     plan.frame = std::move(reply);
     return plan;
 }

@@ -19,8 +19,9 @@ enum class Fault : std::uint8_t {
     CloseMidReply,  // half the reply, then TCP closes, the pty drops the rest, the card goes quiet
     Silence,        // no reply at all
     CardError,      // ISA: the card reports status 3
+    ShortReply,     // the header states the full length, half the data follows, the link stays up
 };
-inline constexpr std::size_t kFaultCount = 8;
+inline constexpr std::size_t kFaultCount = 9;
 
 // What a server does with one request: the reply frame (faults applied to it)
 // and how to put it on its link.
@@ -28,6 +29,7 @@ struct ReplyPlan {
     bool silent = false;
     bool cardError = false;
     bool cutMidReply = false;
+    bool keepLinkAfterCut = false;  // a short reply rather than a dying peer
     Bytes frame;
     std::size_t splitPiece = 0;  // 0: one write
     std::chrono::milliseconds splitGap{0};

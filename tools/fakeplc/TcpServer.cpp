@@ -188,7 +188,7 @@ void TcpServer::Serve(int fd) {
         const ReplyPlan plan = plc_.Serve(Transport::Tcp, prefix, frame);
         if (plan.silent || plan.cardError)
             continue;
-        if (!SendPlan(fd, plan) || plan.cutMidReply)
+        if (!SendPlan(fd, plan) || (plan.cutMidReply && !plan.keepLinkAfterCut))
             break;
     }
     ::shutdown(fd, SHUT_RDWR);

@@ -39,7 +39,8 @@ void Usage() {
         "  --dial-answer connect|no-carrier|busy\n"
         "faults (N replies; -1 until the program ends):\n"
         "  --wrong-echo N  --empty-reply N  --wrong-length N  --refuse N\n"
-        "  --split N  --close-mid-reply N  --silence N  --silence-ms MS  --card-error N\n",
+        "  --split N  --close-mid-reply N  --silence N  --silence-ms MS  --card-error N\n"
+        "  --short-reply N\n",
         stderr);
 }
 
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (a == "--wrong-echo" || a == "--empty-reply" || a == "--wrong-length" || a == "--refuse" ||
-                   a == "--split" || a == "--close-mid-reply" || a == "--silence" || a == "--card-error") {
+                   a == "--split" || a == "--close-mid-reply" || a == "--silence" || a == "--card-error" ||
+                   a == "--short-reply") {
             const Fault f = a == "--wrong-echo"        ? Fault::WrongEcho
                             : a == "--empty-reply"     ? Fault::EmptyReply
                             : a == "--wrong-length"    ? Fault::WrongLength
@@ -170,6 +172,7 @@ int main(int argc, char** argv) {
                             : a == "--split"           ? Fault::SplitSegments
                             : a == "--close-mid-reply" ? Fault::CloseMidReply
                             : a == "--silence"         ? Fault::Silence
+                            : a == "--short-reply"     ? Fault::ShortReply
                                                        : Fault::CardError;
             faults.push_back({f, static_cast<int>(number(-1, 1000000))});
         } else if (a == "--silence-ms") {
