@@ -51,10 +51,10 @@ void BM_PtyWrite64KiB(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t b = 0; b < kBlocks; ++b) {
             std::uint8_t frame[135] = {0x05, 0x05, 0x00, 0x83};
-            const std::size_t address = (b * 128) % 0x6000;
+            const std::size_t address = b * 128;  // file registers: the speed bytes stay as they are
             frame[4] = static_cast<std::uint8_t>(address >> 8);
             frame[5] = static_cast<std::uint8_t>(address);
-            frame[134] = 0x00;
+            frame[134] = 0x04;
             if (::write(fd, frame, sizeof frame) != static_cast<ssize_t>(sizeof frame) || !ReadExactly(fd, 4)) {
                 state.SkipWithError("exchange failed");
                 break;

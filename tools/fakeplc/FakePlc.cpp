@@ -34,6 +34,8 @@ std::uint16_t FakePlc::StartTcp(const TcpOptions& options) {
 }
 
 std::optional<std::string> FakePlc::StartPty(const PtyOptions& options) {
+    // The controller's speed bytes say the rate its line runs at.
+    WithModel([&](PlcModel& m) { m.SetLineBaud(options.baud); });
     auto server = std::make_unique<PtyServer>(*this, options, std::nullopt);
     std::string error;
     if (!server->Start(error)) {
@@ -47,6 +49,7 @@ std::optional<std::string> FakePlc::StartPty(const PtyOptions& options) {
 }
 
 std::optional<std::string> FakePlc::StartModem(const ModemOptions& options) {
+    WithModel([&](PlcModel& m) { m.SetLineBaud(options.line.baud); });
     auto server = std::make_unique<PtyServer>(*this, options.line, options);
     std::string error;
     if (!server->Start(error)) {

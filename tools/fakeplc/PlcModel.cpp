@@ -78,11 +78,7 @@ PlcModel::PlcModel(PlcOptions options)
     memoryCard_ = options_.memoryCard;
     SetIdentification(options_.identification);
     ClearProgram();
-    // Speed bytes matching the rate the line starts at.
-    const unsigned b = options_.baud;
-    if (b != 9600)
-        register_[kSpeedAddress] |= 0x80;
-    register_[kRateCodeAddress] = b == 38400 ? 0x10 : b == 57600 ? 0x20 : b == 115200 ? 0x30 : 0x00;
+    SetLineBaud(options_.baud);
     calendarBase_ = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     calendarSetAt_ = std::chrono::steady_clock::now();
 }
@@ -132,6 +128,13 @@ bool PlcModel::Write(Area area, std::size_t address, std::span<const std::uint8_
         return false;
     std::copy(in.begin(), in.end(), mem->begin() + static_cast<std::ptrdiff_t>(address));
     return true;
+}
+
+void PlcModel::SetLineBaud(unsigned b) {
+    register_[kSpeedAddress] = static_cast<std::uint8_t>(b == 9600 ? register_[kSpeedAddress] & 0x7F
+                                                                   : register_[kSpeedAddress] | 0x80);
+    register_[kRateCodeAddress] = static_cast<std::uint8_t>(
+        (register_[kRateCodeAddress] & 0xCF) | (b == 38400 ? 0x10 : b == 57600 ? 0x20 : b == 115200 ? 0x30 : 0x00));
 }
 
 unsigned PlcModel::LineBaud() const {

@@ -118,6 +118,8 @@ public:
 
     // The serial rate the speed bytes at 0x31E0 (bit 7) and 0x31FB (bits 4-5) select.
     [[nodiscard]] unsigned LineBaud() const;
+    // Writes the speed bytes for `baud` (any rate but the five gives 19200's).
+    void SetLineBaud(unsigned baud);
 
     // Calendar as BCD bytes year, month, day, hour, minute, second; it runs on
     // from what was last written.

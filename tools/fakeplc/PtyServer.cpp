@@ -16,6 +16,7 @@ namespace {
 
 constexpr auto kTick = std::chrono::milliseconds(50);
 constexpr std::size_t kMaxCommandLine = 80;
+constexpr auto kBatch = std::chrono::microseconds(1000);
 
 speed_t SpeedFlag(unsigned baud) {
     switch (baud) {
@@ -353,8 +354,14 @@ void PtyServer::Loop() {
         Clock::time_point wake = now + kTick;
         if (!rx_.empty())
             wake = std::min(wake, rx_.front().second);
-        if (!tx_.empty())
-            wake = std::min(wake, txClock_ + byteTime_);
+        if (!tx_.empty()) {
+            // Bytes leave in batches of about a millisecond, each batch no
+            // earlier than its last byte would have crossed the line: a write
+            // per byte costs the reader a wake-up per byte.
+            const auto batch = std::max<std::size_t>(1, static_cast<std::size_t>(kBatch / byteTime_));
+            const auto count = static_cast<Clock::rep>(std::min(tx_.size(), batch));
+            wake = std::min(wake, txClock_ + byteTime_ * count);
+        }
         if (modem_ && modemState_ == ModemState::Dialling)
             wake = std::min(wake, dialAt_);
         if (escapeAt_)
