@@ -1,6 +1,7 @@
 #include "plcdef/DeviceAddress.h"
 
 #include "plcdef/DeviceMemoryMap.h"
+#include "plcdef/NumberText.h"
 
 #include <array>
 
@@ -33,16 +34,6 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-constexpr int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = Upper(c);
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 constexpr int OctalValue(char c)
 {
     return (c >= '0' && c <= '7') ? c - '0' : -1;
@@ -72,7 +63,7 @@ bool SplitDeviceText(std::string_view norm, DeviceWord& out)
 {
     if (norm.size() != 4)
         return false;
-    const int first = HexValue(norm[1]);
+    const int first = HexDigitValue(norm[1]);
     const int second = OctalValue(norm[2]);
     if (first < 0 || second < 0)
         return false;
@@ -203,7 +194,7 @@ CDeviceAddress DeviceTextToAddress(std::string_view text, bool flag)
     if (!SplitDeviceText(norm, w))
         return result;
 
-    const int lastDigit = HexValue(w.last);
+    const int lastDigit = HexDigitValue(w.last);
     const std::uint32_t wordAddress = w.area->base + static_cast<std::uint32_t>(w.word) * 2;
     if (w.area->kind == DeviceAreaKind::Register) {
         if (lastDigit < 0)
@@ -266,7 +257,7 @@ bool DeviceTextToBitNumber(std::string_view text, std::uint32_t& bitNumber)
     DeviceWord w;
     if (!SplitDeviceText(norm, w) || w.area->bitNumberBase < 0)
         return false;
-    const int bitDigit = HexValue(w.last);
+    const int bitDigit = HexDigitValue(w.last);
     if (bitDigit < 0)
         return false;
     bitNumber = static_cast<std::uint32_t>(w.area->bitNumberBase) |

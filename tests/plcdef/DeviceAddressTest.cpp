@@ -1,4 +1,5 @@
 #include "plcdef/DeviceAddress.h"
+#include "plcdef/ByteSwap.h"
 #include "plcdef/DeviceMemoryMap.h"
 
 #include <gtest/gtest.h>
@@ -256,3 +257,7 @@ TEST(DeviceAddress, BitTextsAndDuplicates)
         EXPECT_EQ(CheckDuplicateDevice(c.newText, c.other, c.own), c.ok)
             << c.newText << " " << c.other << " " << c.own;
 }
+
+// Words cross between the controller (high byte first) and files (low byte first).
+static_assert(SwapBytes16(0x1234) == 0x3412);
+static_assert(SwapBytes16(0x00FF) == 0xFF00);
