@@ -233,6 +233,18 @@ TEST(DeviceAddress, AddressCodesOfDosComments)
     EXPECT_EQ(FormatDeviceAddress(shortRecord), "");
 }
 
+TEST(DeviceAddress, EveryCommentCodeNamesADevice)
+{
+    // The comment file's code ranges and the memory map agree: each code up to
+    // the last H word formats to a text the parser accepts, but for A17x, which
+    // the code ranges hold and the controller has not.
+    for (unsigned code = 0; code <= 0x451F; ++code) {
+        const std::string text = FormatDeviceAddressCode(static_cast<std::uint16_t>(code));
+        const bool a17 = text[0] == 'A' && text[1] == '1' && text[2] == '7';
+        EXPECT_EQ(ParseDeviceAddress(text, kAnyAccess, true, true).IsValid(), !a17) << code << " " << text;
+    }
+}
+
 TEST(DeviceAddress, BitTextsAndDuplicates)
 {
     for (const char* t : {"X010", "M000", "Q00F", "u000", "R170", "T405", ""})
