@@ -135,6 +135,13 @@ std::vector<std::string> SingleInstanceServer::AcceptCommands(std::chrono::milli
     std::vector<std::string> commands;
     if (fd_ < 0)
         return commands;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    {
+        pollfd lp{fd_, POLLIN, 0};
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+        if (::poll(&lp, 1, static_cast<int>(ms)) <= 0)
+            return commands;
+    }
     int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (c < 0)
         return commands;
@@ -144,7 +151,6 @@ std::vector<std::string> SingleInstanceServer::AcceptCommands(std::chrono::milli
         return commands;
     }
     std::string data;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     char buf[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -161,6 +161,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     if (o.runMode != 0)
         frame_->CreateFloatButton();
 
+    Settings() = AppSettings{};
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
     frame_->IdentifyPlcModel();
     if (steps.cacheContactBitmaps)
