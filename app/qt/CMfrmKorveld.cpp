@@ -87,6 +87,7 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     for (const auto& tb : res::EditorToolBars())
         toolBarWanted_[tb.resourceId] = 1;
     statusTimer_.setSingleShot(true);
+    resize(1024, 720);
 }
 
 CMfrmKorveld::~CMfrmKorveld() = default;
