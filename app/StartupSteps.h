@@ -1,0 +1,44 @@
+#pragma once
+// The start-up steps that belong to other layers (the connections, the
+// controller configuration list, the symbol bitmaps). Each is a hook that the
+// layer plugs in; an empty hook is a step that has nothing to do yet.
+
+#include "app/AppSettings.h"
+#include "app/IsaCardScan.h"
+
+#include <array>
+#include <functional>
+#include <istream>
+#include <memory>
+
+namespace korveld::app {
+
+struct StartupSteps {
+    // The card layer of ISA1 to ISA4 for the card scan.
+    std::function<std::array<IIsaCardProbe*, 4>()> isaCards;
+    // Loads the ladder symbol bitmaps; false ends start-up ("Loading of
+    // bit-map image failed.").
+    std::function<bool()> loadSymbolBitmaps;
+    // Keeps the contact bitmaps of symbol kinds 0 and 1 at hand.
+    std::function<void()> cacheContactBitmaps;
+    // Reads the model list from the open KORVELD.INI; clears modelListRead
+    // when the file yields no model.
+    std::function<void(std::istream& file, int& modelListRead)> loadModelList;
+    // Makes the built-in default the build-target configuration.
+    std::function<void()> selectDefaultTarget;
+    // The connections' part of loading and saving the settings; null keeps the
+    // values only.
+    std::function<std::unique_ptr<ISettingsPeers>()> settingsPeers;
+};
+
+// The steps of this program; the layers fill them before start-up.
+StartupSteps& Steps();
+
+// 1 once KORVELD.INI was read and held a model.
+int& ModelListRead();
+
+// Opens "KORVELD.INI" in the current folder and hands it to the model list
+// loader. No file: the flag is cleared and the built-in default serves.
+void LoadModelListFile(const StartupSteps& steps, int& modelListRead);
+
+} // namespace korveld::app

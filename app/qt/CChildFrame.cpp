@@ -1,0 +1,70 @@
+#include "app/qt/CChildFrame.h"
+
+#include "app/ChildFrameSize.h"
+#include "app/CommandOptions.h"
+#include "app/RequestWait.h"
+#include "app/TableEditorServices.h"
+#include "app/qt/CDocument.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "res/Resources.h"
+
+#include <QCloseEvent>
+#include <chrono>
+#include <thread>
+
+namespace korveld::app {
+
+CChildFrame::CChildFrame(CMfrmKorveld* frame, const CDocTemplate& tmpl, std::unique_ptr<CDocument> doc)
+    : frame_(frame), tmpl_(tmpl), doc_(std::move(doc))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (QWidget* view = doc_->CreateView(this))
+        setWidget(view);
+    std::string title = doc_->Title();
+    if (title.empty())
+        title = tmpl_.strings.docName;
+    setWindowTitle(QString::fromStdString(title));
+    if (tmpl_.frame.fourFifths) {
+        const auto s = FourFifthsSize(frame_->width(), frame_->height(), frame_->frameGeometry().height());
+        resize(s.width, s.height);
+    }
+}
+
+CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::ActivateFrame()
+{
+    const bool driven = CommandLine().IsDriven();
+    if (driven && tmpl_.frame.monitorModeWhenDriven)
+        frame_->PostCommand(res::cmd::kViewMonitorMode);
+    if (driven && tmpl_.frame.maximizeWhenDriven)
+        showMaximized();
+    else
+        show();
+}
+
+void CChildFrame::RunCloseDuties()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (ICancelableView* v = doc_->CancelableView())
+        v->CancelRequestsAndWait();
+    // The background freeing ends by itself; past the bound the window goes
+    // and the records are freed by the threads that hold them.
+    const auto deadline = std::chrono::steady_clock::now() + kCloseWaitLimit;
+    while (doc_->GetPendingDeleteCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (auto id : tmpl_.frame.toolBarsToHide)
+        frame_->ShowToolBar(id, false);
+    if (tmpl_.frame.statusIdleOnClose)
+        frame_->SetStatusIdle();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    RunCloseDuties();
+    QMdiSubWindow::closeEvent(event);
+}
+
+} // namespace korveld::app

@@ -1,0 +1,39 @@
+#pragma once
+// The child frame of one document window. On closing it waits (bounded) for
+// its view's requests and the document's background freeing, hides its
+// editor's tool bars and, where asked, sets the status pane idle.
+
+#include "app/qt/CDocTemplate.h"
+
+#include <QMdiSubWindow>
+#include <memory>
+
+namespace korveld::app {
+
+class CDocument;
+class CMfrmKorveld;
+
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    CChildFrame(CMfrmKorveld* frame, const CDocTemplate& tmpl, std::unique_ptr<CDocument> doc);
+    ~CChildFrame() override;
+
+    [[nodiscard]] CDocument* Document() const { return doc_.get(); }
+    [[nodiscard]] const CDocTemplate& Template() const { return tmpl_; }
+    // Shows the window: maximized in run modes 1 and 2.
+    void ActivateFrame();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RunCloseDuties();
+
+    CMfrmKorveld* frame_;
+    CDocTemplate tmpl_;
+    std::unique_ptr<CDocument> doc_;
+    bool closed_ = false;
+};
+
+} // namespace korveld::app

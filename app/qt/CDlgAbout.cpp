@@ -1,0 +1,64 @@
+#include "app/qt/CDlgAbout.h"
+
+#include "app/VersionText.h"
+#include "res/StringTable.h"
+
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace korveld::app {
+
+namespace {
+QString Text(std::uint32_t id)
+{
+    const auto t = res::LoadString(id);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+} // namespace
+
+CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(Text(64102));
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(Text(64103), this), 0, 0);
+    version_ = new QLabel(QString::fromStdString(GetVersionText(false)), this);
+    version_->setObjectName(QStringLiteral("VersionText"));
+    g->addWidget(version_, 0, 1);
+    g->addWidget(new QLabel(Text(64104), this), 1, 0);
+    controller_ = new QLabel(Text(62481), this);
+    controller_->setObjectName(QStringLiteral("ControllerText"));
+    g->addWidget(controller_, 1, 1);
+    auto* ok = new QPushButton(Text(64105), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    g->addWidget(ok, 2, 1, Qt::AlignRight);
+}
+
+void CDlgAbout::SetControllerText(const std::string& text)
+{
+    controller_->setText(QString::fromStdString(text.substr(0, 16)));
+}
+
+QString CDlgAbout::ControllerText() const { return controller_->text(); }
+QString CDlgAbout::VersionText() const { return version_->text(); }
+
+void CDlgAbout::ShowRevision() { version_->setText(QString::fromStdString(GetVersionText(true))); }
+
+void CDlgAbout::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The window manager owns the system menu here; the revision item sits in
+    // the dialog's own context menu instead.
+    if (Text(62650).isEmpty())
+        return;
+    QMenu m(this);
+    QAction* rev = m.addAction(Text(62650));
+    if (m.exec(event->globalPos()) == rev)
+        ShowRevision();
+}
+
+} // namespace korveld::app

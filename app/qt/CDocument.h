@@ -1,0 +1,37 @@
+#pragma once
+// A document shown in one child frame of the main frame. The editors derive
+// their documents from it; the document types tie them to the templates.
+
+#include <string>
+
+class QWidget;
+
+namespace korveld::app {
+
+class ICancelableView;
+
+class CDocument {
+public:
+    virtual ~CDocument() = default;
+    // A new, empty document (File > New). False refuses it.
+    virtual bool OnNewDocument() { return true; }
+    // Reads the file. False: the document is dropped (its reader reported why).
+    virtual bool OnOpenDocument(const std::string& path) = 0;
+    // Creates the document's view inside its child frame.
+    virtual QWidget* CreateView(QWidget* parent) = 0;
+    // The view whose requests must end before the window goes, if any.
+    virtual ICancelableView* CancelableView() { return nullptr; }
+    // Undo records still being freed in the background (ladder editor).
+    [[nodiscard]] virtual int GetPendingDeleteCount() const { return 0; }
+
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    void SetPath(const std::string& path) { path_ = path; }
+    [[nodiscard]] const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+
+private:
+    std::string path_;
+    std::string title_;
+};
+
+} // namespace korveld::app

@@ -1,0 +1,314 @@
+#include "app/qt/CKorveldApp.h"
+
+#include "app/AppSettings.h"
+#include "app/ControllingChannel.h"
+#include "app/DdeCommand.h"
+#include "app/RequestWait.h"
+#include "app/StartupSteps.h"
+#include "app/TemplateOrder.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CDlgAbout.h"
+#include "app/qt/CDocument.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtPrompt.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSocketNotifier>
+#include <algorithm>
+
+namespace korveld::app {
+
+namespace {
+
+// The frame keeps ConnectWay and TelNo; the connections do the rest.
+class FramePeers final : public ISettingsPeers {
+public:
+    FramePeers(CMfrmKorveld& frame, std::unique_ptr<ISettingsPeers> connections)
+        : frame_(frame), conn_(connections ? std::move(connections) : std::make_unique<NullSettingsPeers>())
+    {
+    }
+    void SetConnectWay(std::int32_t way) override { frame_.SetConnectWay(way); }
+    [[nodiscard]] std::int32_t GetConnectWay() const override { return frame_.GetConnectWay(); }
+    void SetTelNo(const std::string& t) override { frame_.SetTelNo(t); }
+    [[nodiscard]] std::string GetTelNo() const override { return frame_.GetTelNo(); }
+    void ApplyComBaud(int port, std::int32_t baud) override { conn_->ApplyComBaud(port, baud); }
+    void ApplyTimeouts(int which, std::int32_t c, std::int32_t m) override { conn_->ApplyTimeouts(which, c, m); }
+    void ApplyRetryWait(std::int32_t ms) override { conn_->ApplyRetryWait(ms); }
+    bool BuildEtcComPort(const AppSettings& s) override { return conn_->BuildEtcComPort(s); }
+    [[nodiscard]] std::optional<std::int32_t> TrialOpenBaud(int port) override { return conn_->TrialOpenBaud(port); }
+
+private:
+    CMfrmKorveld& frame_;
+    std::unique_ptr<ISettingsPeers> conn_;
+};
+
+} // namespace
+
+std::vector<TemplateRegistration>& TemplateRegistrations()
+{
+    static std::vector<TemplateRegistration> list;
+    return list;
+}
+
+CKorveldApp::CKorveldApp() = default;
+
+CKorveldApp::~CKorveldApp()
+{
+    platform::QtPrompt::SetParentWindow(nullptr);
+}
+
+void CKorveldApp::RegisterTemplate(CDocTemplate tmpl)
+{
+    if (tmpl.strings.windowTitle.empty() && tmpl.strings.docName.empty() && tmpl.strings.filterExt.empty())
+        if (auto ds = res::DocumentStringOf(tmpl.resourceId); !ds.empty())
+            tmpl.strings = DocumentString::Parse(ds);
+    // Run mode 2: the two ladder types show no menu or accelerators of their own.
+    if (CommandLine().runMode == 2 && (tmpl.resourceId == 135 || tmpl.resourceId == 136))
+        tmpl.sharedMenu = false;
+    const int rank = TemplateRank(tmpl.resourceId);
+    auto at = std::find_if(templates_.begin(), templates_.end(),
+                           [rank](const CDocTemplate& t) { return TemplateRank(t.resourceId) > rank; });
+    templates_.insert(at, std::move(tmpl));
+}
+
+const CDocTemplate* CKorveldApp::FindTemplate(std::uint32_t stringId) const
+{
+    const auto name = res::LoadString(stringId);
+    for (const auto& t : templates_)
+        if (t.strings.docName == name)
+            return &t;
+    return nullptr;
+}
+
+std::vector<const CDocTemplate*> CKorveldApp::FileNewTemplates() const
+{
+    std::vector<const CDocTemplate*> r;
+    for (const auto& t : templates_)
+        if (t.strings.OfferedByFileNew())
+            r.push_back(&t);
+    return r;
+}
+
+std::string CKorveldApp::OpenFilters() const
+{
+    std::string f;
+    for (const auto& t : templates_)
+        if (t.strings.OfferedByOpen())
+            f += t.strings.filterName + ";;";
+    return f + "All files (*)";
+}
+
+bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
+{
+    CommandOptions& o = CommandLine();
+    o = ParseCommandOptions(args);
+    ControllingChannel::IgnoreSigPipe();
+    Controller().Open(o.controllingFd);
+
+    const StartupSteps& steps = Steps();
+    if (steps.isaCards)
+        DetectIsaCards(steps.isaCards());
+
+    for (const auto& reg : TemplateRegistrations())
+        RegisterTemplate(reg());
+
+    frame_ = std::make_unique<CMfrmKorveld>(o);
+    if (!frame_->Create())
+        return false;
+    platform::QtPrompt::SetParentWindow(frame_.get());
+    peers_ = std::make_unique<FramePeers>(*frame_, steps.settingsPeers ? steps.settingsPeers() : nullptr);
+    frame_->saveSettings = [this] { return SaveAllSettings(); };
+    frame_->openDroppedFile = [this](const std::string& p) { OpenFile(p); };
+    InstallCommands();
+
+    // Open commands from later plain starts.
+    if (auto path = DefaultInstanceSocketPath(); path && server_.Listen(*path)) {
+        notifier_ = new QSocketNotifier(server_.Fd(), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { ServeInstanceSocket(); });
+    }
+    for (const auto& f : o.files)
+        if (OpenFile(f) == nullptr)
+            return false;
+
+    if (steps.loadSymbolBitmaps && !steps.loadSymbolBitmaps()) {
+        platform::ShowMessage(61992);
+        return false;
+    }
+
+    Qt::WindowFlags flags = frame_->windowFlags();
+    if (o.runMode == 2 || (o.runMode == 1 && o.keepCaption == 0)) {
+        flags |= Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    } else if (o.runMode == 1) {
+        // Caption kept; no sizing border, no minimize or maximize box.
+        flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint;
+    }
+    frame_->setWindowFlags(flags);
+    if (o.HasFramePlacement()) {
+        frame_->move(o.frameX, o.frameY);
+        frame_->resize(o.frameWidth, o.frameHeight);
+    }
+    if (o.runMode == 1 && o.keepCaption != 0)
+        frame_->setFixedSize(frame_->size());
+    frame_->show();
+    if (o.runMode != 0)
+        frame_->CreateFloatButton();
+
+    Settings() = AppSettings{};
+    LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
+    frame_->IdentifyPlcModel();
+    if (steps.cacheContactBitmaps)
+        steps.cacheContactBitmaps();
+    LoadModelListFile(steps, ModelListRead());
+    if (steps.selectDefaultTarget)
+        steps.selectDefaultTarget();
+    frame_->UpdateCommandUi();
+    return true;
+}
+
+bool CKorveldApp::SaveAllSettings()
+{
+    return SaveSettings(platform::SettingsStore(), CommandLine(), Settings(), *peers_);
+}
+
+int CKorveldApp::ExitInstance()
+{
+    if (Controller().IsSet()) {
+        Controller().Post(kMsgTransferWindow, 0, 0);
+        Controller().Post(kMsgProgramEnds, 0, 0);
+    }
+    return 0;
+}
+
+void CKorveldApp::InstallCommands()
+{
+    using namespace res::cmd;
+    frame_->SetCommandHandler(kFileNew, [this] { OnFileNew(); });
+    frame_->SetCommandHandler(kFileOpen, [this] {
+        const QString f = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
+                                                       QString::fromStdString(OpenFilters()));
+        if (!f.isEmpty())
+            OpenFile(f.toStdString());
+    });
+    frame_->SetCommandHandler(kAppAbout, [this] { OnAppAbout(); });
+}
+
+CDocument* CKorveldApp::OpenFile(const std::string& path)
+{
+    if (templates_.empty())
+        return nullptr;
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) {
+        auto* c = qobject_cast<CChildFrame*>(w);
+        if (c != nullptr && c->Document()->Path() == path) {
+            frame_->MdiArea()->setActiveSubWindow(c);
+            return c->Document();
+        }
+    }
+    const CDocTemplate* tmpl = &templates_.front();
+    for (const auto& t : templates_)
+        if (t.strings.MatchesPath(path)) {
+            tmpl = &t;
+            break;
+        }
+    if (!tmpl->makeDocument)
+        return nullptr;
+    auto doc = tmpl->makeDocument();
+    if (!doc || !doc->OnOpenDocument(path))
+        return nullptr;
+    doc->SetPath(path);
+    if (doc->Title().empty()) {
+        auto slash = path.find_last_of('/');
+        doc->SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+    CDocument* raw = doc.get();
+    frame_->AddChildFrame(new CChildFrame(frame_.get(), *tmpl, std::move(doc)));
+    return raw;
+}
+
+CDocument* CKorveldApp::OpenNew(const CDocTemplate& tmpl)
+{
+    if (!tmpl.makeDocument)
+        return nullptr;
+    auto doc = tmpl.makeDocument();
+    if (!doc || !doc->OnNewDocument())
+        return nullptr;
+    CDocument* raw = doc.get();
+    frame_->AddChildFrame(new CChildFrame(frame_.get(), tmpl, std::move(doc)));
+    return raw;
+}
+
+void CKorveldApp::OnFileNew()
+{
+    const auto types = FileNewTemplates();
+    if (types.empty())
+        return;
+    int pick = 0;
+    if (types.size() > 1) {
+        if (chooseNewType) {
+            pick = chooseNewType(types);
+        } else {
+            QStringList names;
+            for (const auto* t : types)
+                names << QString::fromStdString(t->strings.fileNewName);
+            bool ok = false;
+            const QString s = QInputDialog::getItem(frame_.get(), QString(), QString(), names, 0, false, &ok);
+            pick = ok ? static_cast<int>(names.indexOf(s)) : -1;
+        }
+    }
+    if (pick < 0 || pick >= static_cast<int>(types.size()))
+        return;
+    newDocument_ = true;
+    OpenNew(*types[static_cast<std::size_t>(pick)]);
+    newDocument_ = false;
+}
+
+bool CKorveldApp::OnDdeCommand(const std::string& command)
+{
+    CommandOptions& o = CommandLine();
+    const bool examine = o.autoTransferState == 0 && Settings().SendOnly != 0;
+    o.autoTransferState = 1;
+    if (examine && autoTransfer) {
+        if (auto ksq = ParseKsqOpenCommand(command)) {
+            const std::string text = "\"" + *ksq + "\"" + std::string(res::LoadString(62667));
+            if (platform::ShowText(text, platform::PromptButtons::OkCancel, platform::PromptIcon::Question, 62667) ==
+                platform::kIdOk) {
+                o.autoTransferState = 2;
+                autoTransfer(*ksq);
+            } else {
+                frame_->PostCommand(res::cmd::kAppExit);
+            }
+            return true;
+        }
+    }
+    auto path = ParseOpenCommand(command);
+    if (!path)
+        return false;
+    return OpenFile(*path) != nullptr;
+}
+
+void CKorveldApp::ServeInstanceSocket()
+{
+    for (const auto& c : server_.AcceptCommands(std::chrono::milliseconds(1000)))
+        OnDdeCommand(c);
+    if (frame_) {
+        frame_->raise();
+        frame_->activateWindow();
+    }
+}
+
+void CKorveldApp::OnAppAbout()
+{
+    CDlgAbout dlg(frame_.get());
+    if (frame_->GetStatusText(5) != res::LoadString(59158))
+        dlg.SetControllerText(frame_->GetIdentificationText());
+    dlg.exec();
+}
+
+} // namespace korveld::app

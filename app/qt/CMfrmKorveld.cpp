@@ -1,0 +1,509 @@
+#include "app/qt/CMfrmKorveld.h"
+
+#include "app/AppSettings.h"
+#include "app/ControllingChannel.h"
+#include "app/RequestWait.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CDlgFloatButton.h"
+#include "app/qt/CDlgPleaseWait.h"
+#include "platform/Prompt.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+#include <vector>
+
+namespace korveld::app {
+
+namespace {
+
+using namespace res::cmd;
+
+QString Text(std::uint32_t id)
+{
+    const auto t = res::LoadString(id);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+QString MenuText(std::string_view t)
+{
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+QIcon CommandIcon(QStyle* st, std::uint32_t command)
+{
+    switch (command) {
+    case kFileNew: return st->standardIcon(QStyle::SP_FileIcon);
+    case kFileOpen: return st->standardIcon(QStyle::SP_DialogOpenButton);
+    case kFileTransfer: return st->standardIcon(QStyle::SP_ArrowDown);
+    case kFileVerify: return st->standardIcon(QStyle::SP_DialogApplyButton);
+    case kCommConnect: return st->standardIcon(QStyle::SP_DriveNetIcon);
+    case kCommDisconnect: return st->standardIcon(QStyle::SP_BrowserStop);
+    case kOpRun: return st->standardIcon(QStyle::SP_MediaPlay);
+    case kOpStop: return st->standardIcon(QStyle::SP_MediaStop);
+    case kHelpIndex: return st->standardIcon(QStyle::SP_DialogHelpButton);
+    case kAppAbout: return st->standardIcon(QStyle::SP_MessageBoxInformation);
+    case kOpClearUserMessage: return st->standardIcon(QStyle::SP_DialogResetButton);
+    default: return {};
+    }
+}
+
+// Pane 2 by ConnectWay (any value above 8 is COM1).
+std::string ConnectionPaneText(std::int32_t way)
+{
+    switch (way) {
+    case 1: return std::string(res::LoadString(64116));
+    case 2: return Settings().ComEtcName;
+    case 3: return std::string(res::LoadString(64111));
+    case 4: case 5: case 6: case 7: return std::string(res::LoadString(64117 + static_cast<std::uint32_t>(way - 4)));
+    case 8: return std::string(res::LoadString(64121));
+    default: return std::string(res::LoadString(64115));
+    }
+}
+
+} // namespace
+
+CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
+    : QMainWindow(parent), options_(options), target_([this](const platform::Message& m) { OnMessage(m); })
+{
+    setWindowTitle(Text(57344));
+    setAcceptDrops(true);
+    for (const auto& tb : res::EditorToolBars())
+        toolBarWanted_[tb.resourceId] = 1;
+    statusTimer_.setSingleShot(true);
+    resize(1024, 720);
+}
+
+CMfrmKorveld::~CMfrmKorveld() = default;
+
+bool CMfrmKorveld::Create()
+{
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUi(); });
+    BuildActions();
+    BuildMenu();
+    if (!BuildToolBars())
+        return false;
+    BuildStatusBar();
+
+    const bool driven = options_.IsDriven();
+    if (options_.runMode == 2) {
+        menuBar()->hide();
+        mainBar_->hide();
+    }
+    if (driven) {
+        statusBar()->hide();
+        userBar_->hide();
+        platform::PostMessage(Target(), kMsgAutoConnect, 0, 0);
+    }
+
+    SetCommandHandler(kViewUserMessageBar, [this] { userBar_->setVisible(!userBar_->isVisible()); });
+    SetCommandHandler(kViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    SetCommandHandler(kViewToolBar, [this] { mainBar_->setVisible(!mainBar_->isVisible()); });
+    SetCommandHandler(kViewToolBarFileRegister, [this] {
+        const bool show = !IsToolBarVisible(146);
+        ToolBarWanted(146) = show ? 1 : 0;
+        ShowToolBar(146, show);
+    });
+    SetCommandHandler(kHelpIndex, [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("index.html"))));
+    });
+    SetCommandHandler(kAppExit, [this] { close(); });
+    SetCommandHandler(kWindowCascade, [this] { mdi_->cascadeSubWindows(); });
+    SetCommandHandler(kWindowTile, [this] { mdi_->tileSubWindows(); });
+    SetCommandHandler(kWindowArrange, [this] { mdi_->tileSubWindows(); });
+    UpdateCommandUi();
+    return true;
+}
+
+void CMfrmKorveld::BuildActions()
+{
+    for (const auto& e : res::MainMenu()) {
+        if (e.command == 0 || actions_.count(e.command) != 0)
+            continue;
+        QString t = MenuText(e.text);
+        QString shortcut;
+        if (auto tab = t.indexOf(QLatin1Char('\t')); tab >= 0) {
+            shortcut = t.mid(tab + 1);
+            t = t.left(tab);
+        }
+        auto* a = new QAction(t, this);
+        a->setObjectName(QStringLiteral("cmd%1").arg(e.command));
+        a->setData(static_cast<uint>(e.command));
+        if (!shortcut.isEmpty())
+            a->setShortcut(QKeySequence(shortcut));
+        a->setIcon(CommandIcon(style(), e.command));
+        a->setIconVisibleInMenu(false);
+        const std::uint32_t id = e.command;
+        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        actions_[id] = a;
+    }
+    auto* clear = new QAction(Text(64160), this);
+    clear->setObjectName(QStringLiteral("cmd%1").arg(kOpClearUserMessage));
+    if (!actions_.count(kOpClearUserMessage)) {
+        connect(clear, &QAction::triggered, this, [this] { RunCommand(kOpClearUserMessage); });
+        actions_[kOpClearUserMessage] = clear;
+    } else {
+        delete clear;
+    }
+}
+
+void CMfrmKorveld::BuildMenu()
+{
+    QMenu* top = nullptr;
+    QMenu* sub = nullptr;
+    for (const auto& e : res::MainMenu()) {
+        if (e.depth == 0) {
+            top = menuBar()->addMenu(MenuText(e.text));
+            connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateCommandUi);
+            sub = nullptr;
+            continue;
+        }
+        QMenu* into = e.depth == 2 && sub != nullptr ? sub : top;
+        if (e.command == 0 && e.text.empty()) {
+            into->addSeparator();
+        } else if (e.command == 0) {
+            sub = top->addMenu(MenuText(e.text));
+            connect(sub, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateCommandUi);
+        } else {
+            into->addAction(actions_.at(e.command));
+        }
+    }
+}
+
+bool CMfrmKorveld::BuildToolBars()
+{
+    const bool driven = options_.IsDriven();
+    const std::uint32_t mainId = options_.runMode == 1 ? res::kToolBarMainDriven : res::kToolBarMain;
+    mainBar_ = new QToolBar(Text(res::kMainToolBarTitleId), this);
+    mainBar_->setObjectName(QStringLiteral("ToolBar%1").arg(mainId));
+    for (auto c : res::MainToolBarButtons(options_.runMode == 1)) {
+        if (c == 0)
+            mainBar_->addSeparator();
+        else
+            mainBar_->addAction(actions_.at(c));
+    }
+    addToolBar(Qt::TopToolBarArea, mainBar_);
+    for (const auto& tb : res::EditorToolBars()) {
+        auto* bar = new QToolBar(Text(tb.titleId), this);
+        bar->setObjectName(QStringLiteral("ToolBar%1").arg(tb.resourceId));
+        bar->hide();
+        editorBars_[tb.resourceId] = bar;
+    }
+    for (auto id : res::ToolBarDockOrder())
+        if (auto it = editorBars_.find(id); it != editorBars_.end())
+            addToolBar(Qt::TopToolBarArea, it->second);
+
+    userBar_ = new QToolBar(QString(), this);
+    userBar_->setObjectName(QStringLiteral("ToolBar%1").arg(res::kUserMessageBar));
+    userBar_->setMovable(false);
+    userBar_->addAction(actions_.at(kOpClearUserMessage));
+    userBar_->addSeparator();
+    userText_ = new QLabel(userBar_);
+    userText_->setObjectName(QStringLiteral("UserMessageText"));
+    userText_->setFixedWidth(150);
+    userBar_->addWidget(userText_);
+    userBar_->addSeparator();
+    // The bar sits on the main bar's row, right of it.
+    insertToolBar(editorBars_.at(132), userBar_);
+
+    if (driven) {
+        for (QToolBar* b : findChildren<QToolBar*>())
+            b->setIconSize(QSize(16, 15));
+    }
+    return true;
+}
+
+void CMfrmKorveld::BuildStatusBar()
+{
+    auto* sb = statusBar();
+    sb->setObjectName(QStringLiteral("StatusBar"));
+    const auto ind = res::StatusIndicators();
+    for (std::size_t i = 0; i < ind.size(); ++i) {
+        auto* l = new QLabel(Text(ind[i]), sb);
+        l->setObjectName(QStringLiteral("StatusPane%1").arg(i));
+        if (i == 0) {
+            sb->addWidget(l, 1);
+        } else {
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            l->setMinimumWidth(l->fontMetrics().horizontalAdvance(Text(ind[i])) + 8);
+            sb->addPermanentWidget(l);
+        }
+        panes_[i] = l;
+    }
+}
+
+bool CMfrmKorveld::IsPlcUnidentified() const
+{
+    return port_ != nullptr && port_->IsConnected() && plcKind_ == kPlcKindNone;
+}
+
+bool CMfrmKorveld::HasActiveChild() const { return mdi_ != nullptr && mdi_->activeSubWindow() != nullptr; }
+
+FrameUiState CMfrmKorveld::UiState() const
+{
+    FrameUiState s;
+    s.controller.connected = port_ != nullptr && port_->IsConnected();
+    s.controller.plcKind = plcKind_;
+    s.controller.lastPollFailed = lastPollFailed_;
+    s.runMode = options_.runMode;
+    s.statusBarSwitch = options_.statusBarSwitch;
+    s.userBarSwitch = options_.userBarSwitch;
+    s.errorFlags = errorFlags_;
+    s.userMessagePresent = userMessagePresent_;
+    s.runState = runState_;
+    s.plcModel = plcModel_;
+    s.enablePlcLink = Settings().EnablePlcLink;
+    s.requestedBaud = requestedBaud_;
+    s.userBarVisible = userBar_ != nullptr && userBar_->isVisible();
+    s.statusBarVisible = statusBar()->isVisible();
+    s.mainToolBarVisible = mainBar_ != nullptr && mainBar_->isVisible();
+    s.fileRegisterBarVisible = IsToolBarVisible(146);
+    return s;
+}
+
+bool CMfrmKorveld::IsCommandEnabled(int restriction, int needConnection, int allowUnknown) const
+{
+    return CommandEnabler::IsCommandEnabled(UiState().controller, restriction, needConnection, allowUnknown);
+}
+
+void CMfrmKorveld::SetStatusText(int pane, std::uint32_t stringId)
+{
+    SetStatusString(pane, std::string(res::LoadString(stringId)));
+}
+
+void CMfrmKorveld::SetStatusString(int pane, const std::string& text)
+{
+    if (pane < 0 || pane >= static_cast<int>(panes_.size()) || panes_[static_cast<std::size_t>(pane)] == nullptr)
+        return;
+    QLabel* l = panes_[static_cast<std::size_t>(pane)];
+    l->setText(QString::fromStdString(text));
+    // The text must show at once, even while the caller keeps the thread busy.
+    l->repaint();
+    UpdateCommandUi();
+}
+
+std::string CMfrmKorveld::GetStatusText(int pane) const
+{
+    if (pane < 0 || pane >= static_cast<int>(panes_.size()) || panes_[static_cast<std::size_t>(pane)] == nullptr)
+        return {};
+    return panes_[static_cast<std::size_t>(pane)]->text().toStdString();
+}
+
+void CMfrmKorveld::SetStatusIdle() { SetStatusText(0, 57345); }
+
+QToolBar* CMfrmKorveld::GetToolBar(std::uint32_t resourceId) const
+{
+    if (auto it = editorBars_.find(resourceId); it != editorBars_.end())
+        return it->second;
+    return mainBar_;
+}
+
+void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
+{
+    if (QToolBar* b = GetToolBar(resourceId))
+        b->setVisible(show);
+}
+
+bool CMfrmKorveld::IsToolBarVisible(std::uint32_t resourceId) const
+{
+    QToolBar* b = GetToolBar(resourceId);
+    return b != nullptr && b->isVisible();
+}
+
+int& CMfrmKorveld::ToolBarWanted(std::uint32_t resourceId) { return toolBarWanted_[resourceId]; }
+
+void CMfrmKorveld::SetUserMessage(const std::string& text)
+{
+    if (userText_ != nullptr)
+        userText_->setText(QString::fromStdString(text));
+}
+
+void CMfrmKorveld::IdentifyPlcModel()
+{
+    if (GetStatusText(5) == res::LoadString(59158)) {
+        plcKind_ = kPlcKindNone;
+        SetUserMessage({});
+    } else if (identifyFromText) {
+        identifyFromText(*this);
+    }
+    SetStatusString(2, ConnectionPaneText(connectWay_));
+}
+
+void CMfrmKorveld::SetControllerState(std::int32_t kind, std::int32_t model, std::int32_t runState, bool lastPollFailed)
+{
+    plcKind_ = kind;
+    plcModel_ = model;
+    runState_ = runState;
+    lastPollFailed_ = lastPollFailed;
+    UpdateCommandUi();
+}
+
+void CMfrmKorveld::CreateFloatButton()
+{
+    if (options_.keepCaption != 0 || floatButton_)
+        return;
+    floatButton_ = new CDlgFloatButton(this);
+    const QRect fr = frameGeometry();
+    const int x = fr.right() + 1 - floatButton_->width() - (options_.runMode == 2 ? 4 : 6);
+    int y = fr.top() + 5;
+    if (options_.runMode != 2 && mainBar_ != nullptr)
+        y = mainBar_->mapToGlobal(QPoint(0, 0)).y() + 5;
+    floatButton_->move(x, y);
+    floatButton_->show();
+}
+
+void CMfrmKorveld::SetCommandHandler(std::uint32_t command, CommandHandler handler, CommandUpdater updater)
+{
+    handlers_[command] = {std::move(handler), std::move(updater)};
+}
+
+QAction* CMfrmKorveld::Action(std::uint32_t command) const
+{
+    auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+bool CMfrmKorveld::RunCommand(std::uint32_t command)
+{
+    UpdateCommandUi();
+    auto h = handlers_.find(command);
+    if (h == handlers_.end())
+        return false;
+    if (QAction* a = Action(command); a != nullptr && !a->isEnabled())
+        return false;
+    auto handler = h->second.first; // the handler may replace itself
+    handler();
+    return true;
+}
+
+void CMfrmKorveld::PostCommand(std::uint32_t command)
+{
+    QMetaObject::invokeMethod(this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+}
+
+void CMfrmKorveld::UpdateCommandUi()
+{
+    const FrameUiState s = UiState();
+    for (auto& [id, action] : actions_) {
+        auto h = handlers_.find(id);
+        CommandUi ui;
+        if (h == handlers_.end()) {
+            ui.enabled = false;
+        } else if (auto rule = FrameCommandUi(id, s)) {
+            ui = *rule;
+        } else if (h->second.second) {
+            ui = h->second.second();
+        }
+        action->setEnabled(ui.enabled);
+        action->setCheckable(ui.checked.has_value());
+        if (ui.checked)
+            action->setChecked(*ui.checked);
+    }
+}
+
+void CMfrmKorveld::SetMessageHandler(std::uint32_t msg, std::function<void(const platform::Message&)> handler)
+{
+    messageHandlers_[msg] = std::move(handler);
+}
+
+void CMfrmKorveld::OnMessage(const platform::Message& m)
+{
+    if (auto it = messageHandlers_.find(m.msg); it != messageHandlers_.end() && it->second)
+        it->second(m);
+}
+
+void CMfrmKorveld::AddChildFrame(CChildFrame* child)
+{
+    mdi_->addSubWindow(child);
+    child->ActivateFrame();
+}
+
+void CMfrmKorveld::DestroyWindowSequence()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (!Controller().IsSet())
+        pleaseWait_ = std::make_unique<CDlgPleaseWait>();
+    // Requests first: their workers must be done with the ports before the
+    // settings are saved (saving opens the COM ports on trial).
+    for (auto& r : slots_)
+        if (r)
+            r->Cancel();
+    if (floatButton_) {
+        delete floatButton_.data();
+        floatButton_ = nullptr;
+    }
+    statusTimer_.stop();
+    WaitForRequests(inFlight_, ShellEvent());
+    if (saveSettings && !saveSettings())
+        platform::ShowMessage(64100);
+    if (deleteEtcComPort)
+        deleteEtcComPort();
+}
+
+void CMfrmKorveld::closeEvent(QCloseEvent* event)
+{
+    if (!destroyed_) {
+        mdi_->closeAllSubWindows();
+        if (!mdi_->subWindowList().isEmpty()) {
+            event->ignore();
+            return;
+        }
+    }
+    DestroyWindowSequence();
+    event->accept();
+}
+
+void CMfrmKorveld::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (floatButton_ && options_.IsDriven())
+        floatButton_->show();
+}
+
+void CMfrmKorveld::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (floatButton_ && options_.IsDriven())
+        floatButton_->hide();
+}
+
+void CMfrmKorveld::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMfrmKorveld::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> files;
+    for (const QUrl& u : event->mimeData()->urls())
+        if (u.isLocalFile())
+            files.push_back(u.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    if (openDroppedFile)
+        for (const auto& f : files)
+            openDroppedFile(f);
+}
+
+} // namespace korveld::app

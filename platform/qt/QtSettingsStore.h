@@ -1,0 +1,31 @@
+#pragma once
+// The settings store on disk: an INI file at
+// $XDG_CONFIG_HOME/korveld/korveld.ini (~/.config when unset), section
+// Settings, numbers as decimal integers and texts in UTF-8.
+
+#include "platform/Settings.h"
+
+#include <memory>
+#include <string>
+
+class QSettings;
+
+namespace korveld::platform {
+
+class QtSettingsStore final : public ISettingsStore {
+public:
+    explicit QtSettingsStore(const std::string& iniPath);
+    ~QtSettingsStore() override;
+    [[nodiscard]] std::optional<std::int32_t> ReadNumber(const std::string& name) const override;
+    [[nodiscard]] std::optional<std::string> ReadText(const std::string& name) const override;
+    void WriteNumber(const std::string& name, std::int32_t value) override;
+    void WriteText(const std::string& name, const std::string& value) override;
+    [[nodiscard]] bool Flush() override;
+
+    [[nodiscard]] static std::string DefaultPath();
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace korveld::platform

@@ -1,0 +1,517 @@
+#include "app/AppSettings.h"
+#include "app/CommandOptions.h"
+#include "app/ControllingChannel.h"
+#include "app/SingleInstance.h"
+#include "app/TableEditorServices.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CDlgAbout.h"
+#include "app/qt/CDlgFloatButton.h"
+#include "app/qt/CDlgPleaseWait.h"
+#include "app/qt/CDocument.h"
+#include "app/qt/CFolderBrowse.h"
+#include "app/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace korveld::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "korveld_test_app_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+std::string MakeTempDir(const char* tag)
+{
+    std::string t = "/tmp/korveld_" + std::string(tag) + "_XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back('\0');
+    const char* d = ::mkdtemp(buf.data());
+    return d != nullptr ? d : "";
+}
+
+// A document type of the tests' own.
+struct TestView final : ICancelableView {
+    void CancelRequestsAndWait() override { ++cancels; }
+    int cancels = 0;
+};
+
+int g_cancels = 0;
+
+class TestDocument final : public CDocument {
+public:
+    bool OnOpenDocument(const std::string& path) override { return fs::exists(path); }
+    QWidget* CreateView(QWidget* parent) override { return new QLabel(QStringLiteral("test document"), parent); }
+    ICancelableView* CancelableView() override { return &view_; }
+    ~TestDocument() override { g_cancels += view_.cancels; }
+
+private:
+    TestView view_;
+};
+
+CDocTemplate TestTemplate()
+{
+    CDocTemplate t;
+    // Takes the link table's place: the 4/5 rule and its tool bar 144.
+    t.resourceId = 144;
+    t.strings = DocumentString::Parse("\nTest table\nTest table\nTest table (*.ktt)\n.ktt\nTest.Document\nTest Document");
+    t.makeDocument = [] { return std::make_unique<TestDocument>(); };
+    t.frame.fourFifths = true;
+    t.frame.toolBarsToHide = {144};
+    return t;
+}
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        configDir_ = MakeTempDir("cfg");
+        runtimeDir_ = MakeTempDir("rt");
+        ::setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        Controller().Close();
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        Controller().Close();
+        CommandLine() = CommandOptions{};
+        fs::remove_all(configDir_);
+        fs::remove_all(runtimeDir_);
+    }
+    CKorveldApp& Start(const std::vector<std::string>& args)
+    {
+        app_ = std::make_unique<CKorveldApp>();
+        app_->RegisterTemplate(TestTemplate());
+        EXPECT_TRUE(app_->InitInstance(args));
+        return *app_;
+    }
+    std::string TestFile(const char* name)
+    {
+        const std::string p = runtimeDir_ + "/" + name;
+        std::ofstream(p) << "x";
+        return p;
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<CKorveldApp> app_;
+    std::string configDir_;
+    std::string runtimeDir_;
+};
+
+QStringList MenuTitles(QMainWindow* w)
+{
+    QStringList t;
+    for (QAction* a : w->menuBar()->actions())
+        t << a->text();
+    return t;
+}
+
+TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(MenuTitles(f), (QStringList{"&File", "&Communication", "&View", "&Operation", "&Tool", "&Window", "&Help"}));
+
+    struct Bar {
+        std::uint32_t id;
+        const char* title;
+        bool visible;
+    };
+    const Bar bars[] = {
+        {130, "Main", true}, {132, "Project manager", false}, {133, " Ladder editor [Usual]", false},
+        {136, "Ladder editor [Usual]", false}, {137, "Ladder editor [Edit]", false},
+        {138, " Ladder editor [Usual]", false}, {139, "Register editor [genl]", false},
+        {141, "Register editor [jump]", false}, {142, "ComEditor", false}, {144, "Link table editor", false},
+        {147, "Remote io table editor", false}, {149, "Task table editor", false},
+        {146, "File register editor", false}, {151, "System composition", false}, {153, "Hold monitor", false},
+        {152, "ON/OFF trace", false}, {154, "Device list", false}, {157, "Cross-reference list", false},
+        {155, "Address map editor", false}, {156, "Extened I/O table set", false}, {201, "", true},
+    };
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.id);
+        auto* tb = f->findChild<QToolBar*>(QStringLiteral("ToolBar%1").arg(b.id));
+        ASSERT_NE(tb, nullptr);
+        EXPECT_EQ(tb->windowTitle(), QString::fromUtf8(b.title));
+        EXPECT_EQ(tb->isVisible(), b.visible);
+        if (b.id != 201) {
+            EXPECT_EQ(f->GetToolBar(b.id), tb);
+        }
+    }
+    EXPECT_EQ(f->GetToolBar(999), f->GetToolBar(130)) << "an unknown id is the main tool bar";
+    auto* mainBar = f->GetToolBar(130);
+    EXPECT_EQ(mainBar->actions().back()->objectName(), QStringLiteral("cmd57667"));
+
+    const char* panes[] = {" ", "RQX42", " COM1", "DISCONNECT", "--", " ---- "};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f->GetStatusText(i), panes[i]);
+    }
+    f->SetStatusText(0, 61983);
+    EXPECT_EQ(f->GetStatusText(0), "Ladder program");
+    f->SetStatusText(0, 59166);
+    EXPECT_EQ(f->GetStatusText(0), "") << "a missing string gives an empty pane";
+    f->SetStatusIdle();
+
+    // Unconnected: online commands off, Connect (no handler yet) off, Option rule on.
+    EXPECT_FALSE(f->IsCommandEnabled(0, 1, 0));
+    EXPECT_TRUE(f->IsCommandEnabled(0, 0, 0));
+    f->UpdateCommandUi();
+    EXPECT_TRUE(f->Action(res::cmd::kFileNew)->isEnabled());
+    EXPECT_FALSE(f->Action(res::cmd::kFileTransfer)->isEnabled());
+    EXPECT_TRUE(f->Action(res::cmd::kHelpIndex)->isEnabled());
+    EXPECT_TRUE(f->Action(res::cmd::kViewStatusBar)->isChecked());
+
+    // Tool bar visibility through the frame.
+    f->ShowToolBar(146, true);
+    EXPECT_TRUE(f->IsToolBarVisible(146));
+    f->RunCommand(res::cmd::kViewToolBarFileRegister);
+    EXPECT_FALSE(f->IsToolBarVisible(146));
+    EXPECT_EQ(f->ToolBarWanted(146), 0);
+
+    fs::create_directories(KORVELD_TEST_OUT);
+    EXPECT_TRUE(f->grab().save(QStringLiteral(KORVELD_TEST_OUT "/main_window.png")));
+
+    // A child frame of the test type: 4/5 size, its bar hidden on close.
+    const std::string file = TestFile("t1.KTT");
+    CDocument* doc = app.OpenFile(file);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(f->MdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* child = f->MdiArea()->subWindowList().front();
+    EXPECT_EQ(child->width(), 4 * f->width() / 5);
+    EXPECT_EQ(child->height(), 4 * (2 * f->height() - f->frameGeometry().height()) / 5);
+    EXPECT_EQ(app.OpenFile(file), doc) << "an open file is activated, not opened again";
+    EXPECT_EQ(app.OpenFile(runtimeDir_ + "/missing.ktt"), nullptr);
+    f->ShowToolBar(144, true);
+    g_cancels = 0;
+    EXPECT_TRUE(child->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g_cancels, 1);
+    EXPECT_FALSE(f->IsToolBarVisible(144));
+    EXPECT_TRUE(f->MdiArea()->subWindowList().isEmpty());
+
+    // File > New offers the test type.
+    ASSERT_EQ(app.FileNewTemplates().size(), 1u);
+    EXPECT_TRUE(f->RunCommand(res::cmd::kFileNew));
+    EXPECT_EQ(f->MdiArea()->subWindowList().size(), 1);
+
+    // Exit: the child closes, the settings are saved.
+    Settings().CheckRunStop = 0;
+    EXPECT_TRUE(f->close());
+    EXPECT_NE(f->PleaseWait(), nullptr);
+    EXPECT_EQ(f->PleaseWait()->Text(), QStringLiteral("Please wait KORVELD-W done."));
+    const std::string ini = configDir_ + "/korveld/korveld.ini";
+    std::ifstream in(ini);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[Settings]"), std::string::npos);
+    EXPECT_NE(text.find("CheckRunStop=0"), std::string::npos);
+    EXPECT_NE(text.find("SendOnryRetry=0"), std::string::npos);
+    EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
+}
+
+struct HeldRequest final : IFrameRequest {
+    explicit HeldRequest(std::atomic<int>& c) : counter(c) {}
+    void Cancel() override
+    {
+        cancelled = true;
+        // The worker ends a little later and lowers the counter.
+        worker = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            savedBeforeEnd = platform::SettingsStore().ReadNumber("CheckRunStop").has_value();
+            counter--;
+        });
+    }
+    ~HeldRequest() override
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    std::atomic<int>& counter;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> savedBeforeEnd{true};
+    std::thread worker;
+};
+
+TEST_F(Fixture, ShutDownCancelsAndWaitsBeforeSavingAndReportsAFailedSave)
+{
+    auto store = std::make_unique<platform::MemorySettingsStore>();
+    auto* mem = store.get();
+    mem->SetFailFlush(true);
+    auto prev = platform::SetSettingsStore(std::move(store));
+    platform::ScopedScriptedPrompt prompt;
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    f->InFlight() = 1;
+    auto req = std::make_shared<HeldRequest>(f->InFlight());
+    f->RequestSlots()[10] = req;
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(req->cancelled);
+    EXPECT_EQ(f->InFlight().load(), 0);
+    EXPECT_FALSE(req->savedBeforeEnd) << "settings are saved after the worker ended";
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64100}));
+    EXPECT_EQ(prompt->Shown().at(0).text, "Saving of setting failed.");
+    app_.reset();
+    req.reset();
+    platform::SetSettingsStore(std::move(prev));
+}
+
+std::vector<std::uint32_t> ReadMessages(int fd)
+{
+    std::vector<std::uint32_t> out;
+    std::uint8_t b[12];
+    while (::read(fd, b, sizeof b) == 12)
+        for (int i = 0; i < 3; ++i)
+            out.push_back(static_cast<std::uint32_t>(b[i * 4]) | (static_cast<std::uint32_t>(b[i * 4 + 1]) << 8) |
+                          (static_cast<std::uint32_t>(b[i * 4 + 2]) << 16) | (static_cast<std::uint32_t>(b[i * 4 + 3]) << 24));
+    return out;
+}
+
+TEST_F(Fixture, RunMode1GeometryTopmostAndControllingProgram)
+{
+    int p[2];
+    ASSERT_EQ(::pipe2(p, O_NONBLOCK), 0);
+    CKorveldApp& app = Start({"/MD:1", "/PX:10", "/PY:20", "/CX:640", "/CY:480", "/WD:" + std::to_string(p[1])});
+    CMfrmKorveld* f = app.MainFrame();
+    int autoConnects = 0;
+    f->SetMessageHandler(kMsgAutoConnect, [&](const platform::Message&) { ++autoConnects; });
+    QCoreApplication::sendPostedEvents(&dispatcher_);
+    EXPECT_EQ(autoConnects, 1) << "driven modes connect at once";
+    EXPECT_EQ(f->geometry(), QRect(10, 20, 640, 480));
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(f->statusBar()->isVisible());
+    EXPECT_FALSE(f->UserMessageBar()->isVisible());
+    EXPECT_TRUE(f->menuBar()->isVisible());
+    EXPECT_EQ(f->GetToolBar(130)->objectName(), QStringLiteral("ToolBar131"));
+    EXPECT_EQ(f->GetToolBar(130)->actions().back()->objectName(), QStringLiteral("cmd57664"));
+    f->UpdateCommandUi();
+    EXPECT_FALSE(f->Action(res::cmd::kHelpIndex)->isEnabled());
+
+    ASSERT_NE(f->FloatButton(), nullptr);
+    EXPECT_TRUE(f->FloatButton()->isVisible());
+    EXPECT_EQ(f->FloatButton()->geometry().right() + 1, f->frameGeometry().right() + 1 - 6);
+    f->FloatButton()->Button()->click();
+    EXPECT_EQ(ReadMessages(p[0]), (std::vector<std::uint32_t>{0x140E, 0, 0}));
+    EXPECT_TRUE(f->isVisible()) << "with a controlling program the button only reports";
+
+    // A child window opens maximized.
+    ASSERT_NE(app.OpenFile(TestFile("d.ktt")), nullptr);
+    EXPECT_TRUE(f->MdiArea()->subWindowList().front()->isMaximized());
+
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(f->PleaseWait(), nullptr) << "no notice for a controlling program";
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(ReadMessages(p[0]), (std::vector<std::uint32_t>{0x140C, 0, 0, 0x140F, 0, 0}));
+    ::close(p[0]);
+    ::close(p[1]);
+}
+
+TEST_F(Fixture, RunMode1WithCaptionKeepsItAndHasNoFloatButton)
+{
+    CKorveldApp& app = Start({"/MD:1", "/CP:1"});
+    CMfrmKorveld* f = app.MainFrame();
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(f->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(f->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(f->FloatButton(), nullptr);
+    f->close();
+}
+
+TEST_F(Fixture, RunMode2FloatButtonEndsTheProgramWithoutController)
+{
+    CKorveldApp& app = Start({"/MD:2"});
+    CMfrmKorveld* f = app.MainFrame();
+    EXPECT_FALSE(f->menuBar()->isVisible());
+    EXPECT_FALSE(f->GetToolBar(130)->isVisible());
+    ASSERT_NE(f->FloatButton(), nullptr);
+    EXPECT_EQ(f->FloatButton()->geometry().right() + 1, f->frameGeometry().right() + 1 - 4);
+    f->FloatButton()->Button()->click();
+    QCoreApplication::sendPostedEvents(f);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    const std::string exe = KORVELD_TEST_OUT "/../app/main/korveld";
+    if (!fs::exists(exe))
+        GTEST_SKIP() << "the program is not built";
+    const std::string file = TestFile("handed.ktt");
+
+    pid_t plain = ::fork();
+    if (plain == 0) {
+        ::execl(exe.c_str(), exe.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    app.ServeInstanceSocket();
+    int status = 0;
+    ::waitpid(plain, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(f->MdiArea()->subWindowList().size(), 1);
+    auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Document()->Path(), file);
+
+    // With an option the second start runs on its own: nothing reaches us.
+    pid_t withOptions = ::fork();
+    if (withOptions == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(exe.c_str(), exe.c_str(), "/MD:0", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    EXPECT_TRUE(app.InstanceServer().AcceptCommands(std::chrono::milliseconds(1500)).empty());
+    EXPECT_EQ(::waitpid(withOptions, &status, WNOHANG), 0) << "it is still running its own window";
+    ::kill(withOptions, SIGKILL);
+    ::waitpid(withOptions, &status, 0);
+    f->close();
+}
+
+TEST_F(Fixture, SendOnlyOpenOfAKsqAsksAndWrites)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const std::string ksq = TestFile("a.ksq");
+    CKorveldApp& app = Start({ksq});
+    EXPECT_EQ(CommandLine().autoTransferState, 0);
+    Settings().SendOnly = 1;
+    std::vector<std::string> written;
+    app.autoTransfer = [&](const std::string& p) { written.push_back(p); };
+    prompt->Answer(platform::kIdOk);
+    EXPECT_TRUE(app.OnDdeCommand("[open(\"/x/B.KSQ\")]"));
+    EXPECT_EQ(written, (std::vector<std::string>{"/x/B.KSQ"}));
+    EXPECT_EQ(CommandLine().autoTransferState, 2);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "\"/x/B.KSQ\" write to PLC?");
+    EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
+    // Only the first command is examined; later ones just open.
+    const std::string other = TestFile("c.ksq");
+    EXPECT_TRUE(app.OnDdeCommand("[open(\"" + other + "\")]"));
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_EQ(prompt->Shown().size(), 1u);
+    // Cancel ends the program.
+    CommandLine().autoTransferState = 0;
+    prompt->Answer(platform::kIdCancel);
+    EXPECT_TRUE(app.OnDdeCommand("[open(\"/x/D.ksq\")]"));
+    EXPECT_EQ(written.size(), 1u);
+    QCoreApplication::sendPostedEvents(app.MainFrame());
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+}
+
+TEST(SmallWindows, AboutBoxUnconnectedAndRevision)
+{
+    App();
+    CDlgAbout dlg;
+    EXPECT_EQ(dlg.ControllerText(), QStringLiteral("Unconnected"));
+    EXPECT_TRUE(dlg.VersionText().startsWith(QStringLiteral("KORVELD-W(E) V")));
+    dlg.ShowRevision();
+    EXPECT_TRUE(dlg.VersionText().contains(QStringLiteral("(A")));
+    dlg.SetControllerText("RQX42 ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(dlg.ControllerText().size(), 16);
+}
+
+TEST(SmallWindows, FolderBrowserCancelAndChoice)
+{
+    App();
+    CFolderBrowse::SetChooser([](QWidget*, const std::string&, const std::string&) { return std::string(); });
+    CFolderBrowse b(0, "Please select memory card drive.");
+    EXPECT_EQ(b.Browse(), 2);
+    EXPECT_EQ(b.GetPath(true), "");
+    EXPECT_EQ(b.GetPath(false), "");
+    CFolderBrowse::SetChooser([](QWidget*, const std::string&, const std::string& start) {
+        EXPECT_EQ(start, "/media");
+        return std::string("/media/card");
+    });
+    EXPECT_EQ(b.BrowseFrom("/media"), 1);
+    EXPECT_EQ(b.GetPath(true), "/media/card");
+    EXPECT_EQ(b.GetPath(false), "card");
+    CFolderBrowse::SetChooser({});
+}
+
+TEST(QtPlatform, SettingsStoreRoundTripAndFailure)
+{
+    App();
+    const std::string dir = MakeTempDir("ini");
+    {
+        platform::QtSettingsStore st(dir + "/korveld/korveld.ini");
+        EXPECT_FALSE(st.ReadNumber("ConnectWay").has_value());
+        st.WriteNumber("ConnectWay", -8);
+        st.WriteText("TelNo", "\xE9\x9B\xBB 03");
+        ASSERT_TRUE(st.Flush());
+    }
+    platform::QtSettingsStore back(dir + "/korveld/korveld.ini");
+    EXPECT_EQ(back.ReadNumber("ConnectWay"), -8);
+    EXPECT_EQ(back.ReadText("TelNo"), "\xE9\x9B\xBB 03");
+    std::ofstream(dir + "/plainfile") << "x";
+    platform::QtSettingsStore bad(dir + "/plainfile/korveld.ini");
+    bad.WriteNumber("CheckRunStop", 1);
+    EXPECT_FALSE(bad.Flush());
+    fs::remove_all(dir);
+}
+
+TEST(QtPlatform, DispatcherRunsPostedWorkOnTheUiThread)
+{
+    App();
+    platform::QtDispatcher d;
+    platform::SetDispatcher(&d);
+    std::thread::id ranOn;
+    int got = 0;
+    platform::MessageTarget target([&](const platform::Message& m) {
+        ranOn = std::this_thread::get_id();
+        got = static_cast<int>(m.wParam);
+    });
+    std::thread([&] { EXPECT_TRUE(platform::PostMessage(target.Id(), 0x1405, 7, 35)); }).join();
+    EXPECT_EQ(got, 0);
+    QCoreApplication::sendPostedEvents(&d);
+    EXPECT_EQ(got, 7);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    platform::SetDispatcher(nullptr);
+}
+
+} // namespace
+} // namespace korveld::app
+
+// The font library keeps a cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
