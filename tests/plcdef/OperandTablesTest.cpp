@@ -348,8 +348,9 @@ void RoundTrip(const T& table, TableKind kind, std::size_t& checked)
                 LocationValues decoded = ExtractLocationValues(kind, *back, words);
                 ASSERT_EQ(decoded.size(), values.size()) << text;
                 for (std::size_t k = 0; k < values.size(); ++k) {
-                    if (d->Location[k].width >= 0)
+                    if (d->Location[k].width >= 0) {
                         EXPECT_EQ(decoded[k], values[k]) << text << " digit " << k;
+                    }
                 }
                 ++checked;
             }
