@@ -1,6 +1,6 @@
 #include "app/StartupSteps.h"
 
-#include <fstream>
+#include "plcdef/CPlcConfigList.h"
 
 namespace korveld::app {
 
@@ -16,16 +16,12 @@ int& ModelListRead()
     return flag;
 }
 
-void LoadModelListFile(const StartupSteps& steps, int& modelListRead)
+void LoadModelListFile(int& modelListRead)
 {
-    std::ifstream file("KORVELD.INI", std::ios::binary);
-    if (!file) {
-        modelListRead = 0;
-        return;
-    }
-    modelListRead = 1;
-    if (steps.loadModelList)
-        steps.loadModelList(file, modelListRead);
+    auto& list = plcdef::PlcConfigList();
+    list.ReadModelListFile("KORVELD.INI");
+    modelListRead = list.ModelListFlag() ? 1 : 0;
+    (void)list.SelectTargetConfig(-1);
 }
 
 } // namespace korveld::app

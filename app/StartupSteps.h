@@ -8,7 +8,6 @@
 
 #include <array>
 #include <functional>
-#include <istream>
 #include <memory>
 
 namespace korveld::app {
@@ -21,11 +20,6 @@ struct StartupSteps {
     std::function<bool()> loadSymbolBitmaps;
     // Keeps the contact bitmaps of symbol kinds 0 and 1 at hand.
     std::function<void()> cacheContactBitmaps;
-    // Reads the model list from the open KORVELD.INI; clears modelListRead
-    // when the file yields no model.
-    std::function<void(std::istream& file, int& modelListRead)> loadModelList;
-    // Makes the built-in default the build-target configuration.
-    std::function<void()> selectDefaultTarget;
     // The connections' part of loading and saving the settings; null keeps the
     // values only.
     std::function<std::unique_ptr<ISettingsPeers>()> settingsPeers;
@@ -37,8 +31,9 @@ StartupSteps& Steps();
 // 1 once KORVELD.INI was read and held a model.
 int& ModelListRead();
 
-// Opens "KORVELD.INI" in the current folder and hands it to the model list
-// loader. No file: the flag is cleared and the built-in default serves.
-void LoadModelListFile(const StartupSteps& steps, int& modelListRead);
+// Reads the model list from "KORVELD.INI" in the current folder into the
+// configuration list and makes the built-in default the build target. No file
+// (or no regular file): the flag is cleared and the built-in default serves.
+void LoadModelListFile(int& modelListRead);
 
 } // namespace korveld::app

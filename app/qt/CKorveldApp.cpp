@@ -166,9 +166,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     frame_->IdentifyPlcModel();
     if (steps.cacheContactBitmaps)
         steps.cacheContactBitmaps();
-    LoadModelListFile(steps, ModelListRead());
-    if (steps.selectDefaultTarget)
-        steps.selectDefaultTarget();
+    LoadModelListFile(ModelListRead());
     frame_->UpdateCommandUi();
     return true;
 }

@@ -6,6 +6,8 @@
 #include "app/StartupSteps.h"
 #include "app/TemplateOrder.h"
 #include "app/VersionText.h"
+#include "platform/Prompt.h"
+#include "plcdef/CPlcConfigList.h"
 #include "korveld_version.h"
 #include "res/Resources.h"
 
@@ -183,27 +185,37 @@ TEST(RequestWait, EndsWhenCounterFallsAndHasABound)
     EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
-TEST(ModelListFile, MissingAndPresent)
+TEST(ModelListFile, ReadsKorveldIniFromTheCurrentFolder)
 {
+    platform::ScopedScriptedPrompt prompt;
     const auto dir = std::filesystem::temp_directory_path() / ("korveld_ini_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    StartupSteps steps;
-    std::string seen;
-    steps.loadModelList = [&seen](std::istream& in, int& flag) {
-        std::getline(in, seen);
-        EXPECT_EQ(flag, 1);
-        flag = 0; // no model in it
-    };
+    auto& list = plcdef::PlcConfigList();
+    list.ClearModels();
+
     int flag = 1;
-    LoadModelListFile(steps, flag);
+    LoadModelListFile(flag); // no file: silent, default configuration
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(seen, "");
-    std::ofstream("KORVELD.INI") << "MODEL=x.cfg\n";
-    LoadModelListFile(steps, flag);
-    EXPECT_EQ(seen, "MODEL=x.cfg");
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(list.GetConfig(plcdef::kSelectTarget).nListNo, -1);
+
+    std::ofstream("model.cfg") << "TARGET=\"ZK-TEST\"\nPROGRAM_MAX=4096\n";
+    std::ofstream("KORVELD.INI") << "REM the one model\nmodel.cfg\n";
+    LoadModelListFile(flag);
+    EXPECT_EQ(flag, 1);
+    ASSERT_EQ(list.Models().size(), 1u);
+    EXPECT_EQ(list.Models()[0]->modelName, "ZK-TEST");
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    std::ofstream("KORVELD.INI") << "REM nothing listed\n";
+    list.ClearModels();
+    LoadModelListFile(flag); // a list without models says so once
     EXPECT_EQ(flag, 0);
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{62548}));
+
+    list.ClearModels();
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
 }
