@@ -191,8 +191,11 @@ int CCommThread::RunLine(bool modem)
                 failure = kResultDone;
                 return;
             }
-            if (!port.ReadCom(kFrameHeaderSize, &token_)) {
+            platform::IoResult io = platform::IoResult::Ok;
+            if (!port.ReadCom(kFrameHeaderSize, &token_, nullptr, &io)) {
                 failure = kResultBadReply;
+                if (io == platform::IoResult::Closed)
+                    last = true; // the line hung up: no attempt can reach the controller now
                 return;
             }
             port.CopyReceived(rx.data(), kFrameHeaderSize);
@@ -208,7 +211,9 @@ int CCommThread::RunLine(bool modem)
                 return;
             }
             std::size_t got = 0;
-            bool ok = h.dataLength == 0 || port.ReadCom(h.dataLength, &token_, &got);
+            bool ok = h.dataLength == 0 || port.ReadCom(h.dataLength, &token_, &got, &io);
+            if (!ok && io == platform::IoResult::Closed)
+                last = true;
             std::size_t have = ok ? h.dataLength : got;
             std::uint8_t tmp[kFrameBufferSize];
             port.CopyReceived(tmp, have);

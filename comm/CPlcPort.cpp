@@ -325,14 +325,25 @@ bool CPlcPort::WriteCom(std::size_t n, const platform::CancelToken* cancel)
     return link->Write(send_.data(), n, CallDeadline(n), cancel) == platform::IoResult::Ok;
 }
 
-bool CPlcPort::ReadCom(std::size_t n, const platform::CancelToken* cancel, std::size_t* got)
+bool CPlcPort::ReadCom(std::size_t n, const platform::CancelToken* cancel, std::size_t* got, platform::IoResult* io)
 {
     if (got != nullptr)
         *got = 0;
+    if (io != nullptr)
+        *io = platform::IoResult::Error;
     auto link = GetHandle();
     if (!link || n > receive_.size())
         return false;
-    return link->Read(receive_.data(), n, CallDeadline(n), cancel, got) == platform::IoResult::Ok;
+    platform::IoResult r = link->Read(receive_.data(), n, CallDeadline(n), cancel, got);
+    if (io != nullptr)
+        *io = r;
+    return r == platform::IoResult::Ok;
+}
+
+void CPlcPort::SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    card_ = std::move(window);
 }
 
 bool CPlcPort::WriteIsa(std::size_t offset, std::size_t n)

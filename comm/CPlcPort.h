@@ -83,12 +83,14 @@ public:
     void CopyToSend(const std::uint8_t* bytes, std::size_t n);
     void CopyReceived(std::uint8_t* out, std::size_t n) const;
     bool WriteCom(std::size_t n, const platform::CancelToken* cancel);
-    // got: bytes that arrived (also on failure).
-    bool ReadCom(std::size_t n, const platform::CancelToken* cancel, std::size_t* got = nullptr);
+    // got: bytes that arrived (also on failure); io: how the read ended.
+    bool ReadCom(std::size_t n, const platform::CancelToken* cancel, std::size_t* got = nullptr,
+                 platform::IoResult* io = nullptr);
     bool WriteModem(std::size_t n, const platform::CancelToken* cancel) { return WriteCom(n, cancel); }
-    bool ReadModem(std::size_t n, const platform::CancelToken* cancel, std::size_t* got = nullptr)
+    bool ReadModem(std::size_t n, const platform::CancelToken* cancel, std::size_t* got = nullptr,
+                   platform::IoResult* io = nullptr)
     {
-        return ReadCom(n, cancel, got);
+        return ReadCom(n, cancel, got, io);
     }
     bool WriteIsa(std::size_t offset, std::size_t n);
     bool ReadIsa(std::size_t offset, std::size_t n);
@@ -96,6 +98,8 @@ public:
     // Reads exactly n bytes into the receive buffer at offset before the reply deadline.
     bool ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
                     const platform::CancelToken* cancel, std::size_t* got = nullptr);
+    // A card window other than the shared-memory file (tests, fuzzing).
+    void SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window);
     void Purge();
 
     // The exchange holding the mutex registers its cancel token, so that
