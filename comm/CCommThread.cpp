@@ -187,6 +187,9 @@ int CCommThread::RunLine(bool modem)
             }
             std::this_thread::yield();
             if (!modem && request_->IsSendOnly()) {
+                // Nothing is read; the frame must still leave before the purge.
+                if (auto link = port.GetHandle())
+                    link->Drain(platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant())));
                 port.Purge();
                 failure = kResultDone;
                 return;

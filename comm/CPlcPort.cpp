@@ -109,10 +109,9 @@ bool CPlcPort::InitComPort()
     if (initialised_)
         return true;
     connected_ = false;
-    // 9600 baud, 8 data bits, no parity, one stop bit, CTS flow and RTS handshake.
-    serial_ = platform::SerialSettings{};
-    timeoutConstant_ = 5000;
-    timeoutMultiplier_ = 50;
+    // The stored settings start as 9600 baud, 8 data bits, no parity, one stop
+    // bit, CTS flow and RTS handshake, and the time-outs as 5000 + 50 per byte
+    // (the constructor's); a trial open applies them.
     if (!Open())
         return false;
     Purge();

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <thread>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -129,6 +131,23 @@ void FdLink::Flush()
         ssize_t k = ::read(fd, sink, sizeof sink);
         if (k <= 0)
             break;
+    }
+}
+
+} // namespace korveld::platform
+
+namespace korveld::platform {
+
+void FdLink::Drain(Deadline deadline)
+{
+    int fd = fd_.load();
+    if (fd < 0 || !isatty(fd))
+        return;
+    for (;;) {
+        int queued = 0;
+        if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0 || Clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -23,6 +23,7 @@ public:
     IoResult Read(std::uint8_t* data, std::size_t n, Deadline deadline, const CancelToken* cancel,
                   std::size_t* got) override;
     void Flush() override;
+    void Drain(Deadline deadline) override;
     // Waits until the descriptor is readable; Ok, Timeout, Cancelled or Error.
     IoResult WaitReadable(Deadline deadline, const CancelToken* cancel);
     [[nodiscard]] int Fd() const { return fd_.load(); }
