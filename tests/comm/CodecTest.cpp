@@ -46,8 +46,9 @@ TEST(ReplyHeader, VerdictsForEchoLengthAndRoom)
     for (const Row& r : rows) {
         HeaderCheck h = CheckReplyHeader(r.bytes, r.e);
         EXPECT_EQ(h.verdict, r.verdict);
-        if (r.verdict != HeaderVerdict::NeedMore)
+        if (r.verdict != HeaderVerdict::NeedMore) {
             EXPECT_EQ(h.dataLength, r.m);
+        }
     }
 }
 
@@ -96,10 +97,11 @@ TEST(ComPortName, AcceptsAndNormalises)
     for (const Row& r : rows) {
         std::string n = r.in;
         EXPECT_EQ(ParseComPortName(n), r.ok) << r.in;
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(n, r.out);
-        else
+        } else {
             EXPECT_EQ(n, r.in) << "a refused name is left alone";
+        }
     }
 }
 

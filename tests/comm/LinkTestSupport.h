@@ -176,6 +176,31 @@ struct PeerAction {
 };
 using PeerScript = std::function<PeerAction(const Bytes& frame, int index)>;
 
+inline PeerAction Reply(Bytes reply)
+{
+    PeerAction a;
+    a.reply = std::move(reply);
+    return a;
+}
+inline PeerAction Silent()
+{
+    PeerAction a;
+    a.silent = true;
+    return a;
+}
+inline PeerAction ReplyThenClose(Bytes reply)
+{
+    PeerAction a = Reply(std::move(reply));
+    a.closeAfter = true;
+    return a;
+}
+inline PeerAction ReplyInPieces(Bytes reply, std::vector<std::size_t> pieces)
+{
+    PeerAction a = Reply(std::move(reply));
+    a.split = std::move(pieces);
+    return a;
+}
+
 // A controller on the master side of a pty: each exchange opens with ENQ.
 class PtyPeer {
 public:

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(SerialLink, StatusReadAnswers)
 {
-    peer_.Serve([](const Bytes& f, int) { return PeerAction{GoodReply(f[0], 26)}; });
+    peer_.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
     auto port = OpenPort();
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 7, &req), kResultDone);
@@ -42,7 +42,7 @@ TEST_F(SerialLink, StatusReadAnswers)
 TEST_F(SerialLink, WrongEchoThreeTimesGivesBadReplyAfterTwoPauses)
 {
     State().retryWait = 300;
-    peer_.Serve([](const Bytes& f, int) { return PeerAction{GoodReply(0x08, 26)}; });
+    peer_.Serve([](const Bytes& f, int) { return Reply(GoodReply(0x08, 26)); });
     auto port = OpenPort();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     auto enqs = peer_.EnqTimes();
@@ -53,7 +53,7 @@ TEST_F(SerialLink, WrongEchoThreeTimesGivesBadReplyAfterTwoPauses)
 
 TEST_F(SerialLink, EmptyReplyRules)
 {
-    peer_.Serve([](const Bytes& f, int) { return PeerAction{{f[0], 0x00, 0x00}}; });
+    peer_.Serve([](const Bytes& f, int) { return Reply({f[0], 0x00, 0x00}); });
     auto port = OpenPort();
     // The password query takes an empty reply as its answer: one try.
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.QueryPasswordState(); }), kResultRefused);
@@ -68,7 +68,7 @@ TEST_F(SerialLink, EmptyReplyRules)
 
 TEST_F(SerialLink, SilentPeerEndsAtTheDeadline)
 {
-    peer_.Serve([](const Bytes&, int) { return PeerAction{{}, {}, true}; });
+    peer_.Serve([](const Bytes&, int) { return Silent(); });
     auto port = OpenPort(300, 1);
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
@@ -83,7 +83,7 @@ TEST_F(SerialLink, PeerClosingMidReplyGivesBadReplyWithoutHang)
     peer_.Serve([](const Bytes& f, int) {
         Bytes half = GoodReply(f[0], 26);
         half.resize(3 + 5);
-        return PeerAction{half, {}, false, true};
+        return ReplyThenClose(half);
     });
     auto port = OpenPort(5000, 50);
     std::shared_ptr<CPlcRequest> req;
@@ -98,7 +98,7 @@ TEST_F(SerialLink, PeerClosingMidReplyGivesBadReplyWithoutHang)
 
 TEST_F(SerialLink, OddReadAcceptsEitherLengthAndShowsNoStaleByte)
 {
-    peer_.Serve([](const Bytes& f, int i) { return PeerAction{GoodReply(f[0], i == 0 ? 0x80 : 0x81)}; });
+    peer_.Serve([](const Bytes& f, int i) { return Reply(GoodReply(f[0], i == 0 ? 0x80 : 0x81)); });
     auto port = OpenPort();
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadMemory(0x1801, 0x81, 0); }, 1, &req), kResultDone);
@@ -112,7 +112,7 @@ TEST_F(SerialLink, OddReadAcceptsEitherLengthAndShowsNoStaleByte)
 
 TEST_F(SerialLink, SendOnlyRequestReportsWithoutReadingAndOthersStillNeedTheirReply)
 {
-    peer_.Serve([](const Bytes&, int) { return PeerAction{{}, {}, true}; });
+    peer_.Serve([](const Bytes&, int) { return Silent(); });
     auto port = OpenPort(200, 1);
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.SetSendOnly(true); r.SetRunStop(2); }), kResultDone);
     for (int i = 0; i < 100 && peer_.Frames().empty(); ++i)
@@ -125,7 +125,7 @@ TEST_F(SerialLink, SendOnlyRequestReportsWithoutReadingAndOthersStillNeedTheirRe
 
 TEST_F(SerialLink, StopFlagMakesOneAttempt)
 {
-    peer_.Serve([](const Bytes&, int) { return PeerAction{GoodReply(0x01, 1)}; });
+    peer_.Serve([](const Bytes&, int) { return Reply(GoodReply(0x01, 1)); });
     auto port = OpenPort(200, 1);
     State().stopFlag = 1;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
@@ -134,7 +134,7 @@ TEST_F(SerialLink, StopFlagMakesOneAttempt)
 
 TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
 {
-    peer_.Serve([](const Bytes&, int) { return PeerAction{{}, {}, true}; });
+    peer_.Serve([](const Bytes&, int) { return Silent(); });
     auto port = OpenPort(10000, 50);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
@@ -152,7 +152,7 @@ TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
 
 TEST_F(SerialLink, OneConnectionPerDevice)
 {
-    peer_.Serve([](const Bytes& f, int) { return PeerAction{GoodReply(f[0], 26)}; });
+    peer_.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
     auto com1 = OpenPort();
     Settings().WriteText("ComDevice5", peer_.Path());
     auto other = CreateComPort("com5", 19200);
@@ -171,7 +171,7 @@ TEST_F(SerialLink, OneConnectionPerDevice)
 
 TEST_F(SerialLink, ByteListOfNoAddressesSendsNothingAndReportsAfter100ms)
 {
-    peer_.Serve([](const Bytes& f, int) { return PeerAction{GoodReply(f[0], 26)}; });
+    peer_.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
     auto port = OpenPort();
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadByteList(0, {}, 0); }), kResultDone);

@@ -125,7 +125,7 @@ protected:
 TEST_F(TcpLink, StatusReadWithoutHeader)
 {
     TcpPeer peer(false);
-    peer.Serve([](const Bytes& f, int) { return PeerAction{GoodReply(f[0], 26)}; });
+    peer.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
     auto port = Connect(peer);
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
@@ -137,7 +137,7 @@ TEST_F(TcpLink, StatusReadWithHeaderBothWays)
 {
     State().tcpHeaderMode = 1;
     TcpPeer peer(true);
-    peer.Serve([](const Bytes& f, int) { return PeerAction{WithPrefix(GoodReply(f[0], 26))}; });
+    peer.Serve([](const Bytes& f, int) { return Reply(WithPrefix(GoodReply(f[0], 26))); });
     auto port = Connect(peer);
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
@@ -152,7 +152,7 @@ TEST_F(TcpLink, OtherHeaderModeSendsNoneButReadsOne)
 {
     State().tcpHeaderMode = 2;
     TcpPeer peer(false);
-    peer.Serve([](const Bytes& f, int) { return PeerAction{WithPrefix(GoodReply(f[0], 6))}; });
+    peer.Serve([](const Bytes& f, int) { return Reply(WithPrefix(GoodReply(f[0], 6))); });
     auto port = Connect(peer);
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadCalendar(); }, 1, &req), kResultDone);
@@ -164,7 +164,7 @@ TEST_F(TcpLink, OtherHeaderModeSendsNoneButReadsOne)
 TEST_F(TcpLink, ReplySplitAcrossSegmentsIsReadWhole)
 {
     TcpPeer peer(false);
-    peer.Serve([](const Bytes& f, int) { return PeerAction{GoodReply(f[0], 128), {2, 5, 60, 64}}; });
+    peer.Serve([](const Bytes& f, int) { return ReplyInPieces(GoodReply(f[0], 128), {2, 5, 60, 64}); });
     auto port = Connect(peer);
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadInfoBlock(1); }, 1, &req), kResultDone);
@@ -178,7 +178,7 @@ TEST_F(TcpLink, ShortReplyAndPeerGoneGiveBadReplyWithoutHang)
     peer.Serve([](const Bytes& f, int) {
         Bytes r = GoodReply(f[0], 26);
         r.resize(10);
-        return PeerAction{r, {}, false, true};
+        return ReplyThenClose(r);
     });
     auto port = Connect(peer, 5000);
     auto t0 = std::chrono::steady_clock::now();
@@ -189,7 +189,7 @@ TEST_F(TcpLink, ShortReplyAndPeerGoneGiveBadReplyWithoutHang)
 TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
 {
     TcpPeer peer(false);
-    peer.Serve([](const Bytes&, int) { return PeerAction{{}, {}, true}; });
+    peer.Serve([](const Bytes&, int) { return Silent(); });
     auto port = Connect(peer, 300);
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
@@ -203,11 +203,11 @@ TEST_F(TcpLink, LengthRules)
     TcpPeer peer(false);
     peer.Serve([](const Bytes& f, int i) {
         switch (i) {
-        case 0: return PeerAction{{0x09, 0x00, 0x00}};             // empty status: refused at once
-        case 1: return PeerAction{{0x35, 0x02, 0x06}};             // any length, but 518 cannot fit
-        case 2: return PeerAction{GoodReply(0x09, 25)};            // wrong length
-        case 3: return PeerAction{GoodReply(0x0A, 1)};             // wrong echo
-        default: return PeerAction{GoodReply(f[0], 517)};          // the longest that fits
+        case 0: return Reply({0x09, 0x00, 0x00});             // empty status: refused at once
+        case 1: return Reply({0x35, 0x02, 0x06});             // any length, but 518 cannot fit
+        case 2: return Reply(GoodReply(0x09, 25));            // wrong length
+        case 3: return Reply(GoodReply(0x0A, 1));             // wrong echo
+        default: return Reply(GoodReply(f[0], 517));          // the longest that fits
         }
     });
     auto port = Connect(peer);
@@ -223,7 +223,7 @@ TEST_F(TcpLink, LengthRules)
 TEST_F(TcpLink, CancelWakesTheWait)
 {
     TcpPeer peer(false);
-    peer.Serve([](const Bytes&, int) { return PeerAction{{}, {}, true}; });
+    peer.Serve([](const Bytes&, int) { return Silent(); });
     auto port = Connect(peer, 10000);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
@@ -239,7 +239,7 @@ TEST_F(TcpLink, CancelWakesTheWait)
 TEST_F(TcpLink, DisconnectWakesARunningExchangeAndConnectFailsWithoutPeer)
 {
     TcpPeer peer(false);
-    peer.Serve([](const Bytes&, int) { return PeerAction{{}, {}, true}; });
+    peer.Serve([](const Bytes&, int) { return Silent(); });
     auto port = Connect(peer, 10000);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
