@@ -187,10 +187,12 @@ int CCommThread::RunLine(bool modem)
             }
             std::this_thread::yield();
             if (!modem && request_->IsSendOnly()) {
-                // Nothing is read; the frame must still leave before the purge.
-                if (auto link = port.GetHandle())
+                // Nothing is read, and whatever answer comes is dropped; the
+                // frame itself must still leave, so only the input is purged.
+                if (auto link = port.GetHandle()) {
                     link->Drain(platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant())));
-                port.Purge();
+                    link->FlushInput();
+                }
                 failure = kResultDone;
                 return;
             }

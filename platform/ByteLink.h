@@ -35,6 +35,8 @@ public:
                           std::size_t* got) = 0;
     // Drops what was received and not read yet, and what waits to be sent.
     virtual void Flush() = 0;
+    // Drops only what was received and not read yet.
+    virtual void FlushInput() { Flush(); }
     // Waits (within the deadline) until what was written has left the link.
     virtual void Drain(Deadline deadline) {}
 };

@@ -138,6 +138,15 @@ void FdLink::Flush()
 
 namespace korveld::platform {
 
+void FdLink::FlushInput()
+{
+    int fd = fd_.load();
+    if (fd >= 0 && isatty(fd))
+        (void)tcflush(fd, TCIFLUSH);
+    else
+        Flush();
+}
+
 void FdLink::Drain(Deadline deadline)
 {
     int fd = fd_.load();

@@ -24,6 +24,7 @@ public:
                   std::size_t* got) override;
     void Flush() override;
     void Drain(Deadline deadline) override;
+    void FlushInput() override;
     // Waits until the descriptor is readable; Ok, Timeout, Cancelled or Error.
     IoResult WaitReadable(Deadline deadline, const CancelToken* cancel);
     [[nodiscard]] int Fd() const { return fd_.load(); }
