@@ -277,6 +277,16 @@ TEST_F(ModemLink, BreakWhileCallingHangsUp)
     Dispatcher().PumpAll();
     EXPECT_EQ(window_.Count(kMsgConnectResult), 0u);
     EXPECT_TRUE(prompt_->Shown().empty());
+
+    // Dialling again uses the line as it is: no second initialisation.
+    EXPECT_EQ(port_->Connect(window_.Id()), 1);
+    int inits = 0, dials = 0;
+    for (const auto& l : peer.Lines()) {
+        inits += l == "ATZ" ? 1 : 0;
+        dials += l.rfind("ATDT", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(dials, 2);
 }
 
 TEST_F(ModemLink, NumberWithCommandsIsNeverDialled)

@@ -150,6 +150,24 @@ TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
     EXPECT_FALSE(req->Cancel()) << "no worker runs any more";
 }
 
+TEST_F(SerialLink, CancelCutsTheRetryPauseShort)
+{
+    State().retryWait = 1000;
+    peer_.Serve([](const Bytes&, int) { return Reply(GoodReply(0x08, 26)); });
+    auto port = OpenPort();
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
+    req->ReadStatus();
+    for (int i = 0; i < 100 && peer_.Enqs() == 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(200ms); // inside the first pause
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(req->Cancel());
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+    EXPECT_LE(peer_.Enqs(), 2u);
+}
+
 TEST_F(SerialLink, OneConnectionPerDevice)
 {
     peer_.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
