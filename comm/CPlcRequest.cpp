@@ -73,7 +73,10 @@ bool CPlcRequest::IsRunning() const
 
 void CPlcRequest::Start()
 {
-    auto self = shared_from_this();
+    // Only a shared request can outlive its requester under a running worker.
+    auto self = weak_from_this().lock();
+    if (!self)
+        return;
     auto worker = std::make_shared<CCommThread>();
     worker->SetPort(port_);
     worker->SetRequest(self);
