@@ -1,0 +1,366 @@
+#include "comm/CCommThread.h"
+
+#include "comm/CPlcPort.h"
+#include "comm/CPlcRequest.h"
+#include "comm/CommState.h"
+#include "platform/Thread.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace korveld::comm {
+
+namespace {
+
+std::mutex& LiveMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::condition_variable& LiveCv()
+{
+    static std::condition_variable cv;
+    return cv;
+}
+int& LiveCount()
+{
+    static int n = 0;
+    return n;
+}
+
+// ISA mailbox offsets in the card window.
+constexpr std::size_t kIsaControl = 0;
+constexpr std::size_t kIsaStatus = 1;
+constexpr std::size_t kIsaFrame = 3;
+constexpr std::size_t kIsaReplyData = 6;
+constexpr std::uint8_t kIsaRequestWritten = 0x02;
+constexpr std::uint8_t kIsaReplyTaken = 0x03;
+constexpr std::uint8_t kIsaIdle = 0;
+constexpr std::uint8_t kIsaReplyReady = 5;
+constexpr std::uint8_t kIsaError = 3;
+constexpr auto kIsaStatusWait = std::chrono::milliseconds(3000);
+
+} // namespace
+
+void CCommThread::SetCounter(std::shared_ptr<std::atomic<int>> counter)
+{
+    counter_ = std::move(counter);
+    if (counter_)
+        counter_->fetch_add(1);
+}
+
+bool CCommThread::Cancel()
+{
+    int expected = kRunning;
+    bool took = state_.compare_exchange_strong(expected, kCancelled);
+    if (took)
+        token_.Signal(); // wakes a read or wait in progress
+    return took || expected == kCancelled;
+}
+
+bool CCommThread::StopRequested() const
+{
+    return state_.load() == kCancelled || State().disconnectFlag.load() != 0 || State().stopFlag.load() != 0;
+}
+
+void CCommThread::Launch(std::shared_ptr<CCommThread> self)
+{
+    {
+        std::lock_guard<std::mutex> g(LiveMutex());
+        ++LiveCount();
+    }
+    std::thread t = platform::StartLowPriorityThread([self = std::move(self)]() mutable {
+        self->Run();
+        self->End();
+        self.reset();
+        std::lock_guard<std::mutex> g(LiveMutex());
+        --LiveCount();
+        LiveCv().notify_all();
+    });
+    t.detach();
+}
+
+int CCommThread::LiveWorkers()
+{
+    std::lock_guard<std::mutex> g(LiveMutex());
+    return LiveCount();
+}
+
+bool CCommThread::WaitForNoWorkers(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lk(LiveMutex());
+    return LiveCv().wait_for(lk, timeout, [] { return LiveCount() == 0; });
+}
+
+void CCommThread::End()
+{
+    // Either the cancel or the report wins; a cancelled request never reaches its window.
+    int expected = kRunning;
+    bool report = state_.compare_exchange_strong(expected, kReporting);
+    if (request_)
+        request_->DetachWorker(this);
+    // Lowered just before the post, so the reply handler sees the counter without this exchange.
+    if (counter_)
+        counter_->fetch_sub(1);
+    if (report && request_)
+        request_->NotifyDone(result_, tag_);
+    request_.reset();
+    port_.reset();
+}
+
+ReplyExpectation CCommThread::Expectation() const
+{
+    ReplyExpectation e;
+    e.command = static_cast<std::uint8_t>(command_);
+    e.expectedData = expectedData_;
+    e.alternateData = request_ ? request_->GetAlternateDataLength() : expectedData_;
+    e.emptyIsAnswer = request_ && request_->EmptyReplyIsAnswer();
+    return e;
+}
+
+void CCommThread::Run()
+{
+    if (!port_ || !request_) {
+        result_ = kResultLockFailed;
+        return;
+    }
+    std::unique_lock<std::mutex> lock(port_->GetMutex(), std::defer_lock);
+    try {
+        lock.lock();
+    } catch (...) {
+        result_ = kResultLockFailed;
+        return;
+    }
+    port_->SetActiveCancel(&token_);
+    request_->ReceiveBuffer().fill(0);
+    if (request_->IsOverflowed()) {
+        result_ = kResultSendFailed;
+    } else if (sendLength_ == 0 && expectedTotal_ == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        result_ = kResultDone;
+    } else {
+        switch (port_->Kind()) {
+        case PortKind::Modem: result_ = RunModem(); break;
+        case PortKind::Serial: result_ = RunSerial(); break;
+        case PortKind::Tcp: result_ = RunTcp(); break;
+        case PortKind::Isa: result_ = RunIsa(); break;
+        }
+    }
+    port_->SetActiveCancel(nullptr);
+}
+
+int CCommThread::RunSerial() { return RunLine(false); }
+
+int CCommThread::RunModem() { return RunLine(true); }
+
+int CCommThread::RunLine(bool modem)
+{
+    CPlcPort& port = *port_;
+    auto& rx = request_->ReceiveBuffer();
+    const ReplyExpectation e = Expectation();
+    const int attempts = std::max(0, State().retryCount.load()) + 1;
+    int counted = 0;
+    for (;;) {
+        bool last;
+        if (StopRequested()) {
+            last = true;
+        } else {
+            ++counted;
+            last = counted >= attempts;
+        }
+        int failure = kResultBadReply;
+        [&] {
+            port.Purge();
+            std::uint8_t enq = kEnq;
+            port.CopyToSend(&enq, 1);
+            if (!port.WriteCom(1, &token_)) {
+                failure = kResultSendFailed;
+                return;
+            }
+            port.CopyToSend(request_->SendBytes().data(), sendLength_);
+            if (!port.WriteCom(sendLength_, &token_)) {
+                failure = kResultSendFailed;
+                return;
+            }
+            std::this_thread::yield();
+            if (!modem && request_->IsSendOnly()) {
+                // Nothing is read, and whatever answer comes is dropped; the
+                // frame itself must still leave, so only the input is purged.
+                if (auto link = port.GetHandle()) {
+                    link->Drain(platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant())));
+                    link->FlushInput();
+                }
+                failure = kResultDone;
+                return;
+            }
+            platform::IoResult io = platform::IoResult::Ok;
+            if (!port.ReadCom(kFrameHeaderSize, &token_, nullptr, &io)) {
+                failure = kResultBadReply;
+                if (io == platform::IoResult::Closed)
+                    last = true; // the line hung up: no attempt can reach the controller now
+                return;
+            }
+            port.CopyReceived(rx.data(), kFrameHeaderSize);
+            HeaderCheck h = CheckReplyHeader({rx.data(), kFrameHeaderSize}, e);
+            if (h.verdict == HeaderVerdict::Empty) {
+                failure = kResultRefused;
+                if (e.emptyIsAnswer)
+                    last = true; // the controller's answer: no retry
+                return;
+            }
+            if (h.verdict != HeaderVerdict::Done) {
+                failure = kResultBadReply;
+                return;
+            }
+            std::size_t got = 0;
+            bool ok = h.dataLength == 0 || port.ReadCom(h.dataLength, &token_, &got, &io);
+            if (!ok && io == platform::IoResult::Closed)
+                last = true;
+            std::size_t have = ok ? h.dataLength : got;
+            std::uint8_t tmp[kFrameBufferSize];
+            port.CopyReceived(tmp, have);
+            std::memcpy(rx.data() + kFrameHeaderSize, tmp, have);
+            request_->SetReplyLengthReceived(have);
+            failure = ok ? kResultDone : kResultBadReply;
+        }();
+        if (failure == kResultDone)
+            return kResultDone;
+        // A cancel or a disconnect woke the wait: nothing more to try.
+        if (last || token_.IsSignalled())
+            return failure;
+        WaitRetry();
+    }
+}
+
+void CCommThread::WaitRetry()
+{
+    int steps = State().retryWait.load() / 100;
+    for (int i = 0; i < steps; ++i) {
+        if (StopRequested())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+bool CCommThread::WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status)
+{
+    // The card is polled: yield between reads at first, then sleep a little,
+    // always within the wait's bound, and a cancel ends it.
+    auto deadline = platform::Clock::now() + kIsaStatusWait;
+    for (int spins = 0;; ++spins) {
+        if (token_.IsSignalled())
+            return false;
+        if (!port_->ReadIsa(kIsaStatus, 1))
+            return false;
+        port_->CopyReceived(&status, 1);
+        if (std::find(wanted.begin(), wanted.end(), status) != wanted.end())
+            return true;
+        if (platform::Clock::now() >= deadline)
+            return false;
+        if (spins < 2000)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+void CCommThread::AcknowledgeIsa()
+{
+    std::uint8_t taken = kIsaReplyTaken;
+    port_->CopyToSend(&taken, 1);
+    if (!port_->WriteIsa(kIsaControl, 1))
+        return;
+    std::uint8_t status = 0;
+    (void)WaitIsaStatus({kIsaIdle}, status);
+}
+
+int CCommThread::RunIsa()
+{
+    auto& rx = request_->ReceiveBuffer();
+    const ReplyExpectation e = Expectation();
+    std::uint8_t status = 0;
+    if (!WaitIsaStatus({kIsaIdle}, status))
+        return kResultBadReply;
+    port_->CopyToSend(request_->SendBytes().data(), sendLength_);
+    if (!port_->WriteIsa(kIsaFrame, sendLength_))
+        return kResultSendFailed;
+    std::uint8_t written = kIsaRequestWritten;
+    port_->CopyToSend(&written, 1);
+    if (!port_->WriteIsa(kIsaControl, 1))
+        return kResultSendFailed;
+    if (!WaitIsaStatus({kIsaReplyReady, kIsaError}, status))
+        return kResultBadReply;
+    if (status == kIsaError) {
+        AcknowledgeIsa();
+        return kResultSendFailed;
+    }
+    if (!port_->ReadIsa(kIsaFrame, kFrameHeaderSize)) {
+        AcknowledgeIsa();
+        return kResultBadReply;
+    }
+    port_->CopyReceived(rx.data(), kFrameHeaderSize);
+    HeaderCheck h = CheckReplyHeader({rx.data(), kFrameHeaderSize}, e);
+    if (h.verdict != HeaderVerdict::Done) {
+        AcknowledgeIsa();
+        return ResultOfVerdict(h.verdict);
+    }
+    bool ok = h.dataLength == 0 || port_->ReadIsa(kIsaReplyData, h.dataLength);
+    if (ok) {
+        std::uint8_t tmp[kFrameBufferSize];
+        port_->CopyReceived(tmp, h.dataLength);
+        std::memcpy(rx.data() + kFrameHeaderSize, tmp, h.dataLength);
+        request_->SetReplyLengthReceived(h.dataLength);
+    }
+    AcknowledgeIsa();
+    return ok ? kResultDone : kResultBadReply;
+}
+
+int CCommThread::RunTcp()
+{
+    CPlcPort& port = *port_;
+    auto& rx = request_->ReceiveBuffer();
+    const ReplyExpectation e = Expectation();
+    const int mode = State().tcpHeaderMode.load();
+    const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
+
+    // Whatever a peer sent after an earlier reply is not this reply.
+    port.Purge();
+    std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
+    std::size_t n = 0;
+    if (mode == 1) {
+        auto hdr = BuildTcpHeader(sendLength_);
+        std::memcpy(out, hdr.data(), hdr.size());
+        n = hdr.size();
+    }
+    std::memcpy(out + n, request_->SendBytes().data(), sendLength_);
+    n += sendLength_;
+    if (!port.SendTcp(out, n, &token_))
+        return kResultSendFailed;
+
+    // The reply may come in several segments: read the prefix and header,
+    // then exactly the data it announces, all within the reply deadline.
+    auto deadline = platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant()));
+    std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
+    if (!port.ReceiveTcp(0, h + kFrameHeaderSize, deadline, &token_))
+        return kResultBadReply;
+    port.CopyReceived(in, h + kFrameHeaderSize);
+    ReplyDecode d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
+    if (d.status == ReplyStatus::Invalid)
+        return kResultBadReply;
+    if (d.status == ReplyStatus::Refused)
+        return kResultRefused;
+    if (d.dataLength != 0) {
+        if (!port.ReceiveTcp(0, d.dataLength, deadline, &token_))
+            return kResultBadReply;
+        port.CopyReceived(in + h + kFrameHeaderSize, d.dataLength);
+    }
+    // The prefix is dropped: the reply frame starts the receive buffer.
+    std::memcpy(rx.data(), in + h, kFrameHeaderSize + d.dataLength);
+    request_->SetReplyLengthReceived(d.dataLength);
+    return kResultDone;
+}
+
+} // namespace korveld::comm

@@ -1,0 +1,77 @@
+#pragma once
+// The worker of one request: takes the port's mutex for the whole exchange,
+// runs the link protocol of the port's transport, and reports the result to
+// the request's window unless the request was cancelled first.
+
+#include "comm/FrameCodec.h"
+#include "platform/CancelToken.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace korveld::comm {
+
+class CPlcPort;
+class CPlcRequest;
+
+class CCommThread {
+public:
+    CCommThread() = default;
+    CCommThread(const CCommThread&) = delete;
+    CCommThread& operator=(const CCommThread&) = delete;
+
+    // Set while the thread has not started yet.
+    void SetPort(std::shared_ptr<CPlcPort> port) { port_ = std::move(port); }
+    void SetRequest(std::shared_ptr<CPlcRequest> request) { request_ = std::move(request); }
+    void SetTag(std::int32_t tag) { tag_ = tag; }
+    void SetSendLength(std::uint16_t n) { sendLength_ = n; }
+    void SetExpectedTotal(std::uint16_t n) { expectedTotal_ = n; }
+    void SetExpectedDataLength(std::uint16_t n) { expectedData_ = n; }
+    void SetCommand(std::uint16_t c) { command_ = c; }
+    // Stores the counter and raises it at once.
+    void SetCounter(std::shared_ptr<std::atomic<int>> counter);
+
+    // True when it took effect: the exchange will not be reported.
+    bool Cancel();
+    [[nodiscard]] bool IsCancelled() const { return state_.load() == kCancelled; }
+
+    // Starts the thread at low priority; it keeps itself alive until it has reported.
+    static void Launch(std::shared_ptr<CCommThread> self);
+    // Workers that have not finished yet, process-wide (tests wait for 0).
+    [[nodiscard]] static int LiveWorkers();
+    static bool WaitForNoWorkers(std::chrono::milliseconds timeout);
+
+    void Run();
+    int RunSerial();
+    int RunModem();
+    int RunIsa();
+    int RunTcp();
+    void WaitRetry();
+
+    [[nodiscard]] int Result() const { return result_; }
+
+private:
+    enum : int { kRunning = 0, kCancelled = 1, kReporting = 2 };
+    int RunLine(bool modem);
+    bool StopRequested() const;
+    bool WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status);
+    void AcknowledgeIsa();
+    void End();
+    [[nodiscard]] ReplyExpectation Expectation() const;
+
+    std::shared_ptr<CPlcPort> port_;
+    std::shared_ptr<CPlcRequest> request_;
+    std::int32_t tag_ = 0;
+    std::uint16_t sendLength_ = 0;
+    std::uint16_t expectedTotal_ = 0;
+    int result_ = kResultBadReply;
+    std::uint16_t expectedData_ = 0;
+    std::uint16_t command_ = 0;
+    std::atomic<int> state_{kRunning};
+    std::shared_ptr<std::atomic<int>> counter_;
+    platform::CancelToken token_;
+};
+
+} // namespace korveld::comm

@@ -1,0 +1,457 @@
+#include "comm/CPlcPort.h"
+
+#include "comm/CModemLine.h"
+#include "comm/CommState.h"
+#include "platform/CancelToken.h"
+#include "platform/MemoryWindow.h"
+#include "platform/Settings.h"
+#include "platform/TcpLink.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace korveld::comm {
+
+bool ParseComPortName(std::string& name)
+{
+    std::string up = name;
+    for (char& c : up)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (up.size() < 4 || up.compare(0, 3, "COM") != 0)
+        return false;
+    std::size_t i = 3;
+    while (i < up.size() && up[i] == '0')
+        ++i;
+    if (i == up.size())
+        return false;
+    for (std::size_t k = i; k < up.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(up[k])))
+            return false;
+    name = "COM" + up.substr(i);
+    return true;
+}
+
+bool IsValidBaudRate(int baud)
+{
+    switch (baud) {
+    case 9600:
+    case 19200:
+    case 38400:
+    case 56000:
+    case 57600:
+    case 115200: return true;
+    default: return false;
+    }
+}
+
+std::string ComDevicePath(const std::string& comName)
+{
+    std::string n = comName;
+    if (!ParseComPortName(n))
+        return {};
+    std::string digits = n.substr(3);
+    unsigned long number = std::stoul(digits.size() > 9 ? std::string("999999999") : digits);
+    std::string fallback = "/dev/ttyS" + std::to_string(number - 1);
+    return platform::SettingsStore().Text("ComDevice" + digits, fallback);
+}
+
+namespace {
+PortKind KindOfName(const std::string& name)
+{
+    std::string n = name;
+    if (ParseComPortName(n))
+        return PortKind::Serial;
+    if (name == "MODEM")
+        return PortKind::Modem;
+    if (name == "TCPIP")
+        return PortKind::Tcp;
+    return PortKind::Isa;
+}
+} // namespace
+
+CPlcPort::CPlcPort(std::string name) : name_(std::move(name)), kind_(KindOfName(name_))
+{
+    switch (kind_) {
+    case PortKind::Serial: (void)InitComPort(); break;
+    case PortKind::Modem:
+        modem_ = std::make_unique<CModemLine>(*this);
+        initialised_ = true;
+        break;
+    default: initialised_ = true; break;
+    }
+}
+
+CPlcPort::~CPlcPort()
+{
+    if (modem_) {
+        (void)modem_->ModemLineShutdown();
+        modem_.reset();
+    } else {
+        (void)Disconnect();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    (void)CloseLocked();
+}
+
+std::string CPlcPort::DevicePath() const
+{
+    if (kind_ == PortKind::Serial)
+        return ComDevicePath(name_);
+    if (kind_ == PortKind::Modem)
+        return platform::SettingsStore().Text("ModemDevice", "/dev/ttyS0");
+    return {};
+}
+
+bool CPlcPort::InitComPort()
+{
+    if (kind_ != PortKind::Serial)
+        return false;
+    if (initialised_)
+        return true;
+    connected_ = false;
+    // The stored settings start as 9600 baud, 8 data bits, no parity, one stop
+    // bit, CTS flow and RTS handshake, and the time-outs as 5000 + 50 per byte
+    // (the constructor's); a trial open applies them.
+    if (!Open())
+        return false;
+    Purge();
+    if (!Close())
+        return false;
+    send_.fill(0);
+    receive_.fill(0);
+    initialised_ = true;
+    return true;
+}
+
+platform::SerialSettings CPlcPort::GetDcb() const
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    return serial_;
+}
+
+int CPlcPort::GetBaudRate() const { return GetDcb().baud; }
+
+namespace {
+// Applies the settings to the open line, or opens, applies and closes.
+bool ApplySerial(CPlcPort& port, platform::IByteLink* link, const platform::SerialSettings& s)
+{
+    if (auto* serial = dynamic_cast<platform::SerialLink*>(link))
+        return serial->Apply(s);
+    if (!port.Open())
+        return false;
+    return port.Close();
+}
+} // namespace
+
+bool CPlcPort::SetBaudRate(int baud)
+{
+    if (kind_ != PortKind::Serial && kind_ != PortKind::Modem)
+        return false;
+    std::shared_ptr<platform::IByteLink> link;
+    platform::SerialSettings s;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        serial_.baud = baud;
+        s = serial_;
+        link = link_;
+    }
+    return ApplySerial(*this, link.get(), s);
+}
+
+bool CPlcPort::SetCtsRtsFlow()
+{
+    if (kind_ != PortKind::Serial && kind_ != PortKind::Modem)
+        return false;
+    std::shared_ptr<platform::IByteLink> link;
+    platform::SerialSettings s;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        serial_.ctsFlow = true;
+        serial_.rtsHandshake = true;
+        s = serial_;
+        link = link_;
+    }
+    return ApplySerial(*this, link.get(), s);
+}
+
+void CPlcPort::SetHandle(std::shared_ptr<platform::IByteLink> link)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    link_ = std::move(link);
+}
+
+std::shared_ptr<platform::IByteLink> CPlcPort::GetHandle() const
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    return link_;
+}
+
+bool CPlcPort::TestOpen()
+{
+    if (!Open())
+        return false;
+    (void)Close();
+    return true;
+}
+
+bool CPlcPort::Open()
+{
+    switch (kind_) {
+    case PortKind::Isa: {
+        std::string setting = platform::CardWindowSettingName(cardAddress_);
+        if (setting.empty())
+            return false;
+        auto window = platform::OpenSharedMemoryWindow(platform::SettingsStore().Text(setting, ""));
+        if (!window)
+            return false;
+        std::lock_guard<std::mutex> g(linkMutex_);
+        card_ = std::move(window);
+        return true;
+    }
+    case PortKind::Serial:
+    case PortKind::Modem: {
+        platform::SerialSettings s = GetDcb();
+        auto link = platform::SerialLink::Open(DevicePath(), s);
+        if (!link)
+            return false;
+        std::lock_guard<std::mutex> g(linkMutex_);
+        link_ = std::move(link);
+        return true;
+    }
+    case PortKind::Tcp: return false;
+    }
+    return false;
+}
+
+bool CPlcPort::CloseLocked()
+{
+    std::unique_ptr<platform::IMemoryWindow> card;
+    std::shared_ptr<platform::IByteLink> link;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        card = std::move(card_);
+        link = std::move(link_);
+    }
+    if (link && kind_ != PortKind::Modem)
+        link->Close();
+    return true;
+}
+
+bool CPlcPort::Close()
+{
+    // Never under a running exchange: wake it and wait for the mutex.
+    AbortExchange();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return CloseLocked();
+}
+
+int CPlcPort::Connect(platform::TargetId window)
+{
+    if (connected_)
+        return 1;
+    bool ok = false;
+    switch (kind_) {
+    case PortKind::Modem: return modem_->Connect(window);
+    case PortKind::Tcp: return ConnectTcp(window, State().RemoteHost(), State().RemotePort());
+    case PortKind::Isa: ok = Open(); break;
+    case PortKind::Serial:
+        if (!initialised_)
+            (void)InitComPort();
+        ok = initialised_ && Open();
+        break;
+    }
+    if (ok)
+        connected_ = true;
+    (void)platform::PostMessage(window, kMsgConnectResult, ok ? 1 : 0, 0);
+    return ok ? 1 : 0;
+}
+
+int CPlcPort::ConnectTcp(platform::TargetId window, const std::string& host, int port)
+{
+    if (connected_)
+        return 1;
+    auto link = platform::TcpLink::Connect(host, port, std::chrono::milliseconds(timeoutConstant_.load()));
+    bool ok = link != nullptr;
+    if (ok) {
+        SetHandle(std::shared_ptr<platform::IByteLink>(std::move(link)));
+        connected_ = true;
+    }
+    (void)platform::PostMessage(window, kMsgConnectResult, ok ? 1 : 0, 0);
+    return ok ? 1 : 0;
+}
+
+int CPlcPort::Disconnect()
+{
+    if (!connected_)
+        return 1;
+    if (kind_ == PortKind::Modem) {
+        AbortExchange();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (modem_->ModemDrop() == 0)
+            return 0;
+        SetHandle(nullptr);
+    } else {
+        (void)Close();
+    }
+    connected_ = false;
+    return 1;
+}
+
+void CPlcPort::CopyToSend(const std::uint8_t* bytes, std::size_t n)
+{
+    n = std::min(n, send_.size());
+    std::memcpy(send_.data(), bytes, n);
+}
+
+void CPlcPort::CopyReceived(std::uint8_t* out, std::size_t n) const
+{
+    n = std::min(n, receive_.size());
+    std::memcpy(out, receive_.data(), n);
+}
+
+platform::Deadline CPlcPort::CallDeadline(std::size_t n) const
+{
+    // The line's total time-out: multiplier x bytes + constant.
+    long long ms = static_cast<long long>(timeoutMultiplier_.load()) * static_cast<long long>(n) + timeoutConstant_.load();
+    return platform::DeadlineAfter(std::chrono::milliseconds(ms));
+}
+
+bool CPlcPort::WriteCom(std::size_t n, const platform::CancelToken* cancel)
+{
+    auto link = GetHandle();
+    if (!link || n > send_.size())
+        return false;
+    return link->Write(send_.data(), n, CallDeadline(n), cancel) == platform::IoResult::Ok;
+}
+
+bool CPlcPort::ReadCom(std::size_t n, const platform::CancelToken* cancel, std::size_t* got, platform::IoResult* io)
+{
+    if (got != nullptr)
+        *got = 0;
+    if (io != nullptr)
+        *io = platform::IoResult::Error;
+    auto link = GetHandle();
+    if (!link || n > receive_.size())
+        return false;
+    platform::IoResult r = link->Read(receive_.data(), n, CallDeadline(n), cancel, got);
+    if (io != nullptr)
+        *io = r;
+    return r == platform::IoResult::Ok;
+}
+
+void CPlcPort::SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    card_ = std::move(window);
+}
+
+bool CPlcPort::WriteIsa(std::size_t offset, std::size_t n)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    return card_ != nullptr && n <= send_.size() && card_->Write(offset, send_.data(), n);
+}
+
+bool CPlcPort::ReadIsa(std::size_t offset, std::size_t n)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    return card_ != nullptr && n <= receive_.size() && card_->Read(offset, receive_.data(), n);
+}
+
+bool CPlcPort::SendTcp(const std::uint8_t* bytes, std::size_t n, const platform::CancelToken* cancel)
+{
+    auto link = GetHandle();
+    if (!link)
+        return false;
+    if (n == 0)
+        return true;
+    // As long as the writable waits ever took: 102 waits of 100 ms.
+    return link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel) ==
+           platform::IoResult::Ok;
+}
+
+bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
+                          const platform::CancelToken* cancel, std::size_t* got)
+{
+    if (got != nullptr)
+        *got = 0;
+    auto link = GetHandle();
+    if (!link || offset > receive_.size() || n > receive_.size() - offset)
+        return false;
+    return link->Read(receive_.data() + offset, n, deadline, cancel, got) == platform::IoResult::Ok;
+}
+
+void CPlcPort::Purge()
+{
+    if (auto link = GetHandle())
+        link->Flush();
+}
+
+void CPlcPort::SetActiveCancel(platform::CancelToken* token)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    activeCancel_ = token;
+}
+
+void CPlcPort::AbortExchange()
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    if (activeCancel_ != nullptr)
+        activeCancel_->Signal();
+}
+
+namespace {
+std::mutex& EtcMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<CPlcPort>& EtcSlot()
+{
+    static std::shared_ptr<CPlcPort> p;
+    return p;
+}
+} // namespace
+
+std::shared_ptr<CPlcPort> CreateComPort(const std::string& name, int baud)
+{
+    std::string n = name;
+    if (!ParseComPortName(n) || !IsValidBaudRate(baud))
+        return nullptr;
+    auto port = std::make_shared<CPlcPort>(n);
+    (void)port->SetBaudRate(baud);
+    (void)port->SetCtsRtsFlow();
+    port->SetTimeoutConstant(State().timeoutConstant[kTimeoutComEtc]);
+    port->SetTimeoutMultiplier(State().timeoutMultiplier[kTimeoutComEtc]);
+    return port;
+}
+
+bool CreateEtcComPort()
+{
+    auto& s = platform::SettingsStore();
+    int baud = s.Number("ConfigEtc", 9600);
+    if (!IsValidBaudRate(baud))
+        baud = 9600;
+    auto port = CreateComPort(s.Text("ComEtcName", ""), baud);
+    if (!port)
+        return false;
+    std::lock_guard<std::mutex> g(EtcMutex());
+    EtcSlot() = std::move(port);
+    return true;
+}
+
+void DeleteEtcComPort()
+{
+    std::shared_ptr<CPlcPort> old;
+    {
+        std::lock_guard<std::mutex> g(EtcMutex());
+        old = std::move(EtcSlot());
+    }
+}
+
+std::shared_ptr<CPlcPort> EtcComPort()
+{
+    std::lock_guard<std::mutex> g(EtcMutex());
+    return EtcSlot();
+}
+
+} // namespace korveld::comm

@@ -1,0 +1,140 @@
+#pragma once
+// One way of reaching the controller, chosen by name: a COM port (COM1, COM2
+// or the other COM port), "MODEM", "ISA1" to "ISA4" or "TCPIP". It owns the
+// link, the serial settings and time-outs, two transfer buffers and the mutex
+// that lets one exchange at a time use it. Ports are shared (std::shared_ptr)
+// by their owner and every running exchange.
+
+#include "comm/FrameCodec.h"
+#include "platform/ByteLink.h"
+#include "platform/Messages.h"
+#include "platform/SerialLink.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace korveld::platform {
+class CancelToken;
+class IMemoryWindow;
+}
+
+namespace korveld::comm {
+
+class CModemLine;
+
+inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
+inline constexpr std::uint32_t kMsgConnectAgain = 0x1404;
+
+enum class PortKind { Serial, Modem, Isa, Tcp };
+
+// Accepts and normalises a COM name in place ("com007" becomes "COM7").
+bool ParseComPortName(std::string& name);
+[[nodiscard]] bool IsValidBaudRate(int baud);
+// The device of a COM name: the setting ComDevice<n>, by default /dev/ttyS<n-1>.
+[[nodiscard]] std::string ComDevicePath(const std::string& comName);
+
+class CPlcPort {
+public:
+    explicit CPlcPort(std::string name);
+    ~CPlcPort();
+    CPlcPort(const CPlcPort&) = delete;
+    CPlcPort& operator=(const CPlcPort&) = delete;
+
+    [[nodiscard]] PortKind Kind() const { return kind_; }
+    [[nodiscard]] const std::string& GetPortName() const { return name_; }
+    // The serial device (COM ports and the modem).
+    [[nodiscard]] std::string DevicePath() const;
+
+    bool InitComPort();
+    bool SetBaudRate(int baud);
+    [[nodiscard]] int GetBaudRate() const;
+    bool SetCtsRtsFlow();
+    [[nodiscard]] platform::SerialSettings GetDcb() const;
+    void SetTimeoutConstant(int ms) { timeoutConstant_ = ms; }
+    void SetTimeoutMultiplier(int ms) { timeoutMultiplier_ = ms; }
+    [[nodiscard]] int GetTimeoutConstant() const { return timeoutConstant_; }
+    [[nodiscard]] int GetTimeoutMultiplier() const { return timeoutMultiplier_; }
+    void SetCardAddress(std::uint32_t address) { cardAddress_ = address; }
+    [[nodiscard]] std::uint32_t GetCardAddress() const { return cardAddress_; }
+    // The modem line hands over its tty here once the call is connected.
+    void SetHandle(std::shared_ptr<platform::IByteLink> link);
+    [[nodiscard]] std::shared_ptr<platform::IByteLink> GetHandle() const;
+    [[nodiscard]] bool IsConnected() const { return connected_; }
+    void SetConnected(bool on) { connected_ = on; }
+    void ClearCommError() {}
+    [[nodiscard]] bool IsInitialised() const { return initialised_; }
+
+    bool TestOpen();
+    bool Open();
+    bool Close();
+    // Posts 0x1403 (1 connected, 0 not) to the window; MODEM dials instead.
+    int Connect(platform::TargetId window);
+    int ConnectTcp(platform::TargetId window, const std::string& host, int port);
+    int Disconnect();
+
+    [[nodiscard]] std::mutex& GetMutex() { return mutex_; }
+    [[nodiscard]] CModemLine* ModemLine() const { return modem_.get(); }
+
+    // Byte transfer, used by the workers under the mutex.
+    void CopyToSend(const std::uint8_t* bytes, std::size_t n);
+    void CopyReceived(std::uint8_t* out, std::size_t n) const;
+    bool WriteCom(std::size_t n, const platform::CancelToken* cancel);
+    // got: bytes that arrived (also on failure); io: how the read ended.
+    bool ReadCom(std::size_t n, const platform::CancelToken* cancel, std::size_t* got = nullptr,
+                 platform::IoResult* io = nullptr);
+    bool WriteModem(std::size_t n, const platform::CancelToken* cancel) { return WriteCom(n, cancel); }
+    bool ReadModem(std::size_t n, const platform::CancelToken* cancel, std::size_t* got = nullptr,
+                   platform::IoResult* io = nullptr)
+    {
+        return ReadCom(n, cancel, got, io);
+    }
+    bool WriteIsa(std::size_t offset, std::size_t n);
+    bool ReadIsa(std::size_t offset, std::size_t n);
+    bool SendTcp(const std::uint8_t* bytes, std::size_t n, const platform::CancelToken* cancel);
+    // Reads exactly n bytes into the receive buffer at offset before the reply deadline.
+    bool ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
+                    const platform::CancelToken* cancel, std::size_t* got = nullptr);
+    // A card window other than the shared-memory file (tests, fuzzing).
+    void SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window);
+    void Purge();
+
+    // The exchange holding the mutex registers its cancel token, so that
+    // disconnecting can wake its wait before it closes the link.
+    void SetActiveCancel(platform::CancelToken* token);
+    void AbortExchange();
+
+private:
+    [[nodiscard]] platform::Deadline CallDeadline(std::size_t n) const;
+    bool CloseLocked();
+
+    std::string name_;
+    PortKind kind_;
+    std::atomic<bool> initialised_{false};
+    std::atomic<bool> connected_{false};
+    platform::SerialSettings serial_;
+    std::atomic<int> timeoutConstant_{5000};
+    std::atomic<int> timeoutMultiplier_{50};
+    std::array<std::uint8_t, kFrameBufferSize> send_{};
+    std::array<std::uint8_t, kFrameBufferSize> receive_{};
+    std::mutex mutex_;
+    mutable std::mutex linkMutex_; // guards link_ and the active token against the UI thread
+    std::shared_ptr<platform::IByteLink> link_;
+    std::unique_ptr<platform::IMemoryWindow> card_;
+    std::atomic<std::uint32_t> cardAddress_{0};
+    platform::CancelToken* activeCancel_ = nullptr;
+    std::unique_ptr<CModemLine> modem_;
+
+    friend class CCommThread;
+};
+
+// The other COM port, built from the settings ComEtcName and ConfigEtc.
+bool CreateEtcComPort();
+[[nodiscard]] std::shared_ptr<CPlcPort> CreateComPort(const std::string& name, int baud);
+void DeleteEtcComPort();
+[[nodiscard]] std::shared_ptr<CPlcPort> EtcComPort();
+
+} // namespace korveld::comm

@@ -1,0 +1,261 @@
+// The TCP/IP link protocol against a scripted controller on a loopback socket.
+#include "LinkTestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+using namespace korveld;
+using namespace korveld::comm;
+using namespace korveld::comm::testing;
+
+namespace {
+
+class TcpPeer {
+public:
+    // headerIn: the peer expects the 12-byte prefix before each frame.
+    explicit TcpPeer(bool headerIn) : headerIn_(headerIn)
+    {
+        listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(listen_, 4), 0);
+        socklen_t len = sizeof a;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~TcpPeer()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        close(listen_);
+    }
+    [[nodiscard]] int Port() const { return port_; }
+
+    void Serve(PeerScript script)
+    {
+        thread_ = std::thread([this, script = std::move(script)] {
+            pollfd p{listen_, POLLIN, 0};
+            while (!stop_ && poll(&p, 1, 50) <= 0) {
+            }
+            if (stop_)
+                return;
+            int c = accept(listen_, nullptr, nullptr);
+            int index = 0;
+            while (!stop_) {
+                Bytes prefix(headerIn_ ? 12 : 0);
+                std::uint8_t h[3];
+                if (headerIn_ && !ReadExact(c, prefix.data(), 12, 50ms))
+                    continue;
+                if (!ReadExact(c, h, 3, headerIn_ ? 2s : 50ms))
+                    continue;
+                Bytes frame(h, h + 3);
+                std::size_t n = (h[1] << 8) | h[2];
+                frame.resize(3 + n);
+                if (n != 0 && !ReadExact(c, frame.data() + 3, n, 2s))
+                    break;
+                {
+                    std::lock_guard<std::mutex> g(mutex_);
+                    prefixes_.push_back(prefix);
+                    frames_.push_back(frame);
+                }
+                PeerAction a = script(frame, index++);
+                if (!a.silent) {
+                    std::size_t at = 0;
+                    auto pieces = a.split.empty() ? std::vector<std::size_t>{a.reply.size()} : a.split;
+                    for (std::size_t s : pieces) {
+                        std::size_t k = std::min(s, a.reply.size() - at);
+                        (void)!send(c, a.reply.data() + at, k, MSG_NOSIGNAL);
+                        at += k;
+                        if (!a.split.empty())
+                            std::this_thread::sleep_for(30ms);
+                    }
+                }
+                if (a.closeAfter)
+                    break;
+            }
+            close(c);
+        });
+    }
+    [[nodiscard]] std::vector<Bytes> Frames() const
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        return frames_;
+    }
+    [[nodiscard]] std::vector<Bytes> Prefixes() const
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        return prefixes_;
+    }
+
+private:
+    bool headerIn_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<Bytes> frames_;
+    std::vector<Bytes> prefixes_;
+};
+
+Bytes WithPrefix(Bytes frame)
+{
+    Bytes r = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB};
+    r.insert(r.end(), frame.begin(), frame.end());
+    return r;
+}
+
+class TcpLink : public CommFixture {
+protected:
+    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = 500)
+    {
+        State().SetRemote("127.0.0.1", peer.Port());
+        auto port = std::make_shared<CPlcPort>("TCPIP");
+        port->SetTimeoutConstant(constantMs);
+        EXPECT_EQ(port->Connect(window_.Id()), 1);
+        EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
+        return port;
+    }
+};
+
+TEST_F(TcpLink, StatusReadWithoutHeader)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
+    auto port = Connect(peer);
+    std::shared_ptr<CPlcRequest> req;
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
+    EXPECT_EQ(peer.Frames().at(0), (Bytes{0x09, 0x00, 0x00}));
+    EXPECT_EQ(req->GetReplyData()[25], 26);
+}
+
+TEST_F(TcpLink, StatusReadWithHeaderBothWays)
+{
+    State().tcpHeaderMode = 1;
+    TcpPeer peer(true);
+    peer.Serve([](const Bytes& f, int) { return Reply(WithPrefix(GoodReply(f[0], 26))); });
+    auto port = Connect(peer);
+    std::shared_ptr<CPlcRequest> req;
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
+    EXPECT_EQ(peer.Prefixes().at(0), (Bytes{0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00}));
+    // The reply frame starts the buffer; the prefix is gone.
+    EXPECT_EQ(req->ReceiveBuffer()[0], 0x09);
+    EXPECT_EQ(req->ReceiveBuffer()[2], 0x1A);
+    EXPECT_EQ(req->GetReplyData()[0], 1);
+}
+
+TEST_F(TcpLink, OtherHeaderModeSendsNoneButReadsOne)
+{
+    State().tcpHeaderMode = 2;
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes& f, int) { return Reply(WithPrefix(GoodReply(f[0], 6))); });
+    auto port = Connect(peer);
+    std::shared_ptr<CPlcRequest> req;
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadCalendar(); }, 1, &req), kResultDone);
+    EXPECT_EQ(peer.Frames().at(0), (Bytes{0x21, 0x00, 0x00}));
+    EXPECT_EQ(req->ReceiveBuffer()[0], 0x21);
+    EXPECT_EQ(req->GetReplyData()[5], 6);
+}
+
+TEST_F(TcpLink, ReplySplitAcrossSegmentsIsReadWhole)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes& f, int) { return ReplyInPieces(GoodReply(f[0], 128), {2, 5, 60, 64}); });
+    auto port = Connect(peer);
+    std::shared_ptr<CPlcRequest> req;
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadInfoBlock(1); }, 1, &req), kResultDone);
+    EXPECT_EQ(req->GetReplyLength(), 128u);
+    EXPECT_EQ(req->GetReplyData()[127], 128);
+}
+
+TEST_F(TcpLink, ShortReplyAndPeerGoneGiveBadReplyWithoutHang)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes& f, int) {
+        Bytes r = GoodReply(f[0], 26);
+        r.resize(10);
+        return ReplyThenClose(r);
+    });
+    auto port = Connect(peer, 5000);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+}
+
+TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes&, int) { return Silent(); });
+    auto port = Connect(peer, 300);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
+    auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, 290ms);
+    EXPECT_LT(took, 1500ms);
+}
+
+TEST_F(TcpLink, LengthRules)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes& f, int i) {
+        switch (i) {
+        case 0: return Reply({0x09, 0x00, 0x00});             // empty status: refused at once
+        case 1: return Reply({0x35, 0x02, 0x06});             // any length, but 518 cannot fit
+        case 2: return Reply(GoodReply(0x09, 25));            // wrong length
+        case 3: return Reply(GoodReply(0x0A, 1));             // wrong echo
+        default: return Reply(GoodReply(f[0], 517));          // the longest that fits
+        }
+    });
+    auto port = Connect(peer);
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultRefused);
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadLinkInfo(); }), kResultBadReply);
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
+    std::shared_ptr<CPlcRequest> req;
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadLinkInfo(); }, 1, &req), kResultDone);
+    EXPECT_EQ(req->GetReplyLength(), 517u);
+}
+
+TEST_F(TcpLink, CancelWakesTheWait)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes&, int) { return Silent(); });
+    auto port = Connect(peer, 10000);
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
+    req->ReadStatus();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(req->Cancel());
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(1s));
+    EXPECT_EQ(counter->load(), 0);
+    Dispatcher().PumpAll();
+    EXPECT_EQ(window_.Count(kMsgRequestDone), 0u);
+}
+
+TEST_F(TcpLink, DisconnectWakesARunningExchangeAndConnectFailsWithoutPeer)
+{
+    TcpPeer peer(false);
+    peer.Serve([](const Bytes&, int) { return Silent(); });
+    auto port = Connect(peer, 10000);
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
+    req->ReadStatus();
+    std::this_thread::sleep_for(100ms);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(port->Disconnect(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+    EXPECT_EQ(window_.WaitFor(kMsgRequestDone), static_cast<std::uint64_t>(kResultBadReply));
+    EXPECT_FALSE(port->IsConnected());
+
+    State().SetRemote("127.0.0.1", 1); // nothing listens there
+    EXPECT_EQ(port->Connect(window_.Id()), 0);
+    EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 0u);
+    State().SetRemote("no.such.host.invalid", 5000);
+    EXPECT_EQ(port->Connect(window_.Id()), 0);
+}
+
+} // namespace
