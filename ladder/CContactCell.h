@@ -1,0 +1,115 @@
+#pragma once
+// One of the eleven contact cells of a row: a contact, a horizontal line or
+// an empty cell, with the vertical link to the row above. The cell's pictures
+// follow from its kind and states and are looked up when it is drawn.
+
+#include "ladder/CodeWords.h"
+#include "ladder/LadderContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korveld::ladder {
+
+class CContactCell {
+public:
+    enum Kind : std::uint32_t { kOpenContact = 2, kClosedContact = 3, kLine = 4, kEmpty = 5 };
+    enum Link : int { kAbove = 0, kBelow = 1, kLeft = 2, kRight = 3 };
+    // The [CONTACT] code of a cell without a device.
+    static constexpr std::uint32_t kNoDeviceCode = 13;
+
+    explicit CContactCell(const LadderContext& context);
+    ~CContactCell();
+    CContactCell(const CContactCell&) = delete;
+    CContactCell& operator=(const CContactCell&) = delete;
+
+    [[nodiscard]] LadderContext Context() const { return {refs_, online_}; }
+    [[nodiscard]] std::uint32_t Online() const { return online_; }
+    [[nodiscard]] std::uint32_t Selector() const { return selector_; }
+    void SetSelector(std::uint32_t s) { selector_ = static_cast<std::uint8_t>(s); }
+
+    // Links 0 above, 1 below, 2 left, 3 right. Linking the cell above hands it
+    // this cell's link up as its link down; unlinking below clears the link down.
+    [[nodiscard]] CContactCell* GetLink(int which) const { return links_[which & 3]; }
+    void SetLink(int which, CContactCell* cell);
+    [[nodiscard]] CContactCell* Above() const { return links_[kAbove]; }
+    [[nodiscard]] CContactCell* Below() const { return links_[kBelow]; }
+    [[nodiscard]] CContactCell* Left() const { return links_[kLeft]; }
+    [[nodiscard]] CContactCell* Right() const { return links_[kRight]; }
+
+    [[nodiscard]] const std::string& OperandText() const { return operandText_; }
+    void SetOperandText(std::string text) { operandText_ = std::move(text); }
+    [[nodiscard]] std::uint32_t Kind() const { return kind_; }
+    [[nodiscard]] std::int32_t HorizontalState() const { return horizontal_; }
+    [[nodiscard]] std::int32_t LinkUp() const { return linkUp_; }
+    [[nodiscard]] std::int32_t LinkDown() const { return linkDown_; }
+    // Raw setters for decoders and loaders. SetLinkUp also hands the link to
+    // the cell above.
+    void SetKind(std::uint32_t kind) { kind_ = static_cast<std::uint8_t>(kind); }
+    void SetHorizontalState(std::int32_t s) { horizontal_ = static_cast<std::int8_t>(s); }
+    void SetLinkUp(std::int32_t s);
+    void SetLinkDown(std::int32_t s) { linkDown_ = static_cast<std::int8_t>(s); }
+
+    // The symbol table of the editor: 0/1 contacts, 2/3 contacts joined
+    // upwards, 5/6 lines, 7 vertical line only, 8 empty. 0 done, 1 for any
+    // other code (the cell is then unchanged).
+    int SetSymbol(int symbolCode);
+    [[nodiscard]] bool IsEmpty() const { return horizontal_ == -1 && linkUp_ == -1 && linkDown_ == -1; }
+    [[nodiscard]] bool IsContact() const { return kind_ == kOpenContact || kind_ == kClosedContact; }
+    [[nodiscard]] bool Conducts() const { return horizontal_ != -1; }
+    [[nodiscard]] bool LinksUp() const { return linkUp_ != -1; }
+    void ClearLinkDown() { linkDown_ = -1; }
+
+    [[nodiscard]] const CodeWords& Words() const { return words_; }
+    [[nodiscard]] CodeWords& Words() { return words_; }
+    [[nodiscard]] std::uint32_t ContactCode() const { return contactCode_; }
+    void SetContactCode(std::uint32_t code) { contactCode_ = static_cast<std::uint16_t>(code); }
+    [[nodiscard]] bool EnteredAsText() const { return enteredAsText_ != 0; }
+    void SetEnteredAsText(bool v) { enteredAsText_ = v ? 1 : 0; }
+
+    // Flow marks of the connection check: 0 horizontal, 1 up, 2 down.
+    [[nodiscard]] std::uint32_t FlowMark(int i) const { return (flowMarks_ >> (i & 3)) & 1u; }
+    void SetFlowMark(int i, std::uint32_t v);
+
+    // Build conversion, monitor state and cross references; most cells never
+    // get any, so they live apart.
+    [[nodiscard]] std::uint32_t BuildCode() const;
+    [[nodiscard]] const CodeWords& BuildWords() const;
+    void SetBuild(std::uint32_t code, const CodeWords& words);
+    [[nodiscard]] std::uint16_t MonitorAddress() const;
+    [[nodiscard]] std::int32_t MonitorBit() const;
+    void SetMonitor(std::uint16_t address, std::int32_t bit);
+    [[nodiscard]] const std::vector<std::uint16_t>& References() const;
+    [[nodiscard]] std::vector<std::uint16_t>& MutableReferences();
+
+    // The undo copy: everything but the links, which the row sets.
+    void CopyFull(const CContactCell& source);
+    // The copy of pasting and task copies: text, kind, states, code words,
+    // contact code and entered-as-text flag.
+    void CopyBasic(const CContactCell& source);
+    // Equal for a verify: contact code, code words, kind and the three states.
+    [[nodiscard]] bool SameAs(const CContactCell& other) const;
+
+private:
+    struct Extra;
+    Extra& MutableExtra();
+
+    std::string operandText_;
+    CContactCell* links_[4] = {nullptr, nullptr, nullptr, nullptr};
+    const LadderRefs* refs_;
+    std::unique_ptr<Extra> extra_;
+    CodeWords words_;
+    std::uint16_t contactCode_ = kNoDeviceCode;
+    std::uint8_t kind_ = kEmpty;
+    std::int8_t horizontal_ = -1;
+    std::int8_t linkUp_ = -1;
+    std::int8_t linkDown_ = -1;
+    std::uint8_t enteredAsText_ = 0;
+    std::uint8_t online_;
+    std::uint8_t selector_;
+    std::uint8_t flowMarks_ = 0;
+};
+
+} // namespace korveld::ladder

@@ -1,0 +1,52 @@
+#pragma once
+// The ladder document's way to its current program: attached anew whenever
+// the current undo record changes; every operation forwards to the program's
+// operation of the same name. Operations of editing, drawing, search,
+// monitoring and printing join as they are built.
+
+#include "ladder/CLadderProgram.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korveld::ladder {
+
+class CLadderFacade {
+public:
+    void Attach(CLadderProgram* program) { program_ = program; }
+    [[nodiscard]] CLadderProgram* Program() const { return program_; }
+
+    [[nodiscard]] std::int32_t GetLineCount() const { return program_->GetLineCount(); }
+    [[nodiscard]] std::int32_t GetCircuitOfLine(std::int32_t line) const { return program_->GetCircuitOfLine(line); }
+    [[nodiscard]] std::int32_t GetFirstLineOfCircuit(std::int32_t circuit) const
+    {
+        return program_->GetFirstLineOfCircuit(circuit);
+    }
+    void Renumber() { program_->Renumber(); }
+    // File > New: an empty circuit and the END circuit.
+    void NewProgram() { program_->NewProgram(0); }
+    void SerializeStore(CArchiveWriter& archive) const { program_->SerializeStore(archive); }
+    [[nodiscard]] int SerializeLoad(CArchiveReader& archive) { return program_->SerializeLoad(archive); }
+    [[nodiscard]] std::int32_t FindComment(const std::string& text, int addressMode) const
+    {
+        return program_->FindComment(text, addressMode);
+    }
+    [[nodiscard]] const CDeviceComment* GetCommentAt(std::int32_t index) const { return program_->GetCommentAt(index); }
+    [[nodiscard]] std::string GetComment(const std::string& text, int addressMode) const
+    {
+        return program_->GetComment(text, addressMode);
+    }
+    std::int32_t AddComment(const std::string& deviceText, const std::string& comment)
+    {
+        return program_->AddComment(deviceText, comment);
+    }
+    void GetCircuitComment(std::string& out, std::int32_t circuit) const { program_->GetCircuitComment(out, circuit); }
+    void SetCircuitComment(std::int32_t circuit, const std::string& text) { program_->SetCircuitComment(circuit, text); }
+    [[nodiscard]] std::int32_t GetCommentCount() const { return program_->GetCommentCount(); }
+    void DeleteCircuits(std::int32_t index, std::int32_t count) { program_->DeleteCircuits(index, count); }
+
+private:
+    CLadderProgram* program_ = nullptr;
+};
+
+} // namespace korveld::ladder

@@ -1,0 +1,202 @@
+#include "ladder/CLadderProgram.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace korveld::ladder {
+
+CLadderProgram::CLadderProgram()
+{
+    refs_.headerValues = &headerValues_;
+    refs_.counters = &counters_;
+    refs_.comments = &comments_;
+    headerValues_.Create();
+    headerValues_.Init(true);
+}
+
+CLadderProgram::~CLadderProgram() = default;
+
+std::unique_ptr<CLadderCircuit> CLadderProgram::MakeCircuit()
+{
+    return std::make_unique<CLadderCircuit>(Context(), &lineIndex_);
+}
+
+CLadderCircuit* CLadderProgram::GetCircuit(std::int32_t index) const
+{
+    if (index < 0 || index >= GetCircuitCount())
+        return nullptr;
+    return circuits_[static_cast<std::size_t>(index)].get();
+}
+
+std::string CLadderProgram::GetCircuitLabel(std::int32_t index) const { return GetCircuit(index)->Label(); }
+std::int32_t CLadderProgram::GetCircuitNumber(std::int32_t index) const { return GetCircuit(index)->Number(); }
+
+std::int32_t CLadderProgram::GetCircuitRowCount(std::int32_t index) const
+{
+    return static_cast<std::int32_t>(GetCircuit(index)->GetRowCount());
+}
+
+std::int32_t CLadderProgram::FindCircuitNumber(std::int32_t index) const
+{
+    const CLadderCircuit* c = GetCircuit(index);
+    while (c) {
+        if (c->Number() != -1)
+            return c->Number();
+        if (!c->Previous())
+            break;
+        c = c->Previous();
+    }
+    for (c = c ? c->Next() : nullptr; c; c = c->Next())
+        if (c->Number() != -1)
+            return c->Number();
+    return -1;
+}
+
+void CLadderProgram::GetCircuitComment(std::string& out, std::int32_t index) const
+{
+    const CLadderCircuit* c = GetCircuit(index);
+    out = c ? c->Comment() : std::string();
+}
+
+void CLadderProgram::SetCircuitComment(std::int32_t index, const std::string& text)
+{
+    if (CLadderCircuit* c = GetCircuit(index))
+        c->SetComment(text);
+}
+
+std::size_t CLadderProgram::GetMaxImageSize() const
+{
+    return GetHeaderSize() + 54u * static_cast<std::size_t>(GetLineCount());
+}
+
+std::int32_t CLadderProgram::AddComment(const std::string& deviceText, const std::string& comment)
+{
+    return comments_.Add(deviceText, comment);
+}
+
+std::int32_t CLadderProgram::FindComment(const std::string& text, int byText) const
+{
+    return comments_.Find(text, byText);
+}
+
+std::string CLadderProgram::GetComment(const std::string& text, int byText) const
+{
+    return comments_.GetComment(text, byText);
+}
+
+const CDeviceComment* CLadderProgram::GetCommentAt(std::int32_t index) const { return comments_.GetAt(index); }
+
+CLadderRow* CLadderProgram::GetRowAtLine(std::int32_t line) const
+{
+    const CLadderCircuit* c = GetCircuit(GetCircuitOfLine(line));
+    if (!c)
+        return nullptr;
+    return c->GetRow(static_cast<std::size_t>(GetRowOfLine(line)));
+}
+
+void CLadderProgram::AddCircuit(std::unique_ptr<CLadderCircuit> circuit)
+{
+    CLadderCircuit* c = circuit.get();
+    auto index = static_cast<std::int32_t>(circuits_.size());
+    CLadderCircuit* last = circuits_.empty() ? nullptr : circuits_.back().get();
+    c->SetPrevious(last);
+    if (last)
+        last->SetNext(c);
+    c->SetNext(nullptr);
+    c->SetIndex(index);
+    circuits_.push_back(std::move(circuit));
+    lineIndex_.AppendRows(index, static_cast<std::int32_t>(c->GetRowCount()));
+}
+
+void CLadderProgram::InsertCircuit(std::int32_t index, std::unique_ptr<CLadderCircuit> circuit)
+{
+    if (index < 0)
+        index = 0;
+    if (index >= GetCircuitCount()) {
+        AddCircuit(std::move(circuit));
+        return;
+    }
+    auto rows = static_cast<std::int32_t>(circuit->GetRowCount());
+    circuit->SetIndex(index);
+    circuits_.insert(circuits_.begin() + index, std::move(circuit));
+    RelinkAndReindexFrom(static_cast<std::size_t>(index));
+    lineIndex_.InsertCircuit(index, rows);
+}
+
+void CLadderProgram::RelinkAndReindexFrom(std::size_t from)
+{
+    for (std::size_t i = from; i < circuits_.size(); ++i) {
+        CLadderCircuit* c = circuits_[i].get();
+        CLadderCircuit* prev = i > 0 ? circuits_[i - 1].get() : nullptr;
+        c->SetPrevious(prev);
+        if (prev)
+            prev->SetNext(c);
+        c->SetNext(i + 1 < circuits_.size() ? circuits_[i + 1].get() : nullptr);
+        c->SetIndex(static_cast<std::int32_t>(i));
+    }
+    if (from > 0 && from == circuits_.size())
+        circuits_.back()->SetNext(nullptr);
+}
+
+void CLadderProgram::DeleteCircuits(std::int32_t index, std::int32_t count)
+{
+    if (index < 0 || index >= GetCircuitCount() || count <= 0)
+        return;
+    count = std::min(count, GetCircuitCount() - index);
+    circuits_.erase(circuits_.begin() + index, circuits_.begin() + index + count);
+    RelinkAndReindexFrom(static_cast<std::size_t>(index));
+    lineIndex_.RemoveCircuits(index, count);
+}
+
+void CLadderProgram::DeleteAllCircuits()
+{
+    circuits_.clear();
+    lineIndex_.Clear();
+}
+
+void CLadderProgram::Renumber()
+{
+    for (std::size_t i = 0; i < circuits_.size(); ++i)
+        circuits_[i]->SetNumber(static_cast<std::int32_t>(i));
+}
+
+void CLadderProgram::SetCircuitNumber(std::int32_t index, std::int32_t number)
+{
+    CLadderCircuit* c = GetCircuit(index);
+    if (!c)
+        return;
+    if (number >= 0)
+        c->SetNumber(number);
+    else
+        c->ClearNumber();
+}
+
+void CLadderProgram::NewProgram(int flag)
+{
+    DeleteAllCircuits();
+    auto first = MakeCircuit();
+    first->MakeSingleRow(false);
+    if (flag == 0) {
+        first->SetNumber(0);
+        AddCircuit(std::move(first));
+        auto end = MakeCircuit();
+        end->MakeSingleRow(true);
+        end->SetNumber(1);
+        AddCircuit(std::move(end));
+    } else {
+        first->ClearNumber();
+        AddCircuit(std::move(first));
+    }
+}
+
+void CLadderProgram::FreeCircuitsYielding()
+{
+    for (auto& c : circuits_) {
+        c.reset();
+        std::this_thread::yield();
+    }
+    circuits_.clear();
+    lineIndex_.Clear();
+}
+
+} // namespace korveld::ladder

@@ -1,0 +1,157 @@
+#pragma once
+// A ladder program in memory: circuits in order, their line index, the
+// header-field values of the program image, two header texts, the device
+// comments, the online flag and the usage counters. Every object made under
+// the program refers to the program's own header values, counters and
+// comments, so a program is neither copied nor moved as an object (the copy
+// operations below make new circuits bound to the destination).
+
+#include "ladder/CArchiveReader.h"
+#include "ladder/CArchiveWriter.h"
+#include "ladder/CDeviceCommentList.h"
+#include "ladder/CHeaderValues.h"
+#include "ladder/CLadderCircuit.h"
+#include "ladder/CLineIndex.h"
+#include "ladder/CUsageCounterTable.h"
+#include "ladder/LadderContext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korveld::ladder {
+
+class CLadderProgram {
+public:
+    // Results of Compare.
+    enum CompareStatus : int {
+        kSame = 0,
+        kCellDiffers = 2,
+        kCellMissingHere = 3, // also: the output boxes differ
+        kOperandDiffers = 4,
+        kStructureDiffers = 5, // a circuit or row missing on one side
+    };
+
+    CLadderProgram();
+    ~CLadderProgram();
+    CLadderProgram(const CLadderProgram&) = delete;
+    CLadderProgram& operator=(const CLadderProgram&) = delete;
+
+    // --- context handed to new objects
+    [[nodiscard]] LadderContext Context() const { return {&refs_, online_}; }
+    [[nodiscard]] std::unique_ptr<CLadderCircuit> MakeCircuit();
+
+    // --- circuits
+    [[nodiscard]] std::int32_t GetCircuitCount() const { return static_cast<std::int32_t>(circuits_.size()); }
+    // Null outside 0..count-1.
+    [[nodiscard]] CLadderCircuit* GetCircuit(std::int32_t index) const;
+    // The circuit must exist for these four.
+    [[nodiscard]] std::string GetCircuitLabel(std::int32_t index) const;
+    [[nodiscard]] std::int32_t GetCircuitNumber(std::int32_t index) const;
+    [[nodiscard]] std::int32_t FindCircuitNumber(std::int32_t index) const;
+    [[nodiscard]] std::int32_t GetCircuitRowCount(std::int32_t index) const;
+    // The comment of a circuit (empty for a circuit that does not exist).
+    void GetCircuitComment(std::string& out, std::int32_t index) const;
+    void SetCircuitComment(std::int32_t index, const std::string& text);
+
+    // --- program state
+    void SetOnline(std::uint32_t flag) { online_ = flag; }
+    [[nodiscard]] std::uint32_t GetOnline() const { return online_; }
+    [[nodiscard]] const std::string& GetHeaderText1() const { return headerText1_; }
+    [[nodiscard]] const std::string& GetHeaderText2() const { return headerText2_; }
+    // Header text 1 comes only from decoding and copying.
+    void SetHeaderText1(const std::string& text) { headerText1_ = text; }
+    void SetHeaderText2(const std::string& text) { headerText2_ = text; }
+    [[nodiscard]] CHeaderValues& HeaderValues() { return headerValues_; }
+    [[nodiscard]] const CHeaderValues& HeaderValues() const { return headerValues_; }
+    [[nodiscard]] CUsageCounterTable& UsageCounters() { return counters_; }
+    [[nodiscard]] const CUsageCounterTable& UsageCounters() const { return counters_; }
+    [[nodiscard]] CDeviceCommentList& DeviceComments() { return comments_; }
+    [[nodiscard]] const CDeviceCommentList& DeviceComments() const { return comments_; }
+    [[nodiscard]] const CLineIndex& LineIndex() const { return lineIndex_; }
+    [[nodiscard]] CLineIndex& LineIndex() { return lineIndex_; }
+
+    // --- header values of the program image
+    void CreateHeaderValues() { headerValues_.Create(); }
+    void InitHeaderValues(bool all) { headerValues_.Init(all); }
+    void DeleteHeaderValues() { headerValues_.Delete(); }
+    [[nodiscard]] std::size_t GetHeaderSize() const { return headerValues_.HeaderSize(); }
+    // Header size plus 54 bytes per display line.
+    [[nodiscard]] std::size_t GetMaxImageSize() const;
+    void CopyHeaderValues(const CLadderProgram& source) { headerValues_.CopyFrom(source.headerValues_); }
+
+    // --- device comments
+    std::int32_t AddComment(const std::string& deviceText, const std::string& comment);
+    [[nodiscard]] std::int32_t FindComment(const std::string& text, int byText) const;
+    [[nodiscard]] std::string GetComment(const std::string& text, int byText) const;
+    [[nodiscard]] const CDeviceComment* GetCommentAt(std::int32_t index) const;
+    [[nodiscard]] std::int32_t GetCommentCount() const { return comments_.GetCount(); }
+
+    // --- lines and circuit structure
+    [[nodiscard]] std::int32_t GetLineCount() const { return lineIndex_.GetLineCount(); }
+    [[nodiscard]] std::int32_t GetCircuitOfLine(std::int32_t line) const { return lineIndex_.GetCircuitOfLine(line); }
+    [[nodiscard]] std::int32_t GetRowOfLine(std::int32_t line) const { return lineIndex_.GetRowOfLine(line); }
+    [[nodiscard]] std::int32_t GetFirstLineOfCircuit(std::int32_t circuit) const
+    {
+        return lineIndex_.GetFirstLineOfCircuit(circuit);
+    }
+    // The row at a display line; null outside the program.
+    [[nodiscard]] CLadderRow* GetRowAtLine(std::int32_t line) const;
+    // Appends a made circuit: index, links and lines; number and label stay.
+    void AddCircuit(std::unique_ptr<CLadderCircuit> circuit);
+    // Before the circuit at index; at or past the end appends.
+    void InsertCircuit(std::int32_t index, std::unique_ptr<CLadderCircuit> circuit);
+    // Up to count circuits from index.
+    void DeleteCircuits(std::int32_t index, std::int32_t count);
+    void DeleteAllCircuits();
+    // Every circuit numbered with its index.
+    void Renumber();
+    // 0 or more: number and label; negative: number -1 and a blank label.
+    void SetCircuitNumber(std::int32_t index, std::int32_t number);
+    // Flag 0: an empty circuit 00000 and the END circuit 00001; flag 1: one
+    // empty unnumbered circuit with a blank label.
+    void NewProgram(int flag);
+
+    // --- copy and compare
+    // On a newly made program: a full copy of the source, build and monitor
+    // state of the cells included.
+    void CopyForUndo(const CLadderProgram& source);
+    void CopyProgram(const CLadderProgram& source) { CopyForUndo(source); }
+    // This program becomes the normalised copy of the source: its circuits
+    // but the last (the program end) before a fresh END circuit, renumbered.
+    void CopyFrom(const CLadderProgram& source);
+    // Copies of the source's circuits first..first+count-1 before circuit at.
+    void CopyCircuitsFrom(const CLadderProgram& source, std::int32_t first, std::int32_t count, std::int32_t at);
+    // The first difference from the position on: 0 none (position kept),
+    // else a CompareStatus with the position moved to it.
+    int Compare(const CLadderProgram& other, LadderPosition& position) const;
+
+    // --- freeing on a background thread
+    // Deletes the circuits one by one, yielding after each, then the lines.
+    void FreeCircuitsYielding();
+
+    // --- editor archive (.kld)
+    void SerializeStore(CArchiveWriter& archive) const;
+    // 1 loaded; 0 the data is not a valid archive, and the program is left
+    // exactly as it was.
+    int SerializeLoad(CArchiveReader& archive);
+
+private:
+    void RelinkAndReindexFrom(std::size_t from);
+    // Removes the first line's row; the circuit it leaves empty goes too.
+    void DeleteFirstLine();
+
+    std::vector<std::unique_ptr<CLadderCircuit>> circuits_;
+    CLineIndex lineIndex_;
+    CDeviceCommentList comments_;
+    std::string headerText1_;
+    std::string headerText2_;
+    CHeaderValues headerValues_;
+    std::uint32_t online_ = 0;
+    CUsageCounterTable counters_;
+    LadderRefs refs_;
+};
+
+} // namespace korveld::ladder

@@ -1,0 +1,79 @@
+#pragma once
+// One row of a circuit: its contact cells left to right and its output box.
+
+#include "ladder/CContactCell.h"
+#include "ladder/COutputBox.h"
+#include "ladder/LadderContext.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace korveld::ladder {
+
+class CLadderRow {
+public:
+    static constexpr int kWidth = 11;
+    enum BoxKind : int { kBoxEmpty = 0, kBoxSpace = 1, kBoxPend = 2 };
+
+    explicit CLadderRow(const LadderContext& context);
+    ~CLadderRow();
+    CLadderRow(const CLadderRow&) = delete;
+    CLadderRow& operator=(const CLadderRow&) = delete;
+
+    [[nodiscard]] LadderContext Context() const { return {refs_, online_}; }
+
+    // Appends the cell right of the last one and links it with the cells of
+    // the same column in the rows above and below.
+    void AddCell(std::unique_ptr<CContactCell> cell);
+    [[nodiscard]] CContactCell* GetCell(std::size_t i) const
+    {
+        return i < cells_.size() ? cells_[i].get() : nullptr;
+    }
+    [[nodiscard]] std::size_t GetCellCount() const { return cells_.size(); }
+    // Makes a cell with this row's context (not yet added).
+    [[nodiscard]] std::unique_ptr<CContactCell> MakeCell() const;
+
+    [[nodiscard]] COutputBox* Box() const { return box_.get(); }
+    // Replaces the box (resetting the other parts of the old one's multi-row
+    // instruction) and links the new one with the boxes above and below.
+    void SetBox(std::unique_ptr<COutputBox> box);
+    [[nodiscard]] std::unique_ptr<COutputBox> MakeBox() const;
+
+    [[nodiscard]] CLadderRow* RowAbove() const { return above_; }
+    [[nodiscard]] CLadderRow* RowBelow() const { return below_; }
+    // 0 the row above, 1 the row below: links every cell and the box with
+    // those of the same column there (null where that row has none).
+    void SetLink(int which, CLadderRow* row);
+
+    // A new box (1 full-form SPACE, 2 full-form PEND, other kinds empty), then
+    // filled to the width (with lines for kinds 1 and 2).
+    void Initialise(int width, int boxKind);
+    void PadToWidth(int width, bool byOutput);
+
+    void ClearLinksDown();
+    [[nodiscard]] bool IsEmpty() const;
+    [[nodiscard]] bool ContinuesUpwards(bool bottomCounts) const;
+
+    [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
+    void SetLayoutWord(std::size_t i, std::uint32_t v) { layout_[i] = v; }
+
+    // The undo copy: full cell copies, a box copy, the layout words.
+    void CopyFull(const CLadderRow& source);
+    // The copy of pasting and circuit copies: basic cell and box copies.
+    void CopyBasic(const CLadderRow& source);
+
+private:
+    // The box goes after the cells: a row frees its cells first.
+    std::unique_ptr<COutputBox> box_;
+    std::vector<std::unique_ptr<CContactCell>> cells_;
+    CLadderRow* above_ = nullptr;
+    CLadderRow* below_ = nullptr;
+    const LadderRefs* refs_;
+    std::array<std::uint32_t, 8> layout_{};
+    std::uint8_t online_;
+};
+
+} // namespace korveld::ladder

@@ -1,0 +1,97 @@
+#pragma once
+// One operand slot of an output box: a device, a constant or, in a spare
+// slot, nothing (kind 8).
+
+#include "ladder/CodeWords.h"
+#include "ladder/LadderContext.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korveld::ladder {
+
+class COperand {
+public:
+    // Operand kinds: 0 word device, 1 byte of a word device, 2 and 3 the same
+    // indirect, 4 word constant, 5 byte constant, 6 bit device, 7 port.
+    static constexpr std::uint32_t kNoOperand = 8;
+    static constexpr std::uint32_t kKindCount = 9;
+    // The length of the decimal text of 0 (" 00000" / "% 06d").
+    static constexpr std::uint32_t kTextWidth = 6;
+
+    explicit COperand(const LadderContext& context);
+    ~COperand();
+    COperand(const COperand&) = delete;
+    COperand& operator=(const COperand&) = delete;
+
+    [[nodiscard]] LadderContext Context() const { return {refs_, online_}; }
+    [[nodiscard]] std::uint32_t Online() const { return online_; }
+    [[nodiscard]] std::uint32_t Selector() const { return selector_; }
+    void SetSelector(std::uint32_t s) { selector_ = static_cast<std::uint8_t>(s); }
+    [[nodiscard]] std::uint32_t TextWidth() const { return kTextWidth; }
+
+    // Texts per display mode (0 decimal, 1 hexadecimal).
+    [[nodiscard]] const std::string& DisplayText(int mode) const { return Text(0, mode); }
+    [[nodiscard]] const std::string& NameText(int mode) const { return Text(1, mode); }
+    [[nodiscard]] const std::string& ValueText(int mode) const { return Text(2, mode); }
+    void SetDisplayText(int mode, std::string text) { SetText(0, mode, std::move(text)); }
+    void SetNameText(int mode, std::string text) { SetText(1, mode, std::move(text)); }
+    void SetValueText(int mode, std::string text) { SetText(2, mode, std::move(text)); }
+
+    [[nodiscard]] std::uint32_t Kind() const { return kind_; }
+    void SetKind(std::uint32_t kind) { kind_ = kind; }
+    [[nodiscard]] bool HasOperand() const { return kind_ != kNoOperand; }
+    [[nodiscard]] std::uint32_t DescriptorCode() const { return descriptorCode_; }
+    void SetDescriptorCode(std::uint32_t code) { descriptorCode_ = code; }
+    [[nodiscard]] bool EnteredAsText() const { return enteredAsText_ != 0; }
+    void SetEnteredAsText(bool v) { enteredAsText_ = v ? 1 : 0; }
+    [[nodiscard]] const CodeWords& Words() const { return words_; }
+    [[nodiscard]] CodeWords& Words() { return words_; }
+    [[nodiscard]] std::uint16_t Value() const { return value_; }
+    void SetValue(std::uint16_t v) { value_ = v; }
+
+    // Build conversion (set by the checks before an encode).
+    [[nodiscard]] std::uint32_t BuildKind() const;
+    [[nodiscard]] std::uint32_t BuildCode() const;
+    [[nodiscard]] const CodeWords& BuildWords() const;
+    void SetBuild(std::uint32_t kind, std::uint32_t code, const CodeWords& words);
+
+    // Monitor state (owned by the monitor passes).
+    [[nodiscard]] const std::vector<std::uint16_t>& MonitorAddresses() const;
+    [[nodiscard]] std::vector<std::uint16_t>& MutableMonitorAddresses();
+    [[nodiscard]] std::uint16_t MonitorAddress(int i) const;
+    [[nodiscard]] std::int32_t MonitorBit(int i) const;
+    void SetMonitorPair(int i, std::uint16_t address, std::int32_t bit);
+
+    // Back to an empty slot: kind 8, no texts, no words, value 0.
+    void Clear();
+    // Texts, kind, descriptor code, entered-as-text flag, code words and value.
+    void CopyFrom(const COperand& source);
+    // Whether two operands compare equal for a verify: kinds equal, and then
+    // descriptor code and words (device kinds), value (constants) or nothing.
+    [[nodiscard]] bool SameAs(const COperand& other) const;
+
+private:
+    struct Extra;
+    [[nodiscard]] const std::string& Text(int which, int mode) const;
+    void SetText(int which, int mode, std::string text);
+    Extra& MutableExtra();
+
+    // Spare slots are the common case and carry no text, so the six texts
+    // (display, name, value; each for modes 0 and 1) are made on first use.
+    std::unique_ptr<std::array<std::string, 6>> texts_;
+    std::unique_ptr<Extra> extra_;
+    const LadderRefs* refs_;
+    std::uint32_t descriptorCode_ = 0;
+    CodeWords words_;
+    std::uint16_t value_ = 0;
+    std::uint8_t kind_ = kNoOperand;
+    std::uint8_t enteredAsText_ = 0;
+    std::uint8_t online_;
+    std::uint8_t selector_;
+};
+
+} // namespace korveld::ladder

@@ -1,0 +1,57 @@
+#include "ladder/COperandList.h"
+
+namespace korveld::ladder {
+
+COperandList::COperandList(const LadderContext& context)
+    : refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
+      selector_(static_cast<std::uint8_t>(context.Selector()))
+{
+    EnsureMinimumSlots();
+}
+
+COperandList::~COperandList() = default;
+
+COperand& COperandList::AppendSlot()
+{
+    operands_.push_back(std::make_unique<COperand>(Context()));
+    return *operands_.back();
+}
+
+void COperandList::EnsureMinimumSlots()
+{
+    operands_.reserve(kMinOperandSlots);
+    while (operands_.size() < kMinOperandSlots)
+        AppendSlot();
+    while (symbols_.size() < kMinSymbols)
+        symbols_.emplace_back();
+}
+
+void COperandList::Clear()
+{
+    inUse_ = 0;
+    for (auto& op : operands_)
+        op->Clear();
+    for (auto& s : symbols_)
+        s.SetKind(CLadderSymbol::kInitialKind);
+    EnsureMinimumSlots();
+}
+
+void COperandList::RemoveAllSlots()
+{
+    inUse_ = 0;
+    operands_.clear();
+    symbols_.clear();
+}
+
+void COperandList::CopyFrom(const COperandList& source)
+{
+    inUse_ = source.inUse_;
+    operands_.clear();
+    operands_.reserve(source.operands_.size());
+    for (const auto& op : source.operands_)
+        AppendSlot().CopyFrom(*op);
+    symbols_ = source.symbols_;
+    EnsureMinimumSlots();
+}
+
+} // namespace korveld::ladder

@@ -1,0 +1,116 @@
+#pragma once
+// The operations every operand descriptor table shares. A table owns its
+// descriptors and keeps them in the order of the built-in rows (never in code
+// order), at most one per code: every search goes in that order and the first
+// match wins, so the row order decides between descriptors that could both
+// accept a text or code words.
+
+#include "plcdef/OperandDescriptor.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korveld::plcdef {
+
+enum class TableKind { Contact, Coil, Value, Bit, Port };
+
+struct OperandRow; // a built-in row (BuiltInOperandRows.h)
+
+// What tells one table apart from the others: its rows and its rules.
+struct TableSpec {
+    TableKind kind;
+    std::span<const OperandRow> rows;
+    std::int32_t codeCount;
+    std::int32_t refuseACode; // -1: the table has no refuse-A flag
+    std::span<const std::int32_t> alwaysPresent;
+};
+
+class COperandTable {
+public:
+    explicit COperandTable(const TableSpec& spec);
+    virtual ~COperandTable() = default;
+    COperandTable(const COperandTable&) = delete;
+    COperandTable& operator=(const COperandTable&) = delete;
+
+    [[nodiscard]] TableKind Kind() const { return spec_.kind; }
+    [[nodiscard]] std::int32_t GetCount() const { return static_cast<std::int32_t>(items_.size()); }
+
+    // Inserts the built-in descriptor of every code, in code order.
+    void LoadDefaults();
+    // The code whose code name equals the trimmed name exactly; the table's
+    // code count when none.
+    [[nodiscard]] std::int32_t CodeFromName(std::string_view name) const;
+    // Position of the code among the built-in rows; the row count when absent.
+    [[nodiscard]] std::int32_t FindBuiltInRow(std::int32_t code) const;
+    // Takes ownership. Replaces the descriptor of the same code, else goes to
+    // the place its built-in row gives it. A descriptor whose code has no
+    // built-in row goes to the end.
+    void Insert(std::unique_ptr<COperandDescriptor> descriptor);
+    void RemoveAt(std::int32_t i);
+    // One [CONTACT]/[COIL]/... configuration record (its fields after the
+    // "="): a code name and up to three narrowed digit limits. FALSE, and the
+    // table unchanged, when the line is rejected.
+    bool ParseLine(const std::vector<std::string>& fields);
+
+    // The header with which descriptor i begins the text, or empty.
+    [[nodiscard]] std::string MatchHeader(std::int32_t i, std::string_view text) const;
+    // The location text (upper case, after the header) checked; on TRUE it is
+    // replaced by its canonical form.
+    [[nodiscard]] bool CheckLocation(std::int32_t i, std::string& location) const;
+    [[nodiscard]] bool LocationToValues(std::int32_t i, std::string_view location, LocationValues& values) const;
+    // Canonical operand text, or empty when no descriptor accepts the text.
+    [[nodiscard]] std::string NormalizeText(std::string_view text) const;
+
+protected:
+    [[nodiscard]] const COperandDescriptor* At(std::int32_t i) const;
+    [[nodiscard]] std::unique_ptr<COperandDescriptor> MakeDefaultBase(std::int32_t code) const;
+    [[nodiscard]] const COperandDescriptor* TextToOpcodeBase(std::string_view text, LocationValues& values) const;
+    [[nodiscard]] bool TextToMonitorAddressBase(std::string_view text, std::uint16_t& address, std::int32_t& bit,
+                                                bool refuseA) const;
+    [[nodiscard]] const COperandDescriptor* DetectByOpcodeBase(std::span<const std::uint16_t> words,
+                                                               std::int32_t accessMethod) const;
+    [[nodiscard]] const COperandDescriptor* FindByCodeBase(std::int32_t code) const;
+    [[nodiscard]] const COperandDescriptor* FindByTextBase(std::string_view text) const;
+    // Index of the first descriptor that accepts the text, -1 when none.
+    [[nodiscard]] std::int32_t AcceptingIndex(std::string_view text, LocationValues* values,
+                                              std::string* canonical) const;
+    // Called by ParseLine after a successful insert (the coil table brings in
+    // the partners of the new coil).
+    virtual void AfterLineInserted(const COperandDescriptor&) {}
+
+    const TableSpec& spec_;
+    std::vector<std::unique_ptr<COperandDescriptor>> items_;
+};
+
+// The typed face of a table: results are descriptors of the table's own type,
+// pointers into the table (not owned by the caller).
+template <class D>
+class CDescriptorTable : public COperandTable {
+public:
+    using Descriptor = D;
+    using COperandTable::COperandTable;
+
+    [[nodiscard]] const D* GetAt(std::int32_t i) const { return static_cast<const D*>(At(i)); }
+    // A new descriptor from the code's built-in row; null when it has none.
+    [[nodiscard]] std::unique_ptr<D> MakeDefault(std::int32_t code) const
+    {
+        return std::unique_ptr<D>(static_cast<D*>(MakeDefaultBase(code).release()));
+    }
+    // The first descriptor that accepts the text, with its location values.
+    [[nodiscard]] const D* TextToOpcode(std::string_view text, LocationValues& values) const
+    {
+        return static_cast<const D*>(TextToOpcodeBase(text, values));
+    }
+    [[nodiscard]] const D* FindByCode(std::int32_t code) const { return static_cast<const D*>(FindByCodeBase(code)); }
+    // The first descriptor whose header begins the text (location not checked).
+    [[nodiscard]] const D* FindByText(std::string_view text) const
+    {
+        return static_cast<const D*>(FindByTextBase(text));
+    }
+};
+
+} // namespace korveld::plcdef

@@ -1,0 +1,159 @@
+#include "plcdef/TextUtil.h"
+
+#include "platform/CodePage.h"
+#include "platform/Keyboard.h"
+
+#include <cstdlib>
+
+namespace korveld::plcdef {
+
+namespace {
+
+// Cut to keep bytes, or one less when the byte at keep - 1 opens a double-byte
+// character whose trail byte would be lost. The characters are walked from the
+// start, so that a trail byte with a lead-byte value is never taken for one.
+std::size_t CutWithoutSplitting(std::string_view s, std::size_t keep)
+{
+    std::size_t i = 0;
+    while (i < keep) {
+        std::size_t w = platform::IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+        if (i + w > keep)
+            return i;
+        i += w;
+    }
+    return i;
+}
+
+} // namespace
+
+std::string MakeShortName(std::string_view text, int n, int keepExtension)
+{
+    if (n <= 3)
+        return std::string(text);
+    std::string_view rest = text;
+    std::string_view extension;
+    if (keepExtension == 1) {
+        // A text shorter than its extension is kept whole.
+        std::size_t e = rest.size() >= 4 ? 4 : rest.size();
+        extension = rest.substr(rest.size() - e);
+        rest = rest.substr(0, rest.size() - e);
+    }
+    std::string out;
+    const auto limit = static_cast<std::size_t>(n);
+    if (rest.size() > limit) {
+        out.assign(rest.substr(0, CutWithoutSplitting(rest, limit - 2)));
+        out += "~1";
+    } else {
+        out.assign(rest);
+    }
+    out += extension;
+    return out;
+}
+
+std::string ShortenText(int n, std::string_view text, int keepExtension)
+{
+    if (keepExtension != 0)
+        return MakeShortName(text, n - 4, 1);
+    std::string_view line = text.substr(0, text.find('\r'));
+    if (n < 5 || line.size() <= static_cast<std::size_t>(n))
+        return std::string(line);
+    std::string s = MakeShortName(line, n - 1, 0);
+    s.resize(s.size() - 2); // the "~1"
+    s += "...";
+    return s;
+}
+
+std::string TakeMbcsText(std::string_view text, std::size_t& position, int byteCount)
+{
+    if (byteCount < 1 || position >= text.size())
+        return {};
+    const std::size_t start = position;
+    const std::size_t limit = static_cast<std::size_t>(byteCount);
+    std::size_t i = start;
+    while (i < text.size()) {
+        std::size_t w = platform::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + w > text.size())
+            w = text.size() - i; // a lead byte at the very end stands alone
+        if (i + w - start > limit)
+            break;
+        i += w;
+    }
+    position = i;
+    return std::string(text.substr(start, i - start));
+}
+
+std::string MakeStringFromField16(std::span<const std::uint8_t> field)
+{
+    std::size_t n = field.size() < 16 ? field.size() : 16;
+    std::string s;
+    for (std::size_t i = 0; i < n && field[i] != 0; ++i)
+        s.push_back(static_cast<char>(field[i]));
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+bool MatchPatternTokens(std::string_view text, const std::vector<std::string>& tokens, std::size_t index)
+{
+    if (text.empty())
+        return index >= tokens.size();
+    if (index >= tokens.size())
+        return false;
+    const std::string& token = tokens[index];
+    if (!token.empty() && token.front() == '*') {
+        std::size_t m = 0;
+        for (std::size_t i = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+            m = m * 10 + static_cast<std::size_t>(token[i] - '0');
+            if (m > text.size())
+                return false; // covers more than there is
+        }
+        for (std::size_t k = m; k <= text.size(); ++k)
+            if (MatchPatternTokens(text.substr(k), tokens, index + 1))
+                return true;
+        return false;
+    }
+    if (!token.empty() && token.front() == '?') {
+        if (text.size() < token.size())
+            return false;
+        return MatchPatternTokens(text.substr(token.size()), tokens, index + 1);
+    }
+    if (text.substr(0, token.size()) != token)
+        return false;
+    return MatchPatternTokens(text.substr(token.size()), tokens, index + 1);
+}
+
+bool IsCtrlKeyDown() { return platform::IsModifierKeyDown(platform::ModifierKey::Ctrl); }
+bool IsShiftKeyDown() { return platform::IsModifierKeyDown(platform::ModifierKey::Shift); }
+
+int ScaleBitmapWidth(int charWidth, int bitmapWidth, double zoom)
+{
+    const int q = bitmapWidth / 6;
+    if (zoom == 1.0)
+        return q * charWidth;
+    return static_cast<int>((q - 2) * charWidth * zoom + 2 * charWidth);
+}
+
+int ScaleBitmapHeight(int charHeight, int bitmapHeight) { return (bitmapHeight / 11) * charHeight; }
+
+double GetZoomScale(int sizeCode)
+{
+    switch (sizeCode) {
+    case 4: return 1.5;
+    case 5: return 2.0;
+    default: return 1.0;
+    }
+}
+
+int GetSizeMultiplier(int sizeCode)
+{
+    switch (sizeCode) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 4;
+    case 4: return 6;
+    case 5: return 8;
+    default: return 0;
+    }
+}
+
+} // namespace korveld::plcdef
