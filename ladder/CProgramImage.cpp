@@ -1,7 +1,7 @@
 #include "ladder/CProgramImage.h"
 
 #include "ladder/CLadderProgram.h"
-#include "plcdef/CPlcConfigList.h"
+#include "ladder/ImageConfig.h"
 
 #include <fstream>
 #include <istream>
@@ -112,14 +112,14 @@ int CProgramImage::Build(bool usePairs, CheckPosition& position)
     }
 
     std::vector<std::uint8_t> work(program_->GetMaxImageSize());
-    CheckPosition failed;
+    LadderPosition failed;
     const int written = program_->EncodeImage(work, failed);
     if (written < 0) {
-        position = failed;
+        position = {failed.column, failed.line};
         return kCheckAddressIllegal;
     }
     const std::uint32_t words = (static_cast<std::uint32_t>(written) - program_->GetHeaderSize()) / 2;
-    const auto limit = plcdef::PlcConfigList().GetMaxProgramSize(kBuildTarget);
+    const auto limit = image_config::GetMaxProgramSize(kBuildTarget);
     if (static_cast<std::int64_t>(words) > static_cast<std::int64_t>(limit)) {
         return kCheckProgramTooLarge;
     }
