@@ -3,12 +3,14 @@
 // an empty cell, with the vertical link to the row above. The cell's pictures
 // follow from its kind and states and are looked up when it is drawn.
 
+#include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korveld::ladder {
@@ -107,6 +109,13 @@ public:
     void CopyBasic(const CContactCell& source);
     // Equal for a verify: contact code, code words, kind and the three states.
     [[nodiscard]] bool SameAs(const CContactCell& other) const;
+
+    // ---- Device texts (CInstructionTexts.cpp) ----
+    // 0, 2 rejected text, 3 not a contact, 4 no token (index always 0).
+    // Mode 1 keeps the text as typed, converted only at the build.
+    int SetAddress(const CAddressTokenList& tokens, int& index, int mode);
+    bool SetAddressText(const std::string& text, int mode);
+    void GetAddressToken(CAddressTokenList& list) const;
 
 private:
     struct Extra;

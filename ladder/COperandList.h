@@ -11,6 +11,7 @@
 #include <span>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace korveld::plcdef {
@@ -71,6 +72,15 @@ public:
     // Operands in use, every slot's texts, kind, code, flag, words and value,
     // and every symbol's kind; slots are remade with this list's context.
     void CopyFrom(const COperandList& source);
+
+    // ---- Operand texts (COperandTexts.cpp) ----
+    // Empties the list and parses the operand tokens the [COIL] entry asks
+    // for (one constant, or the function's arguments by its definition).
+    // 0, or the status with the failing operand's index (-1: no definition,
+    // or fewer tokens than the definition's typed arguments).
+    int ParseArguments(std::span<const std::unique_ptr<CAddressToken>> tokens, int& index, int mode,
+                       const plcdef::CCoilDetect& entry, const CodeWords& words);
+    void GetAddressTokens(CAddressTokenList& list, int displayMode) const;
 
 private:
     std::vector<std::unique_ptr<COperand>> operands_;

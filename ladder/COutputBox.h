@@ -4,13 +4,19 @@
 // instruction (C/CR, SD/SS/SR) occupies the boxes of consecutive rows.
 
 #include "ladder/COperandList.h"
+#include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace korveld::plcdef {
+struct CCoilDetect;
+}
 
 namespace korveld::ladder {
 
@@ -115,7 +121,22 @@ public:
     // Equal for a verify: coil code, code words, symbol kind, inner text, state.
     [[nodiscard]] bool SameAs(const COutputBox& other) const;
 
+    // ---- Instruction texts (CInstructionTexts.cpp) ----
+    // 0, 2 rejected, 3 an empty box, 4 a text missing, 6 a new multi-row
+    // instruction whose lower parts must still be made. index: 0 the
+    // instruction text, k + 1 operand k.
+    int SetInstruction(const CAddressTokenList& tokens, int& index, int mode);
+    int ParseInstruction(const CAddressTokenList& tokens, int& index);
+    int SetInstructionAsText(const CAddressTokenList& tokens, int& index);
+    int SetFunctionInstruction(const CAddressTokenList& tokens, int& index, int mode);
+    void GetAddressTokens(CAddressTokenList& list, int displayMode) const;
+    // 0 "L", 1 "E", 2 none.
+    [[nodiscard]] static int GetModifierCode(const std::string& text, const plcdef::CCoilDetect& entry);
+    [[nodiscard]] std::string MakeInnerText(const plcdef::CCoilDetect& entry, const CodeWords& words) const;
+
 private:
+    int PlaceTypedInstruction(const CAddressTokenList& tokens, int& index, int operandMode, bool strict);
+    int FinishPlacement(const plcdef::CCoilDetect& entry, bool same);
     struct Extra;
     Extra& MutableExtra();
     // A part above or below reset to an empty SPACE part.
