@@ -15,6 +15,9 @@
 
 namespace korveld::ladder {
 
+struct ImageReader;
+struct ImageWriter;
+
 class CContactCell {
 public:
     enum Kind : std::uint32_t { kOpenContact = 2, kClosedContact = 3, kLine = 4, kEmpty = 5 };
@@ -85,6 +88,19 @@ public:
     void SetMonitor(std::uint16_t address, std::int32_t bit);
     [[nodiscard]] const std::vector<std::uint16_t>& References() const;
     [[nodiscard]] std::vector<std::uint16_t>& MutableReferences();
+
+    // --- program image: one contact instruction (decoding never reads past
+    // the reader's data). 0 decoded, more of the column follow; 2 decoded, the
+    // top of its column; 5 an output instruction follows (nothing consumed);
+    // 6 no [CONTACT] entry matches; 8 the data ends.
+    int Decode(ImageReader& reader);
+    // Appends the instruction's words from the build code and build words;
+    // the number of words, or -1 when the build target has no entry for the
+    // build code or a value does not fit its field.
+    int Encode(ImageWriter& writer);
+    // Forms the operand text again from the code words (IO devices, once the
+    // usage counters of a whole decode are complete).
+    void RefreshText();
 
     // The undo copy: everything but the links, which the row sets.
     void CopyFull(const CContactCell& source);

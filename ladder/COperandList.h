@@ -8,6 +8,7 @@
 #include "ladder/LadderContext.h"
 
 #include <cstddef>
+#include <span>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -55,6 +56,19 @@ public:
     void RemoveAllSlots();
     // Tops the slot and symbol arrays up to the minimum counts.
     void EnsureMinimumSlots();
+    // --- program image. Decodes the operands the [COIL] entry asks for from
+    // the instruction's words (words[0] the first instruction word, the
+    // operand words after the entry's base words); the number of operand
+    // words, or -1 when they cannot be decoded (the list is then cleared).
+    int Decode(std::span<const std::uint16_t> words, const plcdef::CCoilDetect& entry,
+               std::span<const std::uint16_t> values);
+    // Writes the operands into the instruction's words from the build fields;
+    // -1 when all are written, else the index of the operand that failed.
+    int Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
+               std::span<std::uint16_t> words);
+    // The texts of IO-kind device operands formed again.
+    void RefreshText();
+
     // Operands in use, every slot's texts, kind, code, flag, words and value,
     // and every symbol's kind; slots are remade with this list's context.
     void CopyFrom(const COperandList& source);

@@ -20,6 +20,9 @@ struct CCoilDetect;
 
 namespace korveld::ladder {
 
+struct ImageReader;
+struct ImageWriter;
+
 class COutputBox {
 public:
     static constexpr std::uint32_t kSymbolInstruction = 10;
@@ -98,6 +101,19 @@ public:
     // Whether this box, the first of a circuit, makes the circuit continue
     // the previous one: the first box that is not SPACE, going down, is CR or EX_CR.
     [[nodiscard]] bool StartsContinuation() const;
+
+    // --- program image: one output instruction with its operands. 0 decoded,
+    // more follow; 1 the program end; 3 decoded, the circuit's last; 4 a
+    // contact follows (nothing consumed); 6 no entry matches or an operand
+    // cannot be decoded; 8 the data ends.
+    int Decode(ImageReader& reader);
+    // Appends the instruction's words from the build fields and records the
+    // header fields it drives (set values, letter marks, task, subroutine and
+    // interrupt offsets). The number of words, or -1 with failIndex 0 (the
+    // instruction) or i + 1 (its operand i).
+    int Encode(ImageWriter& writer, int& failIndex);
+    // The mnemonic of an IO device formed again, then the operand texts.
+    void RefreshText();
 
     // Mnemonic, symbol kind, inner text, state, pair position, operand list,
     // coil code, entered-as-text flag and code words.
