@@ -162,11 +162,7 @@ std::optional<std::uint32_t> EncodedCodeWords(CLadderProgram& program, CheckPosi
 {
     std::vector<std::uint8_t> buffer(program.GetMaxImageSize());
     LadderPosition failed;
-#if 0 // TODO(encoder): until the image encoder is merged
     const int written = program.EncodeImage(buffer, failed);
-#else
-    const int written = static_cast<int>(program.GetHeaderSize());
-#endif
     if (written < 0) {
         where = {failed.column, failed.line};
         return std::nullopt;

@@ -1,12 +1,7 @@
 #include "ladder/OperandTextSupport.h"
 
 #include "platform/Settings.h"
-#include "plcdef/CBitArgumentTable.h"
-#include "plcdef/CCoilDetectTable.h"
-#include "plcdef/CContactDetectTable.h"
-#include "plcdef/CFunctionList.h"
-#include "plcdef/CPortArgumentTable.h"
-#include "plcdef/CValueArgumentTable.h"
+#include "plcdef/CPlcConfigList.h"
 #include "plcdef/OperandKind.h"
 #include "plcdef/OperandRules.h"
 
@@ -16,31 +11,9 @@ namespace korveld::ladder::operandtext {
 
 namespace {
 
-// TODO(config list): the selector picks one of the configuration list's
-// three configurations; until the list exists every selector answers from
-// the built-in default tables.
-struct Tables {
-    plcdef::CContactDetectTable contact;
-    plcdef::CCoilDetectTable coil;
-    plcdef::CValueArgumentTable value;
-    plcdef::CBitArgumentTable bit;
-    plcdef::CPortArgumentTable port;
-    plcdef::CFunctionList functions;
-    Tables()
-    {
-        contact.LoadDefaults();
-        coil.LoadDefaults();
-        value.LoadDefaults();
-        bit.LoadDefaults();
-        port.LoadDefaults();
-        functions.LoadDefaults();
-    }
-};
-
-const Tables& Config(int /*selector*/)
+const plcdef::CPlcConfigList& List()
 {
-    static const Tables tables;
-    return tables;
+    return plcdef::PlcConfigList();
 }
 
 // Whether every encoded location value fits the width of its code field (the
@@ -98,22 +71,20 @@ bool IndirectInputEnabled()
 
 bool LookUpContactText(const std::string& text, int selector, ContactLookup& out)
 {
-    const Tables& t = Config(selector);
     plcdef::LocationValues values;
-    const plcdef::CContactDetect* d = t.contact.TextToOpcode(text, values);
+    const plcdef::CContactDetect* d = List().ContactTextToOpcode(text, values, selector);
     if (d == nullptr || !ValuesFit(plcdef::TableKind::Contact, *d, values))
         return false;
     out.code = static_cast<std::uint32_t>(d->Code);
     out.words = ToWords(values);
-    out.normalized = t.contact.NormalizeText(TrimBlanks(text));
+    out.normalized = List().NormalizeContactText(text, selector);
     return true;
 }
 
 bool LookUpCoilText(const std::string& text, int selector, CoilLookup& out)
 {
-    const Tables& t = Config(selector);
     plcdef::LocationValues values;
-    const plcdef::CCoilDetect* d = t.coil.TextToOpcode(text, values);
+    const plcdef::CCoilDetect* d = List().CoilTextToOpcode(text, values, selector);
     if (d == nullptr || !ValuesFit(plcdef::TableKind::Coil, *d, values))
         return false;
     out.entry = d;
@@ -123,9 +94,9 @@ bool LookUpCoilText(const std::string& text, int selector, CoilLookup& out)
 
 bool LookUpOperandText(const std::string& text, int selector, bool indirectKinds, bool upperRetry, OperandLookup& out)
 {
-    const Tables& t = Config(selector);
+    const plcdef::CPlcConfigList& list = List();
     plcdef::LocationValues values;
-    if (const plcdef::CValueArgument* d = t.value.TextToOpcode(text, values)) {
+    if (const plcdef::CValueArgument* d = list.ValueTextToOpcode(text, values, selector)) {
         const bool indirect = indirectKinds && d->AccessMethod == plcdef::VALUE_ARG_INDIRECT;
         const std::uint16_t third = values.size() > 2 ? values[2] : 0;
         // The third value of the word/byte views is the W/H/L suffix; any
@@ -136,7 +107,7 @@ bool LookUpOperandText(const std::string& text, int selector, bool indirectKinds
         if (upperRetry) {
             const std::string upper = UpperCase(text);
             plcdef::LocationValues upperValues;
-            if (const plcdef::CValueArgument* u = t.value.TextToOpcode(upper, upperValues)) {
+            if (const plcdef::CValueArgument* u = list.ValueTextToOpcode(upper, upperValues, selector)) {
                 d = u;
                 values = upperValues;
                 out.text = upper;
@@ -148,13 +119,13 @@ bool LookUpOperandText(const std::string& text, int selector, bool indirectKinds
         out.words = ToWords(values);
         return true;
     }
-    if (const plcdef::CBitArgument* d = t.bit.TextToOpcode(text, values)) {
+    if (const plcdef::CBitArgument* d = list.BitTextToOpcode(text, values, selector)) {
         if (!ValuesFit(plcdef::TableKind::Bit, *d, values))
             return false;
         out = {6, static_cast<std::uint32_t>(d->Code), ToWords(values), text};
         return true;
     }
-    if (const plcdef::CPortArgument* d = t.port.TextToOpcode(text, values)) {
+    if (const plcdef::CPortArgument* d = list.PortTextToOpcode(text, values, selector)) {
         if (!ValuesFit(plcdef::TableKind::Port, *d, values))
             return false;
         out = {7, static_cast<std::uint32_t>(d->Code), ToWords(values), text};
@@ -165,42 +136,32 @@ bool LookUpOperandText(const std::string& text, int selector, bool indirectKinds
 
 std::string NormalizeOperand(const std::string& text, int selector)
 {
-    const Tables& t = Config(selector);
-    const std::string trimmed = TrimBlanks(text);
-    for (const plcdef::COperandTable* table :
-         {static_cast<const plcdef::COperandTable*>(&t.value), static_cast<const plcdef::COperandTable*>(&t.contact),
-          static_cast<const plcdef::COperandTable*>(&t.coil), static_cast<const plcdef::COperandTable*>(&t.bit),
-          static_cast<const plcdef::COperandTable*>(&t.port)}) {
-        std::string s = table->NormalizeText(trimmed);
-        if (!s.empty())
-            return s;
-    }
-    return {};
+    return List().NormalizeOperandText(text, selector);
 }
 
 std::string NormalizeCoil(const std::string& text, int selector)
 {
-    return Config(selector).coil.NormalizeText(TrimBlanks(text));
+    return List().NormalizeCoilText(text, selector);
 }
 
 std::string CoilModifierText(int modifier)
 {
-    return plcdef::CCoilDetectTable::GetModifierText(modifier);
+    return plcdef::CPlcConfigList::GetCoilModifierText(modifier);
 }
 
 const plcdef::CCoilDetect* FindCoil(std::int32_t code, int selector)
 {
-    return Config(selector).coil.FindByCode(code);
+    return List().FindCoilKind(code, selector);
 }
 
 const plcdef::CFunctionDef* FindFunctionDef(std::int32_t number, int selector)
 {
-    return &Config(selector).functions.FindByNumber(number);
+    return &List().FindFunction(number, selector);
 }
 
 const plcdef::CFunctionDef* FindFunctionOfClass(std::int32_t cls, int selector)
 {
-    return Config(selector).functions.FindByClass(cls);
+    return List().FindFunctionByClass(cls, selector);
 }
 
 std::int32_t OperandKindToCoil(std::int32_t operandKind)
