@@ -62,6 +62,7 @@ struct KldSpec {
     std::uint32_t linkUp = 0xFFFFFFFF;
     std::uint32_t contactCode = 0;
     std::uint32_t cellWords = 2;
+    std::uint16_t firstCellWord = 0;
     std::uint32_t coilCode = 0;
     std::uint32_t pair = 3;
     std::uint32_t inUse = 1;
@@ -100,7 +101,7 @@ Bytes MakeKld(const KldSpec& s = {})
     k.U32(0xFFFFFFFF);
     k.U32(s.cellWords);
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.cellWords, 2); ++i)
-        k.U16(std::uint16_t(i));
+        k.U16(i ? std::uint16_t(i) : s.firstCellWord);
     k.U32(s.contactCode);
     k.U32(0);
     for (int c = 1; c < 11; ++c) {
@@ -260,6 +261,8 @@ TEST(KldArchive, BadCountsAndCodesAreRefused)
         {"code word count", [](KldSpec& s) { s.cellWords = 0xFFFFFFF0; }},
         {"too many code words", [](KldSpec& s) { s.cellWords = 7; }},
         {"coil code", [](KldSpec& s) { s.coilCode = 25; }},
+        // The XY contact's first location is four bits wide.
+        {"location digit beyond its width", [](KldSpec& s) { s.firstCellWord = 16; }},
         {"pair position", [](KldSpec& s) { s.pair = 4; }},
         {"two operand slots", [](KldSpec& s) { s.slots = 2; }},
         {"slot count", [](KldSpec& s) { s.slots = 0x7FFFFFFF; }},
@@ -288,6 +291,31 @@ TEST(KldArchive, ExtraGoodSlotsAndSymbolsAreKept)
     ASSERT_EQ(Load(p, MakeKld(spec)), 1);
     EXPECT_EQ(p.GetCircuit(0)->GetRow(0)->Box()->Operands().SlotCount(), 4u);
     EXPECT_EQ(p.GetCircuit(0)->GetRow(0)->Box()->Operands().SymbolCount(), 3u);
+}
+
+TEST(DeviceComments, FindByTextAndByClassification)
+{
+    CLadderProgram p;
+    EXPECT_EQ(p.AddComment("NOT A DEVICE", "a"), 0);
+    EXPECT_EQ(p.AddComment("X010", "b"), 1);
+    EXPECT_EQ(p.AddComment("X010", "c"), 2);
+    const CDeviceComment* unknown = p.GetCommentAt(0);
+    EXPECT_EQ(unknown->contactCode, 16u);
+    EXPECT_EQ(unknown->coilCode, 26u);
+    EXPECT_EQ(unknown->valueCode, 41u);
+    EXPECT_EQ(unknown->bitCode, 14u);
+    EXPECT_EQ(unknown->portCode, 2u);
+    EXPECT_TRUE(unknown->words.empty());
+    EXPECT_NE(p.GetCommentAt(1)->contactCode, 16u);
+    EXPECT_FALSE(p.GetCommentAt(1)->words.empty());
+    // Texts no table knows all classify alike.
+    EXPECT_EQ(p.FindComment("ALSO UNKNOWN", 0), 0);
+    EXPECT_EQ(p.FindComment("ALSO UNKNOWN", 1), -1);
+    EXPECT_EQ(p.FindComment("X010", 1), 1);
+    EXPECT_EQ(p.FindComment("X010", 0), 1);
+    EXPECT_EQ(p.GetComment("X010", 1), "b");
+    EXPECT_EQ(p.GetComment("X011", 1), "");
+    EXPECT_EQ(p.GetCommentAt(3), nullptr);
 }
 
 TEST(ArchiveStrings, LengthPrefixForms)

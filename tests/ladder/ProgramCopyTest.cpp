@@ -123,7 +123,7 @@ TEST(ProgramCompare, CodesAndPositions)
          {0, 0}, 2, {0, 1}},
         {"link up", [](CLadderProgram& p) { p.GetCircuit(0)->GetRow(1)->GetCell(1)->SetLinkUp(-1); }, {0, 0}, 2,
          {1, 0}},
-        {"box words", [](CLadderProgram& p) { p.GetCircuit(1)->GetRow(1)->Box()->Words().Set(0, 6); }, {0, 0}, 3,
+        {"box words", [](CLadderProgram& p) { p.GetCircuit(1)->GetRow(1)->Box()->Words().Set(2, 6); }, {0, 0}, 3,
          {11, 3}},
         {"second operand", [](CLadderProgram& p) { p.GetCircuit(3)->GetRow(0)->Box()->Operands().Operand(1)->SetValue(6); },
          {0, 0}, 4, {13, 7}},
