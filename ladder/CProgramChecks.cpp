@@ -67,6 +67,9 @@ struct CellFacts {
 // circuits, and the checks must not pay an allocation for each.
 struct Grid {
     std::vector<CellFacts> cells; // row r, column c at r * stride + c
+    std::vector<CContactCell*> cellObjects;
+    std::vector<COutputBox*> boxes;
+    std::vector<char> columnWritten; // the column holds a contact or a link up
     std::vector<int> widths;
     std::vector<char> hasInstruction;
     std::vector<int> pairPosition;
@@ -101,17 +104,25 @@ void FillGrid(const CLadderCircuit& circuit, Grid& g)
         stride = std::max(stride, CellCount(RowAt(circuit, r)));
     g.stride = stride;
     g.cells.resize(static_cast<std::size_t>(n * stride));
+    g.cellObjects.resize(static_cast<std::size_t>(n * stride));
+    g.boxes.resize(n);
+    g.columnWritten.assign(static_cast<std::size_t>(stride), 0);
     for (int r = 0; r < n; ++r) {
         const CLadderRow& row = RowAt(circuit, r);
         const int w = CellCount(row);
         g.widths[r] = w;
         for (int c = 0; c < w; ++c) {
-            const CContactCell& cell = CellAt(row, c);
-            g.cells[static_cast<std::size_t>(r * stride + c)] = {CellConducts(cell), CellLinksUp(cell),
-                                                                  CellLinksDown(cell), CellIsContact(cell)};
+            CContactCell& cell = CellAt(row, c);
+            const auto i = static_cast<std::size_t>(r * stride + c);
+            g.cells[i] = {CellConducts(cell), CellLinksUp(cell), CellLinksDown(cell), CellIsContact(cell)};
+            g.cellObjects[i] = &cell;
+            if (g.cells[i].contact || g.cells[i].linksUp)
+                g.columnWritten[static_cast<std::size_t>(c)] = 1;
         }
-        g.hasInstruction[r] = BoxHoldsInstruction(BoxOf(row));
-        g.pairPosition[r] = BoxPairPosition(BoxOf(row));
+        COutputBox& box = BoxOf(row);
+        g.boxes[r] = &box;
+        g.hasInstruction[r] = BoxHoldsInstruction(box);
+        g.pairPosition[r] = BoxPairPosition(box);
     }
 }
 
@@ -396,30 +407,31 @@ bool AllRowsEmpty(const Grid& g)
 }
 
 // Check 3 on a filled grid; writes the circuit's flow marks.
-Problem ConnectionProblemIn(CLadderCircuit& circuit, const Grid& g, FlowTracer& tracer)
+Problem ConnectionProblemIn(const Grid& g, FlowTracer& tracer)
 {
     if (AllRowsEmpty(g))
         return kNone;
     tracer.Reset(g);
     const Problem p = tracer.Run();
-    for (int r = 0; r < g.RowCount(); ++r) {
-        const CLadderRow& row = RowAt(circuit, r);
+    for (int r = 0; r < g.RowCount(); ++r)
         for (int c = 0; c < g.Width(r); ++c)
-            SetCellFlowMarks(CellAt(row, c), tracer.Marks(r, c));
-    }
+            SetCellFlowMarks(*g.cellObjects[static_cast<std::size_t>(r * g.stride + c)], tracer.Marks(r, c));
     return p;
 }
 
-Problem ResolveProblemIn(CLadderCircuit& circuit, const AddressMap& map)
+// The build fields of a circuit. Only the cells of the columns the image
+// holds (those with a contact or a link up) are ever encoded, and only they
+// can fail: a cell of another column is a line or an empty cell, with no
+// text to look up. Leaving those out spares the fields of most cells of a
+// large program.
+Problem ResolveProblemIn(const Grid& g, const AddressMap& map)
 {
-    const int rows = RowCount(circuit);
-    for (int r = 0; r < rows; ++r) {
-        CLadderRow& row = RowAt(circuit, r);
-        const int w = CellCount(row);
-        for (int c = 0; c < w; ++c)
-            if (!ResolveCell(CellAt(row, c), map))
+    for (int r = 0; r < g.RowCount(); ++r) {
+        for (int c = 0; c < g.Width(r); ++c)
+            if (g.columnWritten[static_cast<std::size_t>(c)] &&
+                !ResolveCell(*g.cellObjects[static_cast<std::size_t>(r * g.stride + c)], map))
                 return {c, r};
-        COutputBox& box = BoxOf(row);
+        COutputBox& box = *g.boxes[r];
         if (!ResolveBox(box, map))
             return {11, r};
         const int inUse = OperandsInUse(box);
@@ -691,7 +703,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
         if (lines.Found())
             continue; // only the address check can still come first
         if (!connection.Found()) {
-            const Problem c = ConnectionProblemIn(circuit, g, tracer);
+            const Problem c = ConnectionProblemIn(g, tracer);
             if (c.first >= 0) {
                 connection = at(c);
                 if (!plan.addresses)
@@ -706,7 +718,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
             continue;
         CollectFunctionBoxesIn(circuit, i, line - g.RowCount(), kTarget, functions);
         if (!resolve.Found()) {
-            const Problem r = ResolveProblemIn(circuit, *plan.map);
+            const Problem r = ResolveProblemIn(g, *plan.map);
             if (r.first >= 0)
                 resolve = at(r);
             else if (plan.dualCoils && !dual.Found()) {
@@ -783,7 +795,7 @@ CheckPosition CProgramChecks::CheckCircuitConnected(CLadderProgram& program)
     for (int i = 0; i < n; ++i) {
         CLadderCircuit& circuit = CircuitAt(program, i);
         FillGrid(circuit, g);
-        const Problem p = ConnectionProblemIn(circuit, g, tracer);
+        const Problem p = ConnectionProblemIn(g, tracer);
         if (p.first >= 0)
             return {p.first, line + p.second};
         line += g.RowCount();
@@ -851,14 +863,15 @@ CheckPosition CProgramChecks::CheckDualCoils(const CLadderProgram& program, int 
 
 CheckPosition CProgramChecks::ResolveForBuild(CLadderProgram& program, const AddressMap& map)
 {
+    Grid g;
     int line = 0;
     const int n = CircuitCount(program);
     for (int i = 0; i < n; ++i) {
-        CLadderCircuit& circuit = CircuitAt(program, i);
-        const Problem p = ResolveProblemIn(circuit, map);
+        FillGrid(CircuitAt(program, i), g);
+        const Problem p = ResolveProblemIn(g, map);
         if (p.first >= 0)
             return {p.first, line + p.second};
-        line += RowCount(circuit);
+        line += g.RowCount();
     }
     return {};
 }
