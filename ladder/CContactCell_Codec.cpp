@@ -77,6 +77,7 @@ int CContactCell::Decode(ImageReader& reader)
     linkDown_ = -1;
     enteredAsText_ = 0;
     if (d->HeaderDetect == plcdef::CONTACT_HEADER_IO) {
+        reader.lookups.ioSeen = true;
         if (CUsageCounterTable* counters = CountersOf(ctx)) {
             const auto n = words_.Size();
             counters->Count(static_cast<int>(InstructionFields::DeviceNumber(*d, words_.View(), n ? n - 1 : 0)), 0);

@@ -94,8 +94,11 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
         }
     }
 
-    for (auto& c : circuits_)
-        c->RefreshTexts();
+    // IO texts depend on usage counted anywhere in the program; without an
+    // IO device no text can have changed.
+    if (reader.lookups.ioSeen)
+        for (auto& c : circuits_)
+            c->RefreshTexts();
     if (circuits_.size() == 1)
         NewProgram(0);
     return kDecodeOk;

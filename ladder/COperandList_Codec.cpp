@@ -181,10 +181,14 @@ int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCo
             // A configuration may give a definition fewer argument records
             // than the image has operands: such an image does not fit it.
             const plcdef::CFunctionArg* arg = def->Argument(i);
-            if (!arg || !DecodeOperand(nextSlot(), (operandWord >> (4 * i)) & 0xF, words[base + i], *arg, selector_, ctx)) {
+            COperand& op = nextSlot();
+            if (!arg || !DecodeOperand(op, (operandWord >> (4 * i)) & 0xF, words[base + i], *arg, selector_, ctx)) {
                 Clear();
                 return -1;
             }
+            std::string unused;
+            if (!lookups.ioSeen && OperandText(op, ctx, selector_, unused))
+                lookups.ioSeen = true;
         }
         for (std::size_t i = count; i < def->ptraryArgument.size(); ++i) {
             COperand& fixed = nextSlot();

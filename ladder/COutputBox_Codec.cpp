@@ -141,6 +141,7 @@ int COutputBox::Decode(ImageReader& reader)
     words_ = values;
     enteredAsText_ = 0;
     if (d->HeaderDetect == plcdef::COIL_HEADER_IO) {
+        reader.lookups.ioSeen = true;
         if (CUsageCounterTable* counters = CountersOf(ctx))
             counters->Count(static_cast<int>(AllButLast(*d, words_.View())), 1);
     }

@@ -34,6 +34,10 @@ public:
     [[nodiscard]] const plcdef::CFunctionDef* Function(std::int32_t number, std::uint32_t sel);
     [[nodiscard]] std::int32_t CoilIndex(const std::string& text, std::uint32_t sel);
 
+    // Set when an IO device was decoded: only then can a text depend on
+    // usage counted after it was formed.
+    bool ioSeen = false;
+
 private:
     template <class T, std::size_t N>
     struct Cache {
