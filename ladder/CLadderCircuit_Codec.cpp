@@ -6,6 +6,7 @@
 #include "ladder/ImageWords.h"
 
 #include <algorithm>
+#include <array>
 
 namespace korveld::ladder {
 
@@ -86,22 +87,31 @@ bool CLadderCircuit::Encode(ImageWriter& writer, LadderPosition& failed)
     if (rowCount == 0)
         return true;
     const std::size_t columns = rows_.front()->GetCellCount();
-    for (std::size_t col = 0; col < columns; ++col) {
-        // A column is written from its lowest row that conducts or links up,
-        // and only when some cell of it is a contact or links up.
-        std::ptrdiff_t lowestUsed = -1;
-        std::ptrdiff_t lowest = -1;
-        for (std::size_t r = rowCount; r-- > 0;) {
-            const CContactCell* cell = rows_[r]->GetCell(col);
-            if (!cell)
-                continue;
-            if (lowestUsed < 0 && (cell->IsContact() || cell->LinksUp()))
-                lowestUsed = static_cast<std::ptrdiff_t>(r);
-            if (lowest < 0 && (cell->HorizontalState() == 0 || cell->LinksUp()))
-                lowest = static_cast<std::ptrdiff_t>(r);
+    // A column is written from its lowest row that conducts or links up, and
+    // only when some cell of it is a contact or links up. One pass row by row
+    // finds both for every column.
+    constexpr std::size_t kMaxColumns = 64;
+    std::array<std::ptrdiff_t, kMaxColumns> lowestUsed;
+    std::array<std::ptrdiff_t, kMaxColumns> lowestConducting;
+    lowestUsed.fill(-1);
+    lowestConducting.fill(-1);
+    const std::size_t scanned = std::min(columns, kMaxColumns);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const CLadderRow& row = *rows_[r];
+        const std::size_t n = std::min(scanned, row.GetCellCount());
+        for (std::size_t col = 0; col < n; ++col) {
+            const CContactCell& cell = *row.GetCell(col);
+            const bool linksUp = cell.LinksUp();
+            if (cell.IsContact() || linksUp)
+                lowestUsed[col] = static_cast<std::ptrdiff_t>(r);
+            if (cell.HorizontalState() == 0 || linksUp)
+                lowestConducting[col] = static_cast<std::ptrdiff_t>(r);
         }
-        if (lowestUsed < 0)
+    }
+    for (std::size_t col = 0; col < scanned; ++col) {
+        if (lowestUsed[col] < 0)
             continue;
+        const std::ptrdiff_t lowest = lowestConducting[col];
         std::size_t rowZeroAt = writer.Position();
         int rowZeroWords = 0;
         for (std::ptrdiff_t r = lowest; r >= 0; --r) {
