@@ -1,0 +1,252 @@
+#include "plcdef/COperandTable.h"
+
+#include "plcdef/BuiltInOperandRows.h"
+#include "plcdef/NumberText.h"
+#include "plcdef/OperandRules.h"
+
+#include <algorithm>
+
+namespace korveld::plcdef {
+
+bool COperandDescriptor::MatchesOpcode(std::span<const std::uint16_t> words) const
+{
+    for (const COpecodeDetect& d : ptraryOpecodeDetect) {
+        if (d.wordIndex >= words.size())
+            return false;
+        if ((words[d.wordIndex] & d.mask) != d.value)
+            return false;
+    }
+    return true;
+}
+
+COperandTable::COperandTable(const TableSpec& spec) : spec_(spec)
+{
+    for (std::int32_t code : spec_.alwaysPresent)
+        Insert(MakeDefaultBase(code));
+}
+
+const COperandDescriptor* COperandTable::At(std::int32_t i) const
+{
+    if (i < 0 || i >= GetCount())
+        return nullptr;
+    return items_[static_cast<std::size_t>(i)].get();
+}
+
+void COperandTable::LoadDefaults()
+{
+    for (std::int32_t code = 0; code < spec_.codeCount; ++code)
+        if (auto d = MakeDefaultBase(code))
+            Insert(std::move(d));
+}
+
+std::int32_t COperandTable::CodeFromName(std::string_view name) const
+{
+    name = rules::TrimBlanks(name);
+    for (const OperandRow& r : spec_.rows)
+        if (r.name == name)
+            return r.code;
+    return spec_.codeCount;
+}
+
+std::int32_t COperandTable::FindBuiltInRow(std::int32_t code) const
+{
+    for (std::size_t i = 0; i < spec_.rows.size(); ++i)
+        if (spec_.rows[i].code == code)
+            return static_cast<std::int32_t>(i);
+    return static_cast<std::int32_t>(spec_.rows.size());
+}
+
+std::unique_ptr<COperandDescriptor> COperandTable::MakeDefaultBase(std::int32_t code) const
+{
+    const std::int32_t row = FindBuiltInRow(code);
+    if (row >= static_cast<std::int32_t>(spec_.rows.size()))
+        return nullptr;
+    return rules::MakeDescriptor(spec_.kind, spec_.rows[static_cast<std::size_t>(row)]);
+}
+
+void COperandTable::Insert(std::unique_ptr<COperandDescriptor> descriptor)
+{
+    if (!descriptor)
+        return;
+    const std::int32_t pos = FindBuiltInRow(descriptor->Code);
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        const std::int32_t p = FindBuiltInRow(items_[i]->Code);
+        if (p == pos) {
+            items_[i] = std::move(descriptor);
+            return;
+        }
+        if (p < pos) {
+            items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(descriptor));
+            return;
+        }
+    }
+    items_.insert(items_.begin(), std::move(descriptor));
+}
+
+void COperandTable::RemoveAt(std::int32_t i)
+{
+    if (i < 0 || i >= GetCount())
+        return;
+    items_.erase(items_.begin() + i);
+}
+
+bool COperandTable::ParseLine(const std::vector<std::string>& fields)
+{
+    if (fields.empty())
+        return false;
+    const std::int32_t code = CodeFromName(fields[0]);
+    if (code >= spec_.codeCount)
+        return false;
+    auto d = MakeDefaultBase(code);
+    if (!d)
+        return false;
+    // Fields 2 to 4 narrow digits 1 to 3. Further fields have no digit to
+    // limit and are not applied.
+    for (std::size_t k = 1; k <= kLocationCount && k < fields.size(); ++k) {
+        std::string_view f = rules::TrimBlanks(fields[k]);
+        if (f.empty())
+            continue;
+        LocationRecord& rec = d->Location[k - 1];
+        if (rec.maxValue < 0)
+            continue;
+        const std::int32_t v = ParseNumberText(f);
+        if (v > rec.maxValue)
+            return false; // a file may only narrow the built-in limits
+        rec.maxValue = v;
+    }
+    const COperandDescriptor& inserted = *d;
+    Insert(std::move(d));
+    AfterLineInserted(inserted);
+    return true;
+}
+
+std::string COperandTable::MatchHeader(std::int32_t i, std::string_view text) const
+{
+    const COperandDescriptor* d = At(i);
+    if (!d)
+        return {};
+    rules::HeaderMatch m;
+    if (!rules::MatchHeader(spec_.kind, *d, text, m))
+        return {};
+    return m.Text();
+}
+
+bool COperandTable::CheckLocation(std::int32_t i, std::string& location) const
+{
+    const COperandDescriptor* d = At(i);
+    if (!d)
+        return false;
+    rules::ParsedLocation p;
+    if (!rules::ParseLocation(spec_.kind, *d, location, p))
+        return false;
+    location.assign(p.canonical.data(), p.canonicalLength);
+    return true;
+}
+
+bool COperandTable::LocationToValues(std::int32_t i, std::string_view location, LocationValues& values) const
+{
+    const COperandDescriptor* d = At(i);
+    if (!d)
+        return false;
+    rules::ParsedLocation p;
+    if (!rules::ParseLocation(spec_.kind, *d, location, p))
+        return false;
+    values.assign(p.values.begin(), p.values.begin() + p.count);
+    return true;
+}
+
+namespace {
+
+std::int32_t FindAccepting(TableKind kind, const std::vector<std::unique_ptr<COperandDescriptor>>& items,
+                           std::string_view text, rules::HeaderMatch& m, rules::ParsedLocation& p)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const COperandDescriptor& d = *items[i];
+        if (!rules::MatchHeader(kind, d, text, m))
+            continue;
+        if (rules::ParseLocation(kind, d, text.substr(m.length), p))
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::int32_t COperandTable::AcceptingIndex(std::string_view text, LocationValues* values,
+                                           std::string* canonical) const
+{
+    rules::HeaderMatch m;
+    rules::ParsedLocation p;
+    const std::int32_t i = FindAccepting(spec_.kind, items_, text, m, p);
+    if (i < 0)
+        return -1;
+    if (values)
+        values->assign(p.values.begin(), p.values.begin() + p.count);
+    if (canonical) {
+        *canonical = m.Text();
+        canonical->append(p.canonical.data(), p.canonicalLength);
+    }
+    return i;
+}
+
+std::string COperandTable::NormalizeText(std::string_view text) const
+{
+    std::string out;
+    if (AcceptingIndex(text, nullptr, &out) < 0)
+        return {};
+    return out;
+}
+
+const COperandDescriptor* COperandTable::TextToOpcodeBase(std::string_view text, LocationValues& values) const
+{
+    return At(AcceptingIndex(text, &values, nullptr));
+}
+
+bool COperandTable::TextToMonitorAddressBase(std::string_view text, std::uint16_t& address, std::int32_t& bit,
+                                             bool refuseA) const
+{
+    rules::HeaderMatch m;
+    rules::ParsedLocation p;
+    const COperandDescriptor* d = At(FindAccepting(spec_.kind, items_, text, m, p));
+    if (!d || p.count == 0)
+        return false;
+    if (refuseA && spec_.refuseACode >= 0 && d->Code == spec_.refuseACode)
+        return false;
+    if (!d->fMonitor)
+        return false;
+    return rules::MonitorAddressOf(spec_.kind, *d, std::span<const std::uint16_t>(p.values.data(), p.count),
+                                   address, bit);
+}
+
+const COperandDescriptor* COperandTable::DetectByOpcodeBase(std::span<const std::uint16_t> words,
+                                                            std::int32_t accessMethod) const
+{
+    for (const auto& d : items_) {
+        if (spec_.kind == TableKind::Value &&
+            static_cast<const CValueArgument&>(*d).AccessMethod != accessMethod)
+            continue;
+        if (d->MatchesOpcode(words))
+            return d.get();
+    }
+    return nullptr;
+}
+
+const COperandDescriptor* COperandTable::FindByCodeBase(std::int32_t code) const
+{
+    for (const auto& d : items_)
+        if (d->Code == code)
+            return d.get();
+    return nullptr;
+}
+
+const COperandDescriptor* COperandTable::FindByTextBase(std::string_view text) const
+{
+    for (const auto& d : items_) {
+        rules::HeaderMatch m;
+        if (rules::MatchHeader(spec_.kind, *d, text, m))
+            return d.get();
+    }
+    return nullptr;
+}
+
+} // namespace korveld::plcdef
