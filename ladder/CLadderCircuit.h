@@ -66,6 +66,21 @@ public:
     // Appends basic copies of the source's rows (a continuation merged in).
     void AppendRowCopiesFrom(const CLadderCircuit& source);
 
+    // --- editing
+    // `count` rows of the box kind (CLadderRow::BoxKind), each inserted at
+    // `at` in front of the one before; with the continue flag each new row
+    // carries the vertical lines through.
+    void InsertRows(std::size_t at, std::int32_t count, int boxKind, bool continueLinks);
+    // Up to `count` rows from `at`, with their lines.
+    void DeleteRows(std::size_t at, std::size_t count);
+    // All rows replaced by basic copies of the source's rows first..last (a
+    // negative first counts as 0, a last outside the source as its last row);
+    // the comment is copied too.
+    void CopyRows(const CLadderCircuit& source, std::int32_t first, std::int32_t last);
+    // The lowest row (above row 0) that is neither joined upwards nor the
+    // lower part of a multi-row box; -1 when every row hangs together.
+    [[nodiscard]] std::int32_t FindSplitRow() const;
+
 private:
     std::vector<std::unique_ptr<CLadderRow>> rows_;
     CLadderCircuit* previous_ = nullptr;

@@ -114,6 +114,39 @@ public:
     // empty unnumbered circuit with a blank label.
     void NewProgram(int flag);
 
+    // --- editing by column and display line (columns 0-10 cells, 11 the box)
+    // 0 done; 1 the code does not fit the column (nothing changed); 5 done,
+    // and an empty row was added above the program's first row to take a
+    // vertical line drawn into it.
+    int SetCellKind(std::int32_t col, std::int32_t line, int symbolCode);
+    // The row's cell count (the box column); 0 outside the program.
+    [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const;
+    // Past the end: a new one-row circuit is appended; at row 0 of a circuit:
+    // a new one-row circuit goes before it (the count is not used then);
+    // inside a circuit: `count` empty rows before the line.
+    void InsertLines(std::int32_t line, std::int32_t count, bool continueLinks);
+    // Deletes `count` lines from the line on, across circuits. The program
+    // end row is never deleted: the deletion stops there.
+    void DeleteLines(std::int32_t line, std::int32_t count);
+    // 1 done, 0 refused (not a cell column, or the row has no room).
+    int InsertCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    // Into every row of the line's circuit, or into none.
+    int InsertColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    void DeleteCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    // A contact cell, or the box column of a box that holds an instruction.
+    [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const;
+    // In a row whose box holds an instruction the trailing empty cells become lines.
+    void PadLine(std::int32_t line);
+
+    // --- re-forming circuits after an edit
+    // Cuts circuit c below every row that no longer hangs on the rows above
+    // it, lowest group first; returns the number of circuits made.
+    std::int32_t SplitCircuit(std::int32_t c);
+    // A circuit after the first whose row 0 is joined upwards goes into the
+    // previous circuit; true when it was merged.
+    bool JoinCircuit(std::int32_t c);
+
     // --- copy and compare
     // On a newly made program: a full copy of the source, build and monitor
     // state of the cells included.
