@@ -1,0 +1,66 @@
+#include "ladder/CDelAllCircuitThread.h"
+
+#include "ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace korveld::ladder {
+namespace {
+
+using namespace std::chrono_literals;
+
+CDelAllCircuitThread::Records MakeRecords(int n)
+{
+    CDelAllCircuitThread::Records records;
+    for (int i = 0; i < n; ++i) {
+        auto r = std::make_unique<CLadderUndoRecord>();
+        testing::BuildFixtureProgram(r->Program());
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+TEST(DelAllCircuitThread, RunFreesEveryRecordAndLowersTheCount)
+{
+    auto count = std::make_shared<std::atomic<std::int32_t>>(3);
+    CDelAllCircuitThread t;
+    t.SetPrograms(MakeRecords(3));
+    t.SetCounter(count);
+    EXPECT_EQ(t.InitInstance(), 1);
+    t.Run();
+    EXPECT_EQ(count->load(), 0);
+
+    CDelAllCircuitThread empty;
+    empty.SetCounter(count);
+    empty.Run();
+    EXPECT_EQ(count->load(), 0);
+}
+
+TEST(DelAllCircuitThread, SeveralThreadsBringTheCountBack)
+{
+    auto count = std::make_shared<std::atomic<std::int32_t>>(0);
+    CDelAllCircuitThread::Start(MakeRecords(3), count);
+    CDelAllCircuitThread::Start(MakeRecords(2), count);
+    CDelAllCircuitThread::Start({}, count);
+    // The editor goes on working on its own program meanwhile.
+    CLadderProgram mine;
+    testing::BuildFixtureProgram(mine);
+    CLadderProgram copy;
+    copy.CopyForUndo(mine);
+    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, 10s));
+    EXPECT_EQ(count->load(), 0);
+}
+
+TEST(DelAllCircuitThread, WaitsHaveAnUpperBound)
+{
+    auto count = std::make_shared<std::atomic<std::int32_t>>(1);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CDelAllCircuitThread::WaitUntilDone(count, 50ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilAtMost(count, 1, 50ms));
+}
+
+} // namespace
+} // namespace korveld::ladder

@@ -1,0 +1,358 @@
+#include "ladder/CArchiveReader.h"
+#include "ladder/CArchiveWriter.h"
+#include "ladder/CLadderFacade.h"
+#include "ladder/CLadderProgram.h"
+
+#include "LadderFixtures.h"
+#include "ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace korveld::ladder {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Store(const CLadderProgram& p)
+{
+    CArchiveWriter w;
+    p.SerializeStore(w);
+    return w.TakeBytes();
+}
+
+int Load(CLadderProgram& p, const Bytes& bytes)
+{
+    CArchiveReader r(bytes);
+    return p.SerializeLoad(r);
+}
+
+// --- a .kld put together byte by byte from the file layout -----------------
+
+struct Kld {
+    Bytes b;
+    void U8(std::uint8_t v) { b.push_back(v); }
+    void U16(std::uint16_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
+    void U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(std::uint8_t(v >> (8 * i)));
+    }
+    void Str(const std::string& s)
+    {
+        b.push_back(std::uint8_t(s.size())); // every text here is shorter than 255
+        b.insert(b.end(), s.begin(), s.end());
+    }
+    void Words(std::initializer_list<std::uint16_t> w)
+    {
+        U32(std::uint32_t(w.size()));
+        for (auto x : w)
+            U16(x);
+    }
+};
+
+// The knobs a test turns to spoil one field; the defaults give a good file.
+struct KldSpec {
+    std::uint32_t circuits = 1;
+    std::uint32_t rows = 1;
+    std::uint32_t cells = 11;
+    std::uint32_t cellKind = 2;
+    std::uint32_t linkUp = 0xFFFFFFFF;
+    std::uint32_t contactCode = 0;
+    std::uint32_t cellWords = 2;
+    std::uint16_t firstCellWord = 0;
+    std::uint32_t coilCode = 0;
+    std::uint32_t pair = 3;
+    std::uint32_t inUse = 1;
+    std::uint32_t slots = 3;
+    std::uint32_t operandKind = 5;
+    std::uint32_t symbols = 2;
+    std::uint32_t symbolKind = 29;
+    std::uint32_t comments = 1;
+};
+
+Bytes MakeKld(const KldSpec& s = {})
+{
+    Kld k;
+    // Header values in descriptor order; fields 1 and 2 are texts.
+    const std::int32_t sizes[] = {2048, 16, 16, 1024, 512, 256, 272, 256, 14, 2, 2, 2, 2, 2, 8, 128, 512, 304};
+    for (int f = 0; f < 18; ++f) {
+        if (f == 1)
+            k.Str("TITLE");
+        else if (f == 2)
+            k.Str("");
+        else
+            for (std::int32_t i = 0; i < sizes[f]; ++i)
+                k.U8(std::uint8_t(f * 7 + i));
+    }
+    k.U32(1); // online; a loaded program is offline
+    k.U32(s.circuits);
+    k.U32(0);
+    k.Str("00000");
+    k.Str("hi");
+    k.U32(s.rows);
+    k.U32(s.cells);
+    k.Str("X001");
+    k.U32(s.cellKind);
+    k.U32(0);
+    k.U32(s.linkUp);
+    k.U32(0xFFFFFFFF);
+    k.U32(s.cellWords);
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.cellWords, 2); ++i)
+        k.U16(i ? std::uint16_t(i) : s.firstCellWord);
+    k.U32(s.contactCode);
+    k.U32(0);
+    for (int c = 1; c < 11; ++c) {
+        k.Str("");
+        k.U32(4);
+        k.U32(0);
+        k.U32(0xFFFFFFFF);
+        k.U32(0xFFFFFFFF);
+        k.Words({});
+        k.U32(13);
+        k.U32(0);
+    }
+    k.Str("SSR01");
+    k.U32(10);
+    k.Str("");
+    k.U32(0);
+    k.U32(s.pair);
+    k.U32(s.coilCode);
+    k.U32(1);
+    k.Words({1});
+    k.U32(s.inUse);
+    k.U32(s.slots);
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.slots, 4); ++i) {
+        for (const char* t : {i ? "" : " 00300", "", i ? "" : " 00300", i ? "" : "012CH", "", i ? "" : "012CH"})
+            k.Str(t);
+        k.U32(i ? 8 : s.operandKind);
+        k.U32(0);
+        k.U32(0);
+        k.Words({});
+        k.U16(i ? 0 : 300);
+    }
+    k.U32(s.symbols);
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.symbols, 3); ++i)
+        k.U32(i ? 29 : s.symbolKind);
+    k.U32(s.comments);
+    k.Str("X001");
+    k.Str("input");
+    return k.b;
+}
+
+TEST(KldArchive, HandAssembledFileLoadsAndStoresBack)
+{
+    Bytes file = MakeKld();
+    CLadderProgram p;
+    ASSERT_EQ(Load(p, file), 1);
+    EXPECT_EQ(p.GetOnline(), 0u);
+    ASSERT_EQ(p.GetCircuitCount(), 1);
+    EXPECT_EQ(p.GetLineCount(), 1);
+    EXPECT_EQ(p.GetCircuitLabel(0), "00000");
+    std::string comment;
+    p.GetCircuitComment(comment, 0);
+    EXPECT_EQ(comment, "hi");
+    const CLadderRow* row = p.GetCircuit(0)->GetRow(0);
+    ASSERT_EQ(row->GetCellCount(), 11u);
+    EXPECT_EQ(row->GetCell(0)->OperandText(), "X001");
+    EXPECT_EQ(row->GetCell(0)->Words(), (CodeWords{0, 1}));
+    EXPECT_EQ(row->GetCell(5)->Kind(), CContactCell::kLine);
+    const COutputBox& box = *row->Box();
+    EXPECT_EQ(box.Mnemonic(), "SSR01");
+    EXPECT_TRUE(box.EnteredAsText());
+    // A byte constant above 255 is kept as the file holds it.
+    EXPECT_EQ(box.Operands().Operand(0)->Value(), 300);
+    EXPECT_EQ(box.Operands().Operand(0)->DisplayText(1), "012CH");
+    EXPECT_EQ(box.Operands().OperandsInUse(), 1u);
+    EXPECT_EQ(p.HeaderValues().At(0).bytes[5], 5);
+    EXPECT_EQ(p.HeaderValues().At(1).text, "TITLE");
+    ASSERT_EQ(p.GetCommentCount(), 1);
+    EXPECT_EQ(p.GetCommentAt(0)->comment, "input");
+    EXPECT_EQ(p.GetComment("X001", 1), "input");
+
+    Bytes expected = file;
+    const std::size_t onlineAt = 5376 - 32 + 1 + 6;
+    ASSERT_EQ(expected[onlineAt], 1);
+    expected[onlineAt] = 0;
+    EXPECT_EQ(Store(p), expected);
+}
+
+TEST(KldArchive, StoreLoadStoreGivesTheSameBytes)
+{
+    CLadderProgram source;
+    testing::BuildFixtureProgram(source);
+    Bytes first = Store(source);
+
+    CLadderProgram loaded;
+    ASSERT_EQ(Load(loaded, first), 1);
+    testing::ExpectConsistent(loaded);
+    EXPECT_EQ(Store(loaded), first);
+    LadderPosition pos{0, 0};
+    EXPECT_EQ(loaded.Compare(source, pos), 0);
+    EXPECT_EQ(loaded.GetCircuit(3)->GetRow(0)->Box()->Operands().SlotCount(), 5u);
+    EXPECT_EQ(loaded.GetCircuit(3)->GetRow(0)->Box()->Operands().Operand(2)->NameText(1), "D");
+    EXPECT_EQ(loaded.GetCommentCount(), 3);
+    EXPECT_EQ(loaded.FindComment("X000", 1), 0);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(loaded.UsageCounters().Get(i % 128, i / 128), 0u);
+
+    // Through the facade, as the document does it.
+    CLadderProgram again;
+    CLadderFacade facade;
+    facade.Attach(&again);
+    CArchiveReader r(first);
+    ASSERT_EQ(facade.SerializeLoad(r), 1);
+    CArchiveWriter w;
+    facade.SerializeStore(w);
+    EXPECT_EQ(w.Bytes(), first);
+}
+
+TEST(KldArchive, LoadAppendsToTheCommentsItHas)
+{
+    CLadderProgram p;
+    p.AddComment("X009", "kept");
+    ASSERT_EQ(Load(p, MakeKld()), 1);
+    EXPECT_EQ(p.GetCommentCount(), 2);
+    EXPECT_EQ(p.GetCommentAt(0)->deviceText, "X009");
+}
+
+void ExpectRefusedAndUnchanged(const Bytes& bytes)
+{
+    CLadderProgram p, reference;
+    testing::BuildFixtureProgram(p);
+    testing::BuildFixtureProgram(reference);
+    EXPECT_EQ(Load(p, bytes), 0);
+    EXPECT_EQ(p.GetCircuitCount(), reference.GetCircuitCount());
+    EXPECT_EQ(p.GetCommentCount(), reference.GetCommentCount());
+    EXPECT_EQ(Store(p), Store(reference));
+}
+
+TEST(KldArchive, EveryTruncationIsRefused)
+{
+    CLadderProgram source;
+    testing::BuildFixtureProgram(source);
+    Bytes full = Store(source);
+    CLadderProgram p;
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+        ASSERT_EQ(Load(p, cut), 0) << n;
+    }
+    EXPECT_EQ(p.GetCircuitCount(), 0);
+    ExpectRefusedAndUnchanged(Bytes(full.begin(), full.end() - 1));
+}
+
+TEST(KldArchive, BadCountsAndCodesAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(KldSpec&)> spoil;
+    } cases[] = {
+        {"circuit count", [](KldSpec& s) { s.circuits = 0xFFFFFFFF; }},
+        {"second circuit missing", [](KldSpec& s) { s.circuits = 2; }},
+        {"row count", [](KldSpec& s) { s.rows = 0x10000000; }},
+        {"no rows", [](KldSpec& s) { s.rows = 0; }},
+        {"ten cells", [](KldSpec& s) { s.cells = 10; }},
+        {"twelve cells", [](KldSpec& s) { s.cells = 12; }},
+        {"cell kind", [](KldSpec& s) { s.cellKind = 6; }},
+        {"link state", [](KldSpec& s) { s.linkUp = 2; }},
+        {"contact code", [](KldSpec& s) { s.contactCode = 15; }},
+        {"code word count", [](KldSpec& s) { s.cellWords = 0xFFFFFFF0; }},
+        {"too many code words", [](KldSpec& s) { s.cellWords = 7; }},
+        {"coil code", [](KldSpec& s) { s.coilCode = 25; }},
+        // The XY contact's first location is four bits wide.
+        {"location digit beyond its width", [](KldSpec& s) { s.firstCellWord = 16; }},
+        {"pair position", [](KldSpec& s) { s.pair = 4; }},
+        {"two operand slots", [](KldSpec& s) { s.slots = 2; }},
+        {"slot count", [](KldSpec& s) { s.slots = 0x7FFFFFFF; }},
+        {"operands in use", [](KldSpec& s) { s.inUse = 4; }},
+        {"operand kind", [](KldSpec& s) { s.operandKind = 9; }},
+        {"one symbol", [](KldSpec& s) { s.symbols = 1; }},
+        {"symbol count", [](KldSpec& s) { s.symbols = 0xFFFFFFFF; }},
+        {"symbol kind", [](KldSpec& s) { s.symbolKind = 30; }},
+        {"comment count", [](KldSpec& s) { s.comments = 0x40000000; }},
+        {"second comment missing", [](KldSpec& s) { s.comments = 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KldSpec spec;
+        c.spoil(spec);
+        ExpectRefusedAndUnchanged(MakeKld(spec));
+    }
+}
+
+TEST(KldArchive, ExtraGoodSlotsAndSymbolsAreKept)
+{
+    KldSpec spec;
+    spec.slots = 4;
+    spec.symbols = 3;
+    CLadderProgram p;
+    ASSERT_EQ(Load(p, MakeKld(spec)), 1);
+    EXPECT_EQ(p.GetCircuit(0)->GetRow(0)->Box()->Operands().SlotCount(), 4u);
+    EXPECT_EQ(p.GetCircuit(0)->GetRow(0)->Box()->Operands().SymbolCount(), 3u);
+}
+
+TEST(DeviceComments, FindByTextAndByClassification)
+{
+    CLadderProgram p;
+    EXPECT_EQ(p.AddComment("NOT A DEVICE", "a"), 0);
+    EXPECT_EQ(p.AddComment("X010", "b"), 1);
+    EXPECT_EQ(p.AddComment("X010", "c"), 2);
+    const CDeviceComment* unknown = p.GetCommentAt(0);
+    EXPECT_EQ(unknown->contactCode, 16u);
+    EXPECT_EQ(unknown->coilCode, 26u);
+    EXPECT_EQ(unknown->valueCode, 41u);
+    EXPECT_EQ(unknown->bitCode, 14u);
+    EXPECT_EQ(unknown->portCode, 2u);
+    EXPECT_TRUE(unknown->words.empty());
+    EXPECT_NE(p.GetCommentAt(1)->contactCode, 16u);
+    EXPECT_FALSE(p.GetCommentAt(1)->words.empty());
+    // Texts no table knows all classify alike.
+    EXPECT_EQ(p.FindComment("ALSO UNKNOWN", 0), 0);
+    EXPECT_EQ(p.FindComment("ALSO UNKNOWN", 1), -1);
+    EXPECT_EQ(p.FindComment("X010", 1), 1);
+    EXPECT_EQ(p.FindComment("X010", 0), 1);
+    EXPECT_EQ(p.GetComment("X010", 1), "b");
+    EXPECT_EQ(p.GetComment("X011", 1), "");
+    EXPECT_EQ(p.GetCommentAt(3), nullptr);
+}
+
+TEST(ArchiveStrings, LengthPrefixForms)
+{
+    struct Case {
+        std::size_t n;
+        Bytes prefix;
+    } cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {65533, {0xFF, 0xFD, 0xFF}},
+        {65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        CArchiveWriter w;
+        std::string text(c.n, 'a');
+        w.WriteString(text);
+        ASSERT_EQ(w.Bytes().size(), c.prefix.size() + c.n);
+        EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), w.Bytes().begin()));
+        CArchiveReader r(w.Bytes());
+        std::string back;
+        EXPECT_TRUE(r.ReadString(back));
+        EXPECT_EQ(back, text);
+        EXPECT_EQ(r.Remaining(), 0u);
+    }
+    // A length beyond the data, and the wide-text marker, fail.
+    for (Bytes bad : {Bytes{0x05, 'a'}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, Bytes{0xFF, 0xFE, 0xFF, 0x01}}) {
+        CArchiveReader r(bad);
+        std::string s;
+        EXPECT_FALSE(r.ReadString(s));
+        EXPECT_TRUE(r.Failed());
+        std::uint32_t v = 0;
+        EXPECT_FALSE(r.ReadU32(v));
+    }
+}
+
+} // namespace
+} // namespace korveld::ladder
