@@ -53,6 +53,8 @@ public:
         return program_->CanInputAddress(col, line);
     }
     void PadLine(std::int32_t line) { program_->PadLine(line); }
+    void CopyLines(std::int32_t firstLine, std::int32_t lastLine) { program_->CopyLines(firstLine, lastLine); }
+    int PasteLines(std::int32_t line) { return program_->PasteLines(line); }
     void Renumber() { program_->Renumber(); }
     // File > New: an empty circuit and the END circuit.
     void NewProgram() { program_->NewProgram(0); }

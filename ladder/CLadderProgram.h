@@ -139,6 +139,16 @@ public:
     // In a row whose box holds an instruction the trailing empty cells become lines.
     void PadLine(std::int32_t line);
 
+    // --- the row clipboard (CLadderClipboard::Global())
+    // The clipboard emptied and filled with the rows of the lines, circuit by
+    // circuit; a range is widened so that it never cuts a multi-row box.
+    void CopyLines(std::int32_t firstLine, std::int32_t lastLine);
+    // Copies of the clipboard rows before the line (at row 0 of a circuit:
+    // at the end of the circuit before it); 1 pasted, 0 refused because the
+    // line is a lower part of a multi-row box and the rows hold instructions.
+    // An empty clipboard changes nothing.
+    int PasteLines(std::int32_t line);
+
     // --- re-forming circuits after an edit
     // Cuts circuit c below every row that no longer hangs on the rows above
     // it, lowest group first; returns the number of circuits made.
