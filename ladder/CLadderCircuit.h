@@ -12,6 +12,9 @@
 
 namespace korveld::ladder {
 
+struct ImageReader;
+struct ImageWriter;
+
 class CLineIndex;
 
 class CLadderCircuit {
@@ -57,6 +60,17 @@ public:
     // Whether the circuit continues the previous one (its first box that is
     // not SPACE is CR or EX_CR).
     [[nodiscard]] bool ContinuesPrevious() const;
+
+    // --- program image. Decodes one circuit from the reader: 0 decoded, 1
+    // decoded and it holds the program end, 7 it continues the previous
+    // circuit (`holdsEnd` tells whether it also held the end), other values
+    // the failure (6, 8). Encodes the circuit: false with the failing
+    // position {column, row} when an instruction cannot be encoded (the
+    // writer is then back where it was).
+    int Decode(ImageReader& reader, bool* holdsEnd = nullptr);
+    bool Encode(ImageWriter& writer, LadderPosition& failed);
+    // The IO device texts of every row formed again.
+    void RefreshTexts();
 
     // The undo copy: full row copies, then index, number, label, label state
     // and comment. Called on a new circuit without an index.

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,20 @@ public:
     // Header size plus 54 bytes per display line.
     [[nodiscard]] std::size_t GetMaxImageSize() const;
     void CopyHeaderValues(const CLadderProgram& source) { headerValues_.CopyFrom(source.headerValues_); }
+
+    // --- program image (.ksq/.seq, and what the controller holds)
+    // Replaces the circuits by those of the image; `data` is the image as it
+    // really is, so nothing past its end is read. 1 success; 6 an instruction
+    // matches no configuration entry; 8 the image ends too early. On failure
+    // the program is a new program with freshly initialised header values.
+    int DecodeImage(std::span<const std::uint8_t> data);
+    // Writes the image into the buffer (at least GetMaxImageSize bytes):
+    // header size plus code bytes, or -1 with the position {column, line} of
+    // the instruction that could not be encoded. The build fields must have
+    // been filled by the build checks.
+    int EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed);
+    // Writes the header block for that many code bytes at the buffer's start.
+    void WriteHeader(std::span<std::uint8_t> buffer, std::uint32_t codeBytes) const;
 
     // --- device comments
     std::int32_t AddComment(const std::string& deviceText, const std::string& comment);
