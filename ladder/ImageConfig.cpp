@@ -1,104 +1,62 @@
 #include "ladder/ImageConfig.h"
 
-#include "plcdef/CBitArgumentTable.h"
-#include "plcdef/CCoilDetectTable.h"
-#include "plcdef/CContactDetectTable.h"
-#include "plcdef/CFunctionList.h"
-#include "plcdef/CPortArgumentTable.h"
-#include "plcdef/CValueArgumentTable.h"
+#include "plcdef/CPlcConfigList.h"
 
 namespace korveld::ladder::image_config {
 
 namespace {
-// TODO(config list): stands in for the configuration list's three
-// configurations until it is merged; every selector sees the built-in tables.
-struct Tables {
-    plcdef::CContactDetectTable contacts;
-    plcdef::CCoilDetectTable coils;
-    plcdef::CValueArgumentTable values;
-    plcdef::CBitArgumentTable bits;
-    plcdef::CPortArgumentTable ports;
-    plcdef::CFunctionList functions;
-    Tables()
-    {
-        contacts.LoadDefaults();
-        coils.LoadDefaults();
-        values.LoadDefaults();
-        bits.LoadDefaults();
-        ports.LoadDefaults();
-        functions.LoadDefaults();
-    }
-};
-
-const Tables* Config(std::uint32_t /*sel*/)
-{
-    static const Tables tables;
-    return &tables;
-}
+const plcdef::CPlcConfigList& List() { return plcdef::PlcConfigList(); }
+std::int32_t Sel(std::uint32_t sel) { return static_cast<std::int32_t>(sel); }
+std::int32_t Code(std::uint32_t code) { return static_cast<std::int32_t>(code); }
 } // namespace
 
 const plcdef::CContactDetect* DetectContactKind(std::span<const std::uint16_t> words, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->contacts.DetectByOpcode(words) : nullptr;
+    return List().DetectContactKind(words, Sel(sel));
 }
 const plcdef::CCoilDetect* DetectCoilKind(std::span<const std::uint16_t> words, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->coils.DetectByOpcode(words) : nullptr;
+    return List().DetectCoilKind(words, Sel(sel));
 }
 const plcdef::CValueArgument* DetectValueArgument(std::span<const std::uint16_t> words, std::int32_t access,
                                                   std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->values.DetectByOpcode(words, access) : nullptr;
+    return List().DetectValueArgument(words, access, Sel(sel));
 }
 const plcdef::CBitArgument* DetectBitArgument(std::span<const std::uint16_t> words, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->bits.DetectByOpcode(words) : nullptr;
+    return List().DetectBitArgument(words, Sel(sel));
 }
 const plcdef::CPortArgument* DetectPortArgument(std::span<const std::uint16_t> words, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->ports.DetectByOpcode(words) : nullptr;
+    return List().DetectPortArgument(words, Sel(sel));
 }
 const plcdef::CContactDetect* FindContactKind(std::uint32_t code, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->contacts.FindByCode(static_cast<std::int32_t>(code)) : nullptr;
+    return List().FindContactKind(Code(code), Sel(sel));
 }
 const plcdef::CCoilDetect* FindCoilKind(std::uint32_t code, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->coils.FindByCode(static_cast<std::int32_t>(code)) : nullptr;
+    return List().FindCoilKind(Code(code), Sel(sel));
 }
 const plcdef::CValueArgument* FindValueArgument(std::uint32_t code, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->values.FindByCode(static_cast<std::int32_t>(code)) : nullptr;
+    return List().FindValueArgument(Code(code), Sel(sel));
 }
 const plcdef::CBitArgument* FindBitArgument(std::uint32_t code, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->bits.FindByCode(static_cast<std::int32_t>(code)) : nullptr;
+    return List().FindBitArgument(Code(code), Sel(sel));
 }
 const plcdef::CPortArgument* FindPortArgument(std::uint32_t code, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? t->ports.FindByCode(static_cast<std::int32_t>(code)) : nullptr;
+    return List().FindPortArgument(Code(code), Sel(sel));
 }
 const plcdef::CFunctionDef* FindFunction(std::int32_t number, std::uint32_t sel)
 {
-    const Tables* t = Config(sel);
-    return t ? &t->functions.FindByNumber(number) : nullptr;
+    return &List().FindFunction(number, Sel(sel));
 }
-std::string GetCoilModifierText(std::int32_t modifier) { return plcdef::CCoilDetectTable::GetModifierText(modifier); }
-std::int32_t FindCoilIndex(std::string_view text, std::uint32_t sel)
-{
-    const Tables* t = Config(sel);
-    return t ? t->coils.FindIndexByText(text) : -1;
-}
-std::int32_t GetMaxProgramSize(std::uint32_t /*sel*/) { return 0x10000; }
+std::string GetCoilModifierText(std::int32_t modifier) { return plcdef::CPlcConfigList::GetCoilModifierText(modifier); }
+std::int32_t FindCoilIndex(std::string_view text, std::uint32_t sel) { return List().FindCoilIndex(text, Sel(sel)); }
+std::int32_t GetMaxProgramSize(std::uint32_t sel) { return List().GetMaxProgramSize(Sel(sel)); }
 
 } // namespace korveld::ladder::image_config

@@ -41,7 +41,8 @@ struct GoldenImage {
         }
     }
 
-    void Code(std::initializer_list<std::uint16_t> words)
+    void Code(std::initializer_list<std::uint16_t> words) { Code(std::vector<std::uint16_t>(words)); }
+    void Code(const std::vector<std::uint16_t>& words)
     {
         for (std::uint16_t w : words) {
             bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
