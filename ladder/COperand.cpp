@@ -99,10 +99,12 @@ void COperand::Clear()
 
 void COperand::CopyFrom(const COperand& source)
 {
-    if (source.texts_)
-        texts_ = std::make_unique<std::array<std::string, 6>>(*source.texts_);
-    else
+    if (!source.texts_)
         texts_.reset();
+    else if (texts_)
+        *texts_ = *source.texts_;
+    else
+        texts_ = std::make_unique<std::array<std::string, 6>>(*source.texts_);
     kind_ = source.kind_;
     descriptorCode_ = source.descriptorCode_;
     enteredAsText_ = source.enteredAsText_;

@@ -46,10 +46,15 @@ void COperandList::RemoveAllSlots()
 void COperandList::CopyFrom(const COperandList& source)
 {
     inUse_ = source.inUse_;
-    operands_.clear();
-    operands_.reserve(source.operands_.size());
-    for (const auto& op : source.operands_)
-        AppendSlot().CopyFrom(*op);
+    // The slots this list already has are reused; a new box has three.
+    if (operands_.size() > source.operands_.size())
+        operands_.resize(source.operands_.size());
+    for (std::size_t i = 0; i < source.operands_.size(); ++i) {
+        if (i < operands_.size())
+            operands_[i]->CopyFrom(*source.operands_[i]);
+        else
+            AppendSlot().CopyFrom(*source.operands_[i]);
+    }
     symbols_ = source.symbols_;
     EnsureMinimumSlots();
 }
