@@ -3,15 +3,20 @@
 // an empty cell, with the vertical link to the row above. The cell's pictures
 // follow from its kind and states and are looked up when it is drawn.
 
+#include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korveld::ladder {
+
+struct ImageReader;
+struct ImageWriter;
 
 class CContactCell {
 public:
@@ -84,6 +89,19 @@ public:
     [[nodiscard]] const std::vector<std::uint16_t>& References() const;
     [[nodiscard]] std::vector<std::uint16_t>& MutableReferences();
 
+    // --- program image: one contact instruction (decoding never reads past
+    // the reader's data). 0 decoded, more of the column follow; 2 decoded, the
+    // top of its column; 5 an output instruction follows (nothing consumed);
+    // 6 no [CONTACT] entry matches; 8 the data ends.
+    int Decode(ImageReader& reader);
+    // Appends the instruction's words from the build code and build words;
+    // the number of words, or -1 when the build target has no entry for the
+    // build code or a value does not fit its field.
+    int Encode(ImageWriter& writer);
+    // Forms the operand text again from the code words (IO devices, once the
+    // usage counters of a whole decode are complete).
+    void RefreshText();
+
     // The undo copy: everything but the links, which the row sets.
     void CopyFull(const CContactCell& source);
     // The copy of pasting and task copies: text, kind, states, code words,
@@ -91,6 +109,13 @@ public:
     void CopyBasic(const CContactCell& source);
     // Equal for a verify: contact code, code words, kind and the three states.
     [[nodiscard]] bool SameAs(const CContactCell& other) const;
+
+    // ---- Device texts (CInstructionTexts.cpp) ----
+    // 0, 2 rejected text, 3 not a contact, 4 no token (index always 0).
+    // Mode 1 keeps the text as typed, converted only at the build.
+    int SetAddress(const CAddressTokenList& tokens, int& index, int mode);
+    bool SetAddressText(const std::string& text, int mode);
+    void GetAddressToken(CAddressTokenList& list) const;
 
 private:
     struct Extra;

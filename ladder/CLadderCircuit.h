@@ -12,6 +12,9 @@
 
 namespace korveld::ladder {
 
+struct ImageReader;
+struct ImageWriter;
+
 class CLineIndex;
 
 class CLadderCircuit {
@@ -58,6 +61,17 @@ public:
     // not SPACE is CR or EX_CR).
     [[nodiscard]] bool ContinuesPrevious() const;
 
+    // --- program image. Decodes one circuit from the reader: 0 decoded, 1
+    // decoded and it holds the program end, 7 it continues the previous
+    // circuit (`holdsEnd` tells whether it also held the end), other values
+    // the failure (6, 8). Encodes the circuit: false with the failing
+    // position {column, row} when an instruction cannot be encoded (the
+    // writer is then back where it was).
+    int Decode(ImageReader& reader, bool* holdsEnd = nullptr);
+    bool Encode(ImageWriter& writer, LadderPosition& failed);
+    // The IO device texts of every row formed again.
+    void RefreshTexts();
+
     // The undo copy: full row copies, then index, number, label, label state
     // and comment. Called on a new circuit without an index.
     void CopyFull(const CLadderCircuit& source);
@@ -65,6 +79,21 @@ public:
     void CopyRowsFrom(const CLadderCircuit& source);
     // Appends basic copies of the source's rows (a continuation merged in).
     void AppendRowCopiesFrom(const CLadderCircuit& source);
+
+    // --- editing
+    // `count` rows of the box kind (CLadderRow::BoxKind), each inserted at
+    // `at` in front of the one before; with the continue flag each new row
+    // carries the vertical lines through.
+    void InsertRows(std::size_t at, std::int32_t count, int boxKind, bool continueLinks);
+    // Up to `count` rows from `at`, with their lines.
+    void DeleteRows(std::size_t at, std::size_t count);
+    // All rows replaced by basic copies of the source's rows first..last (a
+    // negative first counts as 0, a last outside the source as its last row);
+    // the comment is copied too.
+    void CopyRows(const CLadderCircuit& source, std::int32_t first, std::int32_t last);
+    // The lowest row (above row 0) that is neither joined upwards nor the
+    // lower part of a multi-row box; -1 when every row hangs together.
+    [[nodiscard]] std::int32_t FindSplitRow() const;
 
 private:
     std::vector<std::unique_ptr<CLadderRow>> rows_;

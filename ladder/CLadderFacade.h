@@ -22,6 +22,39 @@ public:
     {
         return program_->GetFirstLineOfCircuit(circuit);
     }
+    int SetCellKind(std::int32_t col, std::int32_t line, int symbolCode)
+    {
+        return program_->SetCellKind(col, line, symbolCode);
+    }
+    [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const { return program_->GetCellCount(line); }
+    void InsertLines(std::int32_t line, std::int32_t count, bool continueLinks)
+    {
+        program_->InsertLines(line, count, continueLinks);
+    }
+    void DeleteLines(std::int32_t line, std::int32_t count) { program_->DeleteLines(line, count); }
+    int InsertCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        return program_->InsertCells(col, line, count, lineFlag);
+    }
+    int InsertColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        return program_->InsertColumn(col, line, count, lineFlag);
+    }
+    void DeleteCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        program_->DeleteCells(col, line, count, lineFlag);
+    }
+    void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        program_->DeleteColumn(col, line, count, lineFlag);
+    }
+    [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const
+    {
+        return program_->CanInputAddress(col, line);
+    }
+    void PadLine(std::int32_t line) { program_->PadLine(line); }
+    void CopyLines(std::int32_t firstLine, std::int32_t lastLine) { program_->CopyLines(firstLine, lastLine); }
+    int PasteLines(std::int32_t line) { return program_->PasteLines(line); }
     void Renumber() { program_->Renumber(); }
     // File > New: an empty circuit and the END circuit.
     void NewProgram() { program_->NewProgram(0); }

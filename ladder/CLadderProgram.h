@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ public:
     [[nodiscard]] std::size_t GetMaxImageSize() const;
     void CopyHeaderValues(const CLadderProgram& source) { headerValues_.CopyFrom(source.headerValues_); }
 
+    // --- program image (.ksq/.seq, and what the controller holds)
+    // Replaces the circuits by those of the image; `data` is the image as it
+    // really is, so nothing past its end is read. 1 success; 6 an instruction
+    // matches no configuration entry; 8 the image ends too early. On failure
+    // the program is a new program with freshly initialised header values.
+    int DecodeImage(std::span<const std::uint8_t> data);
+    // Writes the image into the buffer (at least GetMaxImageSize bytes):
+    // header size plus code bytes, or -1 with the position {column, line} of
+    // the instruction that could not be encoded. The build fields must have
+    // been filled by the build checks.
+    int EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed);
+    // Writes the header block for that many code bytes at the buffer's start.
+    void WriteHeader(std::span<std::uint8_t> buffer, std::uint32_t codeBytes) const;
+
     // --- device comments
     std::int32_t AddComment(const std::string& deviceText, const std::string& comment);
     [[nodiscard]] std::int32_t FindComment(const std::string& text, int byText) const;
@@ -113,6 +128,49 @@ public:
     // Flag 0: an empty circuit 00000 and the END circuit 00001; flag 1: one
     // empty unnumbered circuit with a blank label.
     void NewProgram(int flag);
+
+    // --- editing by column and display line (columns 0-10 cells, 11 the box)
+    // 0 done; 1 the code does not fit the column (nothing changed); 5 done,
+    // and an empty row was added above the program's first row to take a
+    // vertical line drawn into it.
+    int SetCellKind(std::int32_t col, std::int32_t line, int symbolCode);
+    // The row's cell count (the box column); 0 outside the program.
+    [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const;
+    // Past the end: a new one-row circuit is appended; at row 0 of a circuit:
+    // a new one-row circuit goes before it (the count is not used then);
+    // inside a circuit: `count` empty rows before the line.
+    void InsertLines(std::int32_t line, std::int32_t count, bool continueLinks);
+    // Deletes `count` lines from the line on, across circuits. The program
+    // end row is never deleted: the deletion stops there.
+    void DeleteLines(std::int32_t line, std::int32_t count);
+    // 1 done, 0 refused (not a cell column, or the row has no room).
+    int InsertCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    // Into every row of the line's circuit, or into none.
+    int InsertColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    void DeleteCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    // A contact cell, or the box column of a box that holds an instruction.
+    [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const;
+    // In a row whose box holds an instruction the trailing empty cells become lines.
+    void PadLine(std::int32_t line);
+
+    // --- the row clipboard (CLadderClipboard::Global())
+    // The clipboard emptied and filled with the rows of the lines, circuit by
+    // circuit; a range is widened so that it never cuts a multi-row box.
+    void CopyLines(std::int32_t firstLine, std::int32_t lastLine);
+    // Copies of the clipboard rows before the line (at row 0 of a circuit:
+    // at the end of the circuit before it); 1 pasted, 0 refused because the
+    // line is a lower part of a multi-row box and the rows hold instructions.
+    // An empty clipboard changes nothing.
+    int PasteLines(std::int32_t line);
+
+    // --- re-forming circuits after an edit
+    // Cuts circuit c below every row that no longer hangs on the rows above
+    // it, lowest group first; returns the number of circuits made.
+    std::int32_t SplitCircuit(std::int32_t c);
+    // A circuit after the first whose row 0 is joined upwards goes into the
+    // previous circuit; true when it was merged.
+    bool JoinCircuit(std::int32_t c);
 
     // --- copy and compare
     // On a newly made program: a full copy of the source, build and monitor

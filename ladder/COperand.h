@@ -2,6 +2,7 @@
 // One operand slot of an output box: a device, a constant or, in a spare
 // slot, nothing (kind 8).
 
+#include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 
@@ -9,7 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace korveld::plcdef {
+struct CFunctionArg;
+}
 
 namespace korveld::ladder {
 
@@ -74,7 +80,30 @@ public:
     // descriptor code and words (device kinds), value (constants) or nothing.
     [[nodiscard]] bool SameAs(const COperand& other) const;
 
+    // ---- Operand texts and values (COperandTexts.cpp) ----
+    // Decimal with an optional sign (a negative value as its 16-bit two's
+    // complement, down to -32768); leading zeros ignored, nothing left is 0.
+    [[nodiscard]] static bool ParseDecimalValue(std::string_view text, std::uint16_t& out);
+    // Hexadecimal, capital letters only, no H suffix.
+    [[nodiscard]] static bool ParseHexValue(std::string_view text, std::uint16_t& out);
+    [[nodiscard]] static std::string FormatUnsigned(std::uint16_t value); // " %05u"
+    [[nodiscard]] static std::string FormatSigned(std::uint16_t value);   // "% 06d"
+    [[nodiscard]] static std::string FormatHex(std::uint16_t value);      // "%04X" + "H"
+    // 0, or 2 when the token is rejected.
+    int SetWordConstant(const CAddressToken& token, int mode);
+    int SetByteConstant(const CAddressToken& token, int mode);
+    int ParseArgument(const CAddressToken& token, const plcdef::CFunctionArg& argument, int mode);
+    int ParseNumberArgument(const std::string& text, const plcdef::CFunctionArg& argument, bool hexadecimal);
+    int ParseDeviceArgument(const std::string& text, const plcdef::CFunctionArg& argument, int mode);
+    void SetFixedArgument(const plcdef::CFunctionArg& argument);
+    void SetConstantValue(std::uint16_t value, bool word, bool unsignedForm);
+    void ResetToZero();
+    // 0, 1 when the text is no constant in that form, 2 a byte constant above 255.
+    int SetConstantText(const std::string& text, bool hexadecimal);
+    void GetAddressToken(CAddressTokenList& list, int displayMode) const;
+
 private:
+    int SetConstantFromToken(const CAddressToken& token, int mode, std::uint32_t kind);
     struct Extra;
     [[nodiscard]] const std::string& Text(int which, int mode) const;
     void SetText(int which, int mode, std::string text);

@@ -8,9 +8,15 @@
 #include "ladder/LadderContext.h"
 
 #include <cstddef>
+#include <span>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
+
+namespace korveld::plcdef {
+struct CCoilDetect;
+}
 
 namespace korveld::ladder {
 
@@ -50,9 +56,31 @@ public:
     void RemoveAllSlots();
     // Tops the slot and symbol arrays up to the minimum counts.
     void EnsureMinimumSlots();
+    // --- program image. Decodes the operands the [COIL] entry asks for from
+    // the instruction's words (words[0] the first instruction word, the
+    // operand words after the entry's base words); the number of operand
+    // words, or -1 when they cannot be decoded (the list is then cleared).
+    int Decode(std::span<const std::uint16_t> words, const plcdef::CCoilDetect& entry,
+               std::span<const std::uint16_t> values);
+    // Writes the operands into the instruction's words from the build fields;
+    // -1 when all are written, else the index of the operand that failed.
+    int Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
+               std::span<std::uint16_t> words);
+    // The texts of IO-kind device operands formed again.
+    void RefreshText();
+
     // Operands in use, every slot's texts, kind, code, flag, words and value,
     // and every symbol's kind; slots are remade with this list's context.
     void CopyFrom(const COperandList& source);
+
+    // ---- Operand texts (COperandTexts.cpp) ----
+    // Empties the list and parses the operand tokens the [COIL] entry asks
+    // for (one constant, or the function's arguments by its definition).
+    // 0, or the status with the failing operand's index (-1: no definition,
+    // or fewer tokens than the definition's typed arguments).
+    int ParseArguments(std::span<const std::unique_ptr<CAddressToken>> tokens, int& index, int mode,
+                       const plcdef::CCoilDetect& entry, const CodeWords& words);
+    void GetAddressTokens(CAddressTokenList& list, int displayMode) const;
 
 private:
     std::vector<std::unique_ptr<COperand>> operands_;

@@ -4,15 +4,24 @@
 // instruction (C/CR, SD/SS/SR) occupies the boxes of consecutive rows.
 
 #include "ladder/COperandList.h"
+#include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+namespace korveld::plcdef {
+struct CCoilDetect;
+}
+
 namespace korveld::ladder {
+
+struct ImageReader;
+struct ImageWriter;
 
 class COutputBox {
 public:
@@ -93,13 +102,41 @@ public:
     // the previous one: the first box that is not SPACE, going down, is CR or EX_CR.
     [[nodiscard]] bool StartsContinuation() const;
 
+    // --- program image: one output instruction with its operands. 0 decoded,
+    // more follow; 1 the program end; 3 decoded, the circuit's last; 4 a
+    // contact follows (nothing consumed); 6 no entry matches or an operand
+    // cannot be decoded; 8 the data ends.
+    int Decode(ImageReader& reader);
+    // Appends the instruction's words from the build fields and records the
+    // header fields it drives (set values, letter marks, task, subroutine and
+    // interrupt offsets). The number of words, or -1 with failIndex 0 (the
+    // instruction) or i + 1 (its operand i).
+    int Encode(ImageWriter& writer, int& failIndex);
+    // The mnemonic of an IO device formed again, then the operand texts.
+    void RefreshText();
+
     // Mnemonic, symbol kind, inner text, state, pair position, operand list,
     // coil code, entered-as-text flag and code words.
     void CopyBasic(const COutputBox& source);
     // Equal for a verify: coil code, code words, symbol kind, inner text, state.
     [[nodiscard]] bool SameAs(const COutputBox& other) const;
 
+    // ---- Instruction texts (CInstructionTexts.cpp) ----
+    // 0, 2 rejected, 3 an empty box, 4 a text missing, 6 a new multi-row
+    // instruction whose lower parts must still be made. index: 0 the
+    // instruction text, k + 1 operand k.
+    int SetInstruction(const CAddressTokenList& tokens, int& index, int mode);
+    int ParseInstruction(const CAddressTokenList& tokens, int& index);
+    int SetInstructionAsText(const CAddressTokenList& tokens, int& index);
+    int SetFunctionInstruction(const CAddressTokenList& tokens, int& index, int mode);
+    void GetAddressTokens(CAddressTokenList& list, int displayMode) const;
+    // 0 "L", 1 "E", 2 none.
+    [[nodiscard]] static int GetModifierCode(const std::string& text, const plcdef::CCoilDetect& entry);
+    [[nodiscard]] std::string MakeInnerText(const plcdef::CCoilDetect& entry, const CodeWords& words) const;
+
 private:
+    int PlaceTypedInstruction(const CAddressTokenList& tokens, int& index, int operandMode, bool strict);
+    int FinishPlacement(const plcdef::CCoilDetect& entry, bool same);
     struct Extra;
     Extra& MutableExtra();
     // A part above or below reset to an empty SPACE part.

@@ -1,0 +1,309 @@
+// Contact and instruction texts: the members of CContactCell and COutputBox
+// that take typed device and instruction texts and hand them back.
+
+#include "ladder/CContactCell.h"
+#include "ladder/COutputBox.h"
+
+#include "ladder/OperandTextSupport.h"
+#include "plcdef/CFunctionDef.h"
+#include "plcdef/NumberText.h"
+#include "plcdef/OperandDescriptor.h"
+
+#include <algorithm>
+#include <span>
+
+namespace korveld::ladder {
+
+using namespace operandtext;
+
+namespace {
+
+// The [CONTACT] code a contact typed as text carries until the build
+// converts it: one past the table's codes, which no entry has.
+constexpr std::uint32_t kContactCodeAsText = 15;
+
+bool IsMultiRow(const plcdef::CCoilDetect& e)
+{
+    return e.PairCoilStatus != plcdef::PAIR_COIL_STATUS_NON;
+}
+
+// Whether the box already holds the instruction of the entry.
+bool HoldsSameInstruction(const COutputBox& box, const plcdef::CCoilDetect& e)
+{
+    if (box.CoilCode() == static_cast<std::uint32_t>(e.Code))
+        return true;
+    for (std::uint16_t c : e.PairCoil)
+        if (box.CoilCode() == c)
+            return true;
+    return false;
+}
+
+// The entry to enter for a typed entry: its top part for a middle or bottom part.
+const plcdef::CCoilDetect* TopEntry(const plcdef::CCoilDetect* e, int selector)
+{
+    if (e == nullptr)
+        return nullptr;
+    if (e->PairCoilStatus == plcdef::PAIR_COIL_STATUS_MIDDLE || e->PairCoilStatus == plcdef::PAIR_COIL_STATUS_BOTTOM) {
+        if (e->PairCoil.empty())
+            return nullptr;
+        return FindCoil(e->PairCoil[0], selector);
+    }
+    return e;
+}
+
+// The top part above a middle or bottom part; null when the parts above are
+// inconsistent (a bottom part, or no top at all).
+COutputBox* TopPartAbove(COutputBox& box)
+{
+    for (COutputBox* b = box.Above(); b != nullptr; b = b->Above()) {
+        const std::uint32_t p = b->PairPosition();
+        if (p == COutputBox::kPairTop)
+            return b;
+        if (p == COutputBox::kPairBottom)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Copies the top part's instruction into its lower parts.
+void CopyIntoLowerParts(COutputBox& top)
+{
+    for (COutputBox* b = top.Below(); b != nullptr; b = b->Below()) {
+        const std::uint32_t p = b->PairPosition();
+        if (p == COutputBox::kPairNone)
+            continue;
+        b->SetMnemonic(top.Mnemonic());
+        b->Operands().CopyFrom(top.Operands());
+        b->SetEnteredAsText(top.EnteredAsText());
+        b->Words() = top.Words();
+        if (p != COutputBox::kPairMiddle)
+            break;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Contact cell
+
+int CContactCell::SetAddress(const CAddressTokenList& tokens, int& index, int mode)
+{
+    index = 0;
+    if (!IsContact())
+        return 3;
+    if (tokens.empty() || !tokens[0])
+        return 4;
+    const std::string text = TrimBlanks(tokens[0]->Text());
+    if (mode == 1) {
+        SetOperandText(text);
+        Words().Clear();
+        SetContactCode(kContactCodeAsText);
+        SetEnteredAsText(true);
+        return 0;
+    }
+    const int selector = static_cast<int>(Selector());
+    ContactLookup found;
+    if (!LookUpContactText(text, selector, found))
+        return 2;
+    SetOperandText(found.normalized);
+    Words() = found.words;
+    SetContactCode(found.code);
+    SetEnteredAsText(mode != 0);
+    return 0;
+}
+
+bool CContactCell::SetAddressText(const std::string& text, int mode)
+{
+    CAddressTokenList tokens;
+    AppendToken(tokens, text, CAddressToken::kInstruction);
+    int index = 0;
+    return SetAddress(tokens, index, mode) == 0;
+}
+
+void CContactCell::GetAddressToken(CAddressTokenList& list) const
+{
+    AppendToken(list, OperandText(), CAddressToken::kInstruction);
+}
+
+// ---------------------------------------------------------------------------
+// Output box
+
+int COutputBox::GetModifierCode(const std::string& text, const plcdef::CCoilDetect& entry)
+{
+    std::string rest = UpperCase(text);
+    rest.erase(0, std::min(rest.size(), entry.strHeader.size()));
+    for (int m = 0; m <= 1; ++m) {
+        const std::string mod = CoilModifierText(m);
+        if (!mod.empty() && rest.compare(0, mod.size(), mod) == 0)
+            return m;
+    }
+    return 2;
+}
+
+std::string COutputBox::MakeInnerText(const plcdef::CCoilDetect& entry, const CodeWords& words) const
+{
+    if (entry.Code == plcdef::COIL_CODE_FUNCTION) {
+        if (words.Empty())
+            return {};
+        const plcdef::CFunctionDef* def = FindFunctionDef(words[0], static_cast<int>(Selector()));
+        return def ? def->strInner : std::string();
+    }
+    return entry.strInner;
+}
+
+int COutputBox::SetInstruction(const CAddressTokenList& tokens, int& index, int mode)
+{
+    index = 0;
+    if (IsEmpty())
+        return 3;
+    if (tokens.empty() || !tokens[0])
+        return 4;
+    if (mode == 0)
+        return ParseInstruction(tokens, index);
+    if (OperandKindToCoil(tokens[0]->OperandKind()) == plcdef::COIL_CODE_FUNCTION)
+        return SetFunctionInstruction(tokens, index, mode);
+    return SetInstructionAsText(tokens, index);
+}
+
+int COutputBox::ParseInstruction(const CAddressTokenList& tokens, int& index)
+{
+    return PlaceTypedInstruction(tokens, index, 0, true);
+}
+
+int COutputBox::SetFunctionInstruction(const CAddressTokenList& tokens, int& index, int mode)
+{
+    return PlaceTypedInstruction(tokens, index, mode, false);
+}
+
+// The typed instruction of ParseInstruction (strict: the program end and the
+// EDG modifier are refused, operands typed) and of SetFunctionInstruction
+// (operands in the caller's mode).
+int COutputBox::PlaceTypedInstruction(const CAddressTokenList& tokens, int& index, int operandMode, bool strict)
+{
+    index = 0;
+    if (tokens.empty() || !tokens[0])
+        return 4;
+    const int selector = static_cast<int>(Selector());
+    const std::string text = TrimBlanks(tokens[0]->Text());
+    CoilLookup found;
+    if (!LookUpCoilText(text, selector, found))
+        return 2;
+    if (strict && found.entry->Code == plcdef::COIL_CODE_PEND)
+        return 2;
+    const plcdef::CCoilDetect* entry = TopEntry(found.entry, selector);
+    if (entry == nullptr)
+        return 2;
+    CodeWords words = found.words;
+
+    const bool same = HoldsSameInstruction(*this, *entry);
+    if (same && (PairPosition() == kPairMiddle || PairPosition() == kPairBottom)) {
+        COutputBox* top = TopPartAbove(*this);
+        if (top == nullptr)
+            return 2;
+        return top->SetInstruction(tokens, index, 0);
+    }
+    if (!same)
+        ResetOtherParts();
+
+    if (entry->HeaderDetect == plcdef::COIL_HEADER_FUNCTION) {
+        while (words.Size() < 3)
+            words.PushBack(0);
+        const int modifier = GetModifierCode(text, *entry);
+        const plcdef::CFunctionDef* def = FindFunctionDef(words[0], selector);
+        if (strict && def != nullptr && def->nClass == plcdef::kClassNonLevel && modifier == 0)
+            return 2;
+        words.Set(1, static_cast<std::uint16_t>(modifier));
+        words.Set(2, static_cast<std::uint16_t>(def ? def->SoftHard : 0));
+    }
+
+    COperandList list(Operands().Context());
+    list.SetSelector(Operands().Selector());
+    int opIndex = 0;
+    const std::span<const std::unique_ptr<CAddressToken>> operandTokens(tokens.data() + 1, tokens.size() - 1);
+    const int s = list.ParseArguments(operandTokens, opIndex, operandMode, *entry, words);
+    if (s != 0) {
+        index = opIndex + 1;
+        return s;
+    }
+
+    SetMnemonic(NormalizeCoil(text, selector));
+    Words() = words;
+    SetCoilCode(static_cast<std::uint32_t>(entry->Code));
+    SetInnerText(MakeInnerText(*entry, words));
+    SetPairPosition(static_cast<std::uint32_t>(entry->PairCoilStatus));
+    Operands().CopyFrom(list);
+    SetEnteredAsText(false);
+    return FinishPlacement(*entry, same);
+}
+
+int COutputBox::SetInstructionAsText(const CAddressTokenList& tokens, int& index)
+{
+    index = 0;
+    if (tokens.empty() || !tokens[0])
+        return 4;
+    const int selector = static_cast<int>(Selector());
+    const std::string text = TrimBlanks(tokens[0]->Text());
+    CoilLookup found;
+    if (LookUpCoilText(text, selector, found) &&
+        (found.entry->HeaderDetect == plcdef::COIL_HEADER_SYSTEM || found.entry->HeaderDetect == plcdef::COIL_HEADER_SPACE))
+        return ParseInstruction(tokens, index);
+
+    const plcdef::CCoilDetect* entry = TopEntry(FindCoil(OperandKindToCoil(tokens[0]->OperandKind()), selector), selector);
+    if (entry == nullptr)
+        return 2;
+
+    const bool same = HoldsSameInstruction(*this, *entry);
+    if (same && (PairPosition() == kPairMiddle || PairPosition() == kPairBottom)) {
+        COutputBox* top = TopPartAbove(*this);
+        if (top == nullptr)
+            return 2;
+        return top->SetInstruction(tokens, index, 0);
+    }
+    if (!same)
+        ResetOtherParts();
+
+    COperandList list(Operands().Context());
+    list.SetSelector(Operands().Selector());
+    int opIndex = 0;
+    const std::span<const std::unique_ptr<CAddressToken>> operandTokens(tokens.data() + 1, tokens.size() - 1);
+    const int s = list.ParseArguments(operandTokens, opIndex, 1, *entry, CodeWords{});
+    if (s != 0) {
+        index = opIndex + 1;
+        return s;
+    }
+
+    SetMnemonic(text);
+    Words().Clear();
+    SetCoilCode(static_cast<std::uint32_t>(entry->Code));
+    SetInnerText(entry->strInner);
+    SetPairPosition(static_cast<std::uint32_t>(entry->PairCoilStatus));
+    Operands().CopyFrom(list);
+    SetEnteredAsText(true);
+    return FinishPlacement(*entry, same);
+}
+
+// After the box took the instruction: a re-entered multi-row instruction
+// hands it to its lower parts; a new one still needs them made (6).
+int COutputBox::FinishPlacement(const plcdef::CCoilDetect& entry, bool same)
+{
+    if (same) {
+        if (IsMultiRow(entry))
+            CopyIntoLowerParts(*this);
+        return 0;
+    }
+    return IsMultiRow(entry) ? 6 : 0;
+}
+
+void COutputBox::GetAddressTokens(CAddressTokenList& list, int displayMode) const
+{
+    std::int32_t kind = CoilToOperandKind(static_cast<std::int32_t>(CoilCode()));
+    if (PairPosition() == kPairMiddle || PairPosition() == kPairBottom) {
+        if (const plcdef::CCoilDetect* e = FindCoil(static_cast<std::int32_t>(CoilCode()), static_cast<int>(Selector()));
+            e != nullptr && !e->PairCoil.empty())
+            kind = CoilToOperandKind(e->PairCoil[0]);
+    }
+    AppendToken(list, Mnemonic(), CAddressToken::kInstruction, kind);
+    Operands().GetAddressTokens(list, displayMode);
+}
+
+} // namespace korveld::ladder

@@ -1,0 +1,321 @@
+// The operands of an output instruction in the program image.
+
+#include "ladder/COperandList.h"
+
+#include "ladder/CHeaderValues.h"
+#include "ladder/CUsageCounterTable.h"
+#include "ladder/ImageConfig.h"
+#include "ladder/InstructionFields.h"
+#include "ladder/InstructionText.h"
+
+namespace korveld::ladder {
+
+namespace {
+constexpr std::uint32_t kBuildTarget = 2;
+// COperandList::Decode: the data ends inside the operand words.
+constexpr int kOperandsCutShort = -8;
+
+enum OperandKind : std::uint32_t {
+    kWordDevice = 0,
+    kByteDevice = 1,
+    kWordIndirect = 2,
+    kByteIndirect = 3,
+    kWordConstant = 4,
+    kByteConstant = 5,
+    kBitDevice = 6,
+    kPort = 7,
+};
+
+CHeaderValues* HeaderOf(const LadderContext& c) { return c.refs ? c.refs->headerValues : nullptr; }
+CUsageCounterTable* CountersOf(const LadderContext& c) { return c.refs ? c.refs->counters : nullptr; }
+
+void SetConstantTexts(COperand& op, std::uint16_t value, bool isSigned)
+{
+    op.SetDisplayText(0, InstructionText::Decimal(value, isSigned));
+    op.SetDisplayText(1, InstructionText::Hex(value));
+}
+
+// A set value or step number: both display texts, copied into the value texts.
+void SetCoilConstant(COperand& op, std::uint32_t kind, std::uint16_t value)
+{
+    op.Clear();
+    op.SetKind(kind);
+    op.SetValue(value);
+    SetConstantTexts(op, value, false);
+    op.SetValueText(0, op.DisplayText(0));
+    op.SetValueText(1, op.DisplayText(1));
+}
+
+bool IsDeviceKind(std::uint32_t kind) { return kind <= kByteIndirect || kind == kBitDevice || kind == kPort; }
+
+// One function operand from its word, against its argument definition.
+bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const plcdef::CFunctionArg& arg,
+                   std::uint32_t sel, const LadderContext& ctx)
+{
+    op.Clear();
+    const std::span<const std::uint16_t> w(&word, 1);
+    std::vector<std::uint16_t> values;
+    std::string text;
+    std::uint32_t code = 0;
+    if (type <= kByteIndirect) {
+        const std::int32_t access = type >= kWordIndirect ? plcdef::VALUE_ARG_INDIRECT : plcdef::VALUE_ARG_DIRECT;
+        const plcdef::CValueArgument* d = image_config::DetectValueArgument(w, access, sel);
+        if (!d || !InstructionFields::Extract(*d, w, values))
+            return false;
+        const bool byteAccess = type == kByteDevice || type == kByteIndirect;
+        const std::uint16_t extra = byteAccess ? ((word & 1) ? 2 : 1) : 0;
+        if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_RELAY) {
+            values.push_back(extra);
+        } else if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_EX_TC) {
+            if (!values.empty())
+                values[0] = static_cast<std::uint16_t>(values[0] + 4);
+            values.push_back(extra);
+        }
+        text = InstructionText::ValueOperand(*d, values, HeaderOf(ctx), CountersOf(ctx));
+        code = static_cast<std::uint32_t>(d->Code);
+    } else if (type == kBitDevice) {
+        const plcdef::CBitArgument* d = image_config::DetectBitArgument(w, sel);
+        if (!d || !InstructionFields::Extract(*d, w, values))
+            return false;
+        if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.empty())
+            values[0] = static_cast<std::uint16_t>(values[0] + 4);
+        text = InstructionText::BitOperand(*d, values, HeaderOf(ctx), CountersOf(ctx));
+        code = static_cast<std::uint32_t>(d->Code);
+    } else if (type == kPort) {
+        const plcdef::CPortArgument* d = image_config::DetectPortArgument(w, sel);
+        if (!d || !InstructionFields::Extract(*d, w, values))
+            return false;
+        text = InstructionText::PortOperand(*d, values);
+        code = static_cast<std::uint32_t>(d->Code);
+    } else if (type == kWordConstant || type == kByteConstant) {
+        const std::uint16_t value = type == kWordConstant ? word : static_cast<std::uint16_t>(word & 0xFF);
+        op.SetKind(type);
+        op.SetValue(value);
+        SetConstantTexts(op, value, arg.NumberKind == plcdef::SIGNED_NUM);
+    } else {
+        return false;
+    }
+    if (IsDeviceKind(type)) {
+        CodeWords cw;
+        if (!cw.Assign(values))
+            return false;
+        op.SetKind(type);
+        op.SetDescriptorCode(code);
+        op.Words() = cw;
+        op.SetDisplayText(0, text);
+        op.SetDisplayText(1, text);
+    }
+    op.SetNameText(0, arg.strName);
+    op.SetNameText(1, arg.strName);
+    op.SetEnteredAsText(false);
+    return true;
+}
+
+// The text of a device operand formed again from its code words.
+bool OperandText(const COperand& op, const LadderContext& ctx, std::uint32_t sel, std::string& text)
+{
+    const std::uint32_t kind = op.Kind();
+    if (kind <= kByteIndirect) {
+        const plcdef::CValueArgument* d = image_config::FindValueArgument(op.DescriptorCode(), sel);
+        if (!d || d->HeaderDetect != plcdef::VALUE_ARG_HEADER_IO)
+            return false;
+        text = InstructionText::ValueOperand(*d, op.Words().View(), HeaderOf(ctx), CountersOf(ctx));
+        return true;
+    }
+    if (kind == kBitDevice) {
+        const plcdef::CBitArgument* d = image_config::FindBitArgument(op.DescriptorCode(), sel);
+        if (!d || d->HeaderDetect != plcdef::BIT_ARG_HEADER_IO)
+            return false;
+        text = InstructionText::BitOperand(*d, op.Words().View(), HeaderOf(ctx), CountersOf(ctx));
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCoilDetect& entry,
+                         std::span<const std::uint16_t> values)
+{
+    const LadderContext ctx = Context();
+    RemoveAllSlots();
+    int result = 0;
+    switch (entry.ArgumentType) {
+    case plcdef::COIL_ARGUMENT_TC: {
+        std::uint16_t value = 0;
+        if (CHeaderValues* header = HeaderOf(ctx); header && entry.nArgumentStatus >= 0) {
+            const std::uint32_t n = InstructionFields::DeviceNumber(entry, values, values.size());
+            value = header->GetWord(static_cast<std::size_t>(entry.nArgumentStatus), n);
+        }
+        SetCoilConstant(AppendSlot(), kWordConstant, value);
+        inUse_ = 1;
+        break;
+    }
+    case plcdef::COIL_ARGUMENT_SSR: {
+        if (words.size() < 2 || entry.waryBaseOpecode.size() < 2) {
+            EnsureMinimumSlots();
+            return -1;
+        }
+        SetCoilConstant(AppendSlot(), kByteConstant, static_cast<std::uint16_t>(words[1] & 0x0F));
+        inUse_ = 1;
+        break;
+    }
+    case plcdef::COIL_ARGUMENT_FUNC: {
+        const plcdef::CFunctionDef* def = image_config::FindFunction(values.empty() ? 0 : values[0], selector_);
+        const std::size_t base = entry.waryBaseOpecode.size();
+        if (!def || words.size() < 2 || base < 2) {
+            EnsureMinimumSlots();
+            return -1;
+        }
+        const std::uint16_t operandWord = words[1];
+        const std::size_t count = (operandWord >> 12) & 3;
+        if (words.size() < base + count) {
+            EnsureMinimumSlots();
+            return kOperandsCutShort;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            // A configuration may give a definition fewer argument records
+            // than the image has operands: such an image does not fit it.
+            const plcdef::CFunctionArg* arg = def->Argument(i);
+            if (!arg || !DecodeOperand(AppendSlot(), (operandWord >> (4 * i)) & 0xF, words[base + i], *arg, selector_, ctx)) {
+                RemoveAllSlots();
+                EnsureMinimumSlots();
+                return -1;
+            }
+        }
+        for (std::size_t i = count; i < def->ptraryArgument.size(); ++i) {
+            COperand& fixed = AppendSlot();
+            const std::string& name = def->ptraryArgument[i].strName;
+            fixed.SetNameText(0, name);
+            fixed.SetNameText(1, name);
+            fixed.SetValueText(0, name);
+            fixed.SetValueText(1, name);
+        }
+        for (std::uint16_t kind : def->waryArgInter)
+            AppendSymbol(kind);
+        inUse_ = static_cast<std::uint32_t>(count);
+        result = static_cast<int>(count);
+        break;
+    }
+    default:
+        break;
+    }
+    EnsureMinimumSlots();
+    return result;
+}
+
+int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
+                         std::span<std::uint16_t> words)
+{
+    const LadderContext ctx = Context();
+    switch (entry.ArgumentType) {
+    case plcdef::COIL_ARGUMENT_TC: {
+        const COperand* op = inUse_ > 0 ? Operand(0) : nullptr;
+        if (!op || op->BuildKind() != kWordConstant)
+            return 0;
+        if (CHeaderValues* header = HeaderOf(ctx); header && entry.nArgumentStatus >= 0) {
+            const std::uint32_t n = InstructionFields::DeviceNumber(entry, buildValues, buildValues.size());
+            // A device beyond the set-value table is never written outside it.
+            header->SetWord(static_cast<std::size_t>(entry.nArgumentStatus), n, op->Value());
+        }
+        return -1;
+    }
+    case plcdef::COIL_ARGUMENT_SSR: {
+        const COperand* op = inUse_ > 0 ? Operand(0) : nullptr;
+        // A byte constant above 255 (a file may hold one) would spill into
+        // the bits beside its own.
+        if (!op || op->BuildKind() != kByteConstant || op->Value() > 0xFF || words.size() < 2)
+            return 0;
+        words[1] = static_cast<std::uint16_t>(words[1] | op->Value());
+        return -1;
+    }
+    case plcdef::COIL_ARGUMENT_FUNC: {
+        const plcdef::CFunctionDef* def =
+            image_config::FindFunction(buildValues.empty() ? 0 : buildValues[0], kBuildTarget);
+        const std::size_t base = entry.waryBaseOpecode.size();
+        if (!def || base < 2)
+            return 0;
+        for (std::uint32_t i = 0; i < inUse_; ++i) {
+            const COperand* op = Operand(i);
+            const plcdef::CFunctionArg* arg = def->Argument(i);
+            if (!op || !arg || base + i >= words.size())
+                return static_cast<int>(i);
+            const std::uint32_t kind = op->BuildKind();
+            std::vector<std::uint16_t> opWords;
+            const std::span<const std::uint16_t> bw = op->BuildWords().View();
+            std::vector<std::uint16_t> values(bw.begin(), bw.end());
+            if (kind <= kByteIndirect) {
+                const plcdef::CValueArgument* d = image_config::FindValueArgument(op->BuildCode(), kBuildTarget);
+                if (!d || d->waryBaseOpecode.empty())
+                    return static_cast<int>(i);
+                opWords.assign(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
+                if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_EX_TC && !values.empty()) {
+                    if (values[0] < 4)
+                        return static_cast<int>(i);
+                    values[0] = static_cast<std::uint16_t>(values[0] - 4);
+                }
+                if (!InstructionFields::Insert(*d, values, opWords))
+                    return static_cast<int>(i);
+                const std::size_t fields = InstructionFields::FieldCount(*d);
+                if (d->LocationAppend != plcdef::VALUE_ARG_LOCATION_STRAIGHT && values.size() > fields &&
+                    values[fields] == 2)
+                    opWords[0] |= 1;
+            } else if (kind == kBitDevice) {
+                const plcdef::CBitArgument* d = image_config::FindBitArgument(op->BuildCode(), kBuildTarget);
+                if (!d || d->waryBaseOpecode.empty())
+                    return static_cast<int>(i);
+                opWords.assign(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
+                if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.empty()) {
+                    if (values[0] < 4)
+                        return static_cast<int>(i);
+                    values[0] = static_cast<std::uint16_t>(values[0] - 4);
+                }
+                if (!InstructionFields::Insert(*d, values, opWords))
+                    return static_cast<int>(i);
+            } else if (kind == kPort) {
+                const plcdef::CPortArgument* d = image_config::FindPortArgument(op->BuildCode(), kBuildTarget);
+                if (!d || d->waryBaseOpecode.empty())
+                    return static_cast<int>(i);
+                opWords.assign(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
+                if (!InstructionFields::Insert(*d, values, opWords))
+                    return static_cast<int>(i);
+            } else if (kind == kWordConstant) {
+                opWords.push_back(op->Value());
+            } else if (kind == kByteConstant) {
+                if (op->Value() > 0xFF)
+                    return static_cast<int>(i);
+                opWords.push_back(op->Value());
+            } else {
+                return static_cast<int>(i);
+            }
+            // Constants are not held to the argument's kinds.
+            if (kind != kWordConstant && kind != kByteConstant && !(arg->bKindMask & (1u << kind)))
+                return static_cast<int>(i);
+            // An operand takes exactly one word.
+            if (opWords.size() != 1)
+                return static_cast<int>(i);
+            words[base + i] = opWords[0];
+            words[1] = static_cast<std::uint16_t>(words[1] | (kind << (4 * i)));
+        }
+        return -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+void COperandList::RefreshText()
+{
+    const LadderContext ctx = Context();
+    for (std::uint32_t i = 0; i < inUse_; ++i) {
+        COperand* op = Operand(i);
+        if (!op || op->EnteredAsText())
+            continue;
+        std::string text;
+        if (OperandText(*op, ctx, selector_, text)) {
+            op->SetDisplayText(0, text);
+            op->SetDisplayText(1, text);
+        }
+    }
+}
+
+} // namespace korveld::ladder

@@ -1,0 +1,228 @@
+// The output instruction of a box, with its operands, in the program image.
+
+#include "ladder/COutputBox.h"
+
+#include "ladder/CHeaderValues.h"
+#include "ladder/CUsageCounterTable.h"
+#include "ladder/ImageConfig.h"
+#include "ladder/ImageWords.h"
+#include "ladder/InstructionFields.h"
+#include "ladder/InstructionText.h"
+#include "plcdef/OperandKind.h"
+
+namespace korveld::ladder {
+
+namespace {
+constexpr std::uint16_t kLastFlag = 0x8000;
+constexpr std::uint16_t kOutputFlag = 0x4000;
+constexpr std::uint32_t kBuildTarget = 2;
+
+// Header fields the encoder writes code offsets into, and the functions that
+// write them. Fields 3, 4 and 6 are otherwise kept as read.
+constexpr std::size_t kTaskField = 3;
+constexpr std::size_t kSubroutineField = 4;
+constexpr std::size_t kInterruptField = 6;
+constexpr std::uint16_t kFunctionSbr = 49;
+constexpr std::uint16_t kFunctionTno = 75;
+constexpr std::uint16_t kFunctionTen = 80;
+constexpr std::uint16_t kFunctionInt = 82;
+// Timers among the T/C coils; every other T/C coil is a counter.
+constexpr std::int32_t kTimerCode = plcdef::COIL_CODE_T;
+constexpr std::int32_t kExTimerCode = plcdef::COIL_CODE_EX_T;
+
+CHeaderValues* HeaderOf(const LadderContext& c) { return c.refs ? c.refs->headerValues : nullptr; }
+CUsageCounterTable* CountersOf(const LadderContext& c) { return c.refs ? c.refs->counters : nullptr; }
+
+// Writes an offset into entry k of a table field: words for a word field
+// (field 3 holds pairs, so `stride` 2), the low byte for a byte field. An
+// entry outside the field is never written.
+void StoreOffset(CHeaderValues* header, std::size_t field, std::size_t k, std::size_t stride, std::size_t slot,
+                 std::uint32_t offset)
+{
+    if (!header || field >= header->Count())
+        return;
+    const CHeaderValues::Slot& s = header->At(field);
+    const std::size_t entry = k * stride + slot;
+    if (s.flag == CHeaderValues::kWords)
+        header->SetWord(field, entry, static_cast<std::uint16_t>(offset));
+    else if (s.flag == CHeaderValues::kBytes)
+        header->SetByte(field, entry, static_cast<std::uint8_t>(offset));
+}
+
+std::uint32_t AllButLast(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> v)
+{
+    return InstructionFields::DeviceNumber(d, v, v.empty() ? 0 : v.size() - 1);
+}
+
+// The location values of an output instruction, by its LocationAppend.
+bool DecodeValues(const plcdef::CCoilDetect& d, std::span<const std::uint16_t> words, const COutputBox& box,
+                  CodeWords& out)
+{
+    std::vector<std::uint16_t> values;
+    switch (d.LocationAppend) {
+    case plcdef::COIL_LOCATION_SD: {
+        // The SD part carries the device of its SS part: the first box
+        // below with the SS code, passing over SPACE boxes.
+        for (const COutputBox* b = box.Below(); b; b = b->Below()) {
+            if (b->CoilCode() == COutputBox::kCoilSpace)
+                continue;
+            if (b->CoilCode() == COutputBox::kCoilSs)
+                values.assign(b->Words().View().begin(), b->Words().View().end());
+            break;
+        }
+        break;
+    }
+    case plcdef::COIL_LOCATION_FUNCTION: {
+        if (!InstructionFields::Extract(d, words, values) || words.size() < 2 || values.empty())
+            return false;
+        values.push_back((words[1] & 0x4000) ? 1 : 0);
+        const plcdef::CFunctionDef* def = image_config::FindFunction(values[0], box.Selector());
+        values.push_back(def && def->SoftHard == plcdef::COIL_HARD ? 1 : 0);
+        break;
+    }
+    default:
+        if (!InstructionFields::Extract(d, words, values))
+            return false;
+        if (d.LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.empty())
+            values[0] = static_cast<std::uint16_t>(values[0] + 4);
+        break;
+    }
+    return out.Assign(values);
+}
+} // namespace
+
+int COutputBox::Decode(ImageReader& reader)
+{
+    if (reader.Remaining() < 1)
+        return 8;
+    const std::span<const std::uint16_t> words = reader.Rest();
+    const std::uint16_t first = words[0];
+    if (!(first & kOutputFlag))
+        return 4;
+    int status = (first & kLastFlag) ? 3 : 0;
+    const plcdef::CCoilDetect* d = image_config::DetectCoilKind(words, selector_);
+    if (!d || d->waryBaseOpecode.empty())
+        return 6;
+    if (d->Code == static_cast<std::int32_t>(kCoilPend))
+        status = 1;
+    const std::size_t base = d->waryBaseOpecode.size();
+    if (base > words.size())
+        return 8;
+    CodeWords values;
+    if (!DecodeValues(*d, words.first(base), *this, values))
+        return 6;
+    const int operandWords = operands_.Decode(words, *d, values.View());
+    if (operandWords == -8)
+        return 8;
+    if (operandWords < 0)
+        return 6;
+
+    const LadderContext ctx = Context();
+    mnemonic_ = InstructionText::Output(*d, values.View(), HeaderOf(ctx), CountersOf(ctx));
+    if (d->Code == static_cast<std::int32_t>(kCoilFunction)) {
+        const plcdef::CFunctionDef* def = image_config::FindFunction(values.Empty() ? 0 : values[0], selector_);
+        innerText_ = def ? def->strMnemonic : std::string();
+    } else {
+        innerText_ = d->strInner;
+    }
+    if (d->HeaderDetect == plcdef::COIL_HEADER_SPACE) {
+        symbolKind_ = kSymbolEmpty;
+        state_ = -1;
+    } else {
+        symbolKind_ = kSymbolInstruction;
+        state_ = 0;
+    }
+    pair_ = static_cast<std::uint8_t>(d->PairCoilStatus);
+    coilCode_ = static_cast<std::uint8_t>(d->Code);
+    words_ = values;
+    enteredAsText_ = 0;
+    if (d->HeaderDetect == plcdef::COIL_HEADER_IO) {
+        if (CUsageCounterTable* counters = CountersOf(ctx))
+            counters->Count(static_cast<int>(AllButLast(*d, words_.View())), 1);
+    }
+    reader.Advance(base + static_cast<std::size_t>(operandWords));
+    return status;
+}
+
+int COutputBox::Encode(ImageWriter& writer, int& failIndex)
+{
+    failIndex = 0;
+    const plcdef::CCoilDetect* d = image_config::FindCoilKind(BuildCode(), kBuildTarget);
+    if (!d || d->waryBaseOpecode.empty())
+        return -1;
+    const std::span<const std::uint16_t> build = BuildWords().View();
+    const std::uint32_t inUse = operands_.OperandsInUse();
+    std::vector<std::uint16_t> words(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
+    if (d->OpecodeSizeAppend == plcdef::COIL_OPECODE_SIZE_FUNC)
+        words.resize(words.size() + inUse, 0);
+
+    std::vector<std::uint16_t> values(build.begin(), build.end());
+    if (d->LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.empty()) {
+        if (values[0] < 4)
+            return -1;
+        values[0] = static_cast<std::uint16_t>(values[0] - 4);
+    }
+    if (!InstructionFields::Insert(*d, values, words))
+        return -1;
+    if (d->LocationAppend == plcdef::COIL_LOCATION_FUNCTION) {
+        // The operand word: count in bits 12-13, E modifier bit 14, hard bit 15.
+        if (words.size() < 2 || inUse > 3)
+            return -1;
+        words[1] = static_cast<std::uint16_t>(words[1] | (inUse << 12));
+        if (build.size() > 1 && build[1] == 1)
+            words[1] |= 0x4000;
+        if (build.size() > 2 && build[2] == 1)
+            words[1] |= 0x8000;
+    }
+    words[0] |= kOutputFlag;
+    const int failed = operands_.Encode(*d, build, words);
+    if (failed >= 0) {
+        failIndex = failed + 1;
+        return -1;
+    }
+
+    CHeaderValues* header = HeaderOf(Context());
+    if (header && d->nHeaderStatus >= 0) {
+        const auto field = static_cast<std::size_t>(d->nHeaderStatus);
+        if (d->HeaderDetect == plcdef::COIL_HEADER_XY) {
+            const std::int32_t letter = image_config::FindCoilIndex(BuildText(), kBuildTarget);
+            const std::int32_t index = (letter >= 0 && letter <= 2) ? 1 : 3;
+            plcdef::SetXyHeaderIndex(header->Raw(field), static_cast<std::int32_t>(AllButLast(*d, build)), index);
+        } else if (d->HeaderDetect == plcdef::COIL_HEADER_TC) {
+            const bool timer = d->Code == kTimerCode || d->Code == kExTimerCode;
+            plcdef::SetIoHeaderIndex(header->Raw(field), static_cast<std::int32_t>(AllButLast(*d, build)),
+                                     build.empty() ? 0 : build.back(), timer ? 0 : 1);
+        }
+    }
+
+    const bool isFunction = d->LocationAppend == plcdef::COIL_LOCATION_FUNCTION && !build.empty();
+    const std::uint16_t number = isFunction ? build[0] : 0;
+    const COperand* op0 = operands_.OperandsInUse() > 0 ? operands_.Operand(0) : nullptr;
+    const std::size_t k = op0 ? op0->Value() : 0;
+    if (isFunction && op0 && number == kFunctionTen)
+        StoreOffset(header, kTaskField, k, 2, 1, writer.CodeBytes());
+    writer.words.insert(writer.words.end(), words.begin(), words.end());
+    if (isFunction && op0) {
+        if (number == kFunctionSbr)
+            StoreOffset(header, kSubroutineField, k, 1, 0, writer.CodeBytes());
+        else if (number == kFunctionTno)
+            StoreOffset(header, kTaskField, k, 2, 0, writer.CodeBytes());
+        else if (number == kFunctionInt)
+            StoreOffset(header, kInterruptField, k, 1, 0, writer.CodeBytes());
+    }
+    return static_cast<int>(words.size());
+}
+
+void COutputBox::RefreshText()
+{
+    if (!enteredAsText_) {
+        const plcdef::CCoilDetect* d = image_config::FindCoilKind(coilCode_, selector_);
+        if (!d || d->HeaderDetect != plcdef::COIL_HEADER_IO)
+            return;
+        const LadderContext ctx = Context();
+        mnemonic_ = InstructionText::Output(*d, words_.View(), HeaderOf(ctx), CountersOf(ctx));
+    }
+    operands_.RefreshText();
+}
+
+} // namespace korveld::ladder

@@ -1,0 +1,145 @@
+#include "ladder/CProgramImage.h"
+
+#include "ladder/CLadderProgram.h"
+#include "ladder/ImageConfig.h"
+
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+namespace korveld::ladder {
+
+namespace {
+// Selector of the build-target configuration.
+constexpr int kBuildTarget = 2;
+// Status of a decode that had no program to decode into: the image is not
+// taken, as for one that holds no valid instruction.
+constexpr int kDecodeIllegal = 6;
+} // namespace
+
+int CProgramImage::Decode()
+{
+    if (!program_) {
+        return kDecodeIllegal;
+    }
+    return program_->DecodeImage(buffer_);
+}
+
+int CProgramImage::LoadFromArchive(std::istream& in)
+{
+    buffer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Decode();
+}
+
+int CProgramImage::LoadFromMemory(std::span<const std::uint8_t> bytes)
+{
+    buffer_.assign(bytes.begin(), bytes.end());
+    return Decode();
+}
+
+std::size_t CProgramImage::StoreToArchive(std::ostream& out) const
+{
+    out.write(reinterpret_cast<const char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
+    return out ? buffer_.size() : 0;
+}
+
+void CProgramImage::SetHeaderText2(const std::string& text)
+{
+    if (program_) {
+        program_->SetHeaderText2(text);
+    }
+}
+
+void CProgramImage::LoadKeyValueText(std::string_view text)
+{
+    pairs_.clear();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        // Lines are read as the archive's text reader returns them: without
+        // their line end, CR LF or LF.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        auto pair = std::make_unique<CProgramImagePair>();
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos) {
+            pair->value = std::string(line);
+        } else {
+            pair->key = std::string(line.substr(0, comma));
+            pair->value = std::string(line.substr(comma + 1));
+        }
+        pairs_.push_back(std::move(pair));
+    }
+}
+
+bool CProgramImage::LoadKeyValueFile(const std::string& path)
+{
+    pairs_.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadKeyValueText(text);
+    return true;
+}
+
+int CProgramImage::Build(bool usePairs, CheckPosition& position)
+{
+    position = CheckPosition{};
+    if (!program_) {
+        return kCheckAddressIllegal;
+    }
+    AddressMap map;
+    if (usePairs) {
+        map = [this](const std::string& key) -> const std::string* {
+            for (const auto& pair : pairs_) {
+                if (pair->key == key) {
+                    return &pair->value;
+                }
+            }
+            return nullptr;
+        };
+    }
+    const CheckResult checks = CProgramChecks::RunBuildChecks(*program_, map, BuildCheckOptions::FromSettings());
+    if (checks.status != kCheckPassed) {
+        position = checks.position;
+        return checks.status;
+    }
+
+    std::vector<std::uint8_t> work(program_->GetMaxImageSize());
+    LadderPosition failed;
+    const int written = program_->EncodeImage(work, failed);
+    if (written < 0) {
+        position = {failed.column, failed.line};
+        return kCheckAddressIllegal;
+    }
+    const std::uint32_t words = (static_cast<std::uint32_t>(written) - program_->GetHeaderSize()) / 2;
+    const auto limit = image_config::GetMaxProgramSize(kBuildTarget);
+    if (static_cast<std::int64_t>(words) > static_cast<std::int64_t>(limit)) {
+        return kCheckProgramTooLarge;
+    }
+    programSize_ = words;
+    work.resize(static_cast<std::size_t>(written));
+    work.shrink_to_fit();
+    buffer_ = std::move(work);
+    return kCheckPassed;
+}
+
+int CProgramImage::CheckProgram(std::uint32_t limitWords, CheckPosition* position)
+{
+    if (!program_) {
+        return kCheckAddressIllegal;
+    }
+    const CheckResult result = CProgramChecks::CheckProgram(*program_, limitWords);
+    if (position) {
+        *position = result.position;
+    }
+    return result.status;
+}
+
+} // namespace korveld::ladder

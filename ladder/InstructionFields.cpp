@@ -1,0 +1,91 @@
+#include "ladder/InstructionFields.h"
+
+namespace korveld::ladder {
+
+namespace {
+struct FieldPlace {
+    std::size_t word;
+    int shift;
+    std::uint32_t mask;
+};
+
+// Fields never cross a word boundary; a record that would is treated as lying
+// outside the code words.
+bool Place(const plcdef::LocationRecord& r, FieldPlace& place)
+{
+    if (r.width < 0 || r.width > 16 || r.position < 0) {
+        return false;
+    }
+    const int bit = r.position % 16;
+    const int shift = 16 - bit - r.width;
+    if (shift < 0) {
+        return false;
+    }
+    place.word = static_cast<std::size_t>(r.position / 16);
+    place.shift = shift;
+    place.mask = (1u << r.width) - 1u;
+    return true;
+}
+} // namespace
+
+bool InstructionFields::Extract(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> words,
+                                std::vector<std::uint16_t>& values)
+{
+    for (const auto& r : d.Location) {
+        if (r.width < 0) {
+            continue;
+        }
+        FieldPlace p{};
+        if (!Place(r, p) || p.word >= words.size()) {
+            return false;
+        }
+        values.push_back(static_cast<std::uint16_t>((words[p.word] >> p.shift) & p.mask));
+    }
+    return true;
+}
+
+bool InstructionFields::Insert(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values,
+                               std::span<std::uint16_t> words)
+{
+    std::size_t k = 0;
+    for (const auto& r : d.Location) {
+        if (r.width < 0) {
+            continue;
+        }
+        FieldPlace p{};
+        if (!Place(r, p) || p.word >= words.size() || k >= values.size()) {
+            return false;
+        }
+        const std::uint32_t v = values[k++];
+        if (v > p.mask) {
+            return false;
+        }
+        words[p.word] = static_cast<std::uint16_t>(words[p.word] | (v << p.shift));
+    }
+    return true;
+}
+
+std::size_t InstructionFields::FieldCount(const plcdef::COperandDescriptor& d)
+{
+    std::size_t n = 0;
+    for (const auto& r : d.Location) {
+        if (r.width >= 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+std::uint32_t InstructionFields::DeviceNumber(const plcdef::COperandDescriptor& d,
+                                              std::span<const std::uint16_t> values, std::size_t count)
+{
+    std::uint32_t number = 0;
+    for (std::size_t i = 0; i < count && i < values.size(); ++i) {
+        const int w = i < d.Location.size() ? d.Location[i].width : -1;
+        const std::uint32_t factor = (w < 1 || w > 16) ? 0u : (1u << w);
+        number = number * factor + values[i];
+    }
+    return number;
+}
+
+} // namespace korveld::ladder
