@@ -95,6 +95,16 @@ public:
     // lower part of a multi-row box; -1 when every row hangs together.
     [[nodiscard]] std::int32_t FindSplitRow() const;
 
+    // --- addresses and instructions (CLadderCircuit_Address.cpp)
+    // The cell or box at column col of the row takes the tokens (statuses of
+    // CContactCell::SetAddress and COutputBox::SetInstruction); a new
+    // multi-row instruction gets its lower rows here, so 6 is never returned.
+    // 3 for a position that holds no cell and no box.
+    int SetAddressAt(std::int32_t col, std::int32_t row, const CAddressTokenList& tokens, int& index, int mode);
+    // Below the top part just placed in row r: one row with a SPACE box and
+    // eleven lines per further part, each made the next part.
+    int MakeLowerParts(std::size_t r);
+
 private:
     std::vector<std::unique_ptr<CLadderRow>> rows_;
     CLadderCircuit* previous_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korveld::ladder {
 
@@ -68,6 +69,24 @@ public:
     void MarkFunctionDevicesB(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const
     {
         program_->MarkFunctionDevicesB(marks, areaTable);
+    }
+    int SetAddressAt(std::int32_t col, std::int32_t line, const CAddressTokenList& tokens, int& index, int mode)
+    {
+        return program_->SetAddressAt(col, line, tokens, index, mode);
+    }
+    [[nodiscard]] int Find(LadderPosition& position, const std::string& text, int kinds, bool forward, bool include,
+                           bool hexadecimal) const
+    {
+        return program_->Find(position, text, kinds, forward, include, hexadecimal);
+    }
+    [[nodiscard]] int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward,
+                              bool include, bool hexadecimal) const
+    {
+        return program_->FindAll(position, texts, forward, include, hexadecimal);
+    }
+    int Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hexadecimal, int mode)
+    {
+        return program_->Replace(col, line, text, hexadecimal, mode);
     }
     void CopyLines(std::int32_t firstLine, std::int32_t lastLine) { program_->CopyLines(firstLine, lastLine); }
     int PasteLines(std::int32_t line) { return program_->PasteLines(line); }

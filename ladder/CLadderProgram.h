@@ -172,6 +172,36 @@ public:
     // Word operands of function instructions, by the word areas.
     void MarkFunctionDevicesB(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const;
 
+    // --- addresses and instructions by column and display line
+    // The cell or box takes the tokens (index: 0 the contact or instruction
+    // text, k + 1 operand k); a new multi-row instruction gets its lower rows,
+    // and on success the circuit is split where rows no longer hang together.
+    // 0 done, 2 a text refused, 3 the position takes no address, 4 a text
+    // missing. A refused entry leaves the program as it was.
+    int SetAddressAt(std::int32_t col, std::int32_t line, const CAddressTokenList& tokens, int& index, int mode);
+
+    // --- search and replace (search kinds: 4 contacts, 2 instructions, 1 operands)
+    // The next element from the position (the position itself first with
+    // `include`) whose text matches; nonzero with the position moved to it.
+    // Nothing wraps. `hexadecimal` is the radix of constants in the text.
+    int Find(LadderPosition& position, const std::string& text, int kinds, bool forward, bool include,
+             bool hexadecimal) const;
+    // The next line holding a hit of every text among instructions and
+    // operands; nonzero with the position at that line's instruction column.
+    int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward, bool include,
+                bool hexadecimal) const;
+    // Results of Replace.
+    enum ReplaceStatus : int {
+        kReplaced = 0,
+        kReplaceInvalid = 1,
+        kReplaceProgramEnd = 2,
+        kReplaceFunction = 3,
+        kReplaceTooLarge = 5,
+    };
+    // The text at the position replaced (mode as for SetAddressAt); on
+    // success the circuit is split where rows no longer hang together.
+    int Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hexadecimal, int mode);
+
     // --- the row clipboard (CLadderClipboard::Global())
     // The clipboard emptied and filled with the rows of the lines, circuit by
     // circuit; a range is widened so that it never cuts a multi-row box.
