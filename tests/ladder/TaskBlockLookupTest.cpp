@@ -37,7 +37,6 @@ TEST(TaskBlockLookup, FindsTheTaskByItsFiveDigitNumber)
     EXPECT_EQ(line, 3);
     EXPECT_NE(FindTaskStart(*p, 30, line), 0);
     EXPECT_EQ(line, 0);
-    EXPECT_EQ(line, 3);
     EXPECT_NE(FindFunctionByOperand(*p, "F?001", 3, line), 0);
     EXPECT_EQ(line, 4);
     // D003 is a register, not the number 3.
