@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const CFunctionDef& f = config.functions.At(i);
         (void)f;
     }
-    CPlcConfigList list;
+    static CPlcConfigList list;
+    list.ClearModels();
     std::istringstream again(text);
     list.AddModelText(again, "fuzz.cfg");
     return 0;

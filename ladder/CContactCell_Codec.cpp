@@ -10,6 +10,9 @@
 #include "ladder/InstructionText.h"
 #include "plcdef/OperandKind.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korveld::ladder {
 
 namespace {
@@ -20,6 +23,8 @@ constexpr std::uint16_t kLinkUpFlag = 0x1000;
 // Low 12 bits of a cell without a device (a line or an empty cell).
 constexpr std::uint16_t kNoDeviceLow = 0x0FFE;
 constexpr std::uint32_t kBuildTarget = 2;
+// A contact instruction is one or two words.
+constexpr std::size_t kMaxWords = 4;
 
 CHeaderValues* HeaderOf(const LadderContext& c) { return c.refs ? c.refs->headerValues : nullptr; }
 CUsageCounterTable* CountersOf(const LadderContext& c) { return c.refs ? c.refs->counters : nullptr; }
@@ -28,12 +33,11 @@ CUsageCounterTable* CountersOf(const LadderContext& c) { return c.refs ? c.refs-
 // is held as written (4-7).
 bool DecodeValues(const plcdef::CContactDetect& d, std::span<const std::uint16_t> words, CodeWords& out)
 {
-    std::vector<std::uint16_t> values;
-    if (!InstructionFields::Extract(d, words, values))
+    if (!InstructionFields::Extract(d, words, out))
         return false;
-    if (d.LocationAppend == plcdef::CONTACT_LOCATION_EX_TC && !values.empty())
-        values[0] = static_cast<std::uint16_t>(values[0] + 4);
-    return out.Assign(values);
+    if (d.LocationAppend == plcdef::CONTACT_LOCATION_EX_TC && !out.Empty())
+        out.Set(0, static_cast<std::uint16_t>(out[0] + 4));
+    return true;
 }
 } // namespace
 
@@ -73,6 +77,7 @@ int CContactCell::Decode(ImageReader& reader)
     linkDown_ = -1;
     enteredAsText_ = 0;
     if (d->HeaderDetect == plcdef::CONTACT_HEADER_IO) {
+        reader.lookups.ioSeen = true;
         if (CUsageCounterTable* counters = CountersOf(ctx)) {
             const auto n = words_.Size();
             counters->Count(static_cast<int>(InstructionFields::DeviceNumber(*d, words_.View(), n ? n - 1 : 0)), 0);
@@ -84,18 +89,20 @@ int CContactCell::Decode(ImageReader& reader)
 
 int CContactCell::Encode(ImageWriter& writer)
 {
-    const plcdef::CContactDetect* d = image_config::FindContactKind(BuildCode(), kBuildTarget);
-    if (!d || d->waryBaseOpecode.empty())
+    const plcdef::CContactDetect* d = writer.lookups.Contact(BuildCode(), kBuildTarget);
+    if (!d || d->waryBaseOpecode.empty() || d->waryBaseOpecode.size() > kMaxWords)
         return -1;
-    std::vector<std::uint16_t> words(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
-    std::vector<std::uint16_t> values(BuildWords().View().begin(), BuildWords().View().end());
-    if (d->LocationAppend == plcdef::CONTACT_LOCATION_EX_TC && !values.empty()) {
+    std::array<std::uint16_t, kMaxWords> buf{};
+    const std::span<std::uint16_t> words(buf.data(), d->waryBaseOpecode.size());
+    std::copy(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end(), words.begin());
+    CodeWords values = BuildWords();
+    if (d->LocationAppend == plcdef::CONTACT_LOCATION_EX_TC && !values.Empty()) {
         // An extension digit below 4 has no place in the field.
         if (values[0] < 4)
             return -1;
-        values[0] = static_cast<std::uint16_t>(values[0] - 4);
+        values.Set(0, static_cast<std::uint16_t>(values[0] - 4));
     }
-    if (!InstructionFields::Insert(*d, values, words))
+    if (!InstructionFields::Insert(*d, values.View(), words))
         return -1;
     if (kind_ == kClosedContact || kind_ == kLine)
         words[0] |= kClosedOrLine;
@@ -116,7 +123,8 @@ int CContactCell::Encode(ImageWriter& writer)
 
 void CContactCell::RefreshText()
 {
-    if (enteredAsText_)
+    // Lines and empty cells have no device, so no IO letter.
+    if (enteredAsText_ || !IsContact())
         return;
     const plcdef::CContactDetect* d = image_config::FindContactKind(contactCode_, selector_);
     if (!d || d->HeaderDetect != plcdef::CONTACT_HEADER_IO)

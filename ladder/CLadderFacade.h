@@ -53,7 +53,23 @@ public:
     {
         return program_->CanInputAddress(col, line);
     }
+    std::int32_t GetAddressTexts(std::int32_t col, std::int32_t line, CAddressTokenList& list, int displayMode) const
+    {
+        return program_->GetAddressTexts(col, line, list, displayMode);
+    }
     void PadLine(std::int32_t line) { program_->PadLine(line); }
+    void MarkUsedDevices(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const
+    {
+        program_->MarkUsedDevices(marks, areaTable);
+    }
+    void MarkFunctionDevicesA(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const
+    {
+        program_->MarkFunctionDevicesA(marks, areaTable);
+    }
+    void MarkFunctionDevicesB(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const
+    {
+        program_->MarkFunctionDevicesB(marks, areaTable);
+    }
     int SetAddressAt(std::int32_t col, std::int32_t line, const CAddressTokenList& tokens, int& index, int mode)
     {
         return program_->SetAddressAt(col, line, tokens, index, mode);

@@ -152,8 +152,25 @@ public:
     void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
     // A contact cell, or the box column of a box that holds an instruction.
     [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const;
+    // Appends the element's address tokens (a cell's text, or the box's
+    // instruction and operands); returns col + 1 for a cell, the cell count
+    // minus col for the box (0 at the box column).
+    std::int32_t GetAddressTexts(std::int32_t col, std::int32_t line, CAddressTokenList& list, int displayMode) const;
     // In a row whose box holds an instruction the trailing empty cells become lines.
     void PadLine(std::int32_t line);
+
+    // --- device usage, for the device list
+    // The mark array has one byte per device unit; the area table holds one
+    // (offset, size) pair per area number, (0xFFFF, 0xFFFF) for an area
+    // without devices. Marks ORed in: 1 contact or read operand, 2 output or
+    // written operand, 4 counter output, 8 driven or written again. A device
+    // number outside its area, or outside the mark array, marks nothing.
+    // Contacts and outputs, by the bit areas.
+    void MarkUsedDevices(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const;
+    // Byte operands of function instructions, by the byte areas.
+    void MarkFunctionDevicesA(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const;
+    // Word operands of function instructions, by the word areas.
+    void MarkFunctionDevicesB(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areaTable) const;
 
     // --- addresses and instructions by column and display line
     // The cell or box takes the tokens (index: 0 the contact or instruction

@@ -196,6 +196,21 @@ bool CLadderProgram::CanInputAddress(std::int32_t col, std::int32_t line) const
     return cell && cell->IsContact();
 }
 
+std::int32_t CLadderProgram::GetAddressTexts(std::int32_t col, std::int32_t line, CAddressTokenList& list,
+                                             int displayMode) const
+{
+    const CLadderRow* row = GetRowAtLine(line);
+    if (!row || col < 0)
+        return 0;
+    auto cells = static_cast<std::int32_t>(row->GetCellCount());
+    if (col < cells) {
+        row->GetCell(static_cast<std::size_t>(col))->GetAddressToken(list);
+        return col + 1;
+    }
+    row->Box()->GetAddressTokens(list, displayMode);
+    return cells - col;
+}
+
 void CLadderProgram::PadLine(std::int32_t line)
 {
     if (CLadderRow* row = GetRowAtLine(line))

@@ -72,7 +72,7 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     std::vector<std::uint16_t> words(count);
     for (std::size_t i = 0; i < count; ++i)
         words[i] = static_cast<std::uint16_t>(data[at + 2 * i] | (data[at + 2 * i + 1] << 8));
-    ImageReader reader{words, 0};
+    ImageReader reader(words, 0, online_ != 0 ? 1u : 0u);
 
     for (;;) {
         auto circuit = MakeCircuit();
@@ -94,8 +94,11 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
         }
     }
 
-    for (auto& c : circuits_)
-        c->RefreshTexts();
+    // IO texts depend on usage counted anywhere in the program; without an
+    // IO device no text can have changed.
+    if (reader.lookups.ioSeen)
+        for (auto& c : circuits_)
+            c->RefreshTexts();
     if (circuits_.size() == 1)
         NewProgram(0);
     return kDecodeOk;

@@ -20,6 +20,8 @@ struct CCoilDetect;
 
 namespace korveld::ladder {
 
+class ImageLookups;
+
 class COperandList {
 public:
     static constexpr std::size_t kMinOperandSlots = 3;
@@ -60,12 +62,13 @@ public:
     // the instruction's words (words[0] the first instruction word, the
     // operand words after the entry's base words); the number of operand
     // words, or -1 when they cannot be decoded (the list is then cleared).
+    // `lookups` holds the configuration look-ups of the whole decode.
     int Decode(std::span<const std::uint16_t> words, const plcdef::CCoilDetect& entry,
-               std::span<const std::uint16_t> values);
+               std::span<const std::uint16_t> values, ImageLookups& lookups);
     // Writes the operands into the instruction's words from the build fields;
     // -1 when all are written, else the index of the operand that failed.
     int Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
-               std::span<std::uint16_t> words);
+               std::span<std::uint16_t> words, ImageLookups& lookups);
     // The texts of IO-kind device operands formed again.
     void RefreshText();
 

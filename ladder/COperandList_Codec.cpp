@@ -5,6 +5,7 @@
 #include "ladder/CHeaderValues.h"
 #include "ladder/CUsageCounterTable.h"
 #include "ladder/ImageConfig.h"
+#include "ladder/ImageWords.h"
 #include "ladder/InstructionFields.h"
 #include "ladder/InstructionText.h"
 
@@ -54,7 +55,7 @@ bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const p
 {
     op.Clear();
     const std::span<const std::uint16_t> w(&word, 1);
-    std::vector<std::uint16_t> values;
+    CodeWords values;
     std::string text;
     std::uint32_t code = 0;
     if (type <= kByteIndirect) {
@@ -65,27 +66,29 @@ bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const p
         const bool byteAccess = type == kByteDevice || type == kByteIndirect;
         const std::uint16_t extra = byteAccess ? ((word & 1) ? 2 : 1) : 0;
         if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_RELAY) {
-            values.push_back(extra);
+            if (!values.PushBack(extra))
+                return false;
         } else if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_EX_TC) {
-            if (!values.empty())
-                values[0] = static_cast<std::uint16_t>(values[0] + 4);
-            values.push_back(extra);
+            if (!values.Empty())
+                values.Set(0, static_cast<std::uint16_t>(values[0] + 4));
+            if (!values.PushBack(extra))
+                return false;
         }
-        text = InstructionText::ValueOperand(*d, values, HeaderOf(ctx), CountersOf(ctx));
+        text = InstructionText::ValueOperand(*d, values.View(), HeaderOf(ctx), CountersOf(ctx));
         code = static_cast<std::uint32_t>(d->Code);
     } else if (type == kBitDevice) {
         const plcdef::CBitArgument* d = image_config::DetectBitArgument(w, sel);
         if (!d || !InstructionFields::Extract(*d, w, values))
             return false;
-        if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.empty())
-            values[0] = static_cast<std::uint16_t>(values[0] + 4);
-        text = InstructionText::BitOperand(*d, values, HeaderOf(ctx), CountersOf(ctx));
+        if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.Empty())
+            values.Set(0, static_cast<std::uint16_t>(values[0] + 4));
+        text = InstructionText::BitOperand(*d, values.View(), HeaderOf(ctx), CountersOf(ctx));
         code = static_cast<std::uint32_t>(d->Code);
     } else if (type == kPort) {
         const plcdef::CPortArgument* d = image_config::DetectPortArgument(w, sel);
         if (!d || !InstructionFields::Extract(*d, w, values))
             return false;
-        text = InstructionText::PortOperand(*d, values);
+        text = InstructionText::PortOperand(*d, values.View());
         code = static_cast<std::uint32_t>(d->Code);
     } else if (type == kWordConstant || type == kByteConstant) {
         const std::uint16_t value = type == kWordConstant ? word : static_cast<std::uint16_t>(word & 0xFF);
@@ -96,12 +99,9 @@ bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const p
         return false;
     }
     if (IsDeviceKind(type)) {
-        CodeWords cw;
-        if (!cw.Assign(values))
-            return false;
         op.SetKind(type);
         op.SetDescriptorCode(code);
-        op.Words() = cw;
+        op.Words() = values;
         op.SetDisplayText(0, text);
         op.SetDisplayText(1, text);
     }
@@ -134,10 +134,17 @@ bool OperandText(const COperand& op, const LadderContext& ctx, std::uint32_t sel
 } // namespace
 
 int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCoilDetect& entry,
-                         std::span<const std::uint16_t> values)
+                         std::span<const std::uint16_t> values, ImageLookups& lookups)
 {
     const LadderContext ctx = Context();
-    RemoveAllSlots();
+    // The slots a new list already has are used first.
+    Clear();
+    std::size_t used = 0;
+    const auto nextSlot = [this, &used]() -> COperand& {
+        COperand* op = Operand(used);
+        ++used;
+        return op ? *op : AppendSlot();
+    };
     int result = 0;
     switch (entry.ArgumentType) {
     case plcdef::COIL_ARGUMENT_TC: {
@@ -146,52 +153,57 @@ int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCo
             const std::uint32_t n = InstructionFields::DeviceNumber(entry, values, values.size());
             value = header->GetWord(static_cast<std::size_t>(entry.nArgumentStatus), n);
         }
-        SetCoilConstant(AppendSlot(), kWordConstant, value);
+        SetCoilConstant(nextSlot(), kWordConstant, value);
         inUse_ = 1;
         break;
     }
     case plcdef::COIL_ARGUMENT_SSR: {
-        if (words.size() < 2 || entry.waryBaseOpecode.size() < 2) {
-            EnsureMinimumSlots();
+        if (words.size() < 2 || entry.waryBaseOpecode.size() < 2)
             return -1;
-        }
-        SetCoilConstant(AppendSlot(), kByteConstant, static_cast<std::uint16_t>(words[1] & 0x0F));
+        SetCoilConstant(nextSlot(), kByteConstant, static_cast<std::uint16_t>(words[1] & 0x0F));
         inUse_ = 1;
         break;
     }
     case plcdef::COIL_ARGUMENT_FUNC: {
-        const plcdef::CFunctionDef* def = image_config::FindFunction(values.empty() ? 0 : values[0], selector_);
+        const plcdef::CFunctionDef* def = lookups.Function(values.empty() ? 0 : values[0], selector_);
         const std::size_t base = entry.waryBaseOpecode.size();
         if (!def || words.size() < 2 || base < 2) {
-            EnsureMinimumSlots();
+            Clear();
             return -1;
         }
         const std::uint16_t operandWord = words[1];
         const std::size_t count = (operandWord >> 12) & 3;
         if (words.size() < base + count) {
-            EnsureMinimumSlots();
+            Clear();
             return kOperandsCutShort;
         }
         for (std::size_t i = 0; i < count; ++i) {
             // A configuration may give a definition fewer argument records
             // than the image has operands: such an image does not fit it.
             const plcdef::CFunctionArg* arg = def->Argument(i);
-            if (!arg || !DecodeOperand(AppendSlot(), (operandWord >> (4 * i)) & 0xF, words[base + i], *arg, selector_, ctx)) {
-                RemoveAllSlots();
-                EnsureMinimumSlots();
+            COperand& op = nextSlot();
+            if (!arg || !DecodeOperand(op, (operandWord >> (4 * i)) & 0xF, words[base + i], *arg, selector_, ctx)) {
+                Clear();
                 return -1;
             }
+            std::string unused;
+            if (!lookups.ioSeen && OperandText(op, ctx, selector_, unused))
+                lookups.ioSeen = true;
         }
         for (std::size_t i = count; i < def->ptraryArgument.size(); ++i) {
-            COperand& fixed = AppendSlot();
+            COperand& fixed = nextSlot();
             const std::string& name = def->ptraryArgument[i].strName;
             fixed.SetNameText(0, name);
             fixed.SetNameText(1, name);
             fixed.SetValueText(0, name);
             fixed.SetValueText(1, name);
         }
-        for (std::uint16_t kind : def->waryArgInter)
-            AppendSymbol(kind);
+        for (std::size_t i = 0; i < def->waryArgInter.size(); ++i) {
+            if (i < SymbolCount())
+                Symbol(i).SetKind(def->waryArgInter[i]);
+            else
+                AppendSymbol(def->waryArgInter[i]);
+        }
         inUse_ = static_cast<std::uint32_t>(count);
         result = static_cast<int>(count);
         break;
@@ -204,7 +216,7 @@ int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCo
 }
 
 int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
-                         std::span<std::uint16_t> words)
+                         std::span<std::uint16_t> words, ImageLookups& lookups)
 {
     const LadderContext ctx = Context();
     switch (entry.ArgumentType) {
@@ -229,8 +241,7 @@ int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::
         return -1;
     }
     case plcdef::COIL_ARGUMENT_FUNC: {
-        const plcdef::CFunctionDef* def =
-            image_config::FindFunction(buildValues.empty() ? 0 : buildValues[0], kBuildTarget);
+        const plcdef::CFunctionDef* def = lookups.Function(buildValues.empty() ? 0 : buildValues[0], kBuildTarget);
         const std::size_t base = entry.waryBaseOpecode.size();
         if (!def || base < 2)
             return 0;
@@ -240,60 +251,61 @@ int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::
             if (!op || !arg || base + i >= words.size())
                 return static_cast<int>(i);
             const std::uint32_t kind = op->BuildKind();
-            std::vector<std::uint16_t> opWords;
-            const std::span<const std::uint16_t> bw = op->BuildWords().View();
-            std::vector<std::uint16_t> values(bw.begin(), bw.end());
+            // An operand takes exactly one word.
+            std::uint16_t opWord = 0;
+            const std::span<std::uint16_t> opWords(&opWord, 1);
+            CodeWords values = op->BuildWords();
+            const auto base1 = [&opWord](const plcdef::COperandDescriptor& d) {
+                if (d.waryBaseOpecode.size() != 1)
+                    return false;
+                opWord = d.waryBaseOpecode[0];
+                return true;
+            };
             if (kind <= kByteIndirect) {
-                const plcdef::CValueArgument* d = image_config::FindValueArgument(op->BuildCode(), kBuildTarget);
-                if (!d || d->waryBaseOpecode.empty())
+                const plcdef::CValueArgument* d = lookups.Value(op->BuildCode(), kBuildTarget);
+                if (!d || !base1(*d))
                     return static_cast<int>(i);
-                opWords.assign(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
-                if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_EX_TC && !values.empty()) {
+                if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_EX_TC && !values.Empty()) {
                     if (values[0] < 4)
                         return static_cast<int>(i);
-                    values[0] = static_cast<std::uint16_t>(values[0] - 4);
+                    values.Set(0, static_cast<std::uint16_t>(values[0] - 4));
                 }
-                if (!InstructionFields::Insert(*d, values, opWords))
+                if (!InstructionFields::Insert(*d, values.View(), opWords))
                     return static_cast<int>(i);
                 const std::size_t fields = InstructionFields::FieldCount(*d);
-                if (d->LocationAppend != plcdef::VALUE_ARG_LOCATION_STRAIGHT && values.size() > fields &&
+                if (d->LocationAppend != plcdef::VALUE_ARG_LOCATION_STRAIGHT && values.Size() > fields &&
                     values[fields] == 2)
-                    opWords[0] |= 1;
+                    opWord |= 1;
             } else if (kind == kBitDevice) {
-                const plcdef::CBitArgument* d = image_config::FindBitArgument(op->BuildCode(), kBuildTarget);
-                if (!d || d->waryBaseOpecode.empty())
+                const plcdef::CBitArgument* d = lookups.Bit(op->BuildCode(), kBuildTarget);
+                if (!d || !base1(*d))
                     return static_cast<int>(i);
-                opWords.assign(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
-                if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.empty()) {
+                if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.Empty()) {
                     if (values[0] < 4)
                         return static_cast<int>(i);
-                    values[0] = static_cast<std::uint16_t>(values[0] - 4);
+                    values.Set(0, static_cast<std::uint16_t>(values[0] - 4));
                 }
-                if (!InstructionFields::Insert(*d, values, opWords))
+                if (!InstructionFields::Insert(*d, values.View(), opWords))
                     return static_cast<int>(i);
             } else if (kind == kPort) {
-                const plcdef::CPortArgument* d = image_config::FindPortArgument(op->BuildCode(), kBuildTarget);
-                if (!d || d->waryBaseOpecode.empty())
+                const plcdef::CPortArgument* d = lookups.Port(op->BuildCode(), kBuildTarget);
+                if (!d || !base1(*d))
                     return static_cast<int>(i);
-                opWords.assign(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
-                if (!InstructionFields::Insert(*d, values, opWords))
+                if (!InstructionFields::Insert(*d, values.View(), opWords))
                     return static_cast<int>(i);
             } else if (kind == kWordConstant) {
-                opWords.push_back(op->Value());
+                opWord = op->Value();
             } else if (kind == kByteConstant) {
                 if (op->Value() > 0xFF)
                     return static_cast<int>(i);
-                opWords.push_back(op->Value());
+                opWord = op->Value();
             } else {
                 return static_cast<int>(i);
             }
             // Constants are not held to the argument's kinds.
             if (kind != kWordConstant && kind != kByteConstant && !(arg->bKindMask & (1u << kind)))
                 return static_cast<int>(i);
-            // An operand takes exactly one word.
-            if (opWords.size() != 1)
-                return static_cast<int>(i);
-            words[base + i] = opWords[0];
+            words[base + i] = opWord;
             words[1] = static_cast<std::uint16_t>(words[1] | (kind << (4 * i)));
         }
         return -1;

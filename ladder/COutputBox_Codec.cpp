@@ -10,12 +10,17 @@
 #include "ladder/InstructionText.h"
 #include "plcdef/OperandKind.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korveld::ladder {
 
 namespace {
 constexpr std::uint16_t kLastFlag = 0x8000;
 constexpr std::uint16_t kOutputFlag = 0x4000;
 constexpr std::uint32_t kBuildTarget = 2;
+// Instruction words plus at most three one-word operands.
+constexpr std::size_t kMaxWords = 8;
 
 // Header fields the encoder writes code offsets into, and the functions that
 // write them. Fields 3, 4 and 6 are otherwise kept as read.
@@ -56,38 +61,37 @@ std::uint32_t AllButLast(const plcdef::COperandDescriptor& d, std::span<const st
 
 // The location values of an output instruction, by its LocationAppend.
 bool DecodeValues(const plcdef::CCoilDetect& d, std::span<const std::uint16_t> words, const COutputBox& box,
-                  CodeWords& out)
+                  ImageLookups& lookups, CodeWords& values)
 {
-    std::vector<std::uint16_t> values;
     switch (d.LocationAppend) {
     case plcdef::COIL_LOCATION_SD: {
         // The SD part carries the device of its SS part: the first box
-        // below with the SS code, passing over SPACE boxes.
+        // below with the SS code, passing over SPACE boxes. (While an image
+        // is read the boxes below are not linked yet; the SS part hands its
+        // device up when it is linked.)
         for (const COutputBox* b = box.Below(); b; b = b->Below()) {
             if (b->CoilCode() == COutputBox::kCoilSpace)
                 continue;
             if (b->CoilCode() == COutputBox::kCoilSs)
-                values.assign(b->Words().View().begin(), b->Words().View().end());
+                values = b->Words();
             break;
         }
-        break;
+        return true;
     }
     case plcdef::COIL_LOCATION_FUNCTION: {
-        if (!InstructionFields::Extract(d, words, values) || words.size() < 2 || values.empty())
+        if (!InstructionFields::Extract(d, words, values) || words.size() < 2 || values.Empty())
             return false;
-        values.push_back((words[1] & 0x4000) ? 1 : 0);
-        const plcdef::CFunctionDef* def = image_config::FindFunction(values[0], box.Selector());
-        values.push_back(def && def->SoftHard == plcdef::COIL_HARD ? 1 : 0);
-        break;
+        const plcdef::CFunctionDef* def = lookups.Function(values[0], box.Selector());
+        return values.PushBack((words[1] & 0x4000) ? 1 : 0) &&
+               values.PushBack(def && def->SoftHard == plcdef::COIL_HARD ? 1 : 0);
     }
     default:
         if (!InstructionFields::Extract(d, words, values))
             return false;
-        if (d.LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.empty())
-            values[0] = static_cast<std::uint16_t>(values[0] + 4);
-        break;
+        if (d.LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.Empty())
+            values.Set(0, static_cast<std::uint16_t>(values[0] + 4));
+        return true;
     }
-    return out.Assign(values);
 }
 } // namespace
 
@@ -109,9 +113,9 @@ int COutputBox::Decode(ImageReader& reader)
     if (base > words.size())
         return 8;
     CodeWords values;
-    if (!DecodeValues(*d, words.first(base), *this, values))
+    if (!DecodeValues(*d, words.first(base), *this, reader.lookups, values))
         return 6;
-    const int operandWords = operands_.Decode(words, *d, values.View());
+    const int operandWords = operands_.Decode(words, *d, values.View(), reader.lookups);
     if (operandWords == -8)
         return 8;
     if (operandWords < 0)
@@ -120,7 +124,7 @@ int COutputBox::Decode(ImageReader& reader)
     const LadderContext ctx = Context();
     mnemonic_ = InstructionText::Output(*d, values.View(), HeaderOf(ctx), CountersOf(ctx));
     if (d->Code == static_cast<std::int32_t>(kCoilFunction)) {
-        const plcdef::CFunctionDef* def = image_config::FindFunction(values.Empty() ? 0 : values[0], selector_);
+        const plcdef::CFunctionDef* def = reader.lookups.Function(values.Empty() ? 0 : values[0], selector_);
         innerText_ = def ? def->strMnemonic : std::string();
     } else {
         innerText_ = d->strInner;
@@ -137,6 +141,7 @@ int COutputBox::Decode(ImageReader& reader)
     words_ = values;
     enteredAsText_ = 0;
     if (d->HeaderDetect == plcdef::COIL_HEADER_IO) {
+        reader.lookups.ioSeen = true;
         if (CUsageCounterTable* counters = CountersOf(ctx))
             counters->Count(static_cast<int>(AllButLast(*d, words_.View())), 1);
     }
@@ -147,22 +152,27 @@ int COutputBox::Decode(ImageReader& reader)
 int COutputBox::Encode(ImageWriter& writer, int& failIndex)
 {
     failIndex = 0;
-    const plcdef::CCoilDetect* d = image_config::FindCoilKind(BuildCode(), kBuildTarget);
+    const plcdef::CCoilDetect* d = writer.lookups.Coil(BuildCode(), kBuildTarget);
     if (!d || d->waryBaseOpecode.empty())
         return -1;
     const std::span<const std::uint16_t> build = BuildWords().View();
     const std::uint32_t inUse = operands_.OperandsInUse();
-    std::vector<std::uint16_t> words(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end());
+    std::size_t count = d->waryBaseOpecode.size();
     if (d->OpecodeSizeAppend == plcdef::COIL_OPECODE_SIZE_FUNC)
-        words.resize(words.size() + inUse, 0);
+        count += inUse;
+    if (count > kMaxWords)
+        return -1;
+    std::array<std::uint16_t, kMaxWords> buf{};
+    const std::span<std::uint16_t> words(buf.data(), count);
+    std::copy(d->waryBaseOpecode.begin(), d->waryBaseOpecode.end(), words.begin());
 
-    std::vector<std::uint16_t> values(build.begin(), build.end());
-    if (d->LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.empty()) {
+    CodeWords values = BuildWords();
+    if (d->LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.Empty()) {
         if (values[0] < 4)
             return -1;
-        values[0] = static_cast<std::uint16_t>(values[0] - 4);
+        values.Set(0, static_cast<std::uint16_t>(values[0] - 4));
     }
-    if (!InstructionFields::Insert(*d, values, words))
+    if (!InstructionFields::Insert(*d, values.View(), words))
         return -1;
     if (d->LocationAppend == plcdef::COIL_LOCATION_FUNCTION) {
         // The operand word: count in bits 12-13, E modifier bit 14, hard bit 15.
@@ -175,7 +185,7 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
             words[1] |= 0x8000;
     }
     words[0] |= kOutputFlag;
-    const int failed = operands_.Encode(*d, build, words);
+    const int failed = operands_.Encode(*d, build, words, writer.lookups);
     if (failed >= 0) {
         failIndex = failed + 1;
         return -1;
@@ -185,7 +195,7 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
     if (header && d->nHeaderStatus >= 0) {
         const auto field = static_cast<std::size_t>(d->nHeaderStatus);
         if (d->HeaderDetect == plcdef::COIL_HEADER_XY) {
-            const std::int32_t letter = image_config::FindCoilIndex(BuildText(), kBuildTarget);
+            const std::int32_t letter = writer.lookups.CoilIndex(BuildText(), kBuildTarget);
             const std::int32_t index = (letter >= 0 && letter <= 2) ? 1 : 3;
             plcdef::SetXyHeaderIndex(header->Raw(field), static_cast<std::int32_t>(AllButLast(*d, build)), index);
         } else if (d->HeaderDetect == plcdef::COIL_HEADER_TC) {
@@ -215,6 +225,8 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
 
 void COutputBox::RefreshText()
 {
+    if (state_ == -1)
+        return; // an empty box has no device and no operands
     if (!enteredAsText_) {
         const plcdef::CCoilDetect* d = image_config::FindCoilKind(coilCode_, selector_);
         if (!d || d->HeaderDetect != plcdef::COIL_HEADER_IO)

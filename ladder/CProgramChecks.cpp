@@ -2,6 +2,7 @@
 
 #include "ladder/CheckModelAccess.h"
 #include "platform/Settings.h"
+#include "plcdef/CFunctionDef.h"
 
 #include <algorithm>
 #include <array>
@@ -62,48 +63,67 @@ struct CellFacts {
     bool contact = false;
 };
 
+// Reused from circuit to circuit: a program has tens of thousands of
+// circuits, and the checks must not pay an allocation for each.
 struct Grid {
-    std::vector<std::vector<CellFacts>> rows;
-    std::vector<bool> hasInstruction;
+    std::vector<CellFacts> cells; // row r, column c at r * stride + c
+    std::vector<CContactCell*> cellObjects;
+    std::vector<COutputBox*> boxes;
+    std::vector<char> columnWritten; // the column holds a contact or a link up
+    std::vector<int> widths;
+    std::vector<char> hasInstruction;
     std::vector<int> pairPosition;
+    int stride = 0;
 
-    [[nodiscard]] int RowCount() const { return static_cast<int>(rows.size()); }
-    [[nodiscard]] int Width(int r) const { return static_cast<int>(rows[r].size()); }
+    [[nodiscard]] int RowCount() const { return static_cast<int>(widths.size()); }
+    [[nodiscard]] int Width(int r) const { return widths[r]; }
     [[nodiscard]] bool Exists(int r, int c) const
     {
-        return r >= 0 && r < RowCount() && c >= 0 && c < Width(r);
+        return r >= 0 && r < RowCount() && c >= 0 && c < widths[r];
     }
-    [[nodiscard]] const CellFacts& At(int r, int c) const { return rows[r][c]; }
+    [[nodiscard]] const CellFacts& At(int r, int c) const { return cells[static_cast<std::size_t>(r * stride + c)]; }
     [[nodiscard]] bool RowEmpty(int r) const
     {
         if (hasInstruction[r])
             return false;
-        for (const CellFacts& f : rows[r])
-            if (f.conducts || f.linksUp)
+        for (int c = 0; c < widths[r]; ++c)
+            if (At(r, c).conducts || At(r, c).linksUp)
                 return false;
         return true;
     }
 };
 
-Grid MakeGrid(const CLadderCircuit& circuit)
+void FillGrid(const CLadderCircuit& circuit, Grid& g)
 {
-    Grid g;
     const int n = RowCount(circuit);
-    g.rows.resize(n);
+    g.widths.resize(n);
     g.hasInstruction.resize(n);
     g.pairPosition.resize(n);
+    int stride = 0;
+    for (int r = 0; r < n; ++r)
+        stride = std::max(stride, CellCount(RowAt(circuit, r)));
+    g.stride = stride;
+    g.cells.resize(static_cast<std::size_t>(n * stride));
+    g.cellObjects.resize(static_cast<std::size_t>(n * stride));
+    g.boxes.resize(n);
+    g.columnWritten.assign(static_cast<std::size_t>(stride), 0);
     for (int r = 0; r < n; ++r) {
         const CLadderRow& row = RowAt(circuit, r);
         const int w = CellCount(row);
-        g.rows[r].resize(w);
+        g.widths[r] = w;
         for (int c = 0; c < w; ++c) {
-            const CContactCell& cell = CellAt(row, c);
-            g.rows[r][c] = {CellConducts(cell), CellLinksUp(cell), CellLinksDown(cell), CellIsContact(cell)};
+            CContactCell& cell = CellAt(row, c);
+            const auto i = static_cast<std::size_t>(r * stride + c);
+            g.cells[i] = {CellConducts(cell), CellLinksUp(cell), CellLinksDown(cell), CellIsContact(cell)};
+            g.cellObjects[i] = &cell;
+            if (g.cells[i].contact || g.cells[i].linksUp)
+                g.columnWritten[static_cast<std::size_t>(c)] = 1;
         }
-        g.hasInstruction[r] = BoxHoldsInstruction(BoxOf(row));
-        g.pairPosition[r] = BoxPairPosition(BoxOf(row));
+        COutputBox& box = BoxOf(row);
+        g.boxes[r] = &box;
+        g.hasInstruction[r] = BoxHoldsInstruction(box);
+        g.pairPosition[r] = BoxPairPosition(box);
     }
-    return g;
 }
 
 // ---------------------------------------------------------------------------
@@ -113,14 +133,14 @@ enum Side { kHorizontal = 0, kUp = 1, kDown = 2 };
 
 class FlowTracer {
 public:
-    explicit FlowTracer(const Grid& g) : g_(g)
+    void Reset(const Grid& g)
     {
-        marks_.resize(g.RowCount());
+        g_ = &g;
+        marks_.resize(g.cells.size());
         for (int r = 0; r < g.RowCount(); ++r) {
-            marks_[r].resize(g.Width(r));
             for (int c = 0; c < g.Width(r); ++c) {
                 const CellFacts& f = g.At(r, c);
-                marks_[r][c] = {f.conducts ? 1 : 0, f.linksUp ? 1 : 0, f.linksDown ? 1 : 0};
+                M(r, c) = {f.conducts ? 1 : 0, f.linksUp ? 1 : 0, f.linksDown ? 1 : 0};
             }
         }
     }
@@ -128,28 +148,29 @@ public:
     // Returns the problem (column, row) of the circuit, or column -1.
     std::pair<int, int> Run()
     {
-        for (int r = 0; r < g_.RowCount(); ++r)
-            if (g_.Width(r) > 0)
+        const Grid& g = *g_;
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (g.Width(r) > 0)
                 Trace(r, 0, kHorizontal, 0);
-        for (int r = 0; r < g_.RowCount(); ++r) {
-            if (!g_.hasInstruction[r] || g_.Width(r) == 0)
+        for (int r = 0; r < g.RowCount(); ++r) {
+            if (!g.hasInstruction[r] || g.Width(r) == 0)
                 continue;
-            for (int& m : marks_[r][g_.Width(r) - 1])
+            for (int& m : M(r, g.Width(r) - 1))
                 if (m == 2)
                     m = 3;
         }
-        for (int r = 0; r < g_.RowCount(); ++r)
-            for (int c = 0; c < g_.Width(r); ++c)
-                for (int m : marks_[r][c])
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.Width(r); ++c)
+                for (int m : M(r, c))
                     if (m == 1 || m == 2)
                         return {c, r};
         bool anyInstruction = false;
-        for (bool b : g_.hasInstruction)
+        for (char b : g.hasInstruction)
             anyInstruction = anyInstruction || b;
-        if (!anyInstruction && g_.RowCount() > 0) {
+        if (!anyInstruction && g.RowCount() > 0) {
             int col = 0;
-            for (int c = std::min(10, g_.Width(0) - 1); c >= 1; --c) {
-                if (g_.At(0, c).contact || g_.At(0, c).linksUp) {
+            for (int c = std::min(10, g.Width(0) - 1); c >= 1; --c) {
+                if (g.At(0, c).contact || g.At(0, c).linksUp) {
                     col = c;
                     break;
                 }
@@ -159,7 +180,10 @@ public:
         return {-1, -1};
     }
 
-    [[nodiscard]] const std::array<int, 3>& Marks(int r, int c) const { return marks_[r][c]; }
+    [[nodiscard]] const std::array<int, 3>& Marks(int r, int c) const
+    {
+        return marks_[static_cast<std::size_t>(r * g_->stride + c)];
+    }
 
 private:
     // The walk only ever moves right or keeps one vertical direction, so it
@@ -171,7 +195,7 @@ private:
     {
         if (depth > kMaxDepth)
             return false;
-        std::array<int, 3>& m = marks_[r][c];
+        std::array<int, 3>& m = M(r, c);
         if (m[entered] == 0)
             return false;
         if (m[entered] == 3)
@@ -195,13 +219,13 @@ private:
                 m[s] = 2;
             if (m[s] == 2) {
                 const int nr = s == kUp ? r - 1 : r + 1;
-                if (g_.Exists(nr, c) && Trace(nr, c, s == kUp ? kDown : kUp, depth + 1))
+                if (g_->Exists(nr, c) && Trace(nr, c, s == kUp ? kDown : kUp, depth + 1))
                     m[s] = 3;
             }
             if (entered == kHorizontal && s == kUp && m[kUp] != 0)
                 m[kHorizontal] = 3;
         }
-        const bool hasRight = g_.Exists(r, c + 1);
+        const bool hasRight = g_->Exists(r, c + 1);
         if (m[sides[count - 1]] == 0) {
             if (!hasRight)
                 return true;
@@ -215,8 +239,10 @@ private:
         return true;
     }
 
-    const Grid& g_;
-    std::vector<std::vector<std::array<int, 3>>> marks_;
+    std::array<int, 3>& M(int r, int c) { return marks_[static_cast<std::size_t>(r * g_->stride + c)]; }
+
+    const Grid* g_ = nullptr;
+    std::vector<std::array<int, 3>> marks_;
 };
 
 // ---------------------------------------------------------------------------
@@ -231,60 +257,97 @@ struct WalkEnd {
 
 // Walks until the outline ends; false when the step budget ran out (a walk
 // that comes back to a cell in the same direction would go round for ever).
-bool OutlineWalk(const Grid& g, int r, int c, Dir dir, long& budget, WalkEnd& end)
+// What the walk asks of a cell, worked out once per circuit.
+enum WalkFact : std::uint8_t {
+    kHasH = 1,         // the cell conducts
+    kAboveReach = 2,   // it links up to a cell above
+    kBelowReach = 4,   // the cell below links up to it
+    kRightExists = 8,
+    kRightReach = 16,  // the cell to the right conducts
+    kAboveExists = 32,
+    kBelowExists = 64,
+};
+
+void FillWalkFacts(const Grid& g, std::vector<std::uint8_t>& facts)
+{
+    facts.assign(g.cells.size(), 0);
+    for (int r = 0; r < g.RowCount(); ++r) {
+        for (int c = 0; c < g.Width(r); ++c) {
+            const CellFacts& me = g.At(r, c);
+            std::uint8_t f = 0;
+            if (me.conducts)
+                f |= kHasH;
+            if (g.Exists(r - 1, c)) {
+                f |= kAboveExists;
+                if (me.linksUp)
+                    f |= kAboveReach;
+            }
+            if (g.Exists(r + 1, c)) {
+                f |= kBelowExists;
+                if (g.At(r + 1, c).linksUp)
+                    f |= kBelowReach;
+            }
+            if (g.Exists(r, c + 1)) {
+                f |= kRightExists;
+                if (g.At(r, c + 1).conducts)
+                    f |= kRightReach;
+            }
+            facts[static_cast<std::size_t>(r * g.stride + c)] = f;
+        }
+    }
+}
+
+// Walks until the outline ends; false when the step budget ran out (a walk
+// that comes back to a cell in the same direction would go round for ever).
+bool OutlineWalk(const Grid& g, const std::vector<std::uint8_t>& facts, int r, int c, Dir dir, long& budget,
+                 WalkEnd& end)
 {
     while (budget-- > 0) {
-        const CellFacts& me = g.At(r, c);
-        const bool hasH = me.conducts;
-        const bool belowReach = g.Exists(r + 1, c) && g.At(r + 1, c).linksUp;
-        const bool rightExists = g.Exists(r, c + 1);
-        const bool rightReach = rightExists && g.At(r, c + 1).conducts;
-        const bool aboveReach = me.linksUp && g.Exists(r - 1, c);
+        const std::uint8_t f = facts[static_cast<std::size_t>(r * g.stride + c)];
+        const bool hasH = f & kHasH;
         const bool leftExists = c > 0;
-        auto endHere = [&] { end = {c, r}; return true; };
-        auto endBus = [&] { end = {0, r}; return true; };
         switch (dir) {
         case kGoRight:
-            if (aboveReach) { --r; dir = kGoUp; }
-            else if (rightReach) { ++c; dir = kGoRight; }
-            else if (belowReach) { ++r; dir = kGoDown; }
-            else if (!rightExists) return endHere();
+            if (f & kAboveReach) { --r; dir = kGoUp; }
+            else if (f & kRightReach) { ++c; dir = kGoRight; }
+            else if (f & kBelowReach) { ++r; dir = kGoDown; }
+            else if (!(f & kRightExists)) { end = {c, r}; return true; }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         case kGoDown:
-            if (rightReach) { ++c; dir = kGoRight; }
-            else if (belowReach) { ++r; dir = kGoDown; }
+            if (f & kRightReach) { ++c; dir = kGoRight; }
+            else if (f & kBelowReach) { ++r; dir = kGoDown; }
             else if (!hasH) {
-                if (!rightExists) return endHere();
-                if (!g.Exists(r - 1, c)) return endBus();
+                if (!(f & kRightExists)) { end = {c, r}; return true; }
+                if (!(f & kAboveExists)) { end = {0, r}; return true; }
                 --r; dir = kGoUp;
             }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         case kGoUp:
             if (!hasH) {
-                if (aboveReach) { --r; dir = kGoUp; }
-                else if (!rightExists) return endHere();
-                else if (!g.At(r, c + 1).conducts) {
-                    if (!g.Exists(r + 1, c)) return endBus();
+                if (f & kAboveReach) { --r; dir = kGoUp; }
+                else if (!(f & kRightExists)) { end = {c, r}; return true; }
+                else if (!(f & kRightReach)) {
+                    if (!(f & kBelowExists)) { end = {0, r}; return true; }
                     ++r; dir = kGoDown;
                 }
                 else { ++c; dir = kGoRight; }
             }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         case kGoLeft:
-            if (belowReach) { ++r; dir = kGoDown; }
+            if (f & kBelowReach) { ++r; dir = kGoDown; }
             else if (!hasH) {
-                if (aboveReach) { --r; dir = kGoUp; }
-                else if (!rightExists) return endHere();
+                if (f & kAboveReach) { --r; dir = kGoUp; }
+                else if (!(f & kRightExists)) { end = {c, r}; return true; }
                 else { ++c; dir = kGoRight; }
             }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         }
     }
@@ -292,7 +355,7 @@ bool OutlineWalk(const Grid& g, int r, int c, Dir dir, long& budget, WalkEnd& en
 }
 
 // (column, row) of a separated second network, or column -1.
-std::pair<int, int> SeparatedIn(const Grid& g)
+std::pair<int, int> SeparatedIn(const Grid& g, std::vector<std::uint8_t>& facts)
 {
     bool anyNonEmpty = false;
     for (int r = 0; r < g.RowCount(); ++r)
@@ -316,8 +379,9 @@ std::pair<int, int> SeparatedIn(const Grid& g)
     // walks follow one another around the output boxes.
     long budget = 8L * 4 * (cells + 1) + 64;
 
+    FillWalkFacts(g, facts);
     WalkEnd end{};
-    if (!OutlineWalk(g, s, 0, kGoRight, budget, end))
+    if (!OutlineWalk(g, facts, s, 0, kGoRight, budget, end))
         return {0, s};
     while (end.col != 0) {
         int bottom = end.row;
@@ -333,7 +397,7 @@ std::pair<int, int> SeparatedIn(const Grid& g)
         }
         if (!g.Exists(bottom, end.col))
             return {0, s};
-        if (!OutlineWalk(g, bottom, end.col, kGoLeft, budget, end))
+        if (!OutlineWalk(g, facts, bottom, end.col, kGoLeft, budget, end))
             return {0, s};
     }
     for (int r = end.row + 1; r < g.RowCount(); ++r)
@@ -343,29 +407,138 @@ std::pair<int, int> SeparatedIn(const Grid& g)
 }
 
 // ---------------------------------------------------------------------------
-// Display-order walks.
+// Per-circuit parts of the checks, shared by the single checks and by the
+// runs, which make one pass over the cells: a large program's cells do not
+// fit the cache, and every extra pass over them costs more than the checks.
 
-template <typename PerCircuit>
-CheckPosition ForEachCircuit(const CLadderProgram& program, PerCircuit&& fn)
+using Problem = std::pair<int, int>; // (column, row within the circuit); column -1 none
+constexpr Problem kNone{-1, -1};
+
+Problem AddressProblemIn(const CLadderCircuit& circuit)
 {
-    int line = 0;
-    const int n = CircuitCount(program);
-    for (int i = 0; i < n; ++i) {
-        const CLadderCircuit& circuit = CircuitAt(program, i);
-        const std::pair<int, int> p = fn(circuit);
-        if (p.first >= 0)
-            return {p.first, line + p.second};
-        line += RowCount(circuit);
+    const int rows = RowCount(circuit);
+    for (int r = 0; r < rows; ++r) {
+        const CLadderRow& row = RowAt(circuit, r);
+        const int w = CellCount(row);
+        for (int c = 0; c < w; ++c) {
+            const CContactCell& cell = CellAt(row, c);
+            if (CellIsContact(cell) && CellText(cell).empty())
+                return {c, r};
+        }
+        const COutputBox& box = BoxOf(row);
+        if (BoxHoldsInstruction(box) && BoxMnemonic(box).empty())
+            return {11, r};
+        const int inUse = OperandsInUse(box);
+        for (int k = 0; k < inUse; ++k)
+            if (OperandDisplayText(box, k).empty())
+                return {12 + k, r};
     }
-    return {};
+    return kNone;
+}
+
+bool AllRowsEmpty(const Grid& g)
+{
+    for (int r = 0; r < g.RowCount(); ++r)
+        if (!g.RowEmpty(r))
+            return false;
+    return true;
+}
+
+// Check 3 on a filled grid; writes the circuit's flow marks.
+Problem ConnectionProblemIn(const Grid& g, FlowTracer& tracer)
+{
+    if (AllRowsEmpty(g))
+        return kNone;
+    tracer.Reset(g);
+    const Problem p = tracer.Run();
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.Width(r); ++c)
+            SetCellFlowMarks(*g.cellObjects[static_cast<std::size_t>(r * g.stride + c)], tracer.Marks(r, c));
+    return p;
+}
+
+// The build fields of a circuit. Only the cells of the columns the image
+// holds (those with a contact or a link up) are ever encoded, and only they
+// can fail: a cell of another column is a line or an empty cell, with no
+// text to look up. Leaving those out spares the fields of most cells of a
+// large program.
+Problem ResolveProblemIn(const Grid& g, const AddressMap& map)
+{
+    for (int r = 0; r < g.RowCount(); ++r) {
+        for (int c = 0; c < g.Width(r); ++c)
+            if (g.columnWritten[static_cast<std::size_t>(c)] &&
+                !ResolveCell(*g.cellObjects[static_cast<std::size_t>(r * g.stride + c)], map))
+                return {c, r};
+        COutputBox& box = *g.boxes[r];
+        if (!ResolveBox(box, map))
+            return {11, r};
+        const int inUse = OperandsInUse(box);
+        for (int k = 0; k < inUse; ++k)
+            if (!ResolveOperand(box, k, map))
+                return {12 + k, r};
+    }
+    return kNone;
+}
+
+// Boxes already recorded by the dual-coil check: build code and build words.
+class CoilRecords {
+public:
+    // False when a box with the same code and words was recorded before.
+    bool Add(std::uint32_t code, const CodeWords& words)
+    {
+        Key k{};
+        k[0] = static_cast<std::uint16_t>(code);
+        k[1] = static_cast<std::uint16_t>(words.Size());
+        for (std::size_t i = 0; i < words.Size() && i + 2 < k.size(); ++i)
+            k[i + 2] = words[i];
+        return seen_.insert(k).second;
+    }
+
+private:
+    using Key = std::array<std::uint16_t, CodeWords::kCapacity + 2>;
+    std::set<Key> seen_;
+};
+
+Problem DualCoilIn(const CLadderCircuit& circuit, int selector, CoilRecords& records)
+{
+    const int rows = RowCount(circuit);
+    for (int r = 0; r < rows; ++r) {
+        const COutputBox& box = BoxOf(RowAt(circuit, r));
+        const int pos = BoxPairPosition(box);
+        if (pos == 1 || pos == 2)
+            continue;
+        const std::uint32_t code = BoxBuildCode(box);
+        const int header = CoilHeaderDetect(code, selector);
+        if (header < 0 || header == 1 || header == 5 || header == 6)
+            continue;
+        if (!records.Add(code, box.BuildWords()))
+            return {11, r};
+    }
+    return kNone;
 }
 
 // A function box with its instruction class, in display order.
 struct FunctionBox {
     int line;
+    int circuit;
     int cls;
     const COutputBox* box;
 };
+
+void CollectFunctionBoxesIn(const CLadderCircuit& circuit, int index, int firstLine, int selector,
+                            std::vector<FunctionBox>& out)
+{
+    const int rows = RowCount(circuit);
+    for (int r = 0; r < rows; ++r) {
+        const COutputBox& box = BoxOf(RowAt(circuit, r));
+        if (!BoxHoldsInstruction(box) || BoxCoilCode(box) != kFunctionCoil)
+            continue;
+        const auto number = BoxFunctionNumber(box);
+        if (!number)
+            continue;
+        out.push_back({firstLine + r, index, FunctionClass(*number, selector), &box});
+    }
+}
 
 std::vector<FunctionBox> CollectFunctionBoxes(const CLadderProgram& program, int selector)
 {
@@ -374,19 +547,29 @@ std::vector<FunctionBox> CollectFunctionBoxes(const CLadderProgram& program, int
     const int n = CircuitCount(program);
     for (int i = 0; i < n; ++i) {
         const CLadderCircuit& circuit = CircuitAt(program, i);
-        const int rows = RowCount(circuit);
-        for (int r = 0; r < rows; ++r, ++line) {
-            const COutputBox& box = BoxOf(RowAt(circuit, r));
-            if (!BoxHoldsInstruction(box) || BoxCoilCode(box) != kFunctionCoil)
-                continue;
-            const auto number = BoxFunctionNumber(box);
-            if (!number)
-                continue;
-            out.push_back({line, FunctionClass(*number, selector), &box});
-        }
+        CollectFunctionBoxesIn(circuit, i, line, selector, out);
+        line += RowCount(circuit);
     }
     return out;
 }
+
+template <typename PerCircuit>
+CheckPosition ForEachCircuit(const CLadderProgram& program, PerCircuit&& fn)
+{
+    int line = 0;
+    const int n = CircuitCount(program);
+    for (int i = 0; i < n; ++i) {
+        const CLadderCircuit& circuit = CircuitAt(program, i);
+        const Problem p = fn(circuit);
+        if (p.first >= 0)
+            return {p.first, line + p.second};
+        line += RowCount(circuit);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Definition checks over the function boxes.
 
 // The number an instruction names through operand `index`: only constants count.
 std::optional<std::uint16_t> NumberOf(const COutputBox& box, int index)
@@ -417,12 +600,22 @@ private:
     std::vector<std::uint8_t> flags_;
 };
 
-CheckPosition CheckUndefined(const CLadderProgram& program, int selector, int defClass,
+CheckPosition CheckUndefined(const std::vector<FunctionBox>& boxes, int selector, int defClass,
                              std::initializer_list<NumberUse> uses)
 {
     if (!HasFunctionOfClass(defClass, selector))
         return {};
-    const std::vector<FunctionBox> boxes = CollectFunctionBoxes(program, selector);
+    const auto isUse = [&](const FunctionBox& fb) {
+        for (const NumberUse& u : uses)
+            if (fb.cls == u.cls)
+                return true;
+        return false;
+    };
+    bool anyUse = false;
+    for (const FunctionBox& fb : boxes)
+        anyUse = anyUse || isUse(fb);
+    if (!anyUse)
+        return {};
     FlagTable flags;
     for (const FunctionBox& fb : boxes)
         for (const NumberUse& u : uses)
@@ -444,61 +637,169 @@ CheckPosition CheckUndefined(const CLadderProgram& program, int selector, int de
     return {};
 }
 
-CheckPosition CheckRepeated(const CLadderProgram& program, int stop, int selector, int defClass)
+CheckPosition CheckRepeated(const std::vector<FunctionBox>& boxes, int stop, int selector, int defClass)
 {
     if (!HasFunctionOfClass(defClass, selector))
         return {};
+    bool anyDefinition = false;
+    for (const FunctionBox& fb : boxes)
+        anyDefinition = anyDefinition || fb.cls == defClass;
+    if (!anyDefinition)
+        return {};
     FlagTable flags;
     CheckPosition first;
-    int line = 0;
-    const int n = CircuitCount(program);
-    for (int i = 0; i < n; ++i) {
-        const CLadderCircuit& circuit = CircuitAt(program, i);
-        const int rows = RowCount(circuit);
-        for (int r = 0; r < rows; ++r) {
-            const COutputBox& box = BoxOf(RowAt(circuit, r));
-            if (!BoxHoldsInstruction(box) || BoxCoilCode(box) != kFunctionCoil)
-                continue;
-            const auto number = BoxFunctionNumber(box);
-            if (!number || FunctionClass(*number, selector) != defClass)
-                continue;
-            const auto k = NumberOf(box, 0);
-            if (!k)
-                continue;
-            if (flags[*k] && !first.Found())
-                first = {11, line + r};
-            flags[*k] = 1;
+    int firstCircuit = -1;
+    for (const FunctionBox& fb : boxes) {
+        // Every row of the circuit with the first duplicate is still marked.
+        if (first.Found() && stop && fb.circuit != firstCircuit)
+            break;
+        if (fb.cls != defClass)
+            continue;
+        const auto k = NumberOf(*fb.box, 0);
+        if (!k)
+            continue;
+        if (flags[*k] && !first.Found()) {
+            first = {11, fb.line};
+            firstCircuit = fb.circuit;
         }
-        if (first.Found() && stop)
-            return first;
-        line += rows;
+        flags[*k] = 1;
     }
     return first;
 }
 
-CheckPosition CheckEnds(const CLadderProgram& program, int selector, int openClass, int endClass)
+CheckPosition CheckEnds(const std::vector<FunctionBox>& boxes, int lastLine, int openClass, int endClass)
 {
-    std::vector<FunctionBox> items;
-    for (const FunctionBox& fb : CollectFunctionBoxes(program, selector))
+    std::vector<const FunctionBox*> items;
+    for (const FunctionBox& fb : boxes)
         if (fb.cls == openClass || fb.cls == endClass)
-            items.push_back(fb);
-    const int lastLine = LineCount(program) - 1;
+            items.push_back(&fb);
     std::size_t i = 0;
     while (i < items.size()) {
-        const FunctionBox& open = items[i];
+        const FunctionBox& open = *items[i];
         if (open.cls == endClass)
             return {11, open.line};
-        const auto n = NumberOf(*open.box, 0);
         if (open.line == lastLine)
             return {11, open.line};
         const std::size_t next = i + 1;
-        if (next >= items.size() || items[next].cls == openClass)
+        if (next >= items.size() || items[next]->cls == openClass)
             return {11, open.line};
-        const auto m = NumberOf(*items[next].box, 0);
+        const auto n = NumberOf(*open.box, 0);
+        const auto m = NumberOf(*items[next]->box, 0);
         if (!n || !m || *n != *m)
             return {11, open.line};
         i = next + 1;
     }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The runs.
+
+constexpr int kTarget = 2;
+
+struct RunPlan {
+    bool addresses = false;        // 1
+    bool tasksDefined = false;     // 10
+    bool subroutinesDefined = false; // 14
+    bool dualCoils = false;        // 17
+    const AddressMap* map = nullptr;
+};
+
+CheckResult Failed(int status, CheckPosition p)
+{
+    return {status, p};
+}
+
+// Runs the checks of the plan in their order and returns the first that
+// fails. The per-cell checks share one pass; each keeps its first problem and
+// the results are taken in the checks' order afterwards, which gives what
+// running them one after the other gives. Flow marks and build fields past a
+// failure may be set too, which is harmless: every run sets them again.
+CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
+{
+    const int n = CircuitCount(program);
+    const CheckPosition lines = CProgramChecks::CheckCircuitLineCount(program);
+    if (lines.Found() && !plan.addresses)
+        return Failed(2, lines);
+
+    CheckPosition address, connection, separation, resolve, dual;
+    Grid g;
+    FlowTracer tracer;
+    CoilRecords records;
+    std::vector<FunctionBox> functions;
+    std::vector<std::uint8_t> walkFacts;
+    int line = 0;
+    for (int i = 0; i < n; ++i) {
+        CLadderCircuit& circuit = CircuitAt(program, i);
+        const auto at = [line](Problem p) { return CheckPosition{p.first, line + p.second}; };
+        if (plan.addresses && !address.Found()) {
+            const Problem a = AddressProblemIn(circuit);
+            if (a.first >= 0)
+                address = at(a);
+        }
+        FillGrid(circuit, g);
+        line += g.RowCount();
+        if (lines.Found())
+            continue; // only the address check can still come first
+        if (!connection.Found()) {
+            const Problem c = ConnectionProblemIn(g, tracer);
+            if (c.first >= 0) {
+                connection = at(c);
+                if (!plan.addresses)
+                    break;
+            } else if (!separation.Found()) {
+                const Problem s = SeparatedIn(g, walkFacts);
+                if (s.first >= 0)
+                    separation = at(s);
+            }
+        }
+        if (connection.Found())
+            continue;
+        CollectFunctionBoxesIn(circuit, i, line - g.RowCount(), kTarget, functions);
+        if (!resolve.Found()) {
+            const Problem r = ResolveProblemIn(g, *plan.map);
+            if (r.first >= 0)
+                resolve = at(r);
+            else if (plan.dualCoils && !dual.Found()) {
+                const Problem d = DualCoilIn(circuit, kTarget, records);
+                if (d.first >= 0)
+                    dual = at(d);
+            }
+        }
+    }
+    if (address.Found())
+        return Failed(1, address);
+    if (lines.Found())
+        return Failed(2, lines);
+    if (connection.Found())
+        return Failed(3, connection);
+    if (separation.Found())
+        return Failed(4, separation);
+
+    const int lastLine = LineCount(program) - 1;
+    CheckPosition p;
+    if ((p = CheckUndefined(functions, kTarget, plcdef::kClassLabel, {{1, 0}, {2, 1}})).Found())
+        return Failed(7, p);
+    if ((p = CheckRepeated(functions, 1, kTarget, plcdef::kClassLabel)).Found())
+        return Failed(8, p);
+    if (plan.tasksDefined &&
+        (p = CheckUndefined(functions, kTarget, plcdef::kClassTaskLabel, {{4, 0}, {5, 0}, {6, 0}, {7, 0}})).Found())
+        return Failed(10, p);
+    if ((p = CheckEnds(functions, lastLine, plcdef::kClassTaskLabel, plcdef::kClassTaskEnd)).Found())
+        return Failed(11, p);
+    if ((p = CheckRepeated(functions, 1, kTarget, plcdef::kClassTaskLabel)).Found())
+        return Failed(12, p);
+    if (plan.subroutinesDefined &&
+        (p = CheckUndefined(functions, kTarget, plcdef::kClassSubLabel, {{11, 0}})).Found())
+        return Failed(14, p);
+    if ((p = CheckEnds(functions, lastLine, plcdef::kClassSubLabel, plcdef::kClassSubEnd)).Found())
+        return Failed(15, p);
+    if ((p = CheckRepeated(functions, 1, kTarget, plcdef::kClassSubLabel)).Found())
+        return Failed(16, p);
+    if (resolve.Found())
+        return Failed(19, resolve);
+    if (plan.dualCoils && dual.Found())
+        return Failed(17, dual);
     return {};
 }
 
@@ -508,56 +809,34 @@ CheckPosition CheckEnds(const CLadderProgram& program, int selector, int openCla
 
 CheckPosition CProgramChecks::CheckAddressesEntered(const CLadderProgram& program)
 {
-    return ForEachCircuit(program, [](const CLadderCircuit& circuit) -> std::pair<int, int> {
-        const int rows = RowCount(circuit);
-        for (int r = 0; r < rows; ++r) {
-            const CLadderRow& row = RowAt(circuit, r);
-            const int w = CellCount(row);
-            for (int c = 0; c < w; ++c) {
-                const CContactCell& cell = CellAt(row, c);
-                if (CellIsContact(cell) && CellText(cell).empty())
-                    return {c, r};
-            }
-            const COutputBox& box = BoxOf(row);
-            if (BoxHoldsInstruction(box) && BoxMnemonic(box).empty())
-                return {11, r};
-            const int inUse = OperandsInUse(box);
-            for (int k = 0; k < inUse; ++k)
-                if (OperandDisplayText(box, k).empty())
-                    return {12 + k, r};
-        }
-        return {-1, -1};
-    });
+    return ForEachCircuit(program, AddressProblemIn);
 }
 
 CheckPosition CProgramChecks::CheckCircuitLineCount(const CLadderProgram& program)
 {
-    return ForEachCircuit(program, [](const CLadderCircuit& circuit) -> std::pair<int, int> {
-        if (RowCount(circuit) >= 12)
-            return {0, 0};
-        return {-1, -1};
-    });
+    int line = 0;
+    const int n = CircuitCount(program);
+    for (int i = 0; i < n; ++i) {
+        const int rows = RowCount(CircuitAt(program, i));
+        if (rows >= 12)
+            return {0, line};
+        line += rows;
+    }
+    return {};
 }
 
 CheckPosition CProgramChecks::CheckCircuitConnected(CLadderProgram& program)
 {
+    Grid g;
+    FlowTracer tracer;
     int line = 0;
     const int n = CircuitCount(program);
     for (int i = 0; i < n; ++i) {
         CLadderCircuit& circuit = CircuitAt(program, i);
-        const Grid g = MakeGrid(circuit);
-        bool allEmpty = true;
-        for (int r = 0; r < g.RowCount(); ++r)
-            allEmpty = allEmpty && g.RowEmpty(r);
-        if (!allEmpty) {
-            FlowTracer tracer(g);
-            const std::pair<int, int> p = tracer.Run();
-            for (int r = 0; r < g.RowCount(); ++r)
-                for (int c = 0; c < g.Width(r); ++c)
-                    SetCellFlowMarks(CellAt(RowAt(circuit, r), c), tracer.Marks(r, c));
-            if (p.first >= 0)
-                return {p.first, line + p.second};
-        }
+        FillGrid(circuit, g);
+        const Problem p = ConnectionProblemIn(g, tracer);
+        if (p.first >= 0)
+            return {p.first, line + p.second};
         line += g.RowCount();
     }
     return {};
@@ -565,95 +844,74 @@ CheckPosition CProgramChecks::CheckCircuitConnected(CLadderProgram& program)
 
 CheckPosition CProgramChecks::CheckCircuitSeparated(const CLadderProgram& program)
 {
-    return ForEachCircuit(program, [](const CLadderCircuit& circuit) { return SeparatedIn(MakeGrid(circuit)); });
+    Grid g;
+    std::vector<std::uint8_t> walkFacts;
+    return ForEachCircuit(program, [&](const CLadderCircuit& circuit) {
+        FillGrid(circuit, g);
+        return SeparatedIn(g, walkFacts);
+    });
 }
 
 CheckPosition CProgramChecks::CheckLabelsDefined(const CLadderProgram& program, int selector)
 {
-    return CheckUndefined(program, selector, 0, {{1, 0}, {2, 1}});
+    return CheckUndefined(CollectFunctionBoxes(program, selector), selector, plcdef::kClassLabel, {{1, 0}, {2, 1}});
 }
 
 CheckPosition CProgramChecks::CheckLabelsUnique(const CLadderProgram& program, int stop, int selector)
 {
-    return CheckRepeated(program, stop, selector, 0);
+    return CheckRepeated(CollectFunctionBoxes(program, selector), stop, selector, plcdef::kClassLabel);
 }
 
 CheckPosition CProgramChecks::CheckTasksDefined(const CLadderProgram& program, int selector)
 {
-    return CheckUndefined(program, selector, 3, {{4, 0}, {5, 0}, {6, 0}, {7, 0}});
+    return CheckUndefined(CollectFunctionBoxes(program, selector), selector, plcdef::kClassTaskLabel,
+                          {{4, 0}, {5, 0}, {6, 0}, {7, 0}});
 }
 
 CheckPosition CProgramChecks::CheckTaskEnds(const CLadderProgram& program, int selector)
 {
-    return CheckEnds(program, selector, 3, 8);
+    return CheckEnds(CollectFunctionBoxes(program, selector), LineCount(program) - 1, plcdef::kClassTaskLabel,
+                     plcdef::kClassTaskEnd);
 }
 
 CheckPosition CProgramChecks::CheckTasksUnique(const CLadderProgram& program, int stop, int selector)
 {
-    return CheckRepeated(program, stop, selector, 3);
+    return CheckRepeated(CollectFunctionBoxes(program, selector), stop, selector, plcdef::kClassTaskLabel);
 }
 
 CheckPosition CProgramChecks::CheckSubroutinesDefined(const CLadderProgram& program, int selector)
 {
-    return CheckUndefined(program, selector, 10, {{11, 0}});
+    return CheckUndefined(CollectFunctionBoxes(program, selector), selector, plcdef::kClassSubLabel, {{11, 0}});
 }
 
 CheckPosition CProgramChecks::CheckSubroutineEnds(const CLadderProgram& program, int selector)
 {
-    return CheckEnds(program, selector, 10, 12);
+    return CheckEnds(CollectFunctionBoxes(program, selector), LineCount(program) - 1, plcdef::kClassSubLabel,
+                     plcdef::kClassSubEnd);
 }
 
 CheckPosition CProgramChecks::CheckSubroutinesUnique(const CLadderProgram& program, int stop, int selector)
 {
-    return CheckRepeated(program, stop, selector, 10);
+    return CheckRepeated(CollectFunctionBoxes(program, selector), stop, selector, plcdef::kClassSubLabel);
 }
 
 CheckPosition CProgramChecks::CheckDualCoils(const CLadderProgram& program, int selector)
 {
-    std::set<std::pair<std::uint32_t, std::vector<std::uint16_t>>> seen;
-    int line = 0;
-    const int n = CircuitCount(program);
-    for (int i = 0; i < n; ++i) {
-        const CLadderCircuit& circuit = CircuitAt(program, i);
-        const int rows = RowCount(circuit);
-        for (int r = 0; r < rows; ++r) {
-            const COutputBox& box = BoxOf(RowAt(circuit, r));
-            const int pos = BoxPairPosition(box);
-            if (pos == 1 || pos == 2)
-                continue;
-            const std::uint32_t code = BoxBuildCode(box);
-            const int header = CoilHeaderDetect(code, selector);
-            if (header < 0 || header == 1 || header == 5 || header == 6)
-                continue;
-            if (!seen.emplace(code, BoxBuildWords(box)).second)
-                return {11, line + r};
-        }
-        line += rows;
-    }
-    return {};
+    CoilRecords records;
+    return ForEachCircuit(program, [&](const CLadderCircuit& circuit) { return DualCoilIn(circuit, selector, records); });
 }
 
 CheckPosition CProgramChecks::ResolveForBuild(CLadderProgram& program, const AddressMap& map)
 {
+    Grid g;
     int line = 0;
     const int n = CircuitCount(program);
     for (int i = 0; i < n; ++i) {
-        CLadderCircuit& circuit = CircuitAt(program, i);
-        const int rows = RowCount(circuit);
-        for (int r = 0; r < rows; ++r, ++line) {
-            CLadderRow& row = RowAt(circuit, r);
-            const int w = CellCount(row);
-            for (int c = 0; c < w; ++c)
-                if (!ResolveCell(CellAt(row, c), map))
-                    return {c, line};
-            COutputBox& box = BoxOf(row);
-            if (!ResolveBox(box, map))
-                return {11, line};
-            const int inUse = OperandsInUse(box);
-            for (int k = 0; k < inUse; ++k)
-                if (!ResolveOperand(box, k, map))
-                    return {12 + k, line};
-        }
+        FillGrid(CircuitAt(program, i), g);
+        const Problem p = ResolveProblemIn(g, map);
+        if (p.first >= 0)
+            return {p.first, line + p.second};
+        line += g.RowCount();
     }
     return {};
 }
@@ -661,51 +919,26 @@ CheckPosition CProgramChecks::ResolveForBuild(CLadderProgram& program, const Add
 CheckResult CProgramChecks::RunBuildChecks(CLadderProgram& program, const AddressMap& map,
                                            const BuildCheckOptions& options)
 {
-    constexpr int kTarget = 2;
-    const auto failed = [](int status, CheckPosition p) -> std::optional<CheckResult> {
-        if (p.Found())
-            return CheckResult{status, p};
-        return std::nullopt;
-    };
-    std::optional<CheckResult> r;
-    if ((r = failed(1, CheckAddressesEntered(program)))) return *r;
-    if ((r = failed(2, CheckCircuitLineCount(program)))) return *r;
-    if ((r = failed(3, CheckCircuitConnected(program)))) return *r;
-    if ((r = failed(4, CheckCircuitSeparated(program)))) return *r;
-    if ((r = failed(7, CheckLabelsDefined(program, kTarget)))) return *r;
-    if ((r = failed(8, CheckLabelsUnique(program, 1, kTarget)))) return *r;
-    if (options.checkTasksDefined && (r = failed(10, CheckTasksDefined(program, kTarget)))) return *r;
-    if ((r = failed(11, CheckTaskEnds(program, kTarget)))) return *r;
-    if ((r = failed(12, CheckTasksUnique(program, 1, kTarget)))) return *r;
-    if (options.checkSubroutinesDefined && (r = failed(14, CheckSubroutinesDefined(program, kTarget)))) return *r;
-    if ((r = failed(15, CheckSubroutineEnds(program, kTarget)))) return *r;
-    if ((r = failed(16, CheckSubroutinesUnique(program, 1, kTarget)))) return *r;
-    if ((r = failed(19, ResolveForBuild(program, map)))) return *r;
-    if (options.checkDualCoils && (r = failed(17, CheckDualCoils(program, kTarget)))) return *r;
-    return {};
+    RunPlan plan;
+    plan.addresses = true;
+    plan.tasksDefined = options.checkTasksDefined;
+    plan.subroutinesDefined = options.checkSubroutinesDefined;
+    plan.dualCoils = options.checkDualCoils;
+    plan.map = &map;
+    return RunChecks(program, plan);
 }
 
 CheckResult CProgramChecks::CheckProgram(CLadderProgram& program, std::uint32_t limitWords)
 {
-    constexpr int kTarget = 2;
-    const auto failed = [](int status, CheckPosition p) -> std::optional<CheckResult> {
-        if (p.Found())
-            return CheckResult{status, p};
-        return std::nullopt;
-    };
-    std::optional<CheckResult> r;
-    if ((r = failed(2, CheckCircuitLineCount(program)))) return *r;
-    if ((r = failed(3, CheckCircuitConnected(program)))) return *r;
-    if ((r = failed(4, CheckCircuitSeparated(program)))) return *r;
-    if ((r = failed(7, CheckLabelsDefined(program, kTarget)))) return *r;
-    if ((r = failed(8, CheckLabelsUnique(program, 1, kTarget)))) return *r;
-    if ((r = failed(11, CheckTaskEnds(program, kTarget)))) return *r;
-    if ((r = failed(12, CheckTasksUnique(program, 1, kTarget)))) return *r;
-    if ((r = failed(15, CheckSubroutineEnds(program, kTarget)))) return *r;
-    if ((r = failed(16, CheckSubroutinesUnique(program, 1, kTarget)))) return *r;
-    // An element that does not resolve has stale build fields; encoding them
-    // would send a program other than the one shown.
-    if ((r = failed(19, ResolveForBuild(program, AddressMap{})))) return *r;
+    // No address map: a program about to be sent is resolved as it stands.
+    // An element that does not resolve would leave stale build fields, and
+    // encoding them would send a program other than the one shown (19).
+    const AddressMap none;
+    RunPlan plan;
+    plan.map = &none;
+    const CheckResult checks = RunChecks(program, plan);
+    if (checks.status != 0)
+        return checks;
 
     CheckPosition where;
     const std::optional<std::uint32_t> words = EncodedCodeWords(program, where);

@@ -4,6 +4,8 @@
 #include "plcdef/CFunctionDef.h"
 #include "plcdef/OperandDescriptor.h"
 
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace korveld::ladder::checkaccess {
@@ -160,7 +162,10 @@ bool ResolveOperand(COutputBox& box, int k, const AddressMap& map)
 
 std::optional<std::uint32_t> EncodedCodeWords(CLadderProgram& program, CheckPosition& where)
 {
-    std::vector<std::uint8_t> buffer(program.GetMaxImageSize());
+    // Not cleared first: the encoder writes every byte it hands back.
+    const std::size_t size = program.GetMaxImageSize();
+    const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    const std::span<std::uint8_t> buffer(storage.get(), size);
     LadderPosition failed;
     const int written = program.EncodeImage(buffer, failed);
     if (written < 0) {

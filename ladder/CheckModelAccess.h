@@ -34,8 +34,13 @@ inline bool CellIsContact(const CContactCell& c) { return c.IsContact(); }
 inline const std::string& CellText(const CContactCell& c) { return c.OperandText(); }
 inline void SetCellFlowMarks(CContactCell& c, const std::array<int, 3>& marks)
 {
-    for (int i = 0; i < 3; ++i)
-        c.SetFlowMark(i, marks[i] == 3 ? 1u : 0u);
+    // Written only when changed: a check run that dirties every cell of a
+    // large program pays for writing them all back to memory.
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t v = marks[i] == 3 ? 1u : 0u;
+        if (c.FlowMark(i) != v)
+            c.SetFlowMark(i, v);
+    }
 }
 
 inline bool BoxHoldsInstruction(const COutputBox& b) { return !b.IsEmpty(); }

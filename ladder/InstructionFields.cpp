@@ -29,7 +29,7 @@ bool Place(const plcdef::LocationRecord& r, FieldPlace& place)
 } // namespace
 
 bool InstructionFields::Extract(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> words,
-                                std::vector<std::uint16_t>& values)
+                                CodeWords& values)
 {
     for (const auto& r : d.Location) {
         if (r.width < 0) {
@@ -39,7 +39,8 @@ bool InstructionFields::Extract(const plcdef::COperandDescriptor& d, std::span<c
         if (!Place(r, p) || p.word >= words.size()) {
             return false;
         }
-        values.push_back(static_cast<std::uint16_t>((words[p.word] >> p.shift) & p.mask));
+        if (!values.PushBack(static_cast<std::uint16_t>((words[p.word] >> p.shift) & p.mask)))
+            return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // Location records place them, and the device numbers formed from their
 // values. Shared by the contact, output and operand codecs.
 
+#include "ladder/CodeWords.h"
 #include "plcdef/OperandDescriptor.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ public:
     // of 0 or more, in list order. False when a field lies in a word the span
     // does not hold (nothing is read past the data).
     static bool Extract(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> words,
-                        std::vector<std::uint16_t>& values);
+                        CodeWords& values);
 
     // ORs values[k] into the field of the k-th location with a width of 0 or
     // more. False when a value does not fit its field's width, when a field

@@ -11,13 +11,20 @@
 namespace korveld::ladder {
 
 namespace {
+// Each value as "%X" (upper-case hexadecimal, no leading zeros).
 std::string HexDigits(std::span<const std::uint16_t> values)
 {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string s;
-    char buf[8];
     for (std::uint16_t v : values) {
-        std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-        s += buf;
+        char buf[4];
+        int n = 0;
+        do {
+            buf[n++] = kDigits[v & 0xF];
+            v = static_cast<std::uint16_t>(v >> 4);
+        } while (v != 0);
+        while (n > 0)
+            s += buf[--n];
     }
     return s;
 }

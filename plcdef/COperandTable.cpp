@@ -72,14 +72,18 @@ void COperandTable::Insert(std::unique_ptr<COperandDescriptor> descriptor)
     for (std::size_t i = items_.size(); i-- > 0;) {
         const std::int32_t p = FindBuiltInRow(items_[i]->Code);
         if (p == pos) {
+            firstChars_[i] = rules::FirstCharMask(spec_.kind, *descriptor);
             items_[i] = std::move(descriptor);
             return;
         }
         if (p < pos) {
+            firstChars_.insert(firstChars_.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                               rules::FirstCharMask(spec_.kind, *descriptor));
             items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(descriptor));
             return;
         }
     }
+    firstChars_.insert(firstChars_.begin(), rules::FirstCharMask(spec_.kind, *descriptor));
     items_.insert(items_.begin(), std::move(descriptor));
 }
 
@@ -88,6 +92,7 @@ void COperandTable::RemoveAt(std::int32_t i)
     if (i < 0 || i >= GetCount())
         return;
     items_.erase(items_.begin() + i);
+    firstChars_.erase(firstChars_.begin() + i);
 }
 
 bool COperandTable::ParseLine(const std::vector<std::string>& fields)
@@ -158,9 +163,12 @@ bool COperandTable::LocationToValues(std::int32_t i, std::string_view location, 
 namespace {
 
 std::int32_t FindAccepting(TableKind kind, const std::vector<std::unique_ptr<COperandDescriptor>>& items,
-                           std::string_view text, rules::HeaderMatch& m, rules::ParsedLocation& p)
+                           const std::vector<std::array<std::uint64_t, 4>>& first, std::string_view text,
+                           rules::HeaderMatch& m, rules::ParsedLocation& p)
 {
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!rules::MayMatch(first[i], text))
+            continue;
         const COperandDescriptor& d = *items[i];
         if (!rules::MatchHeader(kind, d, text, m))
             continue;
@@ -177,7 +185,7 @@ std::int32_t COperandTable::AcceptingIndex(std::string_view text, LocationValues
 {
     rules::HeaderMatch m;
     rules::ParsedLocation p;
-    const std::int32_t i = FindAccepting(spec_.kind, items_, text, m, p);
+    const std::int32_t i = FindAccepting(spec_.kind, items_, firstChars_, text, m, p);
     if (i < 0)
         return -1;
     if (values)
@@ -207,7 +215,7 @@ bool COperandTable::TextToMonitorAddressBase(std::string_view text, std::uint16_
 {
     rules::HeaderMatch m;
     rules::ParsedLocation p;
-    const COperandDescriptor* d = At(FindAccepting(spec_.kind, items_, text, m, p));
+    const COperandDescriptor* d = At(FindAccepting(spec_.kind, items_, firstChars_, text, m, p));
     if (!d || p.count == 0)
         return false;
     if (refuseA && spec_.refuseACode >= 0 && d->Code == spec_.refuseACode)
@@ -241,10 +249,10 @@ const COperandDescriptor* COperandTable::FindByCodeBase(std::int32_t code) const
 
 const COperandDescriptor* COperandTable::FindByTextBase(std::string_view text) const
 {
-    for (const auto& d : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
         rules::HeaderMatch m;
-        if (rules::MatchHeader(spec_.kind, *d, text, m))
-            return d.get();
+        if (rules::MayMatch(firstChars_[i], text) && rules::MatchHeader(spec_.kind, *items_[i], text, m))
+            return items_[i].get();
     }
     return nullptr;
 }

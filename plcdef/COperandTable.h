@@ -7,6 +7,7 @@
 
 #include "plcdef/OperandDescriptor.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -84,6 +85,9 @@ protected:
 
     const TableSpec& spec_;
     std::vector<std::unique_ptr<COperandDescriptor>> items_;
+    // Per descriptor, the first characters a text may begin with to match its
+    // header: a quick refusal before the full match (editors ask per keystroke).
+    std::vector<std::array<std::uint64_t, 4>> firstChars_;
 };
 
 // The typed face of a table: results are descriptors of the table's own type,

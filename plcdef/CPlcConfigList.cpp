@@ -15,7 +15,14 @@ std::string_view Trim(std::string_view s) { return rules::TrimBlanks(s); }
 
 } // namespace
 
-CPlcConfigList::CPlcConfigList() : default_(CreateDefaultConfig()) {}
+CPlcConfigList::CPlcConfigList() : default_(CreateDefaultConfig()) { SetFileReader(nullptr); }
+
+void CPlcConfigList::SetFileReader(FileReader reader)
+{
+    if (!reader)
+        reader = [](const std::string& path) { return ReadRegularFile(path); };
+    reader_ = std::move(reader);
+}
 
 std::unique_ptr<CPlcModelConfig> CPlcConfigList::CreateDefaultConfig()
 {
@@ -31,7 +38,7 @@ std::unique_ptr<CPlcModelConfig> CPlcConfigList::CreateDefaultConfig()
 
 void CPlcConfigList::ReadModelListFile(const std::string& path)
 {
-    const std::optional<std::string> text = ReadRegularFile(path);
+    const std::optional<std::string> text = reader_(path);
     if (!text) {
         modelListFlag_ = false;
         return;
@@ -53,7 +60,7 @@ void CPlcConfigList::LoadModelList(std::istream& in)
 
 void CPlcConfigList::AddModelFile(const std::string& path)
 {
-    const std::optional<std::string> text = ReadRegularFile(path);
+    const std::optional<std::string> text = reader_(path);
     if (!text)
         return;
     std::istringstream in(*text);
@@ -101,7 +108,7 @@ bool CPlcConfigList::ParseConfigFile(std::istream& in, CPlcModelConfig& config)
 bool CPlcConfigList::ReadConfigFromFile(const std::string& path, std::int32_t listNo,
                                         std::unique_ptr<CPlcModelConfig>& out)
 {
-    const std::optional<std::string> text = ReadRegularFile(path);
+    const std::optional<std::string> text = reader_(path);
     if (!text)
         return false;
     auto c = std::make_unique<CPlcModelConfig>();

@@ -9,8 +9,10 @@
 #include "plcdef/CMemoryAreaTable.h"
 #include "plcdef/CPlcModelConfig.h"
 
+#include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +59,11 @@ public:
     // exist yet (or for a selector other than 0, 1, 2), never null.
     [[nodiscard]] const CPlcModelConfig& GetConfig(std::int32_t selector) const;
     [[nodiscard]] bool HasConfig(std::int32_t selector) const;
+
+    // How files are read: by default ReadRegularFile (regular files only).
+    // Tests and fuzzers put their texts in its place and need no disk.
+    using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+    void SetFileReader(FileReader reader);
 
     [[nodiscard]] const std::vector<std::unique_ptr<CPlcModelEntry>>& Models() const { return models_; }
     [[nodiscard]] bool ModelListFlag() const { return modelListFlag_; }
@@ -137,6 +144,7 @@ private:
     std::unique_ptr<CPlcModelConfig> connected_;
     std::unique_ptr<CPlcModelConfig> target_;
     bool modelListFlag_ = false;
+    FileReader reader_;
 };
 
 // The program's one configuration list, created on first use.

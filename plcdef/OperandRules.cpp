@@ -123,6 +123,37 @@ bool HasSuffix(TableKind kind, const COperandDescriptor& d)
            (d.LocationAppend == VALUE_ARG_LOCATION_RELAY || d.LocationAppend == VALUE_ARG_LOCATION_EX_TC);
 }
 
+std::array<std::uint64_t, 4> FirstCharMask(TableKind kind, const COperandDescriptor& d)
+{
+    std::array<std::uint64_t, 4> m{};
+    auto set = [&m](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        m[c >> 6] |= std::uint64_t{1} << (c & 63);
+    };
+    auto setFolded = [&](char h) {
+        set(h);
+        if (FoldsCase(kind) && h >= 'A' && h <= 'Z')
+            set(static_cast<char>(h - 'A' + 'a'));
+    };
+    if (kind == TableKind::Coil) {
+        const auto& coil = static_cast<const CCoilDetect&>(d);
+        if (coil.PairCoilStatus == PAIR_COIL_STATUS_MIDDLE || coil.PairCoilStatus == PAIR_COIL_STATUS_BOTTOM ||
+            d.HeaderDetect == COIL_HEADER_SPACE)
+            return m;
+    }
+    if (kind == TableKind::Contact && d.HeaderDetect == CONTACT_HEADER_SPACE)
+        return m;
+    if (d.strHeader.empty())
+        return m;
+    if (IsLetterSet(kind, d.HeaderDetect) && !(kind == TableKind::Coil && d.HeaderDetect == COIL_HEADER_FUNCTION)) {
+        for (char h : d.strHeader)
+            setFolded(h);
+    } else {
+        setFolded(d.strHeader.front());
+    }
+    return m;
+}
+
 bool MatchHeader(TableKind kind, const COperandDescriptor& d, std::string_view text, HeaderMatch& out)
 {
     if (kind == TableKind::Coil) {

@@ -45,6 +45,16 @@ struct ParsedLocation {
                                     std::span<const std::uint16_t> values, std::uint16_t& address, std::int32_t& bit);
 [[nodiscard]] std::unique_ptr<COperandDescriptor> MakeDescriptor(TableKind kind, const OperandRow& row);
 
+// The characters a text may begin with for the descriptor's header to match.
+[[nodiscard]] std::array<std::uint64_t, 4> FirstCharMask(TableKind kind, const COperandDescriptor& d);
+[[nodiscard]] inline bool MayMatch(const std::array<std::uint64_t, 4>& mask, std::string_view text)
+{
+    if (text.empty())
+        return false;
+    const auto c = static_cast<unsigned char>(text.front());
+    return (mask[c >> 6] >> (c & 63)) & 1u;
+}
+
 // The timer/counter extension kinds: first digit 4 to 7, encoded less 4.
 [[nodiscard]] bool IsExtension(TableKind kind, const COperandDescriptor& d);
 // The value table's word and byte views of bit devices, with a W/H/L suffix.

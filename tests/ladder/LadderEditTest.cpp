@@ -1,5 +1,6 @@
 // Cell, row and column editing and the re-forming of circuits after each edit.
 #include "LadderPicture.h"
+#include "LadderSketch.h"
 
 #include "ladder/CLadderFacade.h"
 
@@ -297,6 +298,24 @@ TEST(CellQueries, AddressInputCellCountAndPadding)
     p.PadLine(0);
     p.PadLine(1);
     EXPECT_EQ(Draw(p), (Picture{{"A.....B----O", "A.........B."}, {kEnd}}));
+}
+
+TEST(CellQueries, AddressTextsOfACellAndOfABox)
+{
+    auto p = sketch::Build({{"X000 - - /R010 | T005 10"}});
+    CLadderFacade facade;
+    facade.Attach(p.get());
+    CAddressTokenList list;
+    EXPECT_EQ(facade.GetAddressTexts(3, 0, list, 0), 4);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->Text(), "R010");
+    EXPECT_EQ(list[0]->Kind(), CAddressToken::kInstruction);
+    EXPECT_EQ(facade.GetAddressTexts(11, 0, list, 0), 0);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1]->Text(), "T005");
+    EXPECT_EQ(list[2]->Kind(), CAddressToken::kDecimal);
+    EXPECT_EQ(facade.GetAddressTexts(0, 7, list, 0), 0);
+    EXPECT_EQ(list.size(), 3u);
 }
 
 } // namespace

@@ -118,8 +118,9 @@ inline void SetCell(CContactCell& cell, std::string t)
         t.erase(0, 1);
     }
     cell.SetSymbol((closed ? 1 : 0) + (up ? 2 : 0));
-    if (t != "?")
+    if (t != "?") {
         ASSERT_TRUE(cell.SetAddressText(t, 0)) << t;
+    }
 }
 
 // Builds the circuits in order, followed by the END circuit.

@@ -35,8 +35,9 @@ TEST(OperandNumbers, DecimalAndHexadecimalTexts)
         std::uint16_t v = 0x5A5A;
         const bool ok = c.hex ? COperand::ParseHexValue(c.text, v) : COperand::ParseDecimalValue(c.text, v);
         EXPECT_EQ(ok, c.value.has_value()) << '"' << c.text << '"';
-        if (ok && c.value)
+        if (ok && c.value) {
             EXPECT_EQ(v, *c.value) << '"' << c.text << '"';
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "LadderSketch.h"
 #include "ladder/COperandList.h"
 #include "platform/Settings.h"
+#include "res/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -215,12 +216,14 @@ TEST(ResolveForBuild, MnemonicsAgreeOnlyWithTheirOwnKind)
     EXPECT_EQ(CProgramChecks::ResolveForBuild(*program, {}), (CheckPosition{11, 0}));
 }
 
-TEST(CheckStatusText, StringIds)
+TEST(CheckStatusText, MessagesOfTheStatuses)
 {
-    EXPECT_EQ(CheckStatusStringId(1), 62566u);
-    EXPECT_EQ(CheckStatusStringId(7), 62572u);
-    EXPECT_EQ(CheckStatusStringId(19), 62586u);
-    EXPECT_EQ(CheckStatusStringId(6), 0u);
+    EXPECT_EQ(res::LoadString(CheckStatusStringId(1)), "Address is not registered.");
+    EXPECT_EQ(res::LoadString(CheckStatusStringId(2)), "Number of lines in 1-circuit is too many.");
+    EXPECT_EQ(res::LoadString(CheckStatusStringId(18)), "Program size is too large.");
+    EXPECT_EQ(res::LoadString(CheckStatusStringId(19)), "Replacing logic address is not assigned.");
+    for (int unused : {0, 6, 9, 13, 20})
+        EXPECT_EQ(CheckStatusStringId(unused), 0u);
 }
 
 } // namespace

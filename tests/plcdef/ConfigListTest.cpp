@@ -53,8 +53,9 @@ TEST(ConfigText, LinesAndRecords)
                        L{"REMX y", true, "REMX y"}, L{"\t\t", false, ""}, L{"\tA = 1\t", true, "A = 1"}}) {
         std::string s = c.in;
         EXPECT_EQ(PrepareConfigLine(s), c.kept) << c.in;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(s, c.out);
+        }
     }
     ConfigRecord r;
     ASSERT_TRUE(SplitConfigRecord("BIT_ARGUMENT = R, , , 7", r));

@@ -88,8 +88,13 @@ TEST(OperandTables, NamesRowsAndInsertion)
     value.Insert(std::move(narrowed));
     EXPECT_EQ(Order(value), (std::vector<std::int32_t>{20, 16, 0}));
     EXPECT_EQ(value.GetAt(0)->Location[1].maxValue, 3);
+    EXPECT_EQ(value.NormalizeText("R17W"), "R17W");
     value.RemoveAt(1);
     EXPECT_EQ(Order(value), (std::vector<std::int32_t>{20, 0}));
+    EXPECT_EQ(value.NormalizeText("R17W"), "");
+    EXPECT_EQ(value.NormalizeText("L03W"), "L03W");
+    EXPECT_EQ(value.NormalizeText("L04W"), ""); // the narrowed L replaced the first one
+    EXPECT_EQ(value.NormalizeText("D000"), "D000");
 }
 
 struct TextCase {
@@ -263,7 +268,7 @@ std::vector<std::string> Locations(TableKind kind, const COperandDescriptor& d)
         return {""};
     if (kind == TableKind::Coil && d.LocationAppend == COIL_LOCATION_FUNCTION) {
         for (int n = 0; n <= d.Location[0].maxValue; ++n) {
-            char b[8];
+            char b[16];
             std::snprintf(b, sizeof b, "%03d", n);
             out.push_back(b);
         }
@@ -342,9 +347,11 @@ void RoundTrip(const T& table, TableKind kind, std::size_t& checked)
                 ASSERT_EQ(back->Code, d->Code) << text;
                 LocationValues decoded = ExtractLocationValues(kind, *back, words);
                 ASSERT_EQ(decoded.size(), values.size()) << text;
-                for (std::size_t k = 0; k < values.size(); ++k)
-                    if (d->Location[k].width >= 0)
+                for (std::size_t k = 0; k < values.size(); ++k) {
+                    if (d->Location[k].width >= 0) {
                         EXPECT_EQ(decoded[k], values[k]) << text << " digit " << k;
+                    }
+                }
                 ++checked;
             }
         }
