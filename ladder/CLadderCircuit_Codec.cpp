@@ -12,6 +12,7 @@ namespace korveld::ladder {
 
 namespace {
 constexpr std::uint16_t kLastFlag = 0x8000;
+constexpr std::uint16_t kOutputFlag = 0x4000;
 } // namespace
 
 int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
@@ -20,23 +21,29 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
         *holdsEnd = false;
     const LadderContext ctx = Context();
     // Cells are made with this circuit's context; a row takes them over.
-    std::vector<std::vector<std::unique_ptr<CContactCell>>> columns;
+    // Column k's cells, lowest row first as the image holds them.
+    std::vector<std::unique_ptr<CContactCell>> cells;
+    std::vector<std::size_t> columnEnd;
     std::size_t tallest = 0;
     int status = 2;
     while (status == 2) {
-        std::vector<std::unique_ptr<CContactCell>> column;
+        const std::size_t begin = cells.size();
         for (;;) {
+            // An output word ends the columns; no cell is made for it.
+            if (reader.Remaining() > 0 && (reader.Rest()[0] & kOutputFlag)) {
+                status = 5;
+                break;
+            }
             auto cell = std::make_unique<CContactCell>(ctx);
             status = cell->Decode(reader);
-            // The column's lowest cell comes first; each one read goes on top.
             if (status == 0 || status == 2)
-                column.insert(column.begin(), std::move(cell));
+                cells.push_back(std::move(cell));
             if (status != 0)
                 break;
         }
-        if (!column.empty()) {
-            tallest = std::max(tallest, column.size());
-            columns.push_back(std::move(column));
+        if (cells.size() > begin) {
+            tallest = std::max(tallest, cells.size() - begin);
+            columnEnd.push_back(cells.size());
         }
     }
     if (status != 5)
@@ -44,6 +51,11 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
 
     std::vector<std::unique_ptr<COutputBox>> boxes;
     for (;;) {
+        // A contact word begins the next circuit; no box is made for it.
+        if (reader.Remaining() > 0 && !(reader.Rest()[0] & kOutputFlag)) {
+            status = 4;
+            break;
+        }
         auto box = std::make_unique<COutputBox>(ctx);
         status = box->Decode(reader);
         if (status == 0 || status == 1 || status == 3)
@@ -55,16 +67,23 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
     }
 
     const std::size_t rowCount = std::max(tallest, boxes.size());
-    for (auto& column : columns)
-        while (column.size() < rowCount)
-            column.push_back(std::make_unique<CContactCell>(ctx));
     while (boxes.size() < rowCount)
         boxes.push_back(std::make_unique<COutputBox>(ctx));
 
+    rows_.reserve(rows_.size() + rowCount);
     for (std::size_t r = 0; r < rowCount; ++r) {
         auto row = MakeRow();
-        for (auto& column : columns)
-            row->AddCell(std::move(column[r]));
+        std::size_t begin = 0;
+        for (const std::size_t end : columnEnd) {
+            // Row r is the column's (height - 1 - r)-th cell from the bottom;
+            // shorter columns get empty cells at the bottom.
+            const std::size_t height = end - begin;
+            if (r < height)
+                row->AddCell(std::move(cells[end - 1 - r]));
+            else
+                row->AddCell(std::make_unique<CContactCell>(ctx));
+            begin = end;
+        }
         row->SetBox(std::move(boxes[r]));
         AddRow(std::move(row));
     }

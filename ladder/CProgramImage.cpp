@@ -1,5 +1,7 @@
 #include "ladder/CProgramImage.h"
 
+#include "ladder/CArchiveReader.h"
+#include "ladder/CArchiveWriter.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/ImageConfig.h"
 
@@ -30,6 +32,20 @@ int CProgramImage::LoadFromArchive(std::istream& in)
 {
     buffer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return Decode();
+}
+
+int CProgramImage::LoadFromArchive(CArchiveReader& archive)
+{
+    buffer_.assign(archive.Remaining(), 0);
+    if (!archive.ReadBytes(buffer_))
+        buffer_.clear();
+    return Decode();
+}
+
+std::size_t CProgramImage::StoreToArchive(CArchiveWriter& archive) const
+{
+    archive.WriteBytes(buffer_);
+    return buffer_.size();
 }
 
 int CProgramImage::LoadFromMemory(std::span<const std::uint8_t> bytes)

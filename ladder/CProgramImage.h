@@ -18,6 +18,8 @@
 
 namespace korveld::ladder {
 
+class CArchiveReader;
+class CArchiveWriter;
 class CLadderProgram;
 
 class CProgramImage {
@@ -30,10 +32,13 @@ public:
     // its real length. Returns the decode status (1 success; otherwise the
     // program has become a new program).
     int LoadFromArchive(std::istream& in);
+    // The same from an archive reader: all the bytes it has left.
+    int LoadFromArchive(CArchiveReader& archive);
     // Copies the bytes into a new buffer and decodes them with that length.
     int LoadFromMemory(std::span<const std::uint8_t> bytes);
     // Writes the buffer; returns the number of bytes written.
     std::size_t StoreToArchive(std::ostream& out) const;
+    std::size_t StoreToArchive(CArchiveWriter& archive) const;
 
     [[nodiscard]] std::span<const std::uint8_t> GetBuffer() const { return buffer_; }
     [[nodiscard]] std::uint32_t GetSize() const { return static_cast<std::uint32_t>(buffer_.size()); }

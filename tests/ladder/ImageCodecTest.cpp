@@ -6,6 +6,7 @@
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramChecks.h"
 #include "ladder/CProgramImage.h"
+#include "ladder/ImageWords.h"
 
 #include <gtest/gtest.h>
 
@@ -524,6 +525,82 @@ TEST(ImageBuild, SizeWordOfLargeImages)
     EXPECT_EQ(header[g::kSizeWord] | header[g::kSizeWord + 1] << 8, 298);
     p.WriteHeader(header, 0x11170);
     EXPECT_EQ(header[g::kSizeWord] | header[g::kSizeWord + 1] << 8, 0x88B7);
+}
+
+} // namespace
+} // namespace korveld::ladder
+
+namespace korveld::ladder {
+namespace {
+
+// Single instructions at the reader: the status and the words consumed.
+struct WordCase {
+    const char* name;
+    std::vector<std::uint16_t> words;
+    bool output; // offered to the output decoder, else to the contact decoder
+    int status;
+    std::size_t consumed;
+};
+
+TEST(InstructionCodec, StatusesAndWordsConsumed)
+{
+    const WordCase cases[] = {
+        {"contact decoder meets an output", {0xC010}, false, 5, 0},
+        {"output decoder meets a contact", {0x8001}, true, 4, 0},
+        {"contact, more of the column", {0x0001}, false, 0, 1},
+        {"contact, top of the column", {0x8001}, false, 2, 1},
+        {"two-word contact", {0x0FF9, 0x1185, 0xFFFF}, false, 0, 2},
+        {"two-word contact without its second word", {0x0FF9}, false, 0, 1}, // the A row takes one word
+        {"nothing left for a contact", {}, false, 8, 0},
+        {"nothing left for an output", {}, true, 8, 0},
+        {"output, more follow", {0x4010}, true, 0, 1},
+        {"output, last of the circuit", {0xC010}, true, 3, 1},
+        {"program end", {0xFFFF}, true, 1, 1},
+        {"two-word output without its second word", {0x4FF9}, true, 0, 1}, // the A row again
+        {"step part with its operand word", {0x7E17, 0x0002, 0xFFFF}, true, 0, 2},
+        {"function and its two operands", {0x7F00, 0x2000 | 0x0040, 0x0020, 0x0005, 0xFFFF}, true, 0, 4},
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLadderProgram p;
+        ImageReader reader(c.words, 0);
+        int status = 0;
+        if (c.output) {
+            COutputBox box(p.Context());
+            status = box.Decode(reader);
+        } else {
+            CContactCell cell(p.Context());
+            status = cell.Decode(reader);
+        }
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(reader.pos, c.consumed);
+    }
+}
+
+TEST(InstructionCodec, ContactFlagsOnEncode)
+{
+    // A closed contact sets bit 13, and bit 12 as well when it links up; a
+    // line sets bit 13 on the no-device word.
+    CLadderProgram p;
+    CContactCell cell(p.Context());
+    cell.SetKind(CContactCell::kClosedContact);
+    cell.SetHorizontalState(0);
+    cell.SetLinkUp(0);
+    cell.SetBuild(1, CodeWords{0, 1, 7}); // R017
+    ImageWriter writer;
+    ASSERT_EQ(cell.Encode(writer), 1);
+    EXPECT_EQ(writer.words.back(), 0x3817);
+    CContactCell line(p.Context());
+    line.SetKind(CContactCell::kLine);
+    line.SetHorizontalState(0);
+    line.SetBuild(13, CodeWords{});
+    ASSERT_EQ(line.Encode(writer), 1);
+    EXPECT_EQ(writer.words.back(), 0x2FFE);
+    // A build code the target does not have.
+    CContactCell unknown(p.Context());
+    unknown.SetBuild(99, CodeWords{});
+    EXPECT_EQ(unknown.Encode(writer), -1);
+    EXPECT_EQ(writer.words.size(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "GoldenImage.h"
 
+#include "ladder/CArchiveReader.h"
+#include "ladder/CArchiveWriter.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramChecks.h"
 #include "ladder/CProgramImage.h"
@@ -69,6 +71,13 @@ TEST(ProgramImage, LoadDecodesWithTheRealLength)
     std::ostringstream out;
     EXPECT_EQ(image.StoreToArchive(out), 5378u);
     EXPECT_EQ(out.str(), std::string(golden.begin(), golden.end()));
+
+    // Through the archive reader and writer as well.
+    CArchiveReader reader(golden);
+    EXPECT_EQ(image.LoadFromArchive(reader), 1);
+    CArchiveWriter writer;
+    EXPECT_EQ(image.StoreToArchive(writer), 5378u);
+    EXPECT_EQ(writer.Bytes(), golden);
 
     // 5375 bytes: the header itself is cut short.
     const std::vector<std::uint8_t> shortFile(5375, 0);
