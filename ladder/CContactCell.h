@@ -13,6 +13,9 @@
 
 namespace korveld::ladder {
 
+struct LadderDrawContext;
+struct LadderExtent;
+
 class CContactCell {
 public:
     enum Kind : std::uint32_t { kOpenContact = 2, kClosedContact = 3, kLine = 4, kEmpty = 5 };
@@ -83,6 +86,10 @@ public:
     void SetMonitor(std::uint16_t address, std::int32_t bit);
     [[nodiscard]] const std::vector<std::uint16_t>& References() const;
     [[nodiscard]] std::vector<std::uint16_t>& MutableReferences();
+
+    // Up-link piece, symbol (inverted under the cursor) and down-link piece
+    // stacked, the operand text on top, the device comment lines below.
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, bool cursor) const;
 
     // The undo copy: everything but the links, which the row sets.
     void CopyFull(const CContactCell& source);
