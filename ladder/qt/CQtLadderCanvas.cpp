@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 
 #include <mutex>
@@ -29,17 +30,23 @@ size_t qHash(const ImageKey& k, size_t seed = 0)
                    seed);
 }
 
+struct ScaledPicture {
+    QImage image;
+    bool blank = false; // white all over
+};
+
 // A picture stretched to its screen size, made once per size: painting
 // then only copies pixels.
-const QImage& ScaledImage(const CMonoBitmap& bitmap, int w, int h, bool invert)
+const ScaledPicture& ScaledImage(const CMonoBitmap& bitmap, int w, int h, bool invert)
 {
     static std::mutex lock;
-    static QHash<ImageKey, QImage> cache;
+    static QHash<ImageKey, ScaledPicture> cache;
     std::lock_guard<std::mutex> guard(lock);
     const ImageKey key{bitmap.ResourceId(), w, h, invert};
     auto it = cache.find(key);
     if (it != cache.end())
         return it.value();
+    bool anyBlack = false;
     QImage image(w, h, QImage::Format_RGB32);
     const QRgb black = invert ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     const QRgb white = invert ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
@@ -47,9 +54,13 @@ const QImage& ScaledImage(const CMonoBitmap& bitmap, int w, int h, bool invert)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(dy));
         const int sy = dy * bitmap.Height() / h;
         for (int dx = 0; dx < w; ++dx)
-            line[dx] = bitmap.Black(dx * bitmap.Width() / w, sy) ? black : white;
+        for (int dx = 0; dx < w; ++dx) {
+            const bool b = bitmap.Black(dx * bitmap.Width() / w, sy);
+            line[dx] = b ? black : white;
+            anyBlack = anyBlack || b;
+        }
     }
-    return cache.insert(key, image).value();
+    return cache.insert(key, ScaledPicture{image, !anyBlack && !invert}).value();
 }
 
 QString ToQString(std::string_view text)
@@ -72,7 +83,6 @@ CQtLadderCanvas::CQtLadderCanvas(QPainter& painter) : painter_(painter)
     QFontMetrics fm(painter.font(), painter.device());
     metrics_.charWidth = fm.averageCharWidth();
     metrics_.charHeight = fm.height();
-    ascent_ = fm.ascent();
     raster_ = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
 }
 
@@ -89,14 +99,37 @@ void CQtLadderCanvas::DrawBitmap(int x, int y, int w, int h, const CMonoBitmap& 
 {
     if (w <= 0 || h <= 0)
         return;
-    painter_.drawImage(x, y, ScaledImage(bitmap, w, h, invert));
+    // The page is cleared before the ladder is painted (views repaint from
+    // scratch, pages start blank), so a white picture has nothing to add.
+    const ScaledPicture& picture = ScaledImage(bitmap, w, h, invert);
+    if (!picture.blank)
+        painter_.drawImage(QPoint(x, y), picture.image);
 }
 
 void CQtLadderCanvas::DrawText(int x, int y, std::string_view text)
 {
     if (text.empty())
         return;
-    painter_.drawText(x, y + ascent_, ToQString(text));
+    // Laid-out texts are kept: a screen shows the same few hundred again and
+    // again, and laying a text out costs far more than drawing it.
+    static std::mutex lock;
+    static QHash<QByteArray, QStaticText> cache;
+    const QByteArray key(text.data(), static_cast<qsizetype>(text.size()));
+    QStaticText staticText;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            if (cache.size() > 20000)
+                cache.clear();
+            QStaticText made(ToQString(text));
+            made.setTextFormat(Qt::PlainText);
+            made.setPerformanceHint(QStaticText::AggressiveCaching);
+            it = cache.insert(key, made);
+        }
+        staticText = it.value();
+    }
+    painter_.drawStaticText(x, y, staticText);
 }
 
 void CQtLadderCanvas::InvertRect(int x, int y, int w, int h)

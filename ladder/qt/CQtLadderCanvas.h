@@ -28,7 +28,6 @@ public:
 private:
     QPainter& painter_;
     CanvasTextMetrics metrics_;
-    int ascent_ = 0;
     bool raster_ = false;
 };
 

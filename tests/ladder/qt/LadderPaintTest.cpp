@@ -22,21 +22,30 @@ namespace {
 
 using qt::CQtLadderCanvas;
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "korveld_test_ladder_qt";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance())
-        app = std::make_unique<QGuiApplication>(argc, argv);
-}
+// The application lives from the first test to the end of main, so that it
+// is gone before the static destructors run.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "korveld_test_ladder_qt";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class LadderPaint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
         ASSERT_TRUE(GlobalSymbolBitmaps().Load());
         testing::BuildFixtureProgram(program);
     }
