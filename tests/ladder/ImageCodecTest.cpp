@@ -6,7 +6,8 @@
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramChecks.h"
 #include "ladder/CProgramImage.h"
-#include "ladder/ImageWords.h"
+#include "ladder/ImageReader.h"
+#include "ladder/ImageWriter.h"
 
 #include <gtest/gtest.h>
 
