@@ -257,60 +257,97 @@ struct WalkEnd {
 
 // Walks until the outline ends; false when the step budget ran out (a walk
 // that comes back to a cell in the same direction would go round for ever).
-bool OutlineWalk(const Grid& g, int r, int c, Dir dir, long& budget, WalkEnd& end)
+// What the walk asks of a cell, worked out once per circuit.
+enum WalkFact : std::uint8_t {
+    kHasH = 1,         // the cell conducts
+    kAboveReach = 2,   // it links up to a cell above
+    kBelowReach = 4,   // the cell below links up to it
+    kRightExists = 8,
+    kRightReach = 16,  // the cell to the right conducts
+    kAboveExists = 32,
+    kBelowExists = 64,
+};
+
+void FillWalkFacts(const Grid& g, std::vector<std::uint8_t>& facts)
+{
+    facts.assign(g.cells.size(), 0);
+    for (int r = 0; r < g.RowCount(); ++r) {
+        for (int c = 0; c < g.Width(r); ++c) {
+            const CellFacts& me = g.At(r, c);
+            std::uint8_t f = 0;
+            if (me.conducts)
+                f |= kHasH;
+            if (g.Exists(r - 1, c)) {
+                f |= kAboveExists;
+                if (me.linksUp)
+                    f |= kAboveReach;
+            }
+            if (g.Exists(r + 1, c)) {
+                f |= kBelowExists;
+                if (g.At(r + 1, c).linksUp)
+                    f |= kBelowReach;
+            }
+            if (g.Exists(r, c + 1)) {
+                f |= kRightExists;
+                if (g.At(r, c + 1).conducts)
+                    f |= kRightReach;
+            }
+            facts[static_cast<std::size_t>(r * g.stride + c)] = f;
+        }
+    }
+}
+
+// Walks until the outline ends; false when the step budget ran out (a walk
+// that comes back to a cell in the same direction would go round for ever).
+bool OutlineWalk(const Grid& g, const std::vector<std::uint8_t>& facts, int r, int c, Dir dir, long& budget,
+                 WalkEnd& end)
 {
     while (budget-- > 0) {
-        const CellFacts& me = g.At(r, c);
-        const bool hasH = me.conducts;
-        const bool belowReach = g.Exists(r + 1, c) && g.At(r + 1, c).linksUp;
-        const bool rightExists = g.Exists(r, c + 1);
-        const bool rightReach = rightExists && g.At(r, c + 1).conducts;
-        const bool aboveReach = me.linksUp && g.Exists(r - 1, c);
+        const std::uint8_t f = facts[static_cast<std::size_t>(r * g.stride + c)];
+        const bool hasH = f & kHasH;
         const bool leftExists = c > 0;
-        auto endHere = [&] { end = {c, r}; return true; };
-        auto endBus = [&] { end = {0, r}; return true; };
         switch (dir) {
         case kGoRight:
-            if (aboveReach) { --r; dir = kGoUp; }
-            else if (rightReach) { ++c; dir = kGoRight; }
-            else if (belowReach) { ++r; dir = kGoDown; }
-            else if (!rightExists) return endHere();
+            if (f & kAboveReach) { --r; dir = kGoUp; }
+            else if (f & kRightReach) { ++c; dir = kGoRight; }
+            else if (f & kBelowReach) { ++r; dir = kGoDown; }
+            else if (!(f & kRightExists)) { end = {c, r}; return true; }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         case kGoDown:
-            if (rightReach) { ++c; dir = kGoRight; }
-            else if (belowReach) { ++r; dir = kGoDown; }
+            if (f & kRightReach) { ++c; dir = kGoRight; }
+            else if (f & kBelowReach) { ++r; dir = kGoDown; }
             else if (!hasH) {
-                if (!rightExists) return endHere();
-                if (!g.Exists(r - 1, c)) return endBus();
+                if (!(f & kRightExists)) { end = {c, r}; return true; }
+                if (!(f & kAboveExists)) { end = {0, r}; return true; }
                 --r; dir = kGoUp;
             }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         case kGoUp:
             if (!hasH) {
-                if (aboveReach) { --r; dir = kGoUp; }
-                else if (!rightExists) return endHere();
-                else if (!g.At(r, c + 1).conducts) {
-                    if (!g.Exists(r + 1, c)) return endBus();
+                if (f & kAboveReach) { --r; dir = kGoUp; }
+                else if (!(f & kRightExists)) { end = {c, r}; return true; }
+                else if (!(f & kRightReach)) {
+                    if (!(f & kBelowExists)) { end = {0, r}; return true; }
                     ++r; dir = kGoDown;
                 }
                 else { ++c; dir = kGoRight; }
             }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         case kGoLeft:
-            if (belowReach) { ++r; dir = kGoDown; }
+            if (f & kBelowReach) { ++r; dir = kGoDown; }
             else if (!hasH) {
-                if (aboveReach) { --r; dir = kGoUp; }
-                else if (!rightExists) return endHere();
+                if (f & kAboveReach) { --r; dir = kGoUp; }
+                else if (!(f & kRightExists)) { end = {c, r}; return true; }
                 else { ++c; dir = kGoRight; }
             }
             else if (leftExists) { --c; dir = kGoLeft; }
-            else return endBus();
+            else { end = {0, r}; return true; }
             break;
         }
     }
@@ -318,7 +355,7 @@ bool OutlineWalk(const Grid& g, int r, int c, Dir dir, long& budget, WalkEnd& en
 }
 
 // (column, row) of a separated second network, or column -1.
-std::pair<int, int> SeparatedIn(const Grid& g)
+std::pair<int, int> SeparatedIn(const Grid& g, std::vector<std::uint8_t>& facts)
 {
     bool anyNonEmpty = false;
     for (int r = 0; r < g.RowCount(); ++r)
@@ -342,8 +379,9 @@ std::pair<int, int> SeparatedIn(const Grid& g)
     // walks follow one another around the output boxes.
     long budget = 8L * 4 * (cells + 1) + 64;
 
+    FillWalkFacts(g, facts);
     WalkEnd end{};
-    if (!OutlineWalk(g, s, 0, kGoRight, budget, end))
+    if (!OutlineWalk(g, facts, s, 0, kGoRight, budget, end))
         return {0, s};
     while (end.col != 0) {
         int bottom = end.row;
@@ -359,7 +397,7 @@ std::pair<int, int> SeparatedIn(const Grid& g)
         }
         if (!g.Exists(bottom, end.col))
             return {0, s};
-        if (!OutlineWalk(g, bottom, end.col, kGoLeft, budget, end))
+        if (!OutlineWalk(g, facts, bottom, end.col, kGoLeft, budget, end))
             return {0, s};
     }
     for (int r = end.row + 1; r < g.RowCount(); ++r)
@@ -689,6 +727,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
     FlowTracer tracer;
     CoilRecords records;
     std::vector<FunctionBox> functions;
+    std::vector<std::uint8_t> walkFacts;
     int line = 0;
     for (int i = 0; i < n; ++i) {
         CLadderCircuit& circuit = CircuitAt(program, i);
@@ -709,7 +748,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
                 if (!plan.addresses)
                     break;
             } else if (!separation.Found()) {
-                const Problem s = SeparatedIn(g);
+                const Problem s = SeparatedIn(g, walkFacts);
                 if (s.first >= 0)
                     separation = at(s);
             }
@@ -806,9 +845,10 @@ CheckPosition CProgramChecks::CheckCircuitConnected(CLadderProgram& program)
 CheckPosition CProgramChecks::CheckCircuitSeparated(const CLadderProgram& program)
 {
     Grid g;
-    return ForEachCircuit(program, [&g](const CLadderCircuit& circuit) {
+    std::vector<std::uint8_t> walkFacts;
+    return ForEachCircuit(program, [&](const CLadderCircuit& circuit) {
         FillGrid(circuit, g);
-        return SeparatedIn(g);
+        return SeparatedIn(g, walkFacts);
     });
 }
 
