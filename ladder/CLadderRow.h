@@ -86,7 +86,9 @@ public:
     void DeleteCellsAndPad(std::int32_t col, std::int32_t count, bool lineFlag);
     // The box emptied: the other parts of its multi-row instruction reset,
     // every instruction field cleared.
-    void EmptyBox();
+    // False, and nothing changed, for the program end: a program always keeps
+    // its END, whichever edit reaches the box.
+    bool EmptyBox();
     [[nodiscard]] bool ContinuesUpwards(bool bottomCounts) const;
 
     [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
