@@ -27,60 +27,6 @@ bool IsMultiRow(const plcdef::CCoilDetect& e)
     return e.PairCoilStatus != plcdef::PAIR_COIL_STATUS_NON;
 }
 
-// Whether the box already holds the instruction of the entry.
-bool HoldsSameInstruction(const COutputBox& box, const plcdef::CCoilDetect& e)
-{
-    if (box.CoilCode() == static_cast<std::uint32_t>(e.Code))
-        return true;
-    for (std::uint16_t c : e.PairCoil)
-        if (box.CoilCode() == c)
-            return true;
-    return false;
-}
-
-// The entry to enter for a typed entry: its top part for a middle or bottom part.
-const plcdef::CCoilDetect* TopEntry(const plcdef::CCoilDetect* e, int selector)
-{
-    if (e == nullptr)
-        return nullptr;
-    if (e->PairCoilStatus == plcdef::PAIR_COIL_STATUS_MIDDLE || e->PairCoilStatus == plcdef::PAIR_COIL_STATUS_BOTTOM) {
-        if (e->PairCoil.empty())
-            return nullptr;
-        return FindCoil(e->PairCoil[0], selector);
-    }
-    return e;
-}
-
-// The top part above a middle or bottom part; null when the parts above are
-// inconsistent (a bottom part, or no top at all).
-COutputBox* TopPartAbove(COutputBox& box)
-{
-    for (COutputBox* b = box.Above(); b != nullptr; b = b->Above()) {
-        const std::uint32_t p = b->PairPosition();
-        if (p == COutputBox::kPairTop)
-            return b;
-        if (p == COutputBox::kPairBottom)
-            return nullptr;
-    }
-    return nullptr;
-}
-
-// Copies the top part's instruction into its lower parts.
-void CopyIntoLowerParts(COutputBox& top)
-{
-    for (COutputBox* b = top.Below(); b != nullptr; b = b->Below()) {
-        const std::uint32_t p = b->PairPosition();
-        if (p == COutputBox::kPairNone)
-            continue;
-        b->SetMnemonic(top.Mnemonic());
-        b->Operands().CopyFrom(top.Operands());
-        b->SetEnteredAsText(top.EnteredAsText());
-        b->Words() = top.Words();
-        if (p != COutputBox::kPairMiddle)
-            break;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -190,21 +136,18 @@ int COutputBox::PlaceTypedInstruction(const CAddressTokenList& tokens, int& inde
         return 2;
     if (strict && found.entry->Code == plcdef::COIL_CODE_PEND)
         return 2;
-    const plcdef::CCoilDetect* entry = TopEntry(found.entry, selector);
+    const plcdef::CCoilDetect* entry = TopEntryOf(found.entry, selector);
     if (entry == nullptr)
         return 2;
     CodeWords words = found.words;
 
-    const bool same = HoldsSameInstruction(*this, *entry);
+    const bool same = HoldsInstructionOf(*entry);
     if (same && (PairPosition() == kPairMiddle || PairPosition() == kPairBottom)) {
-        COutputBox* top = TopPartAbove(*this);
+        COutputBox* top = FindTopPart();
         if (top == nullptr)
             return 2;
         return top->SetInstruction(tokens, index, 0);
     }
-    if (!same)
-        ResetOtherParts();
-
     if (entry->HeaderDetect == plcdef::COIL_HEADER_FUNCTION) {
         while (words.Size() < 3)
             words.PushBack(0);
@@ -226,6 +169,10 @@ int COutputBox::PlaceTypedInstruction(const CAddressTokenList& tokens, int& inde
         return s;
     }
 
+    // Only an accepted entry takes the old instruction's other parts away:
+    // a refused one leaves the whole multi-row box as it was.
+    if (!same)
+        ResetOtherParts();
     SetMnemonic(NormalizeCoil(text, selector));
     Words() = words;
     SetCoilCode(static_cast<std::uint32_t>(entry->Code));
@@ -248,20 +195,17 @@ int COutputBox::SetInstructionAsText(const CAddressTokenList& tokens, int& index
         (found.entry->HeaderDetect == plcdef::COIL_HEADER_SYSTEM || found.entry->HeaderDetect == plcdef::COIL_HEADER_SPACE))
         return ParseInstruction(tokens, index);
 
-    const plcdef::CCoilDetect* entry = TopEntry(FindCoil(OperandKindToCoil(tokens[0]->OperandKind()), selector), selector);
+    const plcdef::CCoilDetect* entry = TopEntryOf(FindCoil(OperandKindToCoil(tokens[0]->OperandKind()), selector), selector);
     if (entry == nullptr)
         return 2;
 
-    const bool same = HoldsSameInstruction(*this, *entry);
+    const bool same = HoldsInstructionOf(*entry);
     if (same && (PairPosition() == kPairMiddle || PairPosition() == kPairBottom)) {
-        COutputBox* top = TopPartAbove(*this);
+        COutputBox* top = FindTopPart();
         if (top == nullptr)
             return 2;
         return top->SetInstruction(tokens, index, 0);
     }
-    if (!same)
-        ResetOtherParts();
-
     COperandList list(Operands().Context());
     list.SetSelector(Operands().Selector());
     int opIndex = 0;
@@ -272,6 +216,10 @@ int COutputBox::SetInstructionAsText(const CAddressTokenList& tokens, int& index
         return s;
     }
 
+    // Only an accepted entry takes the old instruction's other parts away:
+    // a refused one leaves the whole multi-row box as it was.
+    if (!same)
+        ResetOtherParts();
     SetMnemonic(text);
     Words().Clear();
     SetCoilCode(static_cast<std::uint32_t>(entry->Code));
@@ -288,7 +236,7 @@ int COutputBox::FinishPlacement(const plcdef::CCoilDetect& entry, bool same)
 {
     if (same) {
         if (IsMultiRow(entry))
-            CopyIntoLowerParts(*this);
+            CopyIntoLowerParts();
         return 0;
     }
     return IsMultiRow(entry) ? 6 : 0;

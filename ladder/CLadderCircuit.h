@@ -80,6 +80,31 @@ public:
     // Appends basic copies of the source's rows (a continuation merged in).
     void AppendRowCopiesFrom(const CLadderCircuit& source);
 
+    // --- editing
+    // `count` rows of the box kind (CLadderRow::BoxKind), each inserted at
+    // `at` in front of the one before; with the continue flag each new row
+    // carries the vertical lines through.
+    void InsertRows(std::size_t at, std::int32_t count, int boxKind, bool continueLinks);
+    // Up to `count` rows from `at`, with their lines.
+    void DeleteRows(std::size_t at, std::size_t count);
+    // All rows replaced by basic copies of the source's rows first..last (a
+    // negative first counts as 0, a last outside the source as its last row);
+    // the comment is copied too.
+    void CopyRows(const CLadderCircuit& source, std::int32_t first, std::int32_t last);
+    // The lowest row (above row 0) that is neither joined upwards nor the
+    // lower part of a multi-row box; -1 when every row hangs together.
+    [[nodiscard]] std::int32_t FindSplitRow() const;
+
+    // --- addresses and instructions (CLadderCircuit_Address.cpp)
+    // The cell or box at column col of the row takes the tokens (statuses of
+    // CContactCell::SetAddress and COutputBox::SetInstruction); a new
+    // multi-row instruction gets its lower rows here, so 6 is never returned.
+    // 3 for a position that holds no cell and no box.
+    int SetAddressAt(std::int32_t col, std::int32_t row, const CAddressTokenList& tokens, int& index, int mode);
+    // Below the top part just placed in row r: one row with a SPACE box and
+    // eleven lines per further part, each made the next part.
+    int MakeLowerParts(std::size_t r);
+
 private:
     std::vector<std::unique_ptr<CLadderRow>> rows_;
     CLadderCircuit* previous_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korveld::ladder {
 
@@ -22,6 +23,57 @@ public:
     {
         return program_->GetFirstLineOfCircuit(circuit);
     }
+    int SetCellKind(std::int32_t col, std::int32_t line, int symbolCode)
+    {
+        return program_->SetCellKind(col, line, symbolCode);
+    }
+    [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const { return program_->GetCellCount(line); }
+    void InsertLines(std::int32_t line, std::int32_t count, bool continueLinks)
+    {
+        program_->InsertLines(line, count, continueLinks);
+    }
+    void DeleteLines(std::int32_t line, std::int32_t count) { program_->DeleteLines(line, count); }
+    int InsertCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        return program_->InsertCells(col, line, count, lineFlag);
+    }
+    int InsertColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        return program_->InsertColumn(col, line, count, lineFlag);
+    }
+    void DeleteCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        program_->DeleteCells(col, line, count, lineFlag);
+    }
+    void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag)
+    {
+        program_->DeleteColumn(col, line, count, lineFlag);
+    }
+    [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const
+    {
+        return program_->CanInputAddress(col, line);
+    }
+    void PadLine(std::int32_t line) { program_->PadLine(line); }
+    int SetAddressAt(std::int32_t col, std::int32_t line, const CAddressTokenList& tokens, int& index, int mode)
+    {
+        return program_->SetAddressAt(col, line, tokens, index, mode);
+    }
+    [[nodiscard]] int Find(LadderPosition& position, const std::string& text, int kinds, bool forward, bool include,
+                           bool hexadecimal) const
+    {
+        return program_->Find(position, text, kinds, forward, include, hexadecimal);
+    }
+    [[nodiscard]] int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward,
+                              bool include, bool hexadecimal) const
+    {
+        return program_->FindAll(position, texts, forward, include, hexadecimal);
+    }
+    int Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hexadecimal, int mode)
+    {
+        return program_->Replace(col, line, text, hexadecimal, mode);
+    }
+    void CopyLines(std::int32_t firstLine, std::int32_t lastLine) { program_->CopyLines(firstLine, lastLine); }
+    int PasteLines(std::int32_t line) { return program_->PasteLines(line); }
     void Renumber() { program_->Renumber(); }
     // File > New: an empty circuit and the END circuit.
     void NewProgram() { program_->NewProgram(0); }

@@ -6,6 +6,7 @@
 // comments, so a program is neither copied nor moved as an object (the copy
 // operations below make new circuits bound to the destination).
 
+#include "ladder/CAddressToken.h"
 #include "ladder/CArchiveReader.h"
 #include "ladder/CArchiveWriter.h"
 #include "ladder/CDeviceCommentList.h"
@@ -128,6 +129,79 @@ public:
     // Flag 0: an empty circuit 00000 and the END circuit 00001; flag 1: one
     // empty unnumbered circuit with a blank label.
     void NewProgram(int flag);
+
+    // --- editing by column and display line (columns 0-10 cells, 11 the box)
+    // 0 done; 1 the code does not fit the column (nothing changed); 5 done,
+    // and an empty row was added above the program's first row to take a
+    // vertical line drawn into it.
+    int SetCellKind(std::int32_t col, std::int32_t line, int symbolCode);
+    // The row's cell count (the box column); 0 outside the program.
+    [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const;
+    // Past the end: a new one-row circuit is appended; at row 0 of a circuit:
+    // a new one-row circuit goes before it (the count is not used then);
+    // inside a circuit: `count` empty rows before the line.
+    void InsertLines(std::int32_t line, std::int32_t count, bool continueLinks);
+    // Deletes `count` lines from the line on, across circuits. The program
+    // end row is never deleted: the deletion stops there.
+    void DeleteLines(std::int32_t line, std::int32_t count);
+    // 1 done, 0 refused (not a cell column, or the row has no room).
+    int InsertCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    // Into every row of the line's circuit, or into none.
+    int InsertColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    void DeleteCells(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool lineFlag);
+    // A contact cell, or the box column of a box that holds an instruction.
+    [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const;
+    // In a row whose box holds an instruction the trailing empty cells become lines.
+    void PadLine(std::int32_t line);
+
+    // --- addresses and instructions by column and display line
+    // The cell or box takes the tokens (index: 0 the contact or instruction
+    // text, k + 1 operand k); a new multi-row instruction gets its lower rows,
+    // and on success the circuit is split where rows no longer hang together.
+    // 0 done, 2 a text refused, 3 the position takes no address, 4 a text
+    // missing. A refused entry leaves the program as it was.
+    int SetAddressAt(std::int32_t col, std::int32_t line, const CAddressTokenList& tokens, int& index, int mode);
+
+    // --- search and replace (search kinds: 4 contacts, 2 instructions, 1 operands)
+    // The next element from the position (the position itself first with
+    // `include`) whose text matches; nonzero with the position moved to it.
+    // Nothing wraps. `hexadecimal` is the radix of constants in the text.
+    int Find(LadderPosition& position, const std::string& text, int kinds, bool forward, bool include,
+             bool hexadecimal) const;
+    // The next line holding a hit of every text among instructions and
+    // operands; nonzero with the position at that line's instruction column.
+    int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward, bool include,
+                bool hexadecimal) const;
+    // Results of Replace.
+    enum ReplaceStatus : int {
+        kReplaced = 0,
+        kReplaceInvalid = 1,
+        kReplaceProgramEnd = 2,
+        kReplaceFunction = 3,
+        kReplaceTooLarge = 5,
+    };
+    // The text at the position replaced (mode as for SetAddressAt); on
+    // success the circuit is split where rows no longer hang together.
+    int Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hexadecimal, int mode);
+
+    // --- the row clipboard (CLadderClipboard::Global())
+    // The clipboard emptied and filled with the rows of the lines, circuit by
+    // circuit; a range is widened so that it never cuts a multi-row box.
+    void CopyLines(std::int32_t firstLine, std::int32_t lastLine);
+    // Copies of the clipboard rows before the line (at row 0 of a circuit:
+    // at the end of the circuit before it); 1 pasted, 0 refused because the
+    // line is a lower part of a multi-row box and the rows hold instructions.
+    // An empty clipboard changes nothing.
+    int PasteLines(std::int32_t line);
+
+    // --- re-forming circuits after an edit
+    // Cuts circuit c below every row that no longer hangs on the rows above
+    // it, lowest group first; returns the number of circuits made.
+    std::int32_t SplitCircuit(std::int32_t c);
+    // A circuit after the first whose row 0 is joined upwards goes into the
+    // previous circuit; true when it was merged.
+    bool JoinCircuit(std::int32_t c);
 
     // --- copy and compare
     // On a newly made program: a full copy of the source, build and monitor

@@ -55,6 +55,36 @@ public:
 
     void ClearLinksDown();
     [[nodiscard]] bool IsEmpty() const;
+
+    // --- editing
+    // Inserts the cell before cell `at` (appends past the end) and relinks
+    // the columns from `at` on with the rows above and below.
+    void InsertCell(std::size_t at, std::unique_ptr<CContactCell> cell);
+    // Up to `count` cells from `at`; the columns from `at` on are relinked.
+    void DeleteCells(std::size_t at, std::size_t count);
+    // The cell symbol of the column; 1 when there is no such cell or the code
+    // is not a cell symbol.
+    int SetSymbolAt(std::size_t col, int symbolCode);
+    // Every cell's link up becomes its link down: the vertical lines of the
+    // rows above and below run on through this row.
+    void ContinueLinks();
+    // Every cell's link up becomes -1 (the cells above follow).
+    void ClearLinksUp();
+    // Some cell has a link up.
+    [[nodiscard]] bool IsJoinedUpwards() const;
+    // How many trailing cells an insertion may push out of the row: from the
+    // last cell leftwards, the cells without a link up that are empty or a
+    // plain line.
+    [[nodiscard]] std::size_t PushableCells() const;
+    // 1 done, 0 refused (no such cell column, or no room for `count` cells).
+    // The row keeps its width.
+    int InsertCells(std::int32_t at, std::int32_t count, bool lineFlag);
+    // At the box column the box is emptied; else `count` cells from `col`
+    // are deleted and the row padded back to its width.
+    void DeleteCellsAndPad(std::int32_t col, std::int32_t count, bool lineFlag);
+    // The box emptied: the other parts of its multi-row instruction reset,
+    // every instruction field cleared.
+    void EmptyBox();
     [[nodiscard]] bool ContinuesUpwards(bool bottomCounts) const;
 
     [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
@@ -66,6 +96,10 @@ public:
     void CopyBasic(const CLadderRow& source);
 
 private:
+    // Links cell i with its left and right neighbours and with the cells of
+    // column i in the rows above and below.
+    void RelinkCell(std::size_t i);
+
     // The box goes after the cells: a row frees its cells first.
     std::unique_ptr<COutputBox> box_;
     std::vector<std::unique_ptr<CContactCell>> cells_;

@@ -134,6 +134,33 @@ public:
     [[nodiscard]] static int GetModifierCode(const std::string& text, const plcdef::CCoilDetect& entry);
     [[nodiscard]] std::string MakeInnerText(const plcdef::CCoilDetect& entry, const CodeWords& words) const;
 
+    // ---- Multi-row instructions (COutputBox_Placement.cpp) ----
+    // Whether the box holds the entry's instruction: its code or one of the
+    // entry's other parts.
+    [[nodiscard]] bool HoldsInstructionOf(const plcdef::CCoilDetect& entry) const;
+    // The entry that is entered for a typed one: the top part's for a
+    // middle or bottom part (null when that part names none).
+    [[nodiscard]] static const plcdef::CCoilDetect* TopEntryOf(const plcdef::CCoilDetect* entry, int selector);
+    // The top part of this box's multi-row instruction: the box itself unless
+    // it is a middle or bottom part; null when no top lies above it.
+    [[nodiscard]] COutputBox* FindTopPart();
+    // The top part's mnemonic, operands, flag and words handed to its lower parts.
+    void CopyIntoLowerParts();
+    // Makes the first box below that holds an instruction (the SPACE box of
+    // a row just inserted) the next part of this box's instruction. 1 when
+    // that part is a middle part (another must follow), else 0.
+    int ExtendBelow();
+    // The instruction replaced by a [COIL] text, operands kept where the new
+    // instruction takes them: 0, 1 no [COIL] text, 2 the program end
+    // involved, 3 a function involved, 6 done and the lower parts of a new
+    // multi-row instruction must still be made.
+    int ReplaceInstruction(const std::string& text);
+    // The mnemonic replaced by a text kept as typed (converted at the build);
+    // 1 when a lower part has no top part, else 0.
+    int ReplaceInstructionAsText(const std::string& text);
+    // One operand for a timer, counter, SD or SS/SR instruction, none for others.
+    void AdaptOperandsTo(const plcdef::CCoilDetect& entry);
+
 private:
     int PlaceTypedInstruction(const CAddressTokenList& tokens, int& index, int operandMode, bool strict);
     int FinishPlacement(const plcdef::CCoilDetect& entry, bool same);

@@ -1,0 +1,145 @@
+// Cell editing inside one row.
+#include "ladder/CLadderRow.h"
+
+#include <algorithm>
+
+namespace korveld::ladder {
+
+void CLadderRow::RelinkCell(std::size_t i)
+{
+    CContactCell* c = cells_[i].get();
+    CContactCell* left = i > 0 ? cells_[i - 1].get() : nullptr;
+    CContactCell* right = i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr;
+    c->SetLink(CContactCell::kLeft, left);
+    c->SetLink(CContactCell::kRight, right);
+    if (left)
+        left->SetLink(CContactCell::kRight, c);
+    if (right)
+        right->SetLink(CContactCell::kLeft, c);
+    CContactCell* up = above_ ? above_->GetCell(i) : nullptr;
+    CContactCell* down = below_ ? below_->GetCell(i) : nullptr;
+    c->SetLink(CContactCell::kAbove, up);
+    if (up)
+        up->SetLink(CContactCell::kBelow, c);
+    c->SetLink(CContactCell::kBelow, down);
+    if (down)
+        down->SetLink(CContactCell::kAbove, c);
+}
+
+void CLadderRow::InsertCell(std::size_t at, std::unique_ptr<CContactCell> cell)
+{
+    at = std::min(at, cells_.size());
+    cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(at), std::move(cell));
+    for (std::size_t i = at; i < cells_.size(); ++i)
+        RelinkCell(i);
+}
+
+void CLadderRow::DeleteCells(std::size_t at, std::size_t count)
+{
+    if (at >= cells_.size())
+        return;
+    count = std::min(count, cells_.size() - at);
+    cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(at),
+                 cells_.begin() + static_cast<std::ptrdiff_t>(at + count));
+    if (!cells_.empty() && at == cells_.size())
+        cells_.back()->SetLink(CContactCell::kRight, nullptr);
+    if (at == 0 && !cells_.empty())
+        cells_.front()->SetLink(CContactCell::kLeft, nullptr);
+    for (std::size_t i = at; i < cells_.size(); ++i)
+        RelinkCell(i);
+    // A column this row no longer has is unlinked in the rows around it.
+    for (std::size_t i = cells_.size(); i < cells_.size() + count; ++i) {
+        if (CContactCell* up = above_ ? above_->GetCell(i) : nullptr)
+            up->SetLink(CContactCell::kBelow, nullptr);
+        if (CContactCell* down = below_ ? below_->GetCell(i) : nullptr)
+            down->SetLink(CContactCell::kAbove, nullptr);
+    }
+}
+
+int CLadderRow::SetSymbolAt(std::size_t col, int symbolCode)
+{
+    CContactCell* c = GetCell(col);
+    return c ? c->SetSymbol(symbolCode) : 1;
+}
+
+void CLadderRow::ContinueLinks()
+{
+    for (auto& c : cells_)
+        c->SetLinkUp(c->LinkDown());
+}
+
+void CLadderRow::ClearLinksUp()
+{
+    for (auto& c : cells_)
+        c->SetLinkUp(-1);
+}
+
+bool CLadderRow::IsJoinedUpwards() const
+{
+    return std::any_of(cells_.begin(), cells_.end(), [](const auto& c) { return c->LinksUp(); });
+}
+
+std::size_t CLadderRow::PushableCells() const
+{
+    std::size_t n = 0;
+    for (auto it = cells_.rbegin(); it != cells_.rend(); ++it) {
+        const CContactCell& c = **it;
+        if (c.LinksUp())
+            break;
+        bool empty = c.Kind() == CContactCell::kEmpty && !c.Conducts();
+        if (!empty && c.Kind() != CContactCell::kLine)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+int CLadderRow::InsertCells(std::int32_t at, std::int32_t count, bool lineFlag)
+{
+    if (at < 0 || static_cast<std::size_t>(at) >= cells_.size())
+        return 0;
+    if (count < 0 || static_cast<std::size_t>(count) > PushableCells())
+        return 0;
+    std::size_t width = cells_.size();
+    int fill = lineFlag && !cells_[static_cast<std::size_t>(at)]->Conducts() ? 5 : 8;
+    for (std::int32_t k = 0; k < count; ++k) {
+        auto cell = MakeCell();
+        cell->SetSymbol(fill);
+        InsertCell(static_cast<std::size_t>(at), std::move(cell));
+    }
+    DeleteCells(width, cells_.size() - width);
+    return 1;
+}
+
+void CLadderRow::DeleteCellsAndPad(std::int32_t col, std::int32_t count, bool lineFlag)
+{
+    if (col < 0 || count < 0)
+        return;
+    auto width = static_cast<std::int32_t>(cells_.size());
+    if (col == width) {
+        EmptyBox();
+        return;
+    }
+    if (col > width)
+        return;
+    DeleteCells(static_cast<std::size_t>(col), static_cast<std::size_t>(count));
+    PadToWidth(width, lineFlag);
+}
+
+void CLadderRow::EmptyBox()
+{
+    COutputBox* b = box_.get();
+    if (!b)
+        return;
+    b->ResetOtherParts();
+    b->SetMnemonic({});
+    b->SetInnerText({});
+    b->SetPairPosition(COutputBox::kPairNone);
+    b->Operands().Clear();
+    b->SetCoilCode(COutputBox::kCoilSpace);
+    b->Words().Clear();
+    b->SetSymbolKind(COutputBox::kSymbolEmpty);
+    b->SetState(-1);
+}
+
+} // namespace korveld::ladder
