@@ -217,6 +217,28 @@ public:
     // else a CompareStatus with the position moved to it.
     int Compare(const CLadderProgram& other, LadderPosition& position) const;
 
+    // --- monitoring (the lines on screen; a line range covers every circuit
+    // from the first line's to the last line's, whole). Read data is the
+    // controller's register image indexed by byte address; a byte past its
+    // end reads as 0. A collect over the same lines precedes every apply.
+    void CollectMonitorBitAddresses(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
+    void ClearMonitorState();
+    void ApplyMonitorBits(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // Task labels: one status byte per task, "PASS" when its bit 0 is set.
+    void CollectPassAddressesA(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
+    void ApplyPassStatusA(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // Labels: one status bit per label.
+    void CollectPassAddressesB(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
+    void ApplyPassStatusB(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // What the position shows: 0 a bit device (address appended, bit set),
+    // 1 a word operand (its bytes appended), 2 a timer/counter's current and
+    // set value (four bytes), 3 nothing.
+    int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit);
+    // The hold monitor: one half of a circuit's trace, big-endian words from
+    // data[offset]; offset moves past the words taken and never past the end
+    // (missing words read as 0). Part 1 operand values, 0 contacts and boxes.
+    void MonitorCircuit(std::int32_t circuitIndex, std::span<const std::uint8_t> data, std::size_t& offset, int part);
+
     // --- freeing on a background thread
     // Deletes the circuits one by one, yielding after each, then the lines.
     void FreeCircuitsYielding();
@@ -228,6 +250,8 @@ public:
     int SerializeLoad(CArchiveReader& archive);
 
 private:
+    template <typename Fn>
+    void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);
     void RelinkAndReindexFrom(std::size_t from);
     // Removes the first line's row; the circuit it leaves empty goes too.
     void DeleteFirstLine();
