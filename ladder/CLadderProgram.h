@@ -19,11 +19,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace korveld::ladder {
+
+class CReferenceIndex;
+class IStatusText;
 
 class CLadderProgram {
 public:
@@ -238,6 +242,24 @@ public:
     // data[offset]; offset moves past the words taken and never past the end
     // (missing words read as 0). Part 1 operand values, 0 contacts and boxes.
     void MonitorCircuit(std::int32_t circuitIndex, std::span<const std::uint8_t> data, std::size_t& offset, int part);
+
+    // --- text listing and cross reference
+    // Every circuit as fixed-column text lines ending in CR LF; with
+    // `references` the circuits whose contacts use each instruction's device
+    // are listed under it. Number format 0 decimal, 1 hexadecimal.
+    void OutputText(std::ostream& file, bool references, int numberFormat) const;
+    // Per row of the circuit the number of its reference texts, and the
+    // texts ("/" before the label for a normally closed contact), row after row.
+    void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts,
+                             std::vector<std::string>& texts) const;
+    void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts, std::vector<std::string>& texts,
+                             const CReferenceIndex& index) const;
+    // The mnemonics of the circuit's single-row boxes and top parts.
+    void CollectOutputTexts(std::int32_t circuit, std::vector<std::string>& texts) const;
+    // Every contact learns the circuits whose instructions drive its device,
+    // every instruction the circuits whose contacts use it; progress goes to
+    // the status text when one is given.
+    void MakeCrossReference(IStatusText* status = nullptr);
 
     // --- freeing on a background thread
     // Deletes the circuits one by one, yielding after each, then the lines.
