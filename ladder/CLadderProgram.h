@@ -173,6 +173,9 @@ public:
     // Nothing wraps. `hexadecimal` is the radix of constants in the text.
     int Find(LadderPosition& position, const std::string& text, int kinds, bool forward, bool include,
              bool hexadecimal) const;
+    // Keeps the positions whose element a search for the text would stop at
+    // (the same matching as Find, one element at a time).
+    void KeepMatches(const std::string& text, int kinds, bool hexadecimal, std::vector<LadderPosition>& positions) const;
     // The next line holding a hit of every text among instructions and
     // operands; nonzero with the position at that line's instruction column.
     int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward, bool include,

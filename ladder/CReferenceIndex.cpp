@@ -95,7 +95,15 @@ bool CReferenceIndex::Candidates(const std::string& text, Target target, std::ve
     if (d != nullptr) {
         const std::string canonical = operandtext::UpperCase(list.NormalizeOperandText(text, selector));
         if (!canonical.empty()) {
-            const std::size_t h = std::max<std::size_t>(1, d->strHeader.size());
+            // The search compares what follows the kind letters: one letter
+            // of a letter set (X of XYZn), else the whole header.
+            const bool letterSet = target == kContacts ? d->HeaderDetect == plcdef::CONTACT_HEADER_XY ||
+                                                             d->HeaderDetect == plcdef::CONTACT_HEADER_TC ||
+                                                             d->HeaderDetect == plcdef::CONTACT_HEADER_IO
+                                                       : d->HeaderDetect == plcdef::COIL_HEADER_XY ||
+                                                             d->HeaderDetect == plcdef::COIL_HEADER_TC ||
+                                                             d->HeaderDetect == plcdef::COIL_HEADER_IO;
+            const std::size_t h = letterSet ? 1 : std::max<std::size_t>(1, d->strHeader.size());
             if (canonical.size() <= h)
                 return false;
             const KeyMap& tails = TailMap(side, h);
@@ -129,6 +137,21 @@ bool CReferenceIndex::Candidates(const std::string& text, Target target, std::ve
 void CReferenceIndex::FindHits(const std::string& text, Target target, bool onePerCircuit,
                                std::vector<LadderPosition>& hits) const
 {
+    // The hits depend on the text alone, and most devices come back often.
+    std::string key = text;
+    key += static_cast<char>('0' + target + (onePerCircuit ? 8 : 0));
+    if (auto found = found_.find(key); found != found_.end()) {
+        hits.insert(hits.end(), found->second.begin(), found->second.end());
+        return;
+    }
+    const std::size_t first = hits.size();
+    FindHitsUncached(text, target, onePerCircuit, hits);
+    found_.emplace(std::move(key), std::vector<LadderPosition>(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end()));
+}
+
+void CReferenceIndex::FindHitsUncached(const std::string& text, Target target, bool onePerCircuit,
+                                       std::vector<LadderPosition>& hits) const
+{
     const int kinds = target;
     std::vector<std::uint32_t> candidates;
     if (!Candidates(text, target, candidates)) {
@@ -148,26 +171,22 @@ void CReferenceIndex::FindHits(const std::string& text, Target target, bool oneP
         }
         return;
     }
+    // Each candidate is confirmed by the search's own matching.
     const Side& side = target == kContacts ? contacts_ : boxes_;
-    std::size_t next = 0;
-    while (next < candidates.size()) {
-        // The search started at the candidate confirms it, or finds the next
-        // real hit after it, which is a candidate too.
-        LadderPosition position = side.elements[candidates[next]].position;
-        if (program_.Find(position, text, kinds, true, true, false) == 0)
-            return;
-        hits.push_back(position);
-        const std::int32_t circuit = program_.GetCircuitOfLine(position.line);
-        while (next < candidates.size()) {
-            const Element& e = side.elements[candidates[next]];
-            const bool passed = onePerCircuit ? e.circuit <= circuit
-                                              : (e.position.line < position.line ||
-                                                 (e.position.line == position.line &&
-                                                  e.position.column <= position.column));
-            if (!passed)
-                break;
-            ++next;
+    std::vector<LadderPosition> matched;
+    matched.reserve(candidates.size());
+    for (std::uint32_t i : candidates)
+        matched.push_back(side.elements[i].position);
+    program_.KeepMatches(text, kinds, false, matched);
+    std::int32_t lastCircuit = -1;
+    for (const LadderPosition& at : matched) {
+        if (onePerCircuit) {
+            const std::int32_t c = program_.GetCircuitOfLine(at.line);
+            if (c == lastCircuit)
+                continue;
+            lastCircuit = c;
         }
+        hits.push_back(at);
     }
 }
 

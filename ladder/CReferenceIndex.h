@@ -54,6 +54,8 @@ private:
         mutable std::map<std::size_t, KeyMap> byTail;
     };
 
+    void FindHitsUncached(const std::string& text, Target target, bool onePerCircuit,
+                          std::vector<LadderPosition>& hits) const;
     [[nodiscard]] const KeyMap& TailMap(const Side& side, std::size_t h) const;
     // The candidates of the text in program order; false when the text needs
     // the search over the whole program.
@@ -62,6 +64,7 @@ private:
     const CLadderProgram& program_;
     Side contacts_;
     Side boxes_;
+    mutable std::unordered_map<std::string, std::vector<LadderPosition>> found_;
 };
 
 } // namespace korveld::ladder
