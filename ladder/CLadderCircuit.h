@@ -75,6 +75,10 @@ public:
     // not SPACE is CR or EX_CR).
     [[nodiscard]] bool ContinuesPrevious() const;
 
+    // The cross-reference list of the cell in that column of the row, or of
+    // the box for a column at or past the row's cell count.
+    void SetReferenceList(std::size_t row, std::size_t column, const std::vector<std::uint16_t>& list);
+
     // --- program image. Decodes one circuit from the reader: 0 decoded, 1
     // decoded and it holds the program end, 7 it continues the previous
     // circuit (`holdsEnd` tells whether it also held the end), other values
