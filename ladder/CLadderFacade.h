@@ -193,6 +193,18 @@ public:
     }
     void MakeCrossReference(IStatusText* status = nullptr) { program_->MakeCrossReference(status); }
 
+    // --- printing
+    void Paginate(const CLadderCanvas& canvas, std::vector<LadderPageEntry>& pages, int pageWidth, int pageHeight,
+                  bool references, const LadderSizeCodes& codes)
+    {
+        program_->Paginate(canvas, pages, pageWidth, pageHeight, references, codes);
+    }
+    void PrintPage(CLadderCanvas& canvas, int x, int y, const LadderPageEntry* previous, const LadderPageEntry& page,
+                   int numberFormat, const LadderSizeCodes& codes, int addressMode)
+    {
+        program_->PrintPage(canvas, x, y, previous, page, numberFormat, codes, addressMode);
+    }
+
 private:
     CLadderProgram* program_ = nullptr;
 };
