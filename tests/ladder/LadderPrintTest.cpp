@@ -99,14 +99,13 @@ TEST(LadderPrint, RowMeasureTable)
             row.GetCell(0)->MutableReferences().push_back(static_cast<std::uint16_t>(k));
         for (int k = 0; k < t.boxReferences; ++k)
             row.Box()->MutableReferences().push_back(static_cast<std::uint16_t>(k));
-        // Width code 5 has 2000 px of page for the larger row; 4000 leaves the
-        // box a room the case does not look at.
         const CLadderGeometry g(kMetrics, t.codes);
         row.MeasureForPrint(g, p.GetPrintMetrics(CRecordingCanvas(kMetrics)), t.pageWidth, t.references);
         EXPECT_EQ(row.PrintMainHeight(), t.mainHeight);
         EXPECT_EQ(row.PrintReferenceLines(), t.referenceLines);
-        if (t.codes.widthCode == 3)
+        if (t.codes.widthCode == 3) {
             EXPECT_EQ(row.Box()->ReferencesPerLine(), t.boxPerLine);
+        }
     }
 }
 

@@ -27,15 +27,14 @@ namespace {
 
 using qt::CQtLadderCanvas;
 
-// The page header's text goes through the same painter.
+// The page header's text goes through the ladder's canvas.
 class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
 public:
-    HeaderCanvas(QPainter& painter, CQtLadderCanvas& canvas) : painter_(painter), canvas_(canvas) {}
+    explicit HeaderCanvas(CQtLadderCanvas& canvas) : canvas_(canvas) {}
     [[nodiscard]] int AverageCharWidth() const override { return canvas_.TextMetrics().charWidth; }
     void DrawText(int x, int y, const std::string& text) override { canvas_.DrawText(x, y, text); }
 
 private:
-    [[maybe_unused]] QPainter& painter_;
     CQtLadderCanvas& canvas_;
 };
 
@@ -89,7 +88,7 @@ PrintRun PrintToPdf(CLadderProgram& program, const QString& path, const LadderSi
     EXPECT_TRUE(painter.begin(&printer));
     painter.setFont(CQtLadderCanvas::LadderFont(64));
     CQtLadderCanvas canvas(painter);
-    HeaderCanvas header(painter, canvas);
+    HeaderCanvas header(canvas);
     run.metrics = canvas.TextMetrics();
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     const int width = area.width();
