@@ -154,6 +154,7 @@ public:
         return program_->HasOutputInstruction(line, bottomCounts);
     }
     [[nodiscard]] std::int32_t GetBoxTopLine(std::int32_t line) const { return program_->GetBoxTopLine(line); }
+
     // --- monitoring
     void CollectMonitorBitAddresses(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine)
     {
@@ -191,6 +192,18 @@ public:
         program_->OutputText(file, references, hexadecimal ? 1 : 0);
     }
     void MakeCrossReference(IStatusText* status = nullptr) { program_->MakeCrossReference(status); }
+
+    // --- printing
+    void Paginate(const CLadderCanvas& canvas, std::vector<LadderPageEntry>& pages, int pageWidth, int pageHeight,
+                  bool references, const LadderSizeCodes& codes)
+    {
+        program_->Paginate(canvas, pages, pageWidth, pageHeight, references, codes);
+    }
+    void PrintPage(CLadderCanvas& canvas, int x, int y, const LadderPageEntry* previous, const LadderPageEntry& page,
+                   int numberFormat, const LadderSizeCodes& codes, int addressMode)
+    {
+        program_->PrintPage(canvas, x, y, previous, page, numberFormat, codes, addressMode);
+    }
 
 private:
     CLadderProgram* program_ = nullptr;

@@ -17,6 +17,7 @@
 #include "ladder/LadderContext.h"
 
 #include "ladder/LadderDrawTypes.h"
+#include "ladder/LadderPrintTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -275,6 +276,19 @@ public:
     [[nodiscard]] std::int32_t GetBoxTopLine(std::int32_t line) const;
     // The first cell of the first row; 0 for a program without one.
     [[nodiscard]] int GetFirstCellWidth(const CLadderCanvas& canvas, const LadderSizeCodes& codes) const;
+
+    // --- printing (sizes in the printer canvas's pixels)
+    [[nodiscard]] LadderPrintMetrics GetPrintMetrics(const CLadderCanvas& canvas) const;
+    // Measures every row for paper and appends one entry per page of the
+    // whole program; a row's reference lines may go on over the next page.
+    void Paginate(const CLadderCanvas& canvas, std::vector<LadderPageEntry>& pages, int pageWidth, int pageHeight,
+                  bool references, const LadderSizeCodes& codes);
+    // The page's rows from (x, y) down, as Paginate laid them out: no cursor,
+    // no monitor values, thin rails. `previous` is the page before (null for
+    // the first), which tells whether the first row continues from it.
+    void PrintPage(CLadderCanvas& canvas, int x, int y, const LadderPageEntry* previous, const LadderPageEntry& page,
+                   int numberFormat, const LadderSizeCodes& codes, int addressMode,
+                   const CSymbolBitmaps* bitmaps = nullptr);
 
     // --- copy and compare
     // On a newly made program: a full copy of the source, build and monitor

@@ -1,5 +1,7 @@
 #include "app/qt/CKorveldApp.h"
 
+#include "ladder/SymbolBitmapsStartUp.h"
+
 #include "app/AppSettings.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
@@ -137,10 +139,10 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
         if (OpenFile(f) == nullptr)
             return false;
 
-    if (steps.loadSymbolBitmaps && !steps.loadSymbolBitmaps()) {
-        platform::ShowMessage(61992);
+    // The symbol pictures; a failure has been reported ("Loading of bit-map
+    // image failed.") and ends the start-up. A test may put its own step here.
+    if (steps.loadSymbolBitmaps ? !steps.loadSymbolBitmaps() : !ladder::LoadSymbolBitmapsAtStartUp())
         return false;
-    }
 
     Qt::WindowFlags flags = frame_->windowFlags();
     if (o.runMode == 2 || (o.runMode == 1 && o.keepCaption == 0)) {
@@ -164,8 +166,6 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     Settings() = AppSettings{};
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
     frame_->IdentifyPlcModel();
-    if (steps.cacheContactBitmaps)
-        steps.cacheContactBitmaps();
     LoadModelListFile(ModelListRead());
     frame_->UpdateCommandUi();
     return true;
