@@ -316,6 +316,89 @@ TEST_F(FakePlcLink, TcpPeerClosingMidReplyGivesBadReplyWithoutHang)
     EXPECT_LT(took, Ms(4000)) << "the close, not the deadline, ended it";
 }
 
+// Every builder reaches the controller and comes back with the reply its
+// frame announces: the two sides agree on every command's frame.
+TEST_F(FakePlcLink, EveryBuilderIsAnswered)
+{
+    auto port = TcpPort(fakeplc::TcpHeader::None, 0);
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
+    struct Case {
+        const char* name;
+        std::function<void(CPlcRequest&)> build;
+        int result;
+        std::size_t replyLength;
+    };
+    static const std::uint16_t kAddr[] = {0x0100, 0x0101};
+    static const std::uint8_t kVals[] = {0x11, 0x22};
+    static const std::uint8_t kProg[] = {0x01, 0x02, 0x03, 0x04};
+    static const std::uint8_t kExt[] = {1, 2, 3};
+    const std::vector<Case> cases = {
+        {"ReadStatus", [](CPlcRequest& r) { r.ReadStatus(); }, 0, 26},
+        {"ReadInfoBlock", [](CPlcRequest& r) { r.ReadInfoBlock(1); }, 0, 128},
+        {"ReadMemory", [](CPlcRequest& r) { r.ReadMemory(0x0000, 16, 1); }, 0, 16},
+        {"ReadProgram", [](CPlcRequest& r) { r.ReadProgram(0x0000, 128); }, 0, 128},
+        {"ReadByteList", [](CPlcRequest& r) { r.ReadByteList(2, kAddr, 0); }, 0, 2},
+        {"ReadByteListFromArray", [](CPlcRequest& r) { r.ReadByteListFromArray(1, kAddr, 1, 0); }, 0, 1},
+        {"WriteByteList", [](CPlcRequest& r) { r.WriteByteList(kAddr, kVals, 2, 0); }, 0, 1},
+        {"WriteByteListFromArray", [](CPlcRequest& r) { r.WriteByteListFromArray(kAddr, kVals, 0); }, 0, 1},
+        {"SetBit", [](CPlcRequest& r) { r.SetBit(0x31E0, 7, 1, 0); }, 0, 1},
+        {"SetBitByNumber", [](CPlcRequest& r) { r.SetBitByNumber(5, 1); }, 0, 1},
+        {"ClearError", [](CPlcRequest& r) { r.ClearError(3); }, 0, 1},
+        {"ClearUserMessage", [](CPlcRequest& r) { r.ClearUserMessage(1); }, 0, 1},
+        {"StartOnOffTrace", [](CPlcRequest& r) { r.StartOnOffTrace({}); }, 0, 1},
+        {"ReadOnOffTraceBlock", [](CPlcRequest& r) { r.ReadOnOffTraceBlock(0); }, 0, 172},
+        {"StartHoldTrace", [](CPlcRequest& r) { r.StartHoldTrace({0x0001, {0x0010, 0x0020}, 0}); }, 0, 1},
+        {"ReadHoldTraceBlock", [](CPlcRequest& r) { r.ReadHoldTraceBlock(0, false); }, 0, 6},
+        {"WriteCalendar", [](CPlcRequest& r) { r.WriteCalendar(24, 12, 31, 23, 59, 0); }, 0, 1},
+        {"ReadCalendar", [](CPlcRequest& r) { r.ReadCalendar(); }, 0, 6},
+        {"ReadRemoteIoTable", [](CPlcRequest& r) { r.ReadRemoteIoTable(); }, 0, 256},
+        {"WriteRemoteIoTable", [](CPlcRequest& r) { r.WriteRemoteIoTable(std::vector<std::uint16_t>(128, 7)); }, 0, 1},
+        {"SaveToMemoryCard", [](CPlcRequest& r) { r.SaveToMemoryCard(1); }, 0, 1},
+        {"BeginRunChange", [](CPlcRequest& r) { r.BeginRunChange(); }, 0, 1},
+        {"WriteProgram", [](CPlcRequest& r) { r.WriteProgram(0x0010, kProg); }, 0, 1},
+        {"EndRunChange", [](CPlcRequest& r) { r.EndRunChange(); }, 0, 1},
+        {"CommitWrite", [](CPlcRequest& r) { r.CommitWrite(); }, 0, 1},
+        {"SelectArea", [](CPlcRequest& r) { r.SelectArea(0); }, 0, 1},
+        {"ChangeIo", [](CPlcRequest& r) { r.ChangeIo(0); }, 0, 1},
+        {"SelectLinkStation", [](CPlcRequest& r) { r.SelectLinkStation(2); }, 0, 1},
+        {"ReadLinkInfo", [](CPlcRequest& r) { r.ReadLinkInfo(); }, 0, 4},
+        {"SelectProgramPage", [](CPlcRequest& r) { r.SelectProgramPage(0, 2); }, 0, 1},
+        {"WriteExtendedIo", [](CPlcRequest& r) { r.WriteExtendedIo(kExt); }, 0, 1},
+        {"ReadExtendedIo", [](CPlcRequest& r) { r.ReadExtendedIo(); }, 0, 16},
+        {"FinishAreaWrite", [](CPlcRequest& r) { r.FinishAreaWrite(4); }, 0, 1},
+        {"SetRunStop", [](CPlcRequest& r) { r.SetRunStop(3); }, 0, 1},
+        {"LoadFromMemoryCard", [](CPlcRequest& r) { r.LoadFromMemoryCard(1); }, 0, 1},
+        {"ClearArea", [](CPlcRequest& r) { r.ClearArea(4); }, 0, 1},
+        // No user function yet: the controller's empty reply is the answer.
+        {"ReadUserFunctionInfoNone", [](CPlcRequest& r) { r.ReadUserFunctionInfo(); }, 4, 0},
+        {"SetUserFunctionSize", [](CPlcRequest& r) { r.SetUserFunctionSize(0x1A0); }, 0, 4},
+        {"ReadUserFunctionInfo", [](CPlcRequest& r) { r.ReadUserFunctionInfo(); }, 0, 8},
+        {"QueryPasswordState", [](CPlcRequest& r) { r.QueryPasswordState(); }, 0, 1},
+        {"ReadPasswordChallenge", [](CPlcRequest& r) { r.ReadPasswordChallenge(); }, 0, 16},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<CPlcRequest> req;
+        std::int32_t tag = std::string(c.name).find("UserFunction") != std::string::npos ? 117 : 1;
+        EXPECT_EQ(Exchange(port, c.build, tag, &req), c.result) << c.name;
+        if (c.result == kResultDone) {
+            EXPECT_EQ(req->GetReplyLength(), c.replyLength) << c.name;
+            if (c.replyLength == 1 && std::string(c.name) != "QueryPasswordState")
+                EXPECT_EQ(Data(*req), (Bytes{0x00})) << c.name << ": refused";
+        }
+    }
+    // The bytes landed where the frames said.
+    EXPECT_EQ(plc_.ReadArea(Area::Register, 0x0100, 2), (Bytes{0x11, 0x22}));
+    EXPECT_EQ(plc_.ReadArea(Area::Register, 0x31E0, 1)[0] & 0x80, 0x80);
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        EXPECT_FALSE(m.IsRunning());
+        EXPECT_EQ(m.UserFunctionEnd(), 0x1A0u);
+        EXPECT_EQ(m.Program()[0x10], 0x02);
+        EXPECT_EQ(m.Program()[0x11], 0x01);
+    });
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.DeleteLadder(); }), kResultDone);
+    plc_.WithModel([](fakeplc::PlcModel& m) { EXPECT_EQ(m.Program()[0x10], 0xFF); });
+}
+
 // --- ISA card window -----------------------------------------------------
 
 TEST_F(FakePlcLink, IsaStatusWriteAndReadBack)
