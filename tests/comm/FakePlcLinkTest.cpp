@@ -459,6 +459,8 @@ TEST_F(FakePlcLink, IsaErrorSilenceAndDeadCard)
     plc_.SilenceFor(Ms(0));
     plc_.InjectFault(Fault::CloseMidReply, 1);
     EXPECT_EQ(Status(port), kResultBadReply);
+    // The status it left is idle: the next exchange goes through.
+    EXPECT_EQ(Status(port), kResultDone);
 }
 
 // --- modem ---------------------------------------------------------------
