@@ -218,9 +218,12 @@ void PtyServer::RunCommandLine(const std::string& raw, Clock::time_point now) {
     for (char c : raw)
         if (c != ' ')
             line.push_back(c);
-    if (line.size() < 2 || line.compare(0, 2, "AT") != 0)
+    // A modem waits for "AT" and ignores what comes before it, such as the
+    // rest of a "+++" whose first byte aborted a dial.
+    const std::size_t at = line.find("AT");
+    if (at == std::string::npos)
         return;  // not a command: a modem ignores it
-    std::size_t i = 2;
+    std::size_t i = at + 2;
     auto digits = [&] {
         while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
             ++i;
