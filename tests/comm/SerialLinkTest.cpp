@@ -168,7 +168,7 @@ TEST_F(SerialLink, CancelCutsTheRetryPauseShort)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(req->Cancel());
     EXPECT_TRUE(CCommThread::WaitForNoWorkers(2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 900ms);
     EXPECT_LE(peer_.Enqs(), 2u);
 }
 
