@@ -105,10 +105,12 @@ struct FakeEioDoc : IExtendedIoDocument {
 // A link table that takes any words and gives back the first `pageWords`.
 struct FakeLinkModel : ILinkTableModel {
     std::vector<std::uint16_t> words;
+    std::vector<std::uint16_t>* seen = nullptr;
     int readCode = 4;
     int ReadWordImage(const std::uint16_t*& p, std::size_t& remaining) override
     {
         words.assign(p, p + remaining);
+        *seen = words;
         p += remaining;
         remaining = 0;
         return readCode;
@@ -141,7 +143,7 @@ public:
     FakeLinkDoc link;
     FakeEioDoc eio;
     std::map<std::string, Bytes> files;
-    FakeLinkModel* lastLinkModel = nullptr;
+    std::vector<std::uint16_t> linkFileWords;
     int linkReadCode = 4;
 
     FakeHost() { eio.files = &files; }
@@ -183,7 +185,7 @@ public:
     {
         auto m = std::make_unique<FakeLinkModel>();
         m->readCode = linkReadCode;
-        lastLinkModel = m.get();
+        m->seen = &linkFileWords;
         return m;
     }
     void ClearActiveModified() override { ++cleared; }
@@ -281,6 +283,8 @@ Fixture MakeFixture(std::size_t total, std::uint16_t sizeWord)
         const std::uint8_t task[] = {0xFF, 0x4B, 0x10, 0x05, 0x00, 0x07};
         std::copy(task, task + 6, f.program.begin() + 4);
     }
+    // A program ends with the word 0xFFFF.
+    f.program[total - 2] = 0xFF, f.program[total - 1] = 0xFF;
     f.sizeWord = sizeWord;
     return f;
 }
@@ -829,8 +833,7 @@ TEST_F(OnlineLink, LinkTableWriteChunksAndFinishesTheAreaOnKindSeven)
     op->SetLinkTableFileName(path);
     op->OnWriteToPlc(kOnlineLink, 0);
     ASSERT_TRUE(Run());
-    ASSERT_NE(host.lastLinkModel, nullptr);
-    EXPECT_EQ(host.lastLinkModel->words, (std::vector<std::uint16_t>{0x1234, 0x5678}));
+    EXPECT_EQ(host.linkFileWords, (std::vector<std::uint16_t>{0x1234, 0x5678}));
     EXPECT_EQ(plc.ReadArea(Area::LinkTable, 0, 4), Bytes({0x12, 0x34, 0x56, 0x78}));
     EXPECT_EQ(host.reports.back(), 0);
     EXPECT_FALSE(op->State().fileSidePending);
@@ -862,8 +865,9 @@ TEST_F(OnlineLink, ExtendedIoReadAndWrite)
     op->SetExtendedIOData(slots);
     op->OnWriteToPlc(kOnlineExtendedIo, 0);
     ASSERT_TRUE(Run());
-    ASSERT_EQ(Frames().size(), 2u);
-    EXPECT_EQ(Bytes(Frames()[1].begin(), Frames()[1].begin() + 6), Bytes({0x37, 0x00, 0x10, 1, 0, 1}));
+    const auto frames = Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(Bytes(frames[1].begin(), frames[1].begin() + 6), Bytes({0x37, 0x00, 0x10, 1, 0, 1}));
     plc.WithModel([](fakeplc::PlcModel& m) { EXPECT_EQ(m.ExtendedIo()[2], 1); });
 
     // A file that cannot be read writes nothing.
