@@ -448,6 +448,16 @@ void DeleteEtcComPort()
     }
 }
 
+void SetEtcComPort(std::shared_ptr<CPlcPort> port)
+{
+    std::shared_ptr<CPlcPort> old;
+    {
+        std::lock_guard<std::mutex> g(EtcMutex());
+        old = std::move(EtcSlot());
+        EtcSlot() = std::move(port);
+    }
+}
+
 std::shared_ptr<CPlcPort> EtcComPort()
 {
     std::lock_guard<std::mutex> g(EtcMutex());
