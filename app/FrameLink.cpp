@@ -768,14 +768,23 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
             std::uint8_t bits = requestedBaud_ == 38400 ? 0x10 : requestedBaud_ == 57600 ? 0x20 : requestedBaud_ == 115200 ? 0x30 : 0;
             const std::uint8_t code = static_cast<std::uint8_t>((rateByte_ & 0xCF) | bits);
             auto r = NewRequest(kSlotBaud, 109);
-            r->SetSendOnly(true);
+            r->SetSendOnly(!bitAfterCode_);
             const std::uint16_t a[] = {0x31FB};
             const std::uint8_t v[] = {code};
             r->WriteByteList(a, v, 1, 0);
         }
         break;
-    case 107:
-    case 109: OnBaudWritten(result); break;
+    case 109:
+        if (bitAfterCode_ && done) {
+            bitAfterCode_ = false;
+            Free(kSlotBaud);
+            SpeedBit(false);
+            break;
+        }
+        bitAfterCode_ = false;
+        OnBaudWritten(result);
+        break;
+    case 107: OnBaudWritten(result); break;
     case 108:
         if (!done) {
             Free(kSlotBaud);
@@ -1103,6 +1112,10 @@ void FrameLink::StartBaudChange()
     if (only6) {
         SpeedBit(false);
     } else if (high(requestedBaud_)) {
+        // From 9600 the speed bit is still clear and the controller keeps
+        // 9600 on a rate code alone: the code goes first, answered at the old
+        // rate, and the speed bit last switches the line.
+        bitAfterCode_ = currentBaud_ == 9600;
         NewRequest(kSlotBaud, 106)->ReadByteList(1, std::array<std::uint16_t, 1>{0x31FB}, 0);
     } else if (high(currentBaud_)) {
         SpeedBit(true);

@@ -259,6 +259,7 @@ private:
     std::uint16_t passwordNumber_ = 0;
     bool passwordSetPending_ = false;
     int errorRow_ = 0;
+    bool bitAfterCode_ = false;
 };
 
 } // namespace korveld::app

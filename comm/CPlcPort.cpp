@@ -382,8 +382,10 @@ bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline 
 
 void CPlcPort::Purge()
 {
+    // Input only: a send-only frame (a baud change) may still be on its way
+    // out when the next exchange starts, and must reach the controller.
     if (auto link = GetHandle())
-        link->Flush();
+        link->FlushInput();
 }
 
 void CPlcPort::SetActiveCancel(platform::CancelToken* token)

@@ -421,6 +421,7 @@ protected:
         plc_ = std::make_unique<fakeplc::FakePlc>(o);
         fakeplc::PtyOptions p;
         p.baud = plcBaud;
+        p.matchLineSpeed = true;
         auto path = plc_->StartPty(p);
         ASSERT_TRUE(path) << plc_->LastError();
         platform::SettingsStore().WriteText("ComDevice7", *path);
@@ -474,50 +475,43 @@ TEST_F(OnlinePty, BaudChangeByModel)
     struct Case {
         const char* model;
         int asked;
-        int result; // 0: refused
-        bool lowered;
+        int result;             // the program's rate afterwards
+        bool speedBitOnly;      // the speed bit alone, no rate code
+        const char* box;
     } cases[] = {
-        {"rqx42", 38400, 38400, false},
-        {"rqx80", 115200, 38400, true}, // model 11: not among the changeable ones
-        {"rqx41", 57600, 19200, true},  // model 8
-        {"rqx50", 19200, 0, false},     // model 13
+        {"rqx42", 38400, 38400, false, "baudrate of sequencer changed to 38400 bps."},
+        {"rqx41", 115200, 19200, true,
+         "baudrate of sequencer changed to 19200 bps.\nThis baudrate does'nt supported.\nSet to highest baudrate in "
+         "support range."},
+        {"rqx50", 19200, 9600, false, "Disabled baudrate changing."},
     };
-    (void)cases;
-    StartPty(9600);
-    // Model 0 (rqx42): the speed bit and the rate code, then a reconnection at 38400.
-    link_->SetRequestedBaud(38400);
-    link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
-                                     link_->StatusTimerRunning(); }, 60s));
-    EXPECT_EQ(comm::EtcComPort()->GetBaudRate(), 38400);
-    EXPECT_EQ(Frames(0x07).at(0), (fakeplc::Bytes{0x07, 0, 4, 0x31, 0xE0, 0x0F << 3, 0}));
-    EXPECT_EQ(Frames(0x02).at(0), (fakeplc::Bytes{0x02, 0, 3, 0x31, 0xFB, 0}));
-    EXPECT_EQ(Frames(0x06).at(0)[5], 0x10) << "the 38400 code bits";
-    EXPECT_EQ(prompt_->Shown().at(0).text, "baudrate of sequencer changed to 38400 bps.");
-    link_->OnDisconnect();
-
-    // Model 8 (rqx41): capped at 19200, the speed bit alone.
-    prompt_->Clear();
-    plc_->WithModel([](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel("rqx41")); });
-    link_->SetRequestedBaud(115200);
-    link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
-                                     link_->StatusTimerRunning(); }, 60s));
-    EXPECT_EQ(comm::EtcComPort()->GetBaudRate(), 19200);
-    EXPECT_EQ(prompt_->Shown().at(0).text,
-              "baudrate of sequencer changed to 19200 bps.\nThis baudrate does'nt supported.\nSet to highest "
-              "baudrate in support range.");
-    link_->OnDisconnect();
-
-    // Model 13 (rqx50): no baud change.
-    prompt_->Clear();
-    plc_->WithModel([](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel("rqx50")); });
-    link_->SetRequestedBaud(9600);
-    link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return !prompt_->Shown().empty() && Idle(); }, 60s));
-    EXPECT_EQ(prompt_->Shown().at(0).text, "Disabled baudrate changing.");
-    EXPECT_EQ(comm::EtcComPort()->GetBaudRate(), 19200);
-    comm::DeleteEtcComPort();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        link_.reset();
+        plc_.reset();
+        prompt_->Clear();
+        StartPty(9600);
+        plc_->WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel(c.model)); });
+        link_->SetRequestedBaud(c.asked);
+        link_->OnConnect();
+        ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
+                                         link_->StatusTimerRunning(); }, 60s));
+        EXPECT_EQ(comm::EtcComPort()->GetBaudRate(), c.result);
+        ASSERT_FALSE(prompt_->Shown().empty());
+        EXPECT_EQ(prompt_->Shown().at(0).text, c.box);
+        if (c.result != 9600) {
+            EXPECT_EQ(Frames(0x07).at(0), (fakeplc::Bytes{0x07, 0, 4, 0x31, 0xE0, 0x78, 0}));
+            EXPECT_EQ(Frames(0x06).empty(), c.speedBitOnly);
+            if (!c.speedBitOnly) {
+                EXPECT_EQ(Frames(0x02).at(0), (fakeplc::Bytes{0x02, 0, 3, 0x31, 0xFB, 0}));
+                EXPECT_EQ(Frames(0x06).at(0)[5], 0x10) << "the 38400 code bits";
+            }
+            ASSERT_TRUE(Poll());
+            EXPECT_EQ(view_.panes[1], c.model == std::string("rqx42") ? "RQX42" : "RQX41") << "talks at the new rate";
+        }
+        link_->OnDisconnect();
+        comm::DeleteEtcComPort();
+    }
 }
 
 } // namespace
