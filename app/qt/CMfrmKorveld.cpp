@@ -6,12 +6,22 @@
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
+#include "app/qt/CDlgConfiguration.h"
+#include "app/qt/CDlgOptionPropPageGeneral.h"
+#include "app/qt/CDlgOptionPropPageLadderCheck.h"
+#include "app/qt/CDlgOptionPropPageLadderEditor.h"
 #include "app/qt/CDlgPasswordInput.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -146,8 +156,68 @@ void CMfrmKorveld::InstallOnlineCommands()
     static constexpr std::int32_t kRates[] = {9600, 19200, 38400, 57600, 115200};
     for (std::uint32_t i = 0; i < 5; ++i)
         SetCommandHandler(kBaud9600 + i, [&l, i] { l.SetRequestedBaud(kRates[i]); });
+    SetCommandHandler(kCommOption, [this] { OnCommOption(); });
+    SetCommandHandler(kToolOption, [this] { OnToolOption(); });
     if (onlineCommands)
         onlineCommands(*this);
+}
+
+void CMfrmKorveld::OnCommOption()
+{
+    CDlgConfiguration dlg(this);
+    dlg.kind = GetConnectWay();
+    dlg.telNo = GetTelNo();
+    dlg.otherComName = Settings().ComEtcName;
+    dlg.remoteIp = Settings().RemoteIp;
+    dlg.remotePort = Settings().RemotePort;
+    const int code = dlg.exec();
+    if (code != QDialog::Accepted && code != kConfigurationConnect)
+        return;
+    SetConnectWay(dlg.kind);
+    SetTelNo(dlg.telNo);
+    Settings().RemoteIp = dlg.remoteIp;
+    Settings().RemotePort = dlg.remotePort;
+    comm::State().SetRemote(dlg.remoteIp, dlg.remotePort);
+    if (dlg.kind == 2) {
+        auto port = dlg.GetPort();
+        Settings().ComEtcName = port ? port->GetPortName() : dlg.otherComName;
+        comm::SetEtcComPort(std::move(port));
+    }
+    IdentifyPlcModel();
+    if (code == kConfigurationConnect)
+        link_->OnConnect();
+}
+
+void CMfrmKorveld::OnToolOption()
+{
+    QDialog sheet(this);
+    sheet.setObjectName(QStringLiteral("OptionSheet"));
+    sheet.setWindowTitle(Text(61969));
+    auto* tabs = new QTabWidget(&sheet);
+    generalPage_ = new CDlgOptionPropPageGeneral(options_.runMode);
+    generalPage_->windowsOpen = [this] { return HasActiveChild() || indirectMonitors_ > 0; };
+    generalPage_->setPassword = [this](std::uint16_t n) { link_->SetPlcPassword(n); };
+    generalPage_->deleteLadder = [this] { link_->DeleteLadderProgram(); };
+    auto* ladder1 = new CDlgOptionPropPageLadderEditor;
+    auto* ladder2 = new CDlgOptionPropPageLadderCheck;
+    tabs->addTab(generalPage_, QStringLiteral("Normal"));
+    tabs->addTab(ladder1, QStringLiteral("Ladder editor 1"));
+    tabs->addTab(ladder2, QStringLiteral("Ladder editor 2"));
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
+    auto apply = [this, ladder1, ladder2] {
+        generalPage_->Apply();
+        ladder1->Apply();
+        ladder2->Apply();
+    };
+    connect(box, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    connect(box->button(QDialogButtonBox::Apply), &QPushButton::clicked, &sheet, apply);
+    auto* l = new QVBoxLayout(&sheet);
+    l->addWidget(tabs);
+    l->addWidget(box);
+    if (sheet.exec() == QDialog::Accepted)
+        apply();
+    generalPage_ = nullptr;
 }
 
 void CMfrmKorveld::BuildActions()
@@ -373,6 +443,8 @@ std::optional<std::string> CMfrmKorveld::AskPassword()
 
 void CMfrmKorveld::RefreshGeneralPage()
 {
+    if (generalPage_)
+        generalPage_->UpdatePasswordButtons();
     if (refreshGeneralPage)
         refreshGeneralPage();
 }

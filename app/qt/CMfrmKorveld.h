@@ -29,6 +29,7 @@ namespace korveld::app {
 
 class CChildFrame;
 class CDlgPleaseWait;
+class CDlgOptionPropPageGeneral;
 
 inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
 inline constexpr std::uint32_t kMsgReconnect = 0x1404;
@@ -155,6 +156,18 @@ private:
     void OnMessage(const platform::Message& m);
 
     void InstallOnlineCommands();
+
+public:
+    // Communication > Option and Tool > Option.
+    void OnCommOption();
+    void OnToolOption();
+    [[nodiscard]] CDlgOptionPropPageGeneral* GeneralPage() const { return generalPage_; }
+    // Indirect register monitor windows open (they count themselves).
+    int& IndirectMonitorCount() { return indirectMonitors_; }
+
+private:
+    CDlgOptionPropPageGeneral* generalPage_ = nullptr;
+    int indirectMonitors_ = 0;
 
     struct StateOverride {
         std::int32_t kind, model, runState;
