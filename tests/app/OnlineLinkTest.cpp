@@ -411,7 +411,87 @@ TEST_F(Online, SettingAPasswordThenDeletingTheLadderAndALockedController)
     EXPECT_EQ(link_->PlcKind(), kPlcKindNone);
 }
 
-// Serial: the pty connection as COM1.
+
+TEST_F(Online, FailedOpensOfferRetryAndCardsWithoutAddressCannotConnect)
+{
+    StartTcp();
+    // COM1 on a device that is not there: the box, and Retry connects again.
+    platform::SettingsStore().WriteText("ComDevice1", "/nonexistent/tty");
+    (void)Connections().com1->Disconnect();
+    link_->SetConnectWay(0);
+    prompt_->Answer(platform::kIdRetry);
+    prompt_->Answer(platform::kIdCancel);
+    link_->OnConnect();
+    ASSERT_TRUE(Pump([this] { return prompt_->Shown().size() == 2; }));
+    dispatcher_.PumpAll();
+    EXPECT_EQ(prompt_->Shown().at(0).text, "Connect to COM1 failed.");
+    EXPECT_EQ(prompt_->Shown().at(0).buttons, platform::PromptButtons::RetryCancel);
+    EXPECT_EQ(prompt_->Shown().at(1).text, "Connect to COM1 failed.") << "Retry connected again";
+    EXPECT_EQ(view_.panes[0], "Connect failed.");
+
+    // ISA1 with no board found.
+    prompt_->Clear();
+    Connections().isa[0]->SetCardAddress(0);
+    link_->SetConnectWay(4);
+    link_->OnConnect();
+    EXPECT_EQ(prompt_->Shown().at(0).text, "Cannot connect.\n\nCheck device and connection in comm. configration");
+    EXPECT_EQ(view_.panes[2], " COM1") << "pane 2 follows IdentifyPlcModel only";
+}
+
+TEST_F(Online, InformationBlocksLinkStationAndAStoppedReply)
+{
+    StartTcp();
+    ConnectAndIdentify();
+    std::vector<platform::Message> got;
+    platform::MessageTarget waiter([&](const platform::Message& m) { got.push_back(m); });
+    platform::MessageTarget second([&](const platform::Message& m) { got.push_back(m); });
+    plc_->WithModel([](fakeplc::PlcModel& m) { m.InfoBlock(0)[5] = 0x42; });
+    link_->ReadCompositionModules(waiter.Id());
+    link_->ReadCompositionModules(second.Id()); // the first still waits: nothing starts
+    ASSERT_TRUE(Settle());
+    dispatcher_.PumpAll();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].msg, kMsgBlockRead);
+    EXPECT_EQ(got[0].wParam, 1u);
+    EXPECT_EQ(link_->CompositionModules()[5], 0x42);
+    EXPECT_EQ(view_.panes[0], "Updated X/Y status.");
+
+    // Link station: station 2 chosen, selected and confirmed by the re-read.
+    link_->chooseStation = [](const LinkInfo& info) -> std::optional<std::uint8_t> {
+        EXPECT_EQ(info.count, 2);
+        return 2;
+    };
+    link_->OnViewPlcLinkInfo();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Frames(0x30), (std::vector<fakeplc::Bytes>{{0x30, 0, 1, 2}}));
+    EXPECT_EQ(view_.pane0History.back(), "Finished change of PLC.");
+    EXPECT_EQ(view_.panes[4], "02");
+
+    // A reply after the progress window's Cancel frees its slot and clears the flag.
+    comm::State().stopFlag = 1;
+    link_->OnPlcRun();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(comm::State().stopFlag.load(), 0);
+    EXPECT_NE(view_.pane0History.back(), "Changed PLC run/stop") << "not handled further";
+    link_->OnPlcStop();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(view_.pane0History.back(), "Changed PLC run/stop") << "the command is not left dead";
+}
+
+TEST_F(Online, DrivenModesAskForTheOnlineReadAfterTheLinkInformation)
+{
+    StartTcp();
+    link_ = std::make_unique<FrameLink>(view_, 1, false);
+    link_->SetConnectWay(8);
+    link_->OnConnect();
+    ASSERT_TRUE(Pump([this] { return link_->IsConnected() && Idle() && link_->StatusTimerRunning(); }));
+    dispatcher_.PumpAll();
+    ASSERT_FALSE(view_.frameMessages.empty());
+    EXPECT_EQ(view_.frameMessages[0].msg, 0x1408u);
+    EXPECT_EQ(view_.frameMessages[0].wParam, 1u);
+}
+
+// Serial: the pty connection as the other COM port.
 class OnlinePty : public Online {
 protected:
     void StartPty(unsigned plcBaud)
