@@ -10,6 +10,7 @@
 #include "app/StartupSteps.h"
 #include "app/TemplateOrder.h"
 #include "app/qt/CChildFrame.h"
+#include "platform/CodePage.h"
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -189,6 +190,9 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     Settings() = AppSettings{};
     comm::LoadTimeoutSettings();
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
+    // The code page of controller texts; an unknown name keeps the default.
+    if (!platform::SetCodePage(platform::SettingsStore().Text("CodePage", std::string(platform::kDefaultCodePage))))
+        (void)platform::SetCodePage(platform::kDefaultCodePage);
     // The TCP/IP peer and header mode: the command line over the settings.
     comm::State().SetRemote(Settings().RemoteIp, Settings().RemotePort);
     comm::State().tcpHeaderMode = o.tcpHeader;
