@@ -17,6 +17,8 @@ namespace korveld::ladder {
 
 struct ImageReader;
 struct ImageWriter;
+struct LadderDrawContext;
+struct LadderExtent;
 
 class CContactCell {
 public:
@@ -101,6 +103,9 @@ public:
     // Forms the operand text again from the code words (IO devices, once the
     // usage counters of a whole decode are complete).
     void RefreshText();
+    // Up-link piece, symbol (inverted under the cursor) and down-link piece
+    // stacked, the operand text on top, the device comment lines below.
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, bool cursor) const;
 
     // The undo copy: everything but the links, which the row sets.
     void CopyFull(const CContactCell& source);

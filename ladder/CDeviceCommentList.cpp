@@ -31,17 +31,17 @@ std::int32_t CDeviceCommentList::Add(const std::string& deviceText, const std::s
     record->deviceText = deviceText;
     record->comment = comment;
     SetCodes(*record, ClassifyDeviceText(deviceText));
+    const auto index = static_cast<std::int32_t>(records_.size());
+    byText_.emplace(record->deviceText, index); // keeps the first of a repeated text
     records_.push_back(std::move(record));
-    return static_cast<std::int32_t>(records_.size() - 1);
+    return index;
 }
 
 std::int32_t CDeviceCommentList::Find(const std::string& text, int byText) const
 {
     if (byText) {
-        for (std::size_t i = 0; i < records_.size(); ++i)
-            if (records_[i]->deviceText == text)
-                return static_cast<std::int32_t>(i);
-        return -1;
+        auto it = byText_.find(text);
+        return it == byText_.end() ? -1 : it->second;
     }
     DeviceTextCodes codes = ClassifyDeviceText(text);
     for (std::size_t i = 0; i < records_.size(); ++i)
@@ -66,6 +66,7 @@ const CDeviceComment* CDeviceCommentList::GetAt(std::int32_t index) const
 void CDeviceCommentList::CopyFrom(const CDeviceCommentList& source)
 {
     records_.clear();
+    byText_ = source.byText_;
     records_.reserve(source.records_.size());
     for (const auto& r : source.records_)
         records_.push_back(std::make_unique<CDeviceComment>(*r));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace korveld::ladder {
@@ -23,12 +24,19 @@ public:
     [[nodiscard]] std::string GetComment(const std::string& text, int byText) const;
     [[nodiscard]] const CDeviceComment* GetAt(std::int32_t index) const;
     [[nodiscard]] std::int32_t GetCount() const { return static_cast<std::int32_t>(records_.size()); }
-    void Clear() { records_.clear(); }
+    void Clear()
+    {
+        records_.clear();
+        byText_.clear();
+    }
     // Copies of every record (codes included).
     void CopyFrom(const CDeviceCommentList& source);
 
 private:
     std::vector<std::unique_ptr<CDeviceComment>> records_;
+    // First record of each device text: drawing looks a comment up for every
+    // contact on the screen, and large programs carry thousands.
+    std::unordered_map<std::string, std::int32_t> byText_;
 };
 
 } // namespace korveld::ladder

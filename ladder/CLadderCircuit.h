@@ -17,6 +17,20 @@ struct ImageWriter;
 
 class CLineIndex;
 
+struct LadderDrawContext;
+struct LadderExtent;
+
+// The rows of one circuit that a program draw asks for.
+struct CircuitDrawRange {
+    int startRow = 0;
+    int remainingHeight = 0;
+    int cursorRow = -1; // -1: the cursor is elsewhere
+    int cursorColumn = -1;
+    int selectionFrom = -1; // selected rows from..to; -1 none
+    int selectionTo = -1;
+    bool continuedSelection = false; // the selection began in an earlier circuit
+};
+
 class CLadderCircuit {
 public:
     CLadderCircuit(const LadderContext& context, CLineIndex* lineIndex);
@@ -71,6 +85,14 @@ public:
     bool Encode(ImageWriter& writer, LadderPosition& failed);
     // The IO device texts of every row formed again.
     void RefreshTexts();
+    // From the start row down while height remains; from row 0 also the
+    // comment row (comments on) and the label. Selected rows set the
+    // selection top (when still -1) and add to its height.
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, const CircuitDrawRange& range, int& selectionTop,
+                      int& selectionHeight);
+    // Every row, no cursor, for the hold monitor; the label of the selected
+    // circuit is shown inverted (and the label inverted flag says so).
+    LadderExtent DrawAll(const LadderDrawContext& dc, int x, int y, bool selected);
 
     // The undo copy: full row copies, then index, number, label, label state
     // and comment. Called on a new circuit without an index.

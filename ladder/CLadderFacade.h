@@ -113,6 +113,45 @@ public:
     [[nodiscard]] std::int32_t GetCommentCount() const { return program_->GetCommentCount(); }
     void DeleteCircuits(std::int32_t index, std::int32_t count) { program_->DeleteCircuits(index, count); }
 
+    // --- drawing, layout and hit testing
+    LadderDrawResult Draw(CLadderCanvas& canvas, const LadderDrawArgs& args) { return program_->Draw(canvas, args); }
+    [[nodiscard]] LadderExtent GetNewLineExtent(const CLadderCanvas& canvas, const LadderSizeCodes& codes) const
+    {
+        return program_->GetNewLineExtent(canvas, codes);
+    }
+    [[nodiscard]] std::int32_t GetLinesInHeight(const CLadderCanvas& canvas, int height, std::int32_t firstLine,
+                                                const LadderSizeCodes& codes) const
+    {
+        return program_->GetLinesInHeight(canvas, height, firstLine, codes);
+    }
+    [[nodiscard]] std::int32_t GetColumnCount() const { return CLadderProgram::GetColumnCount(); }
+    [[nodiscard]] int GetCellLeft(const CLadderCanvas& canvas, int column, std::int32_t line,
+                                  const LadderSizeCodes& codes) const
+    {
+        return program_->GetCellLeft(canvas, column, line, codes);
+    }
+    [[nodiscard]] int GetCellRight(const CLadderCanvas& canvas, int column, std::int32_t line,
+                                   const LadderSizeCodes& codes) const
+    {
+        return program_->GetCellRight(canvas, column, line, codes);
+    }
+    [[nodiscard]] bool IsLineEmpty(std::int32_t line) const { return program_->IsLineEmpty(line); }
+    int HitTest(const CLadderCanvas& canvas, int originX, int originY, std::int32_t firstLine, LadderPoint& point,
+                const LadderSizeCodes& codes) const
+    {
+        return program_->HitTest(canvas, originX, originY, firstLine, point, codes);
+    }
+    int GetCellKindCode(int column, std::int32_t line, int& code) const
+    {
+        return program_->GetCellKindCode(column, line, code);
+    }
+    [[nodiscard]] int GetLineWidthInCells(std::int32_t line) const { return program_->GetLineWidthInCells(line); }
+    [[nodiscard]] bool HasOutputInstruction(std::int32_t line, bool bottomCounts) const
+    {
+        return program_->HasOutputInstruction(line, bottomCounts);
+    }
+    [[nodiscard]] std::int32_t GetBoxTopLine(std::int32_t line) const { return program_->GetBoxTopLine(line); }
+
 private:
     CLadderProgram* program_ = nullptr;
 };

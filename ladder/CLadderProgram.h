@@ -16,6 +16,7 @@
 #include "ladder/CUsageCounterTable.h"
 #include "ladder/LadderContext.h"
 
+#include "ladder/LadderDrawTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -219,6 +220,54 @@ public:
     // A circuit after the first whose row 0 is joined upwards goes into the
     // previous circuit; true when it was merged.
     bool JoinCircuit(std::int32_t c);
+    // --- drawing (onto any canvas)
+    // The lines from args.firstLine down until args.height is filled.
+    LadderDrawResult Draw(CLadderCanvas& canvas, const LadderDrawArgs& args);
+    // Every circuit at width code 3 without comments, cursor or selection
+    // (the hold monitor); the selected circuit's label inverted.
+    LadderExtent DrawAll(CLadderCanvas& canvas, int x, int y, std::int32_t selectedCircuit, int numberFormat,
+                         int monitor, int addressMode, const CSymbolBitmaps* bitmaps = nullptr);
+
+    // --- layout queries and hit testing (sizes in the canvas's pixels)
+    // Results of HitTest.
+    enum HitStatus : int {
+        kHitLabelOrRail = 0,
+        kHitCell = 1,
+        kHitBox = 2,
+        kHitOperand = 3,
+        kHitAbove = 4,
+        kHitBelow = 5,
+        kHitLeft = 6,
+        kHitRight = 7,
+    };
+    // An empty row of eleven cells, with the label column.
+    [[nodiscard]] LadderExtent GetNewLineExtent(const CLadderCanvas& canvas, const LadderSizeCodes& codes) const;
+    // Lines from the first line whose rows fit whole into the height.
+    [[nodiscard]] std::int32_t GetLinesInHeight(const CLadderCanvas& canvas, int height, std::int32_t firstLine,
+                                                const LadderSizeCodes& codes) const;
+    [[nodiscard]] static std::int32_t GetColumnCount() { return 15; }
+    // Left edge and last pixel of a column, from the drawing's x; 0 for a
+    // line outside the program.
+    [[nodiscard]] int GetCellLeft(const CLadderCanvas& canvas, int column, std::int32_t line,
+                                  const LadderSizeCodes& codes) const;
+    [[nodiscard]] int GetCellRight(const CLadderCanvas& canvas, int column, std::int32_t line,
+                                   const LadderSizeCodes& codes) const;
+    [[nodiscard]] bool IsLineEmpty(std::int32_t line) const;
+    // The point (client pixels) becomes a column and line as the status says.
+    int HitTest(const CLadderCanvas& canvas, int originX, int originY, std::int32_t firstLine, LadderPoint& point,
+                const LadderSizeCodes& codes) const;
+    // 1 a cell, 2 the box column, 3 an operand column (code not set), 0 a
+    // line outside the program. Codes: contacts 0/1 (2/3 joined upwards),
+    // line 5 (6), empty 8 (7 joined upwards), instruction box 4, empty box 8,
+    // anything else 9.
+    int GetCellKindCode(int column, std::int32_t line, int& code) const;
+    // Cells + 1 + the box's operands in use; 0 outside the program.
+    [[nodiscard]] int GetLineWidthInCells(std::int32_t line) const;
+    [[nodiscard]] bool HasOutputInstruction(std::int32_t line, bool bottomCounts) const;
+    // The line of the top part of the multi-row box the line's box belongs to.
+    [[nodiscard]] std::int32_t GetBoxTopLine(std::int32_t line) const;
+    // The first cell of the first row; 0 for a program without one.
+    [[nodiscard]] int GetFirstCellWidth(const CLadderCanvas& canvas, const LadderSizeCodes& codes) const;
 
     // --- copy and compare
     // On a newly made program: a full copy of the source, build and monitor

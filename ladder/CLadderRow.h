@@ -13,6 +13,8 @@
 
 namespace korveld::ladder {
 
+struct LadderDrawContext;
+
 class CLadderRow {
 public:
     static constexpr int kWidth = 11;
@@ -89,6 +91,11 @@ public:
 
     [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
     void SetLayoutWord(std::size_t i, std::uint32_t v) { layout_[i] = v; }
+
+    // Rail, cells, box, rail and operands side by side, the rails repeated
+    // down the row's height; the positions of the last rail pieces go into
+    // the layout words from dc.layoutWordBase (left x, y, right x, y).
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, int cursorColumn);
 
     // The undo copy: full cell copies, a box copy, the layout words.
     void CopyFull(const CLadderRow& source);

@@ -7,6 +7,9 @@
 
 namespace korveld::ladder {
 
+struct LadderDrawContext;
+struct LadderExtent;
+
 class CLadderSymbol {
 public:
     static constexpr std::uint32_t kInitialKind = 29; // the blank operator symbol
@@ -17,6 +20,8 @@ public:
 
     [[nodiscard]] std::uint32_t Kind() const { return kind_; }
     void SetKind(std::uint32_t kind) { kind_ = kind; }
+    // Its picture at scale 1.0; a kind without one draws nothing.
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y) const;
     friend bool operator==(const CLadderSymbol&, const CLadderSymbol&) = default;
 
 private:

@@ -19,6 +19,9 @@ struct CFunctionArg;
 
 namespace korveld::ladder {
 
+struct LadderDrawContext;
+struct LadderExtent;
+
 class COperand {
 public:
     // Operand kinds: 0 word device, 1 byte of a word device, 2 and 3 the same
@@ -71,6 +74,10 @@ public:
     [[nodiscard]] std::uint16_t MonitorAddress(int i) const;
     [[nodiscard]] std::int32_t MonitorBit(int i) const;
     void SetMonitorPair(int i, std::uint16_t address, std::int32_t bit);
+
+    // Display text over the name text (value text while monitoring), with
+    // the cursor on the second line, then the device comment lines.
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, bool cursor) const;
 
     // Back to an empty slot: kind 8, no texts, no words, value 0.
     void Clear();

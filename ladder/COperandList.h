@@ -21,6 +21,8 @@ struct CCoilDetect;
 namespace korveld::ladder {
 
 class ImageLookups;
+struct LadderDrawContext;
+struct LadderExtent;
 
 class COperandList {
 public:
@@ -50,6 +52,12 @@ public:
     [[nodiscard]] const CLadderSymbol& Symbol(std::size_t i) const { return symbols_[i]; }
     [[nodiscard]] CLadderSymbol& Symbol(std::size_t i) { return symbols_[i]; }
     void AppendSymbol(std::uint32_t kind) { symbols_.emplace_back(kind); }
+
+    // Every slot, in use or spare, left to right, with the operator symbols
+    // after slots 0 and 1 centred on the row's symbol row; the cursor on
+    // slot cursorOperand (-1 none).
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, int symbolRowOffset, int symbolRowHeight,
+                      int cursorOperand) const;
 
     // No operand in use, every slot emptied, symbols back to the initial
     // kind; the slot counts stay (and are brought up to the minimum).

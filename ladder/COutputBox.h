@@ -22,6 +22,8 @@ namespace korveld::ladder {
 
 struct ImageReader;
 struct ImageWriter;
+struct LadderDrawContext;
+struct LadderExtent;
 
 class COutputBox {
 public:
@@ -86,6 +88,10 @@ public:
     [[nodiscard]] std::vector<std::uint16_t>& MutableReferences();
     [[nodiscard]] std::uint32_t ReferencesPerLine() const;
     void SetReferencesPerLine(std::uint32_t n);
+
+    // The box symbol on the symbol row, the mnemonic above it, the device
+    // comment lines below.
+    LadderExtent Draw(const LadderDrawContext& dc, int x, int y, int symbolRowOffset, bool cursor) const;
 
     [[nodiscard]] bool IsEmpty() const { return state_ == -1; }
     // The SPACE (20) or PEND (21) instruction in full form, from the [COIL]
