@@ -83,6 +83,20 @@ plcdef::CPlcConfigList& Config()
     return plcdef::PlcConfigList();
 }
 
+bool HoldsStepByte(const plcdef::CCoilDetect* coil)
+{
+    if (coil == nullptr)
+        return false;
+    if (coil->ArgumentType == plcdef::COIL_ARGUMENT_SSR)
+        return true;
+    for (std::uint16_t code : coil->PairCoil) {
+        const plcdef::CCoilDetect* part = Config().FindCoilKind(code, 0);
+        if (part != nullptr && part->ArgumentType == plcdef::COIL_ARGUMENT_SSR)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CoilInputLogic::CoilInputLogic()
@@ -451,7 +465,8 @@ bool CoilInputLogic::CheckCoil()
         coil = Config().FindCoilKind(code, selector_);
     } else {
         c = Config().GetCoilArgumentTypeOfText(addressText, selector_);
-        coil = Config().FindCoilKindByText(TrimBlanks(addressText), selector_);
+        plcdef::LocationValues values;
+        coil = Config().CoilTextToOpcode(TrimBlanks(addressText), values, selector_);
     }
     if (c != 1)
         return true;
@@ -468,9 +483,9 @@ bool CoilInputLogic::CheckCoil()
     } else {
         return true;
     }
-    // The step operand of SS and SR is a byte of the instruction: a larger
-    // value would not fit, and the model refuses it.
-    if (coil != nullptr && coil->ArgumentType == plcdef::COIL_ARGUMENT_SSR && w > 255)
+    // The step operand of SS and SR (which SD hands to its lower parts) is a
+    // byte of the instruction: a larger value would not fit its field.
+    if (HoldsStepByte(coil) && w > 255)
         return Fail(CoilField::Argument1, str::kByteConstant);
     t = form[0] == kFormD ? Format("%05d", w) : Format("%04X", w);
     return true;
