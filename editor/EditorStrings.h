@@ -30,5 +30,6 @@ inline constexpr std::uint32_t kJumpCaption = 65232;
 inline constexpr std::uint32_t kJumpRange = 65233;
 inline constexpr std::uint32_t kCommentCaption = 65234;
 inline constexpr std::uint32_t kCircuitCommentCaption = 65235;
+inline constexpr std::uint32_t kUnsignedNumber = 65236;
 
 } // namespace korveld::editor::str

@@ -1,0 +1,300 @@
+#include "editor/qt/CViewLadder.h"
+
+#include "app/AppSettings.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "editor/LadderEditorGlobals.h"
+#include "editor/qt/CDlgLadInputCoil.h"
+#include "editor/qt/CDlgLadInputContact.h"
+#include "editor/qt/CDlgLadJump.h"
+#include "ladder/qt/CQtLadderCanvas.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+ladder::CanvasTextMetrics MetricsOf(const QFont& font)
+{
+    QImage probe(4, 4, QImage::Format_RGB32);
+    QPainter p(&probe);
+    p.setFont(font);
+    return ladder::qt::CQtLadderCanvas(p).TextMetrics();
+}
+
+// The other editors' and monitors' tool bars, hidden when a ladder view activates.
+constexpr std::uint32_t kOtherToolBars[] = {132, 139, 141, 142, 144, 146, 147, 149,
+                                            151, 152, 153, 154, 155, 156, 157};
+
+} // namespace
+
+LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    LadderKeyInput in;
+    in.shift = modifiers.testFlag(Qt::ShiftModifier);
+    in.ctrl = modifiers.testFlag(Qt::ControlModifier);
+    // Digits of the main keyboard only: the keypad's are other keys.
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: in.key = LadderKey::Enter; break;
+    case Qt::Key_Escape: in.key = LadderKey::Escape; break;
+    case Qt::Key_Space: in.key = LadderKey::Space; break;
+    case Qt::Key_Backspace: in.key = LadderKey::Backspace; break;
+    case Qt::Key_Delete: in.key = LadderKey::Delete; break;
+    case Qt::Key_A: in.key = LadderKey::LetterA; break;
+    case Qt::Key_B: in.key = LadderKey::LetterB; break;
+    case Qt::Key_C: in.key = LadderKey::LetterC; break;
+    case Qt::Key_Up: in.key = LadderKey::Up; break;
+    case Qt::Key_Down: in.key = LadderKey::Down; break;
+    case Qt::Key_Left: in.key = LadderKey::Left; break;
+    case Qt::Key_Right: in.key = LadderKey::Right; break;
+    case Qt::Key_PageUp: in.key = LadderKey::PageUp; break;
+    case Qt::Key_PageDown: in.key = LadderKey::PageDown; break;
+    case Qt::Key_Home: in.key = LadderKey::Home; break;
+    case Qt::Key_End: in.key = LadderKey::End; break;
+    default:
+        if (!keypad && qtKey >= Qt::Key_1 && qtKey <= Qt::Key_9)
+            in.key = static_cast<LadderKey>(static_cast<int>(LadderKey::Digit1) + (qtKey - Qt::Key_1));
+        break;
+    }
+    return in;
+}
+
+CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      doc_(doc),
+      font_(ladder::qt::CQtLadderCanvas::LadderFont(app::Settings().FontHeightLadder)),
+      target_([this](const platform::Message& m) { OnMessage(m); })
+{
+    measure_.SetMetrics(MetricsOf(font_));
+    core_ = std::make_unique<CLadderViewCore>(doc_, *this, measure_);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(6);
+    doc_.AddView(this);
+}
+
+CViewLadder::~CViewLadder()
+{
+    doc_.RemoveView(this);
+}
+
+app::CMfrmKorveld* CViewLadder::MainFrame() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+void CViewLadder::OnMessage(const platform::Message& m)
+{
+    if (m.msg != kMsgMonitorMode)
+        return;
+    // The monitor cycle itself comes with the monitor; the view repaints in
+    // the new mode.
+    ++monitorMessages_;
+    Invalidate();
+}
+
+void CViewLadder::Invalidate()
+{
+    viewport()->update();
+}
+
+void CViewLadder::SetStatusString(const std::string& text)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusString(0, text);
+}
+
+void CViewLadder::SetStatusIdle()
+{
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
+}
+
+void CViewLadder::SetStatusText(std::uint32_t stringId)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusText(0, stringId);
+}
+
+bool CViewLadder::IsPlcUnidentified() const
+{
+    auto* f = MainFrame();
+    return f != nullptr && f->IsPlcUnidentified();
+}
+
+std::optional<std::string> CViewLadder::InputContactAddress(int addressMode, const std::string& text)
+{
+    CDlgLadInputContact dlg(addressMode, text, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.AddressText();
+}
+
+std::optional<ladder::CAddressTokenList> CViewLadder::InputCoilAddress(int addressMode, int radix,
+                                                                      const ladder::CAddressTokenList& texts,
+                                                                      int column, int line)
+{
+    CDlgLadInputCoil dlg(this);
+    dlg.SetData(addressMode, radix, texts, column, line);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.GetData();
+}
+
+std::optional<std::uint32_t> CViewLadder::AskJumpCircuit(std::uint16_t count, std::uint32_t preset)
+{
+    CDlgLadJump dlg(count, this);
+    dlg.Circuit() = preset;
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Circuit();
+}
+
+void CViewLadder::ScrollBarsChanged()
+{
+    syncingScrollBars_ = true;
+    const LadderScrollInfo& v = core_->VScroll();
+    verticalScrollBar()->setRange(v.min, std::max(v.min, v.max - std::max(1, v.page) + 1));
+    verticalScrollBar()->setPageStep(std::max(1, v.page));
+    verticalScrollBar()->setValue(v.pos);
+    const LadderScrollInfo& h = core_->HScroll();
+    horizontalScrollBar()->setRange(h.min, std::max(h.min, h.max - h.page + 1));
+    horizontalScrollBar()->setPageStep(std::max(1, h.page));
+    horizontalScrollBar()->setValue(h.pos);
+    syncingScrollBars_ = false;
+}
+
+void CViewLadder::scrollContentsBy(int, int)
+{
+    if (syncingScrollBars_)
+        return;
+    syncingScrollBars_ = true;
+    if (verticalScrollBar()->value() != core_->FirstVisibleLine())
+        core_->SetVScrollPos(verticalScrollBar()->value());
+    if (horizontalScrollBar()->value() != core_->HScroll().pos)
+        core_->SetHScrollPos(horizontalScrollBar()->value());
+    syncingScrollBars_ = false;
+    ScrollBarsChanged();
+}
+
+void CViewLadder::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::white);
+    painter.setFont(font_);
+    ladder::qt::CQtLadderCanvas canvas(painter);
+    core_->Paint(canvas);
+}
+
+QImage CViewLadder::Grab()
+{
+    return viewport()->grab().toImage();
+}
+
+void CViewLadder::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    core_->SetClientSize(viewport()->width(), viewport()->height());
+}
+
+void CViewLadder::keyPressEvent(QKeyEvent* event)
+{
+    // Edit > Jump (Ctrl+G).
+    if (event->key() == Qt::Key_G && event->modifiers() == Qt::ControlModifier) {
+        core_->OnEditJump();
+        return;
+    }
+    const LadderKeyInput in = LadderKeyOf(event->key(), event->modifiers());
+    if (in.key == LadderKey::Other) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    core_->OnKeyDown(in);
+}
+
+void CViewLadder::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    viewport()->grabMouse();
+    core_->OnLButtonDown(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void CViewLadder::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    core_->OnLButtonUp();
+    viewport()->releaseMouse();
+}
+
+void CViewLadder::wheelEvent(QWheelEvent* event)
+{
+    core_->OnMouseWheel(event->angleDelta().y());
+}
+
+bool CViewLadder::viewportEvent(QEvent* event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CViewLadder::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    core_->SetClientSize(viewport()->width(), viewport()->height());
+    if (!connected_) {
+        if (auto* f = MainFrame()) {
+            connected_ = true;
+            connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                QMdiSubWindow* mine = nullptr;
+                for (QWidget* p = parentWidget(); p != nullptr && mine == nullptr; p = p->parentWidget())
+                    mine = qobject_cast<QMdiSubWindow*>(p);
+                OnActivateView(w != nullptr && w == mine);
+            });
+        }
+    }
+    // A view that joins a document already in monitor mode joins the cycle.
+    if (!initialUpdated_) {
+        initialUpdated_ = true;
+        if (doc_.IsMonitoring())
+            doc_.SetMonitorMode(1);
+    }
+}
+
+void CViewLadder::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void CViewLadder::OnActivateView(bool activate)
+{
+    core_->SetActive(activate);
+    auto* f = MainFrame();
+    if (!activate || f == nullptr)
+        return;
+    for (std::uint32_t id : kOtherToolBars)
+        f->ShowToolBar(id, false);
+    if (EditorGlobals().runMode != 2) {
+        for (std::uint32_t id : {136u, 137u})
+            if (f->ToolBarWanted(id) != 0 && !f->IsToolBarVisible(id))
+                f->ShowToolBar(id, true);
+    } else {
+        f->ShowToolBar(136, false);
+        f->ShowToolBar(137, false);
+        f->ShowToolBar(138, true);
+    }
+}
+
+} // namespace korveld::editor::qt
