@@ -58,6 +58,7 @@ public:
     CLadderViewCore(CDocLadder& doc, ILadderViewHost& host, const ladder::CLadderCanvas& measure);
 
     [[nodiscard]] CDocLadder& Doc() { return doc_; }
+    [[nodiscard]] const ladder::CLadderCanvas& Measure() const { return measure_; }
 
     // ---- layout and painting
     void SetClientSize(int width, int height);

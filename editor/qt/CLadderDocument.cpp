@@ -5,14 +5,47 @@
 #include "editor/qt/CViewLadder.h"
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 
 namespace korveld::editor::qt {
 
-CLadderDocument::CLadderDocument() = default;
+namespace {
 
-CLadderDocument::~CLadderDocument() = default;
+// The one main frame: the document reports through it before its view exists.
+app::CMfrmKorveld* MainFrame()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+} // namespace
+
+CLadderDocument::CLadderDocument()
+{
+    doc_.host.setStatusText = [](int pane, std::uint32_t id) {
+        if (auto* f = MainFrame())
+            f->SetStatusText(pane, id);
+    };
+    doc_.host.postToMainFrame = [](std::uint32_t msg, std::uint64_t w, std::int64_t l) {
+        if (auto* f = MainFrame())
+            platform::PostMessage(f->Target(), msg, w, l);
+    };
+    doc_.host.isCommandEnabled = [](int r, int n, int a) {
+        auto* f = MainFrame();
+        return f != nullptr && f->IsCommandEnabled(r, n, a);
+    };
+}
+
+// The child frame lets its document go before its widgets: the view, which
+// works on the document, goes first.
+CLadderDocument::~CLadderDocument()
+{
+    delete view_.data();
+}
 
 bool CLadderDocument::OnNewDocument()
 {
@@ -29,20 +62,6 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
     auto* view = new CViewLadder(doc_, parent);
     view_ = view;
     QPointer<CViewLadder> guard(view);
-    doc_.host.setStatusText = [guard](int pane, std::uint32_t id) {
-        if (guard)
-            if (auto* f = guard->MainFrame())
-                f->SetStatusText(pane, id);
-    };
-    doc_.host.postToMainFrame = [guard](std::uint32_t msg, std::uint64_t w, std::int64_t l) {
-        if (guard)
-            if (auto* f = guard->MainFrame())
-                platform::PostMessage(f->Target(), msg, w, l);
-    };
-    doc_.host.isCommandEnabled = [guard](int r, int n, int a) {
-        auto* f = guard ? guard->MainFrame() : nullptr;
-        return f != nullptr && f->IsCommandEnabled(r, n, a);
-    };
     doc_.host.chooseAddressMapFile = [guard](const std::string& current) -> std::optional<std::string> {
         std::string filter(res::LoadString(str::kAddressMapFilter));
         // "Address map (*.kam)|*.kam||" in the dialog's own filter form.

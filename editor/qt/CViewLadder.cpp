@@ -228,7 +228,6 @@ void CViewLadder::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    viewport()->grabMouse();
     core_->OnLButtonDown(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
@@ -237,7 +236,6 @@ void CViewLadder::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     core_->OnLButtonUp();
-    viewport()->releaseMouse();
 }
 
 void CViewLadder::wheelEvent(QWheelEvent* event)
