@@ -8,6 +8,7 @@
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
 #include "ladder/qt/CQtLadderCanvas.h"
+#include "res/Resources.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -31,6 +32,37 @@ ladder::CanvasTextMetrics MetricsOf(const QFont& font)
 // The other editors' and monitors' tool bars, hidden when a ladder view activates.
 constexpr std::uint32_t kOtherToolBars[] = {132, 139, 141, 142, 144, 146, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
+
+// The ladder document of the frame's active window, if it is one.
+CDocLadder* ActiveLadder(app::CMfrmKorveld& frame)
+{
+    QMdiSubWindow* sub = frame.MdiArea()->activeSubWindow();
+    if (sub == nullptr)
+        return nullptr;
+    auto* view = qobject_cast<CViewLadder*>(sub->widget());
+    return view != nullptr ? &view->Doc() : nullptr;
+}
+
+// View > Monitor mode: the active ladder window's (the child frame posts it
+// first in the driven run modes).
+void InstallFrameCommands(app::CMfrmKorveld& frame)
+{
+    app::CMfrmKorveld* f = &frame;
+    frame.SetCommandHandler(
+        res::cmd::kViewMonitorMode,
+        [f] {
+            if (CDocLadder* d = ActiveLadder(*f))
+                d->OnMonitorMode();
+        },
+        [f] {
+            app::CommandUi ui;
+            CDocLadder* d = ActiveLadder(*f);
+            ui.enabled = d != nullptr && (d->IsOnline() || EditorGlobals().offlineMonitor) &&
+                         f->IsCommandEnabled(0, 1, 0);
+            ui.checked = d != nullptr && d->IsMonitoring();
+            return ui;
+        });
+}
 
 } // namespace
 
@@ -255,6 +287,7 @@ void CViewLadder::showEvent(QShowEvent* event)
     if (!connected_) {
         if (auto* f = MainFrame()) {
             connected_ = true;
+            InstallFrameCommands(*f);
             connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 QMdiSubWindow* mine = nullptr;
                 for (QWidget* p = parentWidget(); p != nullptr && mine == nullptr; p = p->parentWidget())
