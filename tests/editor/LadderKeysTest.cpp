@@ -374,3 +374,84 @@ TEST(LadderViewJump, ButtonsWorkOnTheKeptNumber)
 
 } // namespace
 } // namespace korveld::editor
+
+namespace korveld::editor {
+namespace {
+
+TEST(LadderViewEdits, CtrlShiftLeftAtColumnZeroMovesAsCtrlLeft)
+{
+    test::ViewBench b;
+    b.view.SetCursor(0, 1);
+    const auto before = Snapshot(b.doc);
+    b.Key(K::Left, true, true);
+    EXPECT_TRUE(Same(b.doc, *before));
+    // As Ctrl+Left: to the previous line's rightmost position.
+    EXPECT_EQ(b.view.CursorLine(), 0);
+    EXPECT_EQ(b.view.CursorColumn(), b.doc.GetCellCount(0) + 3);
+}
+
+TEST(LadderViewEdits, CellKindCycleAndConnectionRight)
+{
+    test::ViewBench b;
+    int kind = -1;
+    b.view.SetCursor(6, 1);
+    EditorGlobals().insertMode = 0;
+    b.Key(K::Digit9); // overwrite: the cell emptied, not shifted
+    EditorGlobals().insertMode = 1;
+    b.doc.GetCellKindCode(6, 1, kind);
+    EXPECT_EQ(kind, 8);
+    b.view.SetCursor(6, 1);
+    b.Key(K::Right, true, true); // the empty cell becomes a line, the cursor moves on
+    b.doc.GetCellKindCode(6, 1, kind);
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(b.view.CursorColumn(), 7);
+
+    // Ctrl+Space on a line of the first row: 5 -> 6, joined to the row above,
+    // for which the program makes an empty first row; the cursor follows the cell.
+    b.view.SetCursor(4, 0);
+    b.doc.GetCellKindCode(4, 0, kind);
+    ASSERT_EQ(kind, 5);
+    b.Key(K::Space, false, true);
+    EXPECT_EQ(b.doc.GetLineCount(), 4);
+    EXPECT_EQ(b.view.CursorLine(), 1);
+    b.doc.GetCellKindCode(4, 1, kind);
+    EXPECT_EQ(kind, 6);
+}
+
+TEST(LadderViewEdits, DeletingLinesKeepsOneLineBeforeEnd)
+{
+    test::ViewBench b;
+    b.view.SetCursor(0, 0);
+    b.view.SetSelection(0, 2);
+    b.Key(K::Delete);
+    EXPECT_EQ(b.doc.GetLineCount(), 2);
+    EXPECT_TRUE(b.doc.IsLineEmpty(0));
+    EXPECT_FALSE(b.view.HasSelection());
+    // Delete at column 0 of an empty line in insert mode deletes the line;
+    // the empty line before END comes back.
+    b.view.SetCursor(0, 0);
+    b.Key(K::Delete);
+    EXPECT_EQ(b.doc.GetLineCount(), 2);
+    EXPECT_TRUE(b.doc.IsLineEmpty(0));
+}
+
+TEST(LadderViewEdits, CoilOnAMultiRowBoxGoesToItsTopLine)
+{
+    test::ViewBench b;
+    b.view.SetCursor(b.doc.GetCellCount(0), 0);
+    b.host.coilAnswers.push_back({"C005", "10"});
+    b.Key(K::Enter); // the input address at the coil column
+    ASSERT_EQ(b.doc.GetLineCount(), 4); // the counter's reset row
+    b.view.SetCursor(2, 1);
+    b.host.coilAnswers.push_back({}); // Cancel
+    b.Key(K::Digit5);
+    EXPECT_EQ(b.host.coilAsked, 2);
+    EXPECT_EQ(b.view.CursorLine(), 1); // asked at line 0, then one position right
+    ladder::CAddressTokenList texts;
+    b.doc.GetAddressTexts(b.doc.GetCellCount(0), 0, texts, 0);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front()->Text(), "C005");
+}
+
+} // namespace
+} // namespace korveld::editor
