@@ -198,6 +198,23 @@ public:
     [[nodiscard]] std::int32_t GetCommentCount() const { return facade_.GetCommentCount(); }
     void GetCircuitComment(std::string& out, std::int32_t c) const { facade_.GetCircuitComment(out, c); }
     void CopyLines(std::int32_t first, std::int32_t last) { facade_.CopyLines(first, last); }
+    [[nodiscard]] int FindAll(ladder::LadderPosition& p, const std::vector<std::string>& texts, bool forward,
+                              bool include, bool hex) const
+    {
+        return facade_.FindAll(p, texts, forward, include, hex);
+    }
+    void MarkUsedDevices(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areas) const
+    {
+        facade_.MarkUsedDevices(marks, areas);
+    }
+    void MarkFunctionDevicesA(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areas) const
+    {
+        facade_.MarkFunctionDevicesA(marks, areas);
+    }
+    void MarkFunctionDevicesB(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areas) const
+    {
+        facade_.MarkFunctionDevicesB(marks, areas);
+    }
     void PadLine(std::int32_t line) { facade_.PadLine(line); }
 
     // The monitor flag and the address mode are the document's.

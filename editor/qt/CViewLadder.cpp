@@ -299,6 +299,17 @@ void CViewLadder::showEvent(QShowEvent* event)
     // A view that joins a document already in monitor mode joins the cycle.
     if (!initialUpdated_) {
         initialUpdated_ = true;
+        // The frame shrunk to fit: at most the line's width and 1200 pixels high.
+        QMdiSubWindow* sub = nullptr;
+        for (QWidget* p = parentWidget(); p != nullptr && sub == nullptr; p = p->parentWidget())
+            sub = qobject_cast<QMdiSubWindow*>(p);
+        if (sub != nullptr && !sub->isMaximized()) {
+            const QSize extra = sub->size() - viewport()->size();
+            const int w = std::min(viewport()->width(), core_->TotalWidth());
+            const int h = std::min(viewport()->height(), 1200);
+            if (w > 0 && h > 0)
+                sub->resize(w + extra.width(), h + extra.height());
+        }
         if (doc_.IsMonitoring())
             doc_.SetMonitorMode(1);
     }

@@ -455,3 +455,35 @@ TEST(LadderViewEdits, CoilOnAMultiRowBoxGoesToItsTopLine)
 
 } // namespace
 } // namespace korveld::editor
+
+namespace korveld::editor {
+namespace {
+
+TEST(LadderViewState, SavedStateBringsCursorSelectionAndScrollBack)
+{
+    test::ViewBench b;
+    for (int i = 0; i < 40; ++i)
+        b.doc.InsertLines(0, 1, false);
+    b.view.SetClientSize(600, 200);
+    b.view.SetCursor(3, 20);
+    b.view.EnsureCursorVisible();
+    b.view.SetSelection(18, 21);
+    const LadderViewState saved = b.view.SaveState();
+    EXPECT_EQ(saved[20], 3);
+    EXPECT_EQ(saved[21], 20);
+    EXPECT_EQ(saved[22], 18);
+    EXPECT_EQ(saved[23], 21);
+    const int first = b.view.FirstVisibleLine();
+    EXPECT_GT(first, 0);
+
+    b.Key(K::Home, false, true);
+    EXPECT_EQ(b.view.FirstVisibleLine(), 0);
+    b.view.RestoreState(saved);
+    EXPECT_EQ(b.view.CursorLine(), 20);
+    EXPECT_EQ(b.view.CursorColumn(), 3);
+    EXPECT_EQ(b.view.SelectedLines(), (std::pair<int, int>{18, 20}));
+    EXPECT_EQ(b.view.FirstVisibleLine(), first);
+}
+
+} // namespace
+} // namespace korveld::editor
