@@ -1,5 +1,6 @@
 #include "editor/qt/CDlgLadInputCoil.h"
 
+#include "editor/CoilDialogKeys.h"
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +74,7 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = box->button(QDialogButtonBox::Ok);
+    cancel_ = box->button(QDialogButtonBox::Cancel);
     connect(box, &QDialogButtonBox::accepted, this, &CDlgLadInputCoil::accept);
     connect(box, &QDialogButtonBox::rejected, this, &CDlgLadInputCoil::reject);
     top->addWidget(box);
@@ -89,6 +92,116 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
         logic_.OnKindSelected(item);
         Refresh();
     });
+
+    std::vector<QWidget*> watched{address_, kinds_, ok_, cancel_};
+    for (std::size_t i = 0; i < 3; ++i) {
+        watched.push_back(args_[i]);
+        for (QRadioButton* r : forms_[i])
+            watched.push_back(r);
+    }
+    for (QWidget* w : watched)
+        w->installEventFilter(this);
+}
+
+std::vector<QWidget*> CDlgLadInputCoil::TabStops() const
+{
+    std::vector<QWidget*> stops{address_};
+    if (kinds_->isVisible())
+        stops.push_back(kinds_);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!groups_[i]->isEnabled())
+            continue;
+        stops.push_back(args_[i]);
+        QWidget* form = nullptr;
+        for (QRadioButton* r : forms_[i])
+            if (r->isEnabled() && (form == nullptr || r->isChecked()))
+                form = r;
+        if (form != nullptr)
+            stops.push_back(form);
+    }
+    stops.push_back(ok_);
+    stops.push_back(cancel_);
+    return stops;
+}
+
+void CDlgLadInputCoil::Move(QWidget* from, int steps)
+{
+    const std::vector<QWidget*> stops = TabStops();
+    int at = -1;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        const bool sameGroup = [&] {
+            for (std::size_t g = 0; g < 3; ++g)
+                for (QRadioButton* r : forms_[g])
+                    if (r == from)
+                        for (QRadioButton* s : forms_[g])
+                            if (s == stops[i])
+                                return true;
+            return false;
+        }();
+        if (stops[i] == from || sameGroup)
+            at = static_cast<int>(i);
+    }
+    if (at < 0)
+        return;
+    const int n = static_cast<int>(stops.size());
+    stops[static_cast<std::size_t>(((at + steps) % n + n) % n)]->setFocus(Qt::TabFocusReason);
+}
+
+bool CDlgLadInputCoil::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    CoilKey k;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: k = CoilKey::Tab; break;
+    case Qt::Key_Left: k = CoilKey::Left; break;
+    case Qt::Key_Right: k = CoilKey::Right; break;
+    case Qt::Key_Up: k = CoilKey::Up; break;
+    case Qt::Key_Down: k = CoilKey::Down; break;
+    default: return QDialog::eventFilter(watched, event);
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    CoilFocus focus = CoilFocus::Other;
+    if (w == address_)
+        focus = CoilFocus::AddressEdit;
+    else if (w == args_[0])
+        focus = CoilFocus::Argument1;
+    else if (w == args_[1])
+        focus = CoilFocus::Argument2;
+    else if (w == args_[2])
+        focus = CoilFocus::Argument3;
+    else if (w == kinds_)
+        focus = CoilFocus::KindBox;
+    else if (w == ok_)
+        focus = CoilFocus::Ok;
+    else if (w == cancel_)
+        focus = CoilFocus::Cancel;
+    CoilKeyContext ctx;
+    ctx.shift = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        ctx.selectionToEnd = edit->hasSelectedText() &&
+                             edit->selectionStart() + edit->selectedText().size() == edit->text().size();
+    ctx.argumentCount = logic_.ArgumentCount();
+    ctx.logicalMode = logic_.AddressMode() == 1;
+    ctx.functionInstruction = logic_.Entries()[0].value == CoilInputLogic::kFunctionValue;
+    const CoilKeyDecision d = DecideCoilKey(k, focus, ctx);
+    if (d.normalise) {
+        logic_.addressText = address_->text().toStdString();
+        logic_.NormaliseAddressText();
+        Refresh();
+    }
+    switch (d.action) {
+    case CoilKeyDecision::Default: return QDialog::eventFilter(watched, event);
+    case CoilKeyDecision::MoveOn: Move(w, d.steps); return true;
+    case CoilKeyDecision::MoveBack: Move(w, -d.steps); return true;
+    case CoilKeyDecision::Swallow: return true;
+    case CoilKeyDecision::FocusKindBox:
+        kinds_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 CDlgLadInputCoil::~CDlgLadInputCoil()

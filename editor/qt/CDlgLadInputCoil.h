@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -44,9 +45,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Refresh();
+    // The dialog's tab stops: an argument's form buttons are one stop.
+    [[nodiscard]] std::vector<QWidget*> TabStops() const;
+    void Move(QWidget* from, int steps);
     QWidget* FieldWidget(CoilField f) const;
 
     CoilInputLogic logic_;
@@ -60,6 +65,7 @@ private:
     std::array<std::array<QRadioButton*, 3>, 3> forms_{};
     std::array<QButtonGroup*, 3> formGroups_{};
     QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 } // namespace korveld::editor::qt

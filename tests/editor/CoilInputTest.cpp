@@ -241,3 +241,68 @@ TEST(CoilInput, LogicalModeRefusesTheFunctionKindForACoilText)
 
 } // namespace
 } // namespace korveld::editor
+
+#include "editor/CoilDialogKeys.h"
+
+namespace korveld::editor {
+namespace {
+
+TEST(CoilDialogKeys, Table)
+{
+    using A = CoilKeyDecision::Action;
+    using F = CoilFocus;
+    struct Case {
+        CoilKey key;
+        F focus;
+        bool shift, toEnd;
+        int args;
+        bool logical, function;
+        A action;
+        int steps;
+        bool normalise;
+    };
+    const Case cases[] = {
+        {CoilKey::Tab, F::AddressEdit, false, false, 0, false, false, A::Default, 0, true},
+        {CoilKey::Tab, F::Argument1, false, false, 1, false, false, A::MoveOn, 2, false},
+        {CoilKey::Tab, F::Argument1, true, false, 1, false, false, A::Default, 0, false},
+        {CoilKey::Tab, F::Argument2, true, false, 2, false, false, A::MoveBack, 2, false},
+        {CoilKey::Tab, F::Argument3, false, false, 3, false, false, A::MoveOn, 2, false},
+        {CoilKey::Tab, F::Ok, true, false, 0, false, false, A::MoveBack, 1, false},
+        {CoilKey::Tab, F::Ok, true, false, 2, false, false, A::MoveBack, 2, false},
+        {CoilKey::Tab, F::Ok, false, false, 2, false, false, A::Default, 0, false},
+        {CoilKey::Left, F::AddressEdit, false, true, 0, false, false, A::MoveBack, 1, true},
+        {CoilKey::Left, F::AddressEdit, false, false, 0, false, false, A::Default, 0, false},
+        {CoilKey::Left, F::Argument1, false, true, 1, false, false, A::MoveBack, 1, false},
+        {CoilKey::Left, F::Argument2, false, true, 2, false, false, A::MoveBack, 2, false},
+        {CoilKey::Left, F::Ok, false, false, 1, false, false, A::MoveBack, 2, false},
+        {CoilKey::Left, F::KindBox, false, false, 0, true, false, A::Swallow, 0, false},
+        {CoilKey::Right, F::KindBox, false, false, 0, true, false, A::Swallow, 0, false},
+        {CoilKey::Right, F::AddressEdit, false, true, 0, false, false, A::MoveOn, 1, true},
+        {CoilKey::Right, F::Argument3, false, true, 3, false, false, A::MoveOn, 2, false},
+        {CoilKey::Right, F::Cancel, false, false, 0, false, false, A::MoveOn, 1, false},
+        {CoilKey::Up, F::KindBox, false, false, 0, true, true, A::Swallow, 0, false},
+        {CoilKey::Down, F::KindBox, false, false, 0, true, false, A::Default, 0, false},
+        {CoilKey::Up, F::Other, false, false, 0, false, false, A::MoveBack, 1, false},
+        {CoilKey::Down, F::AddressEdit, false, false, 0, true, false, A::FocusKindBox, 0, true},
+        {CoilKey::Down, F::AddressEdit, false, false, 0, false, false, A::Default, 0, false},
+        {CoilKey::Down, F::Argument2, false, false, 2, false, false, A::MoveOn, 1, false},
+        {CoilKey::Up, F::Ok, false, false, 0, false, false, A::Default, 0, false},
+    };
+    for (const Case& c : cases) {
+        CoilKeyContext ctx;
+        ctx.shift = c.shift;
+        ctx.selectionToEnd = c.toEnd;
+        ctx.argumentCount = c.args;
+        ctx.logicalMode = c.logical;
+        ctx.functionInstruction = c.function;
+        const CoilKeyDecision d = DecideCoilKey(c.key, c.focus, ctx);
+        const auto label = ::testing::Message() << "key " << static_cast<int>(c.key) << " focus "
+                                                << static_cast<int>(c.focus) << " shift " << c.shift;
+        EXPECT_EQ(d.action, c.action) << label;
+        EXPECT_EQ(d.steps, c.steps) << label;
+        EXPECT_EQ(d.normalise, c.normalise) << label;
+    }
+}
+
+} // namespace
+} // namespace korveld::editor

@@ -423,6 +423,47 @@ TEST_F(LadderWindow, JumpDialogRangeAndButtons)
     EXPECT_EQ(view->Core().CursorColumn(), 0);
 }
 
+TEST(CoilDialogWidget, TabNormalisesTheAddressAndSkipsTheFormButtons)
+{
+    App();
+    const int function = FindTwoArgumentFunction();
+    ASSERT_GE(function, 0);
+    char text[8];
+    std::snprintf(text, sizeof text, "FL%03d", function);
+    ladder::CAddressTokenList none;
+    ladder::AppendToken(none, "", ladder::CAddressToken::kInstruction);
+
+    CDlgLadInputCoil coil;
+    coil.SetData(0, 0, none, 11, 0);
+    coil.Logic().InitDialog();
+    coil.show();
+    Pump();
+    coil.AddressEdit()->setFocus();
+    Type(coil.AddressEdit(), "y10");
+    SendKey(coil.AddressEdit(), Qt::Key_Tab);
+    EXPECT_EQ(coil.AddressEdit()->text(), QStringLiteral("Y010"));
+    coil.hide();
+
+    CDlgLadInputCoil fn;
+    fn.SetData(0, 0, none, 11, 0);
+    fn.Logic().InitDialog();
+    fn.show();
+    Pump();
+    fn.AddressEdit()->setFocus();
+    Type(fn.AddressEdit(), text);
+    Pump();
+    ASSERT_EQ(fn.Logic().ArgumentCount(), 2);
+    fn.ArgumentEdit(0)->setFocus();
+    Pump();
+    SendKey(fn.ArgumentEdit(0), Qt::Key_Tab);
+    Pump();
+    EXPECT_EQ(QApplication::focusWidget(), fn.ArgumentEdit(1));
+    SendKey(fn.ArgumentEdit(1), Qt::Key_Backtab, Qt::ShiftModifier);
+    Pump();
+    EXPECT_EQ(QApplication::focusWidget(), fn.ArgumentEdit(0));
+    fn.hide();
+}
+
 } // namespace
 } // namespace korveld::editor::qt
 
