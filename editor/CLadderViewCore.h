@@ -142,6 +142,14 @@ public:
 
     void Redraw();
 
+    // ---- the view's menu commands (editor/LadderCommandIds.h)
+    // Whether the command is enabled now, its check mark (none when it has
+    // none), and running it (false when it is not the view's or disabled).
+    [[nodiscard]] bool IsViewCommandEnabled(std::uint32_t id) const;
+    [[nodiscard]] std::optional<bool> ViewCommandCheck(std::uint32_t id) const;
+    bool RunViewCommand(std::uint32_t id);
+    [[nodiscard]] static bool IsViewCommand(std::uint32_t id);
+
 private:
     void DeleteCellAt();
     void DeleteLineNoSelection();

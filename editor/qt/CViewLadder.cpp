@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CDlgLadInputCoil.h"
 #include "editor/qt/CDlgLadInputContact.h"
@@ -33,35 +34,98 @@ ladder::CanvasTextMetrics MetricsOf(const QFont& font)
 constexpr std::uint32_t kOtherToolBars[] = {132, 139, 141, 142, 144, 146, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
 
-// The ladder document of the frame's active window, if it is one.
-CDocLadder* ActiveLadder(app::CMfrmKorveld& frame)
+// The ladder view of the frame's active window, if it is one.
+CViewLadder* ActiveLadderView(app::CMfrmKorveld& frame)
 {
     QMdiSubWindow* sub = frame.MdiArea()->activeSubWindow();
-    if (sub == nullptr)
-        return nullptr;
-    auto* view = qobject_cast<CViewLadder*>(sub->widget());
-    return view != nullptr ? &view->Doc() : nullptr;
+    return sub == nullptr ? nullptr : qobject_cast<CViewLadder*>(sub->widget());
 }
 
-// View > Monitor mode: the active ladder window's (the child frame posts it
-// first in the driven run modes).
+// The ladder window's commands, run on the active ladder window. The child
+// frame posts View > Monitor mode first in the driven run modes.
 void InstallFrameCommands(app::CMfrmKorveld& frame)
 {
     app::CMfrmKorveld* f = &frame;
-    frame.SetCommandHandler(
-        res::cmd::kViewMonitorMode,
-        [f] {
-            if (CDocLadder* d = ActiveLadder(*f))
-                d->OnMonitorMode();
-        },
-        [f] {
-            app::CommandUi ui;
-            CDocLadder* d = ActiveLadder(*f);
-            ui.enabled = d != nullptr && (d->IsOnline() || EditorGlobals().offlineMonitor) &&
-                         f->IsCommandEnabled(0, 1, 0);
-            ui.checked = d != nullptr && d->IsMonitoring();
-            return ui;
-        });
+    const std::uint32_t viewCommands[] = {
+        cmd::kViewDecimal,       cmd::kViewHexa,          cmd::kEditJump,          cmd::kInsertCell,
+        cmd::kInsertLine,        cmd::kInsertColumn,      cmd::kDeleteCell,        cmd::kDeleteLine,
+        cmd::kDeleteColumn,      cmd::kEditLF,            cmd::kEditInputAddress,  cmd::kViewRenumber,
+        cmd::kEditInsert,        cmd::kInsertAContactAnd, cmd::kInsertBContactAnd, cmd::kInsertAContactOr,
+        cmd::kInsertBContactOr,  cmd::kInsertCoil,        cmd::kInsertLineAnd,     cmd::kInsertLineOr,
+        cmd::kInsertLineVertical};
+    for (std::uint32_t id : viewCommands)
+        frame.SetCommandHandler(
+            id,
+            [f, id] {
+                if (CViewLadder* v = ActiveLadderView(*f))
+                    v->Core().RunViewCommand(id);
+            },
+            [f, id] {
+                app::CommandUi ui;
+                CViewLadder* v = ActiveLadderView(*f);
+                ui.enabled = v != nullptr && v->Core().IsViewCommandEnabled(id);
+                if (v != nullptr)
+                    ui.checked = v->Core().ViewCommandCheck(id);
+                return ui;
+            });
+
+    struct DocCommand {
+        std::uint32_t id;
+        void (CDocLadder::*run)();
+        std::function<bool(const CDocLadder&)> enabled;
+        std::function<std::optional<bool>(const CDocLadder&)> checked;
+    };
+    const auto online = [f](const CDocLadder& d) { return d.IsOnline() && f->IsCommandEnabled(0, 1, 0); };
+    const DocCommand docCommands[] = {
+        {res::cmd::kViewMonitorMode, &CDocLadder::OnMonitorMode,
+         [f](const CDocLadder& d) {
+             return (d.IsOnline() || EditorGlobals().offlineMonitor) && f->IsCommandEnabled(0, 1, 0);
+         },
+         [](const CDocLadder& d) { return std::optional<bool>(d.IsMonitoring()); }},
+        {cmd::kViewEditMode, &CDocLadder::OnEditMode, [](const CDocLadder&) { return true; },
+         [](const CDocLadder& d) { return std::optional<bool>(!d.IsMonitoring()); }},
+        {cmd::kAbsoluteAddressMode, &CDocLadder::OnAbsoluteAddressMode, [](const CDocLadder&) { return true; },
+         [](const CDocLadder& d) { return std::optional<bool>(d.GetAddressMode() == 0); }},
+        {cmd::kLogicalAddressMode, &CDocLadder::OnLogicalAddressMode,
+         [](const CDocLadder& d) { return !d.IsOnline(); },
+         [](const CDocLadder& d) { return std::optional<bool>(d.GetAddressMode() == 1); }},
+        {cmd::kSpecifyAddressMap, &CDocLadder::OnSpecifyAddressMap,
+         [](const CDocLadder& d) { return d.GetAddressMode() == 1; },
+         [](const CDocLadder& d) { return std::optional<bool>(d.IsAddressMapSet()); }},
+        {cmd::kOperationReload, &CDocLadder::OnReload, online, [](const CDocLadder&) { return std::nullopt; }},
+    };
+    for (const DocCommand& c : docCommands)
+        frame.SetCommandHandler(
+            c.id,
+            [f, run = c.run, enabled = c.enabled] {
+                if (CViewLadder* v = ActiveLadderView(*f); v != nullptr && enabled(v->Doc()))
+                    (v->Doc().*run)();
+            },
+            [f, enabled = c.enabled, checked = c.checked] {
+                app::CommandUi ui;
+                CViewLadder* v = ActiveLadderView(*f);
+                ui.enabled = v != nullptr && enabled(v->Doc());
+                if (v != nullptr)
+                    ui.checked = checked(v->Doc());
+                return ui;
+            });
+
+    // View > Tool bar > Ladder editor [Usual] and [Edit]: shown or hidden,
+    // and remembered in the main frame.
+    for (const auto& [id, bar] : {std::pair{cmd::kViewToolBarUsual, 136u}, std::pair{cmd::kViewToolBarEdit, 137u}})
+        frame.SetCommandHandler(
+            id,
+            [f, bar = bar] {
+                const bool show = !f->IsToolBarVisible(bar);
+                f->ToolBarWanted(bar) = show ? 1 : 0;
+                f->ShowToolBar(bar, show);
+            },
+            [f, bar = bar] {
+                app::CommandUi ui;
+                ui.enabled = ActiveLadderView(*f) != nullptr;
+                ui.checked = f->IsToolBarVisible(bar);
+                return ui;
+            });
 }
 
 } // namespace

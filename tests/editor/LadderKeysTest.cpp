@@ -487,3 +487,60 @@ TEST(LadderViewState, SavedStateBringsCursorSelectionAndScrollBack)
 
 } // namespace
 } // namespace korveld::editor
+
+#include "editor/LadderCommandIds.h"
+
+namespace korveld::editor {
+namespace {
+
+TEST(LadderViewCommands, EnablingByCursorAndMode)
+{
+    test::ViewBench b;
+    const int coil = b.doc.GetCellCount(0);
+    struct Case {
+        std::uint32_t id;
+        int column, line;
+        bool monitoring, enabled;
+    };
+    const Case cases[] = {
+        {cmd::kInsertAContactAnd, 3, 0, false, true},
+        {cmd::kInsertAContactAnd, coil, 0, false, false},
+        {cmd::kInsertAContactAnd, 3, 2, false, false}, // END line
+        {cmd::kInsertAContactAnd, 3, 0, true, false},
+        {cmd::kInsertCell, coil, 0, false, true},
+        {cmd::kInsertCell, coil + 1, 0, false, false},
+        {cmd::kInsertColumn, coil, 0, false, false},
+        {cmd::kDeleteLine, 0, 2, false, false},
+        {cmd::kDeleteLine, 0, 1, false, true},
+        {cmd::kInsertLine, 0, 2, false, true},
+        {cmd::kInsertLine, 0, 0, true, false},
+        {cmd::kInsertCoil, 3, 0, false, true},
+        {cmd::kInsertCoil, 3, 2, false, false},
+        {cmd::kEditInputAddress, 0, 0, false, true},
+        {cmd::kEditInputAddress, 4, 0, false, false}, // a line: no address
+        {cmd::kEditLF, 0, 2, true, true},
+        {cmd::kEditInsert, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        b.doc.SetMonitorFlag(c.monitoring);
+        b.view.SetCursor(c.column, c.line);
+        EXPECT_EQ(b.view.IsViewCommandEnabled(c.id), c.enabled) << c.id << " at " << c.column << "," << c.line;
+    }
+    b.doc.SetMonitorFlag(false);
+
+    EXPECT_EQ(b.view.ViewCommandCheck(cmd::kViewDecimal), true);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kViewHexa));
+    EXPECT_EQ(b.view.Radix(), 1);
+    EXPECT_EQ(b.view.ViewCommandCheck(cmd::kViewHexa), true);
+    EXPECT_EQ(b.view.ViewCommandCheck(cmd::kEditInsert), false);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kEditInsert));
+    EXPECT_FALSE(CDocLadder::IsInsertMode());
+    EXPECT_EQ(b.view.ViewCommandCheck(cmd::kEditInsert), true);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kEditInsert));
+    EXPECT_TRUE(CDocLadder::IsInsertMode());
+    b.view.SetCursor(0, 2);
+    EXPECT_FALSE(b.view.RunViewCommand(cmd::kInsertAContactAnd));
+}
+
+} // namespace
+} // namespace korveld::editor

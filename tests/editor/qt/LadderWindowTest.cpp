@@ -394,6 +394,16 @@ TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)
     EXPECT_TRUE(frame->IsToolBarVisible(136));
     EXPECT_FALSE(frame->IsToolBarVisible(137)); // not wanted
     EXPECT_FALSE(frame->IsToolBarVisible(144));
+
+    // The window's commands through the main frame.
+    EXPECT_TRUE(frame->RunCommand(32800)); // View > Hexa
+    EXPECT_EQ(doc->View()->Core().Radix(), 1);
+    EXPECT_TRUE(frame->RunCommand(32839)); // View > Tool bar > Ladder editor [Usual]
+    EXPECT_FALSE(frame->IsToolBarVisible(136));
+    EXPECT_EQ(frame->ToolBarWanted(136), 0);
+    doc->Ladder().SetAddressMode(1);
+    EXPECT_TRUE(frame->RunCommand(33006)); // Edit > Absolute address mode
+    EXPECT_EQ(doc->Ladder().GetAddressMode(), 0);
 }
 
 TEST_F(LadderWindow, JumpDialogRangeAndButtons)
