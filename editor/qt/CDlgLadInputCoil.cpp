@@ -4,6 +4,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
+#include "ladder/CSymbolBitmaps.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -12,6 +13,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,23 @@
 #include <QVBoxLayout>
 
 namespace korveld::editor::qt {
+
+namespace {
+
+// The symbol picture of a kind, black on white.
+QPixmap SymbolPixmap(int kind)
+{
+    const ladder::CMonoBitmap* b = ladder::GlobalSymbolBitmaps().GetBitmap(kind, -1, -1, -1);
+    if (b == nullptr || b->Width() <= 0 || b->Height() <= 0)
+        return {};
+    QImage image(b->Width(), b->Height(), QImage::Format_RGB32);
+    for (int y = 0; y < b->Height(); ++y)
+        for (int x = 0; x < b->Width(); ++x)
+            image.setPixel(x, y, b->Black(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
 
 CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
 {
@@ -60,6 +80,11 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
             g->addWidget(forms_[i][static_cast<std::size_t>(f)], 2, f);
         }
         argRow->addWidget(groups_[i]);
+        if (i < 2) {
+            symbols_[i] = new QLabel(this);
+            symbols_[i]->setObjectName(QStringLiteral("symbol%1").arg(i + 1));
+            argRow->addWidget(symbols_[i]);
+        }
         const int index = static_cast<int>(i);
         connect(formGroups_[i], &QButtonGroup::idClicked, this, [this, index](int f) {
             if (refreshing_)
@@ -262,6 +287,11 @@ void CDlgLadInputCoil::Refresh()
         for (std::size_t f = 0; f < 3; ++f)
             forms_[i][f]->setChecked(logic_.form[i] == static_cast<int>(f));
         formGroups_[i]->setExclusive(true);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int code = logic_.symbolCode[i];
+        symbols_[i]->setVisible(code >= 0);
+        symbols_[i]->setPixmap(code >= 0 ? SymbolPixmap(code) : QPixmap());
     }
     ok_->setEnabled(logic_.okEnabled);
     refreshing_ = false;

@@ -39,6 +39,7 @@ public:
     [[nodiscard]] QRadioButton* FormButton(int i, ArgumentForm f) const;
     [[nodiscard]] QPushButton* OkButton() const { return ok_; }
     [[nodiscard]] QComboBox* KindBox() const { return kinds_; }
+    [[nodiscard]] QLabel* Symbol(int i) const { return symbols_[static_cast<std::size_t>(i)]; }
 
     int exec() override;
     void accept() override;
@@ -62,6 +63,7 @@ private:
     std::array<QGroupBox*, 3> groups_{};
     std::array<QLineEdit*, 3> args_{};
     std::array<QLabel*, 3> argLabels_{};
+    std::array<QLabel*, 2> symbols_{}; // the symbols between the arguments
     std::array<std::array<QRadioButton*, 3>, 3> forms_{};
     std::array<QButtonGroup*, 3> formGroups_{};
     QPushButton* ok_ = nullptr;

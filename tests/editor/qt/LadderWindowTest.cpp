@@ -463,6 +463,9 @@ TEST(CoilDialogWidget, TabNormalisesTheAddressAndSkipsTheFormButtons)
     Type(fn.AddressEdit(), text);
     Pump();
     ASSERT_EQ(fn.Logic().ArgumentCount(), 2);
+    // The symbol between the two arguments, drawn from the symbol pictures.
+    EXPECT_TRUE(fn.Symbol(0)->isVisible());
+    EXPECT_FALSE(fn.Symbol(0)->pixmap().isNull());
     fn.ArgumentEdit(0)->setFocus();
     Pump();
     SendKey(fn.ArgumentEdit(0), Qt::Key_Tab);
