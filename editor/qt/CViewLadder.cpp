@@ -11,7 +11,9 @@
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "res/Resources.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QToolBar>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -382,6 +384,24 @@ void CViewLadder::showEvent(QShowEvent* event)
 void CViewLadder::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+}
+
+// The focus gone to a window of tool bar 136 or 137 (a floating bar being
+// closed): that bar is hidden and no longer wanted.
+void CViewLadder::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    auto* f = MainFrame();
+    QWidget* to = QApplication::focusWidget();
+    if (f == nullptr || to == nullptr)
+        return;
+    for (std::uint32_t id : {136u, 137u}) {
+        QToolBar* bar = f->GetToolBar(id);
+        if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
+            f->ShowToolBar(id, false);
+            f->ToolBarWanted(id) = 0;
+        }
+    }
 }
 
 void CViewLadder::OnActivateView(bool activate)
