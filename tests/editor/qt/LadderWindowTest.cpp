@@ -436,6 +436,7 @@ TEST_F(LadderWindow, JumpDialogRangeAndButtons)
 TEST(CoilDialogWidget, TabNormalisesTheAddressAndSkipsTheFormButtons)
 {
     App();
+    ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
     const int function = FindTwoArgumentFunction();
     ASSERT_GE(function, 0);
     char text[8];
