@@ -15,11 +15,9 @@ namespace korveld::app {
 struct StartupSteps {
     // The card layer of ISA1 to ISA4 for the card scan.
     std::function<std::array<IIsaCardProbe*, 4>()> isaCards;
-    // Loads the ladder symbol bitmaps; false ends start-up ("Loading of
-    // bit-map image failed.").
+    // In place of loading the ladder symbol bitmaps (tests); false ends
+    // start-up. Empty: the program's own pictures are loaded.
     std::function<bool()> loadSymbolBitmaps;
-    // Keeps the contact bitmaps of symbol kinds 0 and 1 at hand.
-    std::function<void()> cacheContactBitmaps;
     // The connections' part of loading and saving the settings; null keeps the
     // values only.
     std::function<std::unique_ptr<ISettingsPeers>()> settingsPeers;

@@ -126,12 +126,19 @@ void CPlcRequest::Finish()
 void CPlcRequest::AppendWordsHighFirst(std::size_t& pos, std::span<const std::uint8_t> data)
 {
     // The data hold words low byte first; the controller takes them high byte
-    // first. An odd last byte is sent as a whole word with a zero high byte, so
-    // no byte of an earlier frame is ever sent in its place.
+    // first. An odd last byte (the end of an odd-sized user-function file) has
+    // no partner: it goes as it is, in its own place, so the controller gets
+    // exactly the n bytes the length announces, in the order a read gives them
+    // back, and no byte of an earlier frame is sent in its place.
     for (std::size_t i = 0; i < data.size(); i += 2) {
-        std::uint8_t pair[2] = {i + 1 < data.size() ? data[i + 1] : std::uint8_t{0}, data[i]};
-        AppendData(pos, pair, 2);
-        pos += 2;
+        if (i + 1 < data.size()) {
+            std::uint8_t pair[2] = {data[i + 1], data[i]};
+            AppendData(pos, pair, 2);
+            pos += 2;
+        } else {
+            AppendData(pos, &data[i], 1);
+            pos += 1;
+        }
     }
 }
 
@@ -192,8 +199,7 @@ void CPlcRequest::ReadByteListFromArray(std::size_t n, std::span<const std::uint
 
 void CPlcRequest::WriteProgram(std::uint16_t address, std::span<const std::uint8_t> data)
 {
-    std::size_t words = (data.size() + 1) / 2;
-    std::size_t p = BeginFrame(0x04, static_cast<std::uint16_t>(2 * words + 2));
+    std::size_t p = BeginFrame(0x04, static_cast<std::uint16_t>(data.size() + 2));
     std::uint8_t a[] = {Hi(address), static_cast<std::uint8_t>(Lo(address) & 0xFE)};
     AppendData(p, a, 2);
     p += 2;
@@ -204,8 +210,7 @@ void CPlcRequest::WriteProgram(std::uint16_t address, std::span<const std::uint8
 
 void CPlcRequest::WriteMemory(std::uint16_t address, std::span<const std::uint8_t> data, std::uint8_t area)
 {
-    std::size_t words = (data.size() + 1) / 2;
-    std::size_t p = BeginFrame(0x05, static_cast<std::uint16_t>(2 * words + 3));
+    std::size_t p = BeginFrame(0x05, static_cast<std::uint16_t>(data.size() + 3));
     std::uint8_t a[] = {Hi(address), static_cast<std::uint8_t>(Lo(address) & 0xFE)};
     AppendData(p, a, 2);
     p += 2;

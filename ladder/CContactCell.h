@@ -90,6 +90,9 @@ public:
     void SetMonitor(std::uint16_t address, std::int32_t bit);
     [[nodiscard]] const std::vector<std::uint16_t>& References() const;
     [[nodiscard]] std::vector<std::uint16_t>& MutableReferences();
+    // Notes the byte address and bit of the contact's device and appends the
+    // address to the list unless it is there; bit -1 when not monitored.
+    void CollectMonitorAddress(std::vector<std::uint16_t>& list);
 
     // --- program image: one contact instruction (decoding never reads past
     // the reader's data). 0 decoded, more of the column follow; 2 decoded, the

@@ -19,6 +19,8 @@ class CLineIndex;
 
 struct LadderDrawContext;
 struct LadderExtent;
+struct LadderPrintMetrics;
+struct CircuitPrintRange;
 
 // The rows of one circuit that a program draw asks for.
 struct CircuitDrawRange {
@@ -74,6 +76,15 @@ public:
     // Whether the circuit continues the previous one (its first box that is
     // not SPACE is CR or EX_CR).
     [[nodiscard]] bool ContinuesPrevious() const;
+
+    // The range's rows on paper at (x, y), the rows at x + the label column;
+    // when the range begins with row 0's cells, the comment row above them
+    // and the label. Returns the printed height.
+    int Print(const LadderDrawContext& dc, int x, int y, const CircuitPrintRange& range, const LadderPrintMetrics& m);
+
+    // The cross-reference list of the cell in that column of the row, or of
+    // the box for a column at or past the row's cell count.
+    void SetReferenceList(std::size_t row, std::size_t column, const std::vector<std::uint16_t>& list);
 
     // --- program image. Decodes one circuit from the reader: 0 decoded, 1
     // decoded and it holds the program end, 7 it continues the previous

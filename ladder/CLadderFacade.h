@@ -5,8 +5,11 @@
 // monitoring and printing join as they are built.
 
 #include "ladder/CLadderProgram.h"
+#include "ladder/IStatusText.h"
 
 #include <cstdint>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,56 @@ public:
         return program_->HasOutputInstruction(line, bottomCounts);
     }
     [[nodiscard]] std::int32_t GetBoxTopLine(std::int32_t line) const { return program_->GetBoxTopLine(line); }
+
+    // --- monitoring
+    void CollectMonitorBitAddresses(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine)
+    {
+        program_->CollectMonitorBitAddresses(list, firstLine, lastLine);
+    }
+    void ClearMonitorState() { program_->ClearMonitorState(); }
+    void ApplyMonitorBits(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine)
+    {
+        program_->ApplyMonitorBits(data, firstLine, lastLine);
+    }
+    void CollectPassAddressesA(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine)
+    {
+        program_->CollectPassAddressesA(list, firstLine, lastLine);
+    }
+    void ApplyPassStatusA(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine)
+    {
+        program_->ApplyPassStatusA(data, firstLine, lastLine);
+    }
+    void CollectPassAddressesB(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine)
+    {
+        program_->CollectPassAddressesB(list, firstLine, lastLine);
+    }
+    void ApplyPassStatusB(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine)
+    {
+        program_->ApplyPassStatusB(data, firstLine, lastLine);
+    }
+    int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit)
+    {
+        return program_->GetMonitorAddressAt(col, line, list, bit);
+    }
+
+    // --- text listing and cross reference
+    void OutputText(std::ostream& file, bool references, bool hexadecimal) const
+    {
+        program_->OutputText(file, references, hexadecimal ? 1 : 0);
+    }
+    void MakeCrossReference(IStatusText* status = nullptr) { program_->MakeCrossReference(status); }
+
+    // --- printing
+    void Paginate(const CLadderCanvas& canvas, std::vector<LadderPageEntry>& pages, int pageWidth, int pageHeight,
+                  bool references, const LadderSizeCodes& codes)
+    {
+        program_->Paginate(canvas, pages, pageWidth, pageHeight, references, codes);
+    }
+    void PrintPage(CLadderCanvas& canvas, int x, int y, const LadderPageEntry* previous, const LadderPageEntry& page,
+                   int numberFormat, const LadderSizeCodes& codes, int addressMode)
+    {
+        program_->PrintPage(canvas, x, y, previous, page, numberFormat, codes, addressMode);
+    }
 
 private:
     CLadderProgram* program_ = nullptr;

@@ -17,14 +17,19 @@
 #include "ladder/LadderContext.h"
 
 #include "ladder/LadderDrawTypes.h"
+#include "ladder/LadderPrintTypes.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace korveld::ladder {
+
+class CReferenceIndex;
+class IStatusText;
 
 class CLadderProgram {
 public:
@@ -187,6 +192,9 @@ public:
     // Nothing wraps. `hexadecimal` is the radix of constants in the text.
     int Find(LadderPosition& position, const std::string& text, int kinds, bool forward, bool include,
              bool hexadecimal) const;
+    // Keeps the positions whose element a search for the text would stop at
+    // (the same matching as Find, one element at a time).
+    void KeepMatches(const std::string& text, int kinds, bool hexadecimal, std::vector<LadderPosition>& positions) const;
     // The next line holding a hit of every text among instructions and
     // operands; nonzero with the position at that line's instruction column.
     int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward, bool include,
@@ -269,6 +277,19 @@ public:
     // The first cell of the first row; 0 for a program without one.
     [[nodiscard]] int GetFirstCellWidth(const CLadderCanvas& canvas, const LadderSizeCodes& codes) const;
 
+    // --- printing (sizes in the printer canvas's pixels)
+    [[nodiscard]] LadderPrintMetrics GetPrintMetrics(const CLadderCanvas& canvas) const;
+    // Measures every row for paper and appends one entry per page of the
+    // whole program; a row's reference lines may go on over the next page.
+    void Paginate(const CLadderCanvas& canvas, std::vector<LadderPageEntry>& pages, int pageWidth, int pageHeight,
+                  bool references, const LadderSizeCodes& codes);
+    // The page's rows from (x, y) down, as Paginate laid them out: no cursor,
+    // no monitor values, thin rails. `previous` is the page before (null for
+    // the first), which tells whether the first row continues from it.
+    void PrintPage(CLadderCanvas& canvas, int x, int y, const LadderPageEntry* previous, const LadderPageEntry& page,
+                   int numberFormat, const LadderSizeCodes& codes, int addressMode,
+                   const CSymbolBitmaps* bitmaps = nullptr);
+
     // --- copy and compare
     // On a newly made program: a full copy of the source, build and monitor
     // state of the cells included.
@@ -283,6 +304,46 @@ public:
     // else a CompareStatus with the position moved to it.
     int Compare(const CLadderProgram& other, LadderPosition& position) const;
 
+    // --- monitoring (the lines on screen; a line range covers every circuit
+    // from the first line's to the last line's, whole). Read data is the
+    // controller's register image indexed by byte address; a byte past its
+    // end reads as 0. A collect over the same lines precedes every apply.
+    void CollectMonitorBitAddresses(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
+    void ClearMonitorState();
+    void ApplyMonitorBits(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // Task labels: one status byte per task, "PASS" when its bit 0 is set.
+    void CollectPassAddressesA(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
+    void ApplyPassStatusA(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // Labels: one status bit per label.
+    void CollectPassAddressesB(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
+    void ApplyPassStatusB(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // What the position shows: 0 a bit device (address appended, bit set),
+    // 1 a word operand (its bytes appended), 2 a timer/counter's current and
+    // set value (four bytes), 3 nothing.
+    int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit);
+    // The hold monitor: one half of a circuit's trace, big-endian words from
+    // data[offset]; offset moves past the words taken and never past the end
+    // (missing words read as 0). Part 1 operand values, 0 contacts and boxes.
+    void MonitorCircuit(std::int32_t circuitIndex, std::span<const std::uint8_t> data, std::size_t& offset, int part);
+
+    // --- text listing and cross reference
+    // Every circuit as fixed-column text lines ending in CR LF; with
+    // `references` the circuits whose contacts use each instruction's device
+    // are listed under it. Number format 0 decimal, 1 hexadecimal.
+    void OutputText(std::ostream& file, bool references, int numberFormat) const;
+    // Per row of the circuit the number of its reference texts, and the
+    // texts ("/" before the label for a normally closed contact), row after row.
+    void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts,
+                             std::vector<std::string>& texts) const;
+    void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts, std::vector<std::string>& texts,
+                             const CReferenceIndex& index) const;
+    // The mnemonics of the circuit's single-row boxes and top parts.
+    void CollectOutputTexts(std::int32_t circuit, std::vector<std::string>& texts) const;
+    // Every contact learns the circuits whose instructions drive its device,
+    // every instruction the circuits whose contacts use it; progress goes to
+    // the status text when one is given.
+    void MakeCrossReference(IStatusText* status = nullptr);
+
     // --- freeing on a background thread
     // Deletes the circuits one by one, yielding after each, then the lines.
     void FreeCircuitsYielding();
@@ -294,6 +355,8 @@ public:
     int SerializeLoad(CArchiveReader& archive);
 
 private:
+    template <typename Fn>
+    void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);
     void RelinkAndReindexFrom(std::size_t from);
     // Removes the first line's row; the circuit it leaves empty goes too.
     void DeleteFirstLine();

@@ -59,7 +59,8 @@ int CLadderProgram::SetCellKind(std::int32_t col, std::int32_t line, int symbolC
             box->SetSymbolKind(COutputBox::kSymbolInstruction);
             box->SetState(0);
         } else if (symbolCode == kSymbolEmpty) {
-            row->EmptyBox();
+            if (!row->EmptyBox())
+                return 1;
         } else {
             return 1;
         }

@@ -3,7 +3,8 @@
 
 #include "ladder/CLadderProgram.h"
 
-#include "ladder/ImageWords.h"
+#include "ladder/ImageReader.h"
+#include "ladder/ImageWriter.h"
 
 #include <algorithm>
 

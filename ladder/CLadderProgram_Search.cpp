@@ -340,6 +340,16 @@ int CLadderProgram::Find(LadderPosition& position, const std::string& text, int 
     return FindFrom(*this, request, position, kinds, forward, include);
 }
 
+void CLadderProgram::KeepMatches(const std::string& text, int kinds, bool hexadecimal,
+                                std::vector<LadderPosition>& positions) const
+{
+    const SearchRequest request(text, hexadecimal, Selector(*this));
+    std::erase_if(positions, [&](const LadderPosition& at) {
+        const CLadderRow* row = request.tokens.empty() ? nullptr : GetRowAtLine(at.line);
+        return row == nullptr || at.column < 0 || at.column > LastElement(*row) || !request.Element(*row, at.column, kinds);
+    });
+}
+
 int CLadderProgram::FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward,
                             bool include, bool hexadecimal) const
 {

@@ -124,6 +124,8 @@ void CLadderRow::CopyFull(const CLadderRow& source)
         SetBox(std::move(box));
     }
     layout_ = source.layout_;
+    printMainHeight_ = source.printMainHeight_;
+    printReferenceLines_ = source.printReferenceLines_;
 }
 
 void CLadderRow::CopyBasic(const CLadderRow& source)

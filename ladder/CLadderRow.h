@@ -14,6 +14,8 @@
 namespace korveld::ladder {
 
 struct LadderDrawContext;
+struct LadderPrintMetrics;
+class CLadderGeometry;
 
 class CLadderRow {
 public:
@@ -86,7 +88,9 @@ public:
     void DeleteCellsAndPad(std::int32_t col, std::int32_t count, bool lineFlag);
     // The box emptied: the other parts of its multi-row instruction reset,
     // every instruction field cleared.
-    void EmptyBox();
+    // False, and nothing changed, for the program end: a program always keeps
+    // its END, whichever edit reaches the box.
+    bool EmptyBox();
     [[nodiscard]] bool ContinuesUpwards(bool bottomCounts) const;
 
     [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
@@ -96,6 +100,19 @@ public:
     // down the row's height; the positions of the last rail pieces go into
     // the layout words from dc.layoutWordBase (left x, y, right x, y).
     LadderExtent Draw(const LadderDrawContext& dc, int x, int y, int cursorColumn);
+
+    // --- paper
+    // The main height (cells, box, operands) and, with references, the
+    // number of reference lines under the row; the box learns how many of its
+    // references fit on a line right of the right rail up to the page width.
+    void MeasureForPrint(const CLadderGeometry& g, const LadderPrintMetrics& m, int pageWidth, bool references);
+    [[nodiscard]] std::int32_t PrintMainHeight() const { return printMainHeight_; }
+    [[nodiscard]] std::int32_t PrintReferenceLines() const { return printReferenceLines_; }
+    // The row at (x, y): its cells, box and operands when `mainPart`, and its
+    // reference lines from..to-1 below them; rail positions go into the
+    // layout words from dc.layoutWordBase. Returns the printed height.
+    int Print(const LadderDrawContext& dc, int x, int y, const LadderPrintMetrics& m, bool mainPart,
+              int referenceFrom, int referenceTo);
 
     // The undo copy: full cell copies, a box copy, the layout words.
     void CopyFull(const CLadderRow& source);
@@ -114,6 +131,8 @@ private:
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;
     std::array<std::uint32_t, 8> layout_{};
+    std::int32_t printMainHeight_ = 0;
+    std::int32_t printReferenceLines_ = 0;
     std::uint8_t online_;
 };
 

@@ -117,7 +117,7 @@ void CLadderRow::DeleteCellsAndPad(std::int32_t col, std::int32_t count, bool li
         return;
     auto width = static_cast<std::int32_t>(cells_.size());
     if (col == width) {
-        EmptyBox();
+        (void)EmptyBox();
         return;
     }
     if (col > width)
@@ -126,11 +126,13 @@ void CLadderRow::DeleteCellsAndPad(std::int32_t col, std::int32_t count, bool li
     PadToWidth(width, lineFlag);
 }
 
-void CLadderRow::EmptyBox()
+bool CLadderRow::EmptyBox()
 {
     COutputBox* b = box_.get();
     if (!b)
-        return;
+        return true;
+    if (b->CoilCode() == COutputBox::kCoilPend && !b->IsEmpty())
+        return false;
     b->ResetOtherParts();
     b->SetMnemonic({});
     b->SetInnerText({});
@@ -140,6 +142,7 @@ void CLadderRow::EmptyBox()
     b->Words().Clear();
     b->SetSymbolKind(COutputBox::kSymbolEmpty);
     b->SetState(-1);
+    return true;
 }
 
 } // namespace korveld::ladder

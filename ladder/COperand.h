@@ -73,7 +73,12 @@ public:
     [[nodiscard]] std::vector<std::uint16_t>& MutableMonitorAddresses();
     [[nodiscard]] std::uint16_t MonitorAddress(int i) const;
     [[nodiscard]] std::int32_t MonitorBit(int i) const;
+    // Pair 0 is the bit of a bit device, 1 the pass A status, 2 pass B.
     void SetMonitorPair(int i, std::uint16_t address, std::int32_t bit);
+    // Value registers (kinds 0-3) and bit devices (6) note their byte
+    // addresses (appended to the shared list when new); others are cleared.
+    void CollectMonitorAddresses(std::vector<std::uint16_t>& list);
+    void ClearMonitorAddresses();
 
     // Display text over the name text (value text while monitoring), with
     // the cursor on the second line, then the device comment lines.

@@ -93,7 +93,17 @@ public:
                        const plcdef::CCoilDetect& entry, const CodeWords& words);
     void GetAddressTokens(CAddressTokenList& list, int displayMode) const;
 
+    // ---- Monitor addresses (COperandList_Monitor.cpp) ----
+    // By the entry's argument type: a timer/counter notes the four bytes of
+    // its current and set value in operand 0, a function's operands collect
+    // their own, others are cleared. `values` are the box's code words.
+    void CollectMonitorAddresses(std::vector<std::uint16_t>& list, const plcdef::CCoilDetect& entry,
+                                 const CodeWords& values);
+    void ClearMonitorAddresses();
+
 private:
+    void CollectSetValueAddresses(std::vector<std::uint16_t>& list, const plcdef::CCoilDetect& entry,
+                                  const CodeWords& values);
     std::vector<std::unique_ptr<COperand>> operands_;
     // A symbol is a kind and nothing else; held by value.
     std::vector<CLadderSymbol> symbols_;

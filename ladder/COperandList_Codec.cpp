@@ -5,7 +5,8 @@
 #include "ladder/CHeaderValues.h"
 #include "ladder/CUsageCounterTable.h"
 #include "ladder/ImageConfig.h"
-#include "ladder/ImageWords.h"
+#include "ladder/ImageReader.h"
+#include "ladder/ImageWriter.h"
 #include "ladder/InstructionFields.h"
 #include "ladder/InstructionText.h"
 

@@ -1,4 +1,4 @@
-#include "ladder/ImageWords.h"
+#include "ladder/ImageLookups.h"
 
 #include "ladder/ImageConfig.h"
 

@@ -163,19 +163,31 @@ std::string InstructionText::PortOperand(const plcdef::CPortArgument& d, std::sp
 
 std::string InstructionText::Decimal(std::uint16_t value, bool isSigned)
 {
-    char buf[16];
-    if (isSigned)
-        std::snprintf(buf, sizeof buf, "% 06d", static_cast<int>(static_cast<std::int16_t>(value)));
-    else
-        std::snprintf(buf, sizeof buf, " %05u", static_cast<unsigned>(value));
-    return buf;
+    // " %05u", or "% 06d": a blank or a minus sign, then five digits.
+    std::string s(6, '0');
+    std::uint32_t v = value;
+    s[0] = ' ';
+    if (isSigned && (value & 0x8000)) {
+        s[0] = '-';
+        v = 0x10000u - value;
+    }
+    for (int i = 5; i >= 1 && v != 0; --i) {
+        s[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return s;
 }
 
 std::string InstructionText::Hex(std::uint16_t value)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04XH", static_cast<unsigned>(value));
-    return buf;
+    // "%04X" followed by "H".
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s(5, 'H');
+    for (int i = 3; i >= 0; --i) {
+        s[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+        value = static_cast<std::uint16_t>(value >> 4);
+    }
+    return s;
 }
 
 } // namespace korveld::ladder

@@ -2,6 +2,7 @@
 // control lines, so hang-up goes by "+++" and "ATH" and carrier loss by the
 // modem's "NO CARRIER".
 #include "LinkTestSupport.h"
+#include "ModemTestSupport.h"
 
 #include "comm/CModemLine.h"
 #include "comm/CommStrings.h"
@@ -126,53 +127,6 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
-};
-
-class ScriptedConnectWindow : public IModemConnectWindow {
-public:
-    bool breakOnCalling = false;
-    bool calling = false;
-    bool connectedShown = false;
-    std::string shownName;
-    std::string shownNumber;
-
-    int RunModal(const std::string& modemName, const std::string& number) override
-    {
-        shown_ = true;
-        ended_ = false;
-        shownName = modemName;
-        shownNumber = number;
-        Dispatcher().PumpUntil([&] { return ended_ || (breakOnCalling && calling); }, 20s);
-        shown_ = false;
-        return ended_ ? code_ : 1; // not ended by the line: the user pressed Break
-    }
-    void ShowCalling() override { calling = true; }
-    void ShowConnected() override { connectedShown = true; }
-    void EnableBreak(bool) override {}
-    void End(int code) override
-    {
-        ended_ = true;
-        code_ = code;
-    }
-    [[nodiscard]] bool IsShown() const override { return shown_; }
-
-private:
-    bool shown_ = false;
-    bool ended_ = false;
-    int code_ = 0;
-};
-
-struct StatusPanes : IFrameStatus {
-    std::vector<std::pair<int, std::uint32_t>> texts;
-    void SetStatusText(int pane, std::uint32_t id) override { texts.emplace_back(pane, id); }
-    [[nodiscard]] platform::TargetId FrameTarget() const override { return 0; }
-    [[nodiscard]] bool Has(int pane, std::uint32_t id) const
-    {
-        for (const auto& t : texts)
-            if (t == std::make_pair(pane, id))
-                return true;
-        return false;
-    }
 };
 
 class ModemLink : public CommFixture {

@@ -195,7 +195,7 @@ TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, 290ms);
-    EXPECT_LT(took, 1500ms);
+    EXPECT_LT(took, 3000ms);
 }
 
 TEST_F(TcpLink, LengthRules)

@@ -6,7 +6,9 @@
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramChecks.h"
 #include "ladder/CProgramImage.h"
-#include "ladder/ImageWords.h"
+#include "ladder/ImageReader.h"
+#include "ladder/InstructionText.h"
+#include "ladder/ImageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -601,6 +603,23 @@ TEST(InstructionCodec, ContactFlagsOnEncode)
     unknown.SetBuild(99, CodeWords{});
     EXPECT_EQ(unknown.Encode(writer), -1);
     EXPECT_EQ(writer.words.size(), 2u);
+}
+
+} // namespace
+} // namespace korveld::ladder
+
+namespace korveld::ladder {
+namespace {
+
+TEST(InstructionCodec, ConstantTexts)
+{
+    EXPECT_EQ(InstructionText::Decimal(0, false), " 00000");
+    EXPECT_EQ(InstructionText::Decimal(65535, false), " 65535");
+    EXPECT_EQ(InstructionText::Decimal(65535, true), "-00001");
+    EXPECT_EQ(InstructionText::Decimal(0x8000, true), "-32768");
+    EXPECT_EQ(InstructionText::Decimal(32767, true), " 32767");
+    EXPECT_EQ(InstructionText::Hex(0x001A), "001AH");
+    EXPECT_EQ(InstructionText::Hex(0xFFFF), "FFFFH");
 }
 
 } // namespace

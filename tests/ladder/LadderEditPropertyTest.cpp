@@ -3,14 +3,18 @@
 #include "LadderPicture.h"
 
 #include "ladder/CLadderClipboard.h"
+#include "ladder/CProgramChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <vector>
 
 namespace korveld::ladder {
 namespace {
 
+using testing::BoxChar;
 using testing::Build;
 using testing::Circuit;
 using testing::Draw;
@@ -58,6 +62,7 @@ void RandomProgram(CLadderProgram& p, std::mt19937& rng)
     }
 }
 
+
 int EndRows(const CLadderProgram& p)
 {
     int n = 0;
@@ -65,6 +70,83 @@ int EndRows(const CLadderProgram& p)
         for (const std::string& r : c)
             n += r.back() == 'E';
     return n;
+}
+
+int checkedPrograms = 0;
+
+std::vector<std::uint8_t> EncodeChecked(CLadderProgram& p)
+{
+    std::vector<std::uint8_t> buffer(p.GetMaxImageSize());
+    LadderPosition failed{-1, -1};
+    const int n = p.EncodeImage(buffer, failed);
+    if (n < 0)
+        return {};
+    buffer.resize(static_cast<std::size_t>(n));
+    return buffer;
+}
+
+// For a program the checks pass, one round through the image settles it:
+// encode, decode and encode again give the same bytes.
+void ExpectImageFixedPoint(CLadderProgram& p, unsigned seed, int step)
+{
+    // An END placed early ends the program there (the controller runs up to
+    // it; the decoder stops at it), so only programs whose one END closes the
+    // last circuit can come back whole.
+    if (EndRows(p) != 1 || BoxChar(*p.GetCircuit(p.GetCircuitCount() - 1)->GetRow(0)->Box()) == '?')
+        return;
+    const Picture drawn = Draw(p);
+    if (drawn.back().back().back() != 'E')
+        return;
+    if (CProgramChecks::CheckProgram(p, 0x10000).status != kCheckPassed)
+        return;
+    ++checkedPrograms;
+    const std::vector<std::uint8_t> first = EncodeChecked(p);
+    ASSERT_FALSE(first.empty()) << "seed " << seed << " step " << step;
+    CLadderProgram decoded;
+    ASSERT_EQ(decoded.DecodeImage(first), 1) << "seed " << seed << " step " << step << "\n" << [&] {
+        std::string out;
+        for (const Circuit& c : Draw(p)) {
+            for (const std::string& r : c)
+                out += r + "\n";
+            out += "--\n";
+        }
+        char hex[8];
+        for (std::size_t i = 5376; i < first.size(); i += 2) {
+            std::snprintf(hex, sizeof hex, "%02X%02X ", first[i], first[i + 1]);
+            out += hex;
+        }
+        return out;
+    }();
+    ASSERT_FALSE(CProgramChecks::ResolveForBuild(decoded, AddressMap{}).Found());
+    const std::vector<std::uint8_t> second = EncodeChecked(decoded);
+    auto hex = [](const std::vector<std::uint8_t>& img) {
+        std::string out;
+        char h[8];
+        for (std::size_t i = 5376; i + 1 < img.size(); i += 2) {
+            std::snprintf(h, sizeof h, "%02X%02X ", img[i], img[i + 1]);
+            out += h;
+        }
+        return out;
+    };
+    auto pic = [](const CLadderProgram& q) {
+        std::string out;
+        for (const Circuit& c : Draw(q)) {
+            for (const std::string& r : c)
+                out += r + "\n";
+            out += "--\n";
+        }
+        return out;
+    };
+    // An image of one circuit decodes to the new program (the decoder's rule
+    // for a lone circuit), so only from two circuits on must the first round
+    // give the same bytes; after one round every image is settled.
+    if (p.GetCircuitCount() > 1)
+        EXPECT_TRUE(first == second) << "seed " << seed << " step " << step << "\n"
+                                     << pic(p) << hex(first) << "\n" << pic(decoded) << hex(second);
+    CLadderProgram again;
+    ASSERT_EQ(again.DecodeImage(second), 1);
+    ASSERT_FALSE(CProgramChecks::ResolveForBuild(again, AddressMap{}).Found());
+    EXPECT_TRUE(EncodeChecked(again) == second) << "seed " << seed << " step " << step;
 }
 
 TEST(LadderEditProperty, RandomEditsKeepCircuitsWellFormed)
@@ -76,10 +158,6 @@ TEST(LadderEditProperty, RandomEditsKeepCircuitsWellFormed)
         RandomProgram(p, rng);
         ASSERT_NO_FATAL_FAILURE(ExpectWellFormed(p)) << "seed " << seed;
         for (int step = 0; step < 60; ++step) {
-            // Emptying the END box (which the editor allows) and then deleting
-            // every line can empty a program; start again then.
-            if (p.GetLineCount() == 0)
-                p.NewProgram(0);
             const std::int32_t lines = p.GetLineCount();
             std::uniform_int_distribution<std::int32_t> line(0, lines - 1), col(0, 12), count(0, 4), op(0, 9),
                 code(0, 9), flag(0, 1);
@@ -106,9 +184,15 @@ TEST(LadderEditProperty, RandomEditsKeepCircuitsWellFormed)
             }
             ASSERT_NO_FATAL_FAILURE(ExpectWellFormed(p)) << "seed " << seed << " step " << step << " op " << o
                                                          << " line " << l << " col " << k << " n " << n;
+            if (step % 6 == 5)
+                ASSERT_NO_FATAL_FAILURE(ExpectImageFixedPoint(p, seed, step));
         }
     }
     CLadderClipboard::Global().RemoveAll();
+    // The edits must have produced programs that the checks pass, or the
+    // fixed-point property was never exercised.
+    EXPECT_GT(checkedPrograms, 0);
+    std::printf("image round trips checked: %d\n", checkedPrograms);
 }
 
 } // namespace

@@ -175,6 +175,60 @@ TEST(ProgramImage, BuildAboveTheTargetsLimitKeepsThePreviousImage)
     }
 }
 
+// A connected controller's configuration read from a file of our own.
+class ScopedConnected {
+public:
+    ScopedConnected(const std::string& model, const std::string& text)
+    {
+        path_ = std::string(KORVELD_TEST_OUT) + "/connected.cfg";
+        std::ofstream(path_, std::ios::binary) << text;
+        auto& list = plcdef::PlcConfigList();
+        flag_ = list.ModelListFlag();
+        list.AddModelFile(path_);
+        list.SetModelListFlag(true);
+        ok_ = list.SelectConnectedConfig(model);
+    }
+    ~ScopedConnected()
+    {
+        auto& list = plcdef::PlcConfigList();
+        (void)list.SelectConnectedConfig("");
+        list.ClearModels();
+        list.SetModelListFlag(flag_);
+        std::remove(path_.c_str());
+    }
+    [[nodiscard]] bool Ok() const { return ok_; }
+
+private:
+    std::string path_;
+    bool flag_ = false;
+    bool ok_ = false;
+};
+
+TEST(ProgramImage, FunctionOperandsBeyondTheDefinitionsRecordsAreRefused)
+{
+    // Function 120 of this controller has one argument record, though its
+    // line claims three arguments.
+    ScopedConnected connected("FEWARGS",
+                              "TARGET=\"FEWARGS\"\n"
+                              "FUNCTION=120, \"ONE\", SOFT, NON, 3, \"K1\", #30, SIGNED, 0, 100, x, x, x, x, x\n");
+    ASSERT_TRUE(connected.Ok());
+    const auto image = [](std::uint16_t operandWord, std::initializer_list<std::uint16_t> operands) {
+        GoldenImage img;
+        img.Code({0xFF78, operandWord}); // FUNCTION 0x3F00 | 120, last
+        img.Code(operands);
+        img.Code({0xFFFF});
+        return img.Finish();
+    };
+    CLadderProgram p;
+    p.SetOnline(1);
+    // One operand: its record is there.
+    ASSERT_EQ(p.DecodeImage(image(0x1004, {7})), 1);
+    EXPECT_EQ(p.GetCircuit(0)->GetRow(0)->Box()->Operands().Operand(0)->NameText(0), "K1");
+    // Three word constants: the second has no record to be read against.
+    EXPECT_EQ(p.DecodeImage(image(0x3444, {1, 2, 3})), 6);
+    EXPECT_EQ(p.GetCircuitCount(), 2);
+}
+
 // ---------------------------------------------------------------------------
 // An extension timer: its first digit 7 is held as 3 in its two-bit field,
 // and its contact's letter comes from the T/C marks.

@@ -91,6 +91,11 @@ void PtyServer::Receive(Clock::time_point now) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0)
             break;
+        if (options_.matchLineSpeed && !modem_) {
+            termios t{};
+            if (::tcgetattr(slave_, &t) == 0 && ::cfgetospeed(&t) != SpeedFlag(baud_))
+                continue;  // garbled at the wrong speed
+        }
         // Each byte has arrived once its 10 bits have crossed the line.
         for (ssize_t i = 0; i < n; ++i) {
             rxClock_ = std::max(rxClock_, now) + byteTime_;
@@ -218,9 +223,12 @@ void PtyServer::RunCommandLine(const std::string& raw, Clock::time_point now) {
     for (char c : raw)
         if (c != ' ')
             line.push_back(c);
-    if (line.size() < 2 || line.compare(0, 2, "AT") != 0)
+    // A modem waits for "AT" and ignores what comes before it, such as the
+    // rest of a "+++" whose first byte aborted a dial.
+    const std::size_t at = line.find("AT");
+    if (at == std::string::npos)
         return;  // not a command: a modem ignores it
-    std::size_t i = 2;
+    std::size_t i = at + 2;
     auto digits = [&] {
         while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
             ++i;

@@ -1,0 +1,248 @@
+// The link protocols against the simulated controller.
+//
+// Serial: 64 KiB written in 128-byte blocks through CPlcRequest on fakeplc's
+// pty, which paces both directions at 115200 baud (10 bits a byte). The time
+// is set against the line time of every byte that crossed the line: the ENQs
+// and request frames the controller received and the replies that came back.
+//
+// TCP loopback: request round trips (worker thread, port mutex, reply post)
+// against a raw socket ping-pong of the same status frames with the same
+// controller, interleaved in one run so that both see the same machine load.
+#include "comm/CPlcPort.h"
+#include "comm/CPlcRequest.h"
+#include "comm/CommState.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <functional>
+#include <span>
+#include <thread>
+#include <vector>
+
+using namespace korveld;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+platform::QueueDispatcher& Dispatcher()
+{
+    // Workers may post after a benchmark ends: the dispatcher is never destroyed.
+    static platform::QueueDispatcher* d = [] {
+        auto* q = new platform::QueueDispatcher;
+        platform::SetDispatcher(q);
+        return q;
+    }();
+    return *d;
+}
+
+double LoadAverage()
+{
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : -1;
+}
+
+// One requester window: starts a request and pumps until its reply.
+class Requester {
+public:
+    Requester() : window_([this](const platform::Message& m) { last_ = static_cast<int>(m.wParam), ++replies_; })
+    {
+        (void)Dispatcher();
+    }
+    [[nodiscard]] platform::TargetId Id() const { return window_.Id(); }
+    // The result, or -1 when no reply came.
+    int Run(const std::function<void()>& start)
+    {
+        int before = replies_;
+        start();
+        if (!Dispatcher().PumpUntil([&] { return replies_ > before; }, std::chrono::seconds(10)))
+            return -1;
+        return last_;
+    }
+
+private:
+    int replies_ = 0;
+    int last_ = -1;
+    platform::MessageTarget window_;
+};
+
+void BM_SerialWrite64KiBAt115200(benchmark::State& state)
+{
+    constexpr unsigned kBaud = 115200;
+    constexpr std::size_t kBlock = 128;
+    constexpr std::size_t kTotal = 65536;
+    auto previous = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
+    comm::State().Reset();
+    fakeplc::FakePlc plc;
+    fakeplc::PtyOptions o;
+    o.baud = kBaud;
+    auto path = plc.StartPty(o);
+    if (!path) {
+        state.SkipWithError("no pty");
+        return;
+    }
+    platform::SettingsStore().WriteText("ComDevice1", *path);
+    Requester window;
+    auto port = std::make_shared<comm::CPlcPort>("COM1");
+    (void)port->SetBaudRate(static_cast<int>(kBaud));
+    port->SetTimeoutConstant(2000);
+    port->SetTimeoutMultiplier(1);
+    if (port->Connect(window.Id()) != 1) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    Dispatcher().PumpAll();
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    auto req = comm::CPlcRequest::Create(port, window.Id(), 42, counter);
+    std::vector<std::uint8_t> data(kTotal);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7);
+
+    double ratio = 0, seconds = 0;
+    std::size_t lineBytes = 0;
+    for (auto _ : state) {
+        plc.ClearTrace();
+        std::size_t replyBytes = 0;
+        auto t0 = Clock::now();
+        for (std::size_t at = 0; at < kTotal; at += kBlock) {
+            int r = window.Run([&] {
+                req->WriteMemory(static_cast<std::uint16_t>(at), std::span(data).subspan(at, kBlock), 4);
+            });
+            if (r != comm::kResultDone) {
+                state.SkipWithError("exchange failed");
+                break;
+            }
+            replyBytes += comm::kFrameHeaderSize + req->GetReplyLength();
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        // What crossed the line, as the controller counted it.
+        lineBytes = replyBytes;
+        for (const auto& t : plc.Trace())
+            lineBytes += t.prefix.size() + t.frame.size();
+        const std::size_t enqs = plc.EnqCount();
+        lineBytes += enqs > plc.RequestCount() ? enqs - plc.RequestCount() : 0; // ENQs of lost frames
+        ratio = seconds / (static_cast<double>(lineBytes) * 10.0 / kBaud);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["line_bytes"] = static_cast<double>(lineBytes);
+    state.counters["x_line_time"] = ratio;
+    state.counters["load_avg"] = LoadAverage();
+    state.SetBytesProcessed(static_cast<std::int64_t>(kTotal) * state.iterations());
+    while (counter->load() != 0)
+        std::this_thread::yield();
+    (void)port->Disconnect();
+    port.reset();
+    req.reset();
+    platform::SetSettingsStore(std::move(previous));
+}
+BENCHMARK(BM_SerialWrite64KiBAt115200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool ReadAll(int fd, std::uint8_t* p, std::size_t n)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t k = read(fd, p + done, n - done);
+        if (k <= 0)
+            return false;
+        done += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+int ConnectRaw(std::uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
+{
+    constexpr int kBatch = 200;
+    auto previous = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
+    comm::State().Reset();
+    fakeplc::FakePlc plc;
+    std::uint16_t tcp = plc.StartTcp({});
+    int raw = tcp != 0 ? ConnectRaw(tcp) : -1;
+    if (raw < 0) {
+        state.SkipWithError("no controller");
+        return;
+    }
+    Requester window;
+    comm::State().SetRemote("127.0.0.1", tcp);
+    auto port = std::make_shared<comm::CPlcPort>("TCPIP");
+    port->SetTimeoutConstant(2000);
+    if (port->Connect(window.Id()) != 1) {
+        state.SkipWithError("no connection");
+        close(raw);
+        return;
+    }
+    Dispatcher().PumpAll();
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    auto req = comm::CPlcRequest::Create(port, window.Id(), 1, counter);
+
+    const std::uint8_t frame[] = {0x09, 0x00, 0x00};
+    std::uint8_t in[3 + 26];
+    Clock::duration rawTime{}, reqTime{};
+    long rawCount = 0, reqCount = 0;
+    for (auto _ : state) {
+        // Alternate batches, so a change in load hits both sides alike.
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            if (write(raw, frame, sizeof frame) != sizeof frame || !ReadAll(raw, in, sizeof in)) {
+                state.SkipWithError("raw exchange failed");
+                break;
+            }
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            if (window.Run([&] { req->ReadStatus(); }) != comm::kResultDone) {
+                state.SkipWithError("request failed");
+                break;
+            }
+        }
+        auto t2 = Clock::now();
+        rawTime += t1 - t0;
+        reqTime += t2 - t1;
+        rawCount += kBatch;
+        reqCount += kBatch;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    const double rawPerSecond = rawCount / std::chrono::duration<double>(rawTime).count();
+    const double reqPerSecond = reqCount / std::chrono::duration<double>(reqTime).count();
+    state.counters["raw_per_s"] = rawPerSecond;
+    state.counters["request_per_s"] = reqPerSecond;
+    state.counters["x_raw"] = reqPerSecond / rawPerSecond;
+    state.counters["load_avg"] = LoadAverage();
+    while (counter->load() != 0)
+        std::this_thread::yield();
+    close(raw);
+    (void)port->Disconnect();
+    port.reset();
+    req.reset();
+    platform::SetSettingsStore(std::move(previous));
+}
+BENCHMARK(BM_TcpRequestsAgainstRawPingPong)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
