@@ -113,7 +113,7 @@ public:
     [[nodiscard]] ladder::CLadderFacade& Facade() { return facade_; }
     [[nodiscard]] ladder::CProgramImage& Image() { return image_; }
     [[nodiscard]] std::int32_t GetAliveFlagIndex() const { return aliveIndex_; }
-    [[nodiscard]] int GetPendingDeleteCount() const { return pendingFrees_; }
+    [[nodiscard]] int GetPendingDeleteCount() const { return undo_.PendingFrees(); }
     [[nodiscard]] bool IsCrossReferenceMade() const { return crossReferenceMade_ != 0; }
     [[nodiscard]] std::string GetImagePathName() const { return image_.GetPathName(); }
     [[nodiscard]] bool IsNew() const { return new_ != 0; }
@@ -322,7 +322,6 @@ private:
     ladder::CLadderProgram* program_ = nullptr;
     std::int32_t commentsChanged_ = 0;
     std::int32_t crossReferenceMade_ = 0;
-    int pendingFrees_ = 0;
     std::string onlineTitle_;
     bool modified_ = false;
     std::vector<ILadderDocView*> views_;
