@@ -105,6 +105,10 @@ int CDocLadder::OnFileSave()
         return OnFileSaveAs();
     if (fileKind_ == kFileSeq && EditorGlobals().enableSeqSave == 0)
         return AskConvertOldFormat();
+    // The editor form is stored as it is, without a build: a program that
+    // does not build yet can always be kept as an editor program.
+    if (fileKind_ == kFileKld)
+        return OnSaveDocument(pathName_) ? kSaved : kSaveFailed;
     return SaveProgram(pathName_);
 }
 
