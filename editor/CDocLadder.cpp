@@ -46,9 +46,10 @@ std::size_t LastSeparator(const std::string& path)
 
 CDocLadder::CDocLadder()
 {
-    records_.push_back(std::make_unique<ladder::CLadderProgram>());
-    currentRecord_ = 0;
-    AttachProgram(records_.front().get());
+    undo_.attach = [this](ladder::CLadderProgram* p) { AttachProgram(p); };
+    undo_.saveState = [this](CLadderDocUndoRecord& r) { SaveViewStates(r); };
+    undo_.restoreState = [this](const CLadderDocUndoRecord& r) { RestoreUndoRecord(r); };
+    AttachProgram(&undo_.CurrentProgram());
     SetProgramPath({});
     AliveTable().push_back(1);
     aliveIndex_ = static_cast<std::int32_t>(AliveTable().size() - 1);
@@ -98,6 +99,7 @@ bool CDocLadder::OnNewDocument(const std::string& title)
     }
     facade_.NewProgram();
     new_ = 1;
+    title_ = title;
     SetProgramPath(title);
     return true;
 }
@@ -146,7 +148,7 @@ bool CDocLadder::OnOpenDocument(const std::string& path)
         platform::ShowMessage(str::kTaskNotFound);
         return false;
     }
-    SetProgramPath(path);
+    SetPathName(path);
     return true;
 }
 
@@ -185,6 +187,9 @@ void CDocLadder::OnCloseDocument()
 
 void CDocLadder::SetPathName(const std::string& path)
 {
+    pathName_ = path;
+    const std::size_t sep = LastSeparator(path);
+    title_ = sep == std::string::npos ? path : path.substr(sep + 1);
     SetProgramPath(path);
 }
 
@@ -298,9 +303,9 @@ void CDocLadder::OnMonitorMode()
         if (platform::ShowMessage(str::kWriteToPlcQuestion, platform::PromptButtons::YesNo,
                                   platform::PromptIcon::Question) != platform::kIdYes)
             return;
-        // Renumber and build first: the build comes with its own work, so
-        // the image last built (or loaded) goes to the main frame.
         Renumber();
+        if (Build() == 0)
+            return;
         if (host.setProgramImage)
             host.setProgramImage(image_.GetBuffer());
         if (host.postToMainFrame)

@@ -7,12 +7,16 @@
 // view. Headless: the window side (views, main frame) plugs in through the
 // host and view interfaces, so the Transfer dialog can use a bare instance.
 
+#include "editor/CLadderTaskPart.h"
+#include "editor/CLadderUndoList.h"
+#include "editor/LadderSaveHost.h"
 #include "ladder/CAddressToken.h"
 #include "ladder/CLadderFacade.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramImage.h"
 #include "ladder/LadderDrawTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +42,13 @@ public:
     virtual void Redraw() = 0;
     virtual void ClearSelection() = 0;
     virtual void CancelRequestsAndWait() {}
+    // Undo keeps the active view's scroll, cursor and selection.
+    [[nodiscard]] virtual bool HasState() const { return false; }
+    [[nodiscard]] virtual UndoViewState SaveState() const { return {}; }
+    virtual void RestoreState(const UndoViewState&) {}
+    // A build puts the cursor on its fault.
+    virtual void SetCursor(int /*column*/, int /*line*/) {}
+    virtual void EnsureCursorVisible() {}
 };
 
 // What the document asks of the main frame and the windowing layer. Every
@@ -102,7 +113,7 @@ public:
     [[nodiscard]] ladder::CLadderFacade& Facade() { return facade_; }
     [[nodiscard]] ladder::CProgramImage& Image() { return image_; }
     [[nodiscard]] std::int32_t GetAliveFlagIndex() const { return aliveIndex_; }
-    [[nodiscard]] int GetPendingDeleteCount() const { return pendingFrees_; }
+    [[nodiscard]] int GetPendingDeleteCount() const { return undo_.PendingFrees(); }
     [[nodiscard]] bool IsCrossReferenceMade() const { return crossReferenceMade_ != 0; }
     [[nodiscard]] std::string GetImagePathName() const { return image_.GetPathName(); }
     [[nodiscard]] bool IsNew() const { return new_ != 0; }
@@ -141,10 +152,55 @@ public:
     void OnReload();
 
     // ---- undo steps: the edit commands bracket their changes with these.
-    // Undo and redo come with their own work; until then a step holds nothing.
-    int BeginUndoStep() { return 0; }
-    void EndUndoStep(int) {}
-    void CancelUndoStep() {}
+    int BeginUndoStep();
+    void EndUndoStep(int opened);
+    void CancelUndoStep();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditEnableUndo();
+    [[nodiscard]] bool CanEditUndo() const;
+    [[nodiscard]] bool CanEditRedo() const;
+    [[nodiscard]] bool IsUndoEnabledChecked() const;
+    [[nodiscard]] bool CanEditEnableUndo() const;
+    void SaveViewStates(CLadderDocUndoRecord& record);
+    void RestoreUndoRecord(const CLadderDocUndoRecord& record);
+    void ReattachCurrentUndoRecord();
+    void FreeDiscardedUndoRecords();
+    [[nodiscard]] CLadderUndoList& UndoList() { return undo_; }
+    // The child frame closes only once every discarded record is freed;
+    // false when the time-out passed first.
+    bool WaitForPendingFrees(std::chrono::milliseconds timeout) const { return undo_.WaitForPendingFrees(timeout); }
+
+    // ---- task editing
+    bool LocateTask();
+    [[nodiscard]] const CLadderTaskPart& TaskPart() const { return task_; }
+
+    // ---- build: 1 built, 0 failed (its fault shown, the cursor on it).
+    int Build();
+    [[nodiscard]] std::uint32_t GetProgramSize() const { return image_.GetProgramSize(); }
+    [[nodiscard]] std::span<const std::uint8_t> GetImageBuffer() const { return image_.GetBuffer(); }
+
+    // ---- saving. Results: 1 saved, 2 cancelled or refused, 3 the write
+    // failed, 7 the user answered No.
+    LadderSaveHost saveHost;
+    int OnFileSave();
+    int OnFileSaveAs();
+    int SaveProgram(const std::string& path);
+    int OfferEditorProgramSave(bool saveFailed);
+    int AskSaveChanges();
+    int AskConvertOldFormat();
+    bool OnSaveDocument(const std::string& path);
+    bool CanCloseFrame();
+    // True when the window may close.
+    bool SaveModified();
+    void OnWriteToPlc();
+    void SetTransferSave(bool flag) { transferSave_ = flag ? 1 : 0; }
+    [[nodiscard]] bool IsTransferSave() const { return transferSave_ != 0; }
+    [[nodiscard]] const std::string& GetPathName() const { return pathName_; }
+    [[nodiscard]] const std::string& GetTitle() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+    [[nodiscard]] bool IsFileSave() const { return fileSave_ != 0; }
+    [[nodiscard]] bool IsInSaveAs() const { return inSaveAs_ != 0; }
 
     // ---- forwarding to the program
     [[nodiscard]] std::int32_t GetLineCount() const { return facade_.GetLineCount(); }
@@ -253,8 +309,10 @@ public:
 private:
     void AttachProgram(ladder::CLadderProgram* program);
     void Modified();
-    // Task editing comes with its own work; until then every task is found.
-    bool LocateTask() { return true; }
+    void MoveFirstViewCursor(int column, int line);
+    // SetPathName without the recent-file list (the online document's path).
+    void SetPathNameOnly(const std::string& path);
+    void RestoreOnlineBinding();
 
     std::int32_t fileKind_ = kFileKsq;
     std::int32_t closeState_ = 0;
@@ -273,12 +331,14 @@ private:
     std::string addressMapPath_;
     ladder::CLadderFacade facade_;
     ladder::CProgramImage image_;
-    std::vector<std::unique_ptr<ladder::CLadderProgram>> records_; // undo records, one until undo comes
-    std::int32_t currentRecord_ = 0;
+    CLadderUndoList undo_;
+    CLadderTaskPart task_;
+    std::int32_t transferSave_ = 0;
+    std::string pathName_;
+    std::string title_;
     ladder::CLadderProgram* program_ = nullptr;
     std::int32_t commentsChanged_ = 0;
     std::int32_t crossReferenceMade_ = 0;
-    int pendingFrees_ = 0;
     std::string onlineTitle_;
     bool modified_ = false;
     std::vector<ILadderDocView*> views_;

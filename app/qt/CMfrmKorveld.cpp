@@ -88,7 +88,14 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     resize(1024, 720);
 }
 
-CMfrmKorveld::~CMfrmKorveld() = default;
+CMfrmKorveld::~CMfrmKorveld()
+{
+    // The MDI area outlives this part of the frame while the widget base class
+    // destroys its children; a child window closing then must not reach the
+    // frame's command update.
+    if (mdi_)
+        mdi_->disconnect(this);
+}
 
 bool CMfrmKorveld::Create()
 {

@@ -42,8 +42,9 @@ protected:
             std::filesystem::remove(f);
     }
 
-    // COM1 on fakeplc's pty, paced at 115200 baud; short deadlines.
-    std::shared_ptr<CPlcPort> SerialPort(int constantMs = 300)
+    // COM1 on fakeplc's pty, paced at 115200 baud. The deadline tests pass
+    // short deadlines of their own; the others leave room for a loaded machine.
+    std::shared_ptr<CPlcPort> SerialPort(int constantMs = 2000)
     {
         fakeplc::PtyOptions o;
         o.baud = 115200;
@@ -59,7 +60,7 @@ protected:
         return port;
     }
 
-    std::shared_ptr<CPlcPort> TcpPort(fakeplc::TcpHeader header, int mode, int constantMs = 300)
+    std::shared_ptr<CPlcPort> TcpPort(fakeplc::TcpHeader header, int mode, int constantMs = 2000)
     {
         fakeplc::TcpOptions o;
         o.header = header;

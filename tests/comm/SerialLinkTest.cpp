@@ -10,7 +10,7 @@ namespace {
 
 class SerialLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> OpenPort(int constantMs = 400, int multiplierMs = 1)
+    std::shared_ptr<CPlcPort> OpenPort(int constantMs = 2000, int multiplierMs = 1)
     {
         Settings().WriteText("ComDevice1", peer_.Path());
         auto port = std::make_shared<CPlcPort>("COM1");

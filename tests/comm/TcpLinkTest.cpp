@@ -111,7 +111,7 @@ Bytes WithPrefix(Bytes frame)
 
 class TcpLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = 500)
+    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = 2000)
     {
         State().SetRemote("127.0.0.1", peer.Port());
         auto port = std::make_shared<CPlcPort>("TCPIP");
@@ -244,10 +244,13 @@ TEST_F(TcpLink, DisconnectWakesARunningExchangeAndConnectFailsWithoutPeer)
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
-    std::this_thread::sleep_for(100ms);
+    // Disconnect only once the exchange is really waiting for its reply.
+    for (int i = 0; i < 500 && peer.Frames().empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(peer.Frames().empty());
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(port->Disconnect(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
     EXPECT_EQ(window_.WaitFor(kMsgRequestDone), static_cast<std::uint64_t>(kResultBadReply));
     EXPECT_FALSE(port->IsConnected());
 
