@@ -26,6 +26,10 @@ public:
 
     [[nodiscard]] const std::string& Path() const { return path_; }
     void SetPath(const std::string& path) { path_ = path; }
+    // The path the document was opened from or saved to; with addToRecent the
+    // File menu's recent-file list takes it too (not for a window that only
+    // gets its path back, such as an online window after a save).
+    void SetPathName(const std::string& path, bool addToRecent);
     [[nodiscard]] const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title) { title_ = title; }
 

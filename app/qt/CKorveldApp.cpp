@@ -6,6 +6,7 @@
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
+#include "app/RecentFileList.h"
 #include "app/RequestWait.h"
 #include "app/StartupSteps.h"
 #include "app/TemplateOrder.h"
@@ -137,6 +138,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     const StartupSteps& steps = Steps();
     if (steps.isaCards)
         DetectIsaCards(steps.isaCards());
+    RecentFiles().Load(platform::SettingsStore());
+    recentLoaded_ = true;
 
     for (const auto& reg : TemplateRegistrations())
         RegisterTemplate(reg());
@@ -148,6 +151,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     peers_ = std::make_unique<FramePeers>(*frame_, steps.settingsPeers ? steps.settingsPeers() : nullptr);
     frame_->saveSettings = [this] { return SaveAllSettings(); };
     frame_->openDroppedFile = [this](const std::string& p) { OpenFile(p); };
+    frame_->openRecentFile = [this](std::size_t index) { OpenRecentFile(index); };
     frame_->deleteEtcComPort = [] { comm::DeleteEtcComPort(); };
     modemStatus_ = std::make_unique<ModemStatus>(*frame_);
     modemWindow_ = std::make_unique<comm::CDlgModemConnect>(frame_.get());
@@ -209,6 +213,11 @@ bool CKorveldApp::SaveAllSettings()
 
 int CKorveldApp::ExitInstance()
 {
+    // A start that ended before the list was read must not overwrite it.
+    if (recentLoaded_) {
+        RecentFiles().Save(platform::SettingsStore());
+        (void)platform::SettingsStore().Flush();
+    }
     if (Controller().IsSet()) {
         Controller().Post(kMsgTransferWindow, 0, 0);
         Controller().Post(kMsgProgramEnds, 0, 0);
@@ -237,6 +246,7 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
         auto* c = qobject_cast<CChildFrame*>(w);
         if (c != nullptr && c->Document()->Path() == path) {
             frame_->MdiArea()->setActiveSubWindow(c);
+            c->Document()->SetPathName(path, true);
             return c->Document();
         }
     }
@@ -251,7 +261,7 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
     auto doc = tmpl->makeDocument();
     if (!doc || !doc->OnOpenDocument(path))
         return nullptr;
-    doc->SetPath(path);
+    doc->SetPathName(path, true);
     if (doc->Title().empty()) {
         auto slash = path.find_last_of('/');
         doc->SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -259,6 +269,18 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
     CDocument* raw = doc.get();
     frame_->AddChildFrame(new CChildFrame(frame_.get(), *tmpl, std::move(doc)));
     return raw;
+}
+
+CDocument* CKorveldApp::OpenRecentFile(std::size_t index)
+{
+    const auto& entries = RecentFiles().Entries();
+    if (index >= entries.size())
+        return nullptr;
+    // The open reports why it failed, as File > Open does; the entry goes.
+    CDocument* doc = OpenFile(std::string(entries[index]));
+    if (doc == nullptr)
+        RecentFiles().Remove(index);
+    return doc;
 }
 
 CDocument* CKorveldApp::OpenNew(const CDocTemplate& tmpl)

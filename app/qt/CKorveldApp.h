@@ -55,6 +55,9 @@ public:
     // Opens the file in the type its extension selects (an open document of
     // that path is activated instead). Null when it could not be opened.
     CDocument* OpenFile(const std::string& path);
+    // File menu's recent file of that index (0 the most recent); an entry
+    // that cannot be opened leaves the list.
+    CDocument* OpenRecentFile(std::size_t index);
     // A new document of the type.
     CDocument* OpenNew(const CDocTemplate& tmpl);
     // File > New: the chosen type (asked when there are several).
@@ -87,6 +90,7 @@ private:
     SingleInstanceServer server_;
     QSocketNotifier* notifier_ = nullptr;
     bool newDocument_ = false;
+    bool recentLoaded_ = false;
 };
 
 } // namespace korveld::app

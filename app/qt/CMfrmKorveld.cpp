@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ControllingChannel.h"
+#include "app/RecentFileList.h"
 #include "app/RequestWait.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgFloatButton.h"
@@ -267,6 +268,10 @@ void CMfrmKorveld::BuildMenu()
         if (e.depth == 0) {
             top = menuBar()->addMenu(MenuText(e.text));
             connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateCommandUi);
+            if (fileMenu_ == nullptr) {
+                fileMenu_ = top;
+                connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateRecentFileMenu);
+            }
             sub = nullptr;
             continue;
         }
@@ -280,6 +285,31 @@ void CMfrmKorveld::BuildMenu()
             into->addAction(actions_.at(e.command));
         }
     }
+}
+
+void CMfrmKorveld::UpdateRecentFileMenu()
+{
+    QAction* exitItem = Action(kAppExit);
+    if (fileMenu_ == nullptr || exitItem == nullptr || !fileMenu_->actions().contains(exitItem))
+        return;
+    for (QAction* a : recentItems_)
+        delete a;
+    recentItems_.clear();
+    const auto& entries = RecentFiles().Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string t = RecentFileList::MenuText(i, entries[i]);
+        auto* a = new QAction(QString::fromStdString(t), fileMenu_);
+        a->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (openRecentFile)
+                openRecentFile(i);
+        });
+        fileMenu_->insertAction(exitItem, a);
+        recentItems_.push_back(a);
+    }
+    // The items sit between the separator above them and one of their own.
+    if (!recentItems_.empty())
+        recentItems_.push_back(fileMenu_->insertSeparator(exitItem));
 }
 
 bool CMfrmKorveld::BuildToolBars()

@@ -19,9 +19,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QToolBar;
 
@@ -133,6 +135,11 @@ public:
     std::function<void()> deleteEtcComPort;  // the other COM port's connection goes
     // Files dropped on the frame.
     std::function<void(const std::string&)> openDroppedFile;
+    // File menu: the recent-file items above Exit, refreshed each time the
+    // menu opens, and the choice of one (0 the most recent).
+    std::function<void(std::size_t)> openRecentFile;
+    void UpdateRecentFileMenu();
+    [[nodiscard]] QMenu* FileMenu() const { return fileMenu_; }
 
     // A controller state in place of the link's (command enabling tests).
     void SetControllerState(std::int32_t kind, std::int32_t model, std::int32_t runState, bool lastPollFailed);
@@ -187,6 +194,8 @@ private:
     std::map<std::uint32_t, int> toolBarWanted_;
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;
+    QMenu* fileMenu_ = nullptr;
+    std::vector<QAction*> recentItems_;
     std::map<std::uint32_t, std::pair<CommandHandler, CommandUpdater>> handlers_;
     std::map<std::uint32_t, std::function<void(const platform::Message&)>> messageHandlers_;
     bool destroyed_ = false;

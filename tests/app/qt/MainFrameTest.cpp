@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 #include "app/CommandOptions.h"
 #include "app/ControllingChannel.h"
+#include "app/RecentFileList.h"
 #include "app/SingleInstance.h"
 #include "app/TableEditorServices.h"
 #include "app/qt/CChildFrame.h"
@@ -441,6 +442,68 @@ TEST_F(Fixture, SendOnlyOpenOfAKsqAsksAndWrites)
     EXPECT_EQ(written.size(), 1u);
     QCoreApplication::sendPostedEvents(app.MainFrame());
     EXPECT_FALSE(app.MainFrame()->isVisible());
+}
+
+// File menu texts from the recent-file item objects to Exit.
+QStringList RecentItems(CMfrmKorveld* f)
+{
+    QStringList t;
+    bool in = false;
+    for (QAction* a : f->FileMenu()->actions()) {
+        if (a == f->Action(res::cmd::kAppExit))
+            break;
+        in = in || a->objectName().startsWith(QStringLiteral("recentFile"));
+        if (in)
+            t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return t;
+}
+
+TEST_F(Fixture, RecentFilesShowAboveExitOpenAndAreWrittenAtExit)
+{
+    const std::string kept = TestFile("k.ktt");
+    const std::string missing = runtimeDir_ + "/g.ktt";
+    platform::SettingsStore().WriteText("RecentFile1", missing);
+    platform::SettingsStore().WriteText("RecentFile2", kept);
+    ASSERT_TRUE(platform::SettingsStore().Flush());
+
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_NE(f->FileMenu(), nullptr);
+    emit f->FileMenu()->aboutToShow();
+    EXPECT_EQ(RecentItems(f), (QStringList{QString::fromStdString("&1 " + missing),
+                                           QString::fromStdString("&2 " + kept), QStringLiteral("-")}));
+
+    // A file opened through the shell goes to the top; the menu follows.
+    const std::string opened = TestFile("n.ktt");
+    ASSERT_NE(app.OpenFile(opened), nullptr);
+    emit f->FileMenu()->aboutToShow();
+    ASSERT_EQ(RecentItems(f).size(), 4);
+    EXPECT_EQ(RecentItems(f)[0], QString::fromStdString("&1 " + opened));
+
+    // Choosing the missing file fails as the open does and drops its entry.
+    QAction* gone = f->FileMenu()->findChild<QAction*>(QStringLiteral("recentFile2"));
+    ASSERT_NE(gone, nullptr);
+    gone->trigger();
+    EXPECT_EQ(RecentFiles().Entries(), (std::vector<std::string>{opened, kept}));
+    EXPECT_EQ(f->MdiArea()->subWindowList().size(), 1);
+    // Choosing an existing one opens it and moves it up.
+    emit f->FileMenu()->aboutToShow();
+    QAction* second = f->FileMenu()->findChild<QAction*>(QStringLiteral("recentFile2"));
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    EXPECT_EQ(f->MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(RecentFiles().Entries(), (std::vector<std::string>{kept, opened}));
+
+    // As the frame's own closing does, the windows go before the frame.
+    f->MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    platform::QtSettingsStore disk(platform::QtSettingsStore::DefaultPath());
+    EXPECT_EQ(disk.Text("RecentFile1", "?"), kept);
+    EXPECT_EQ(disk.Text("RecentFile2", "?"), opened);
+    EXPECT_EQ(disk.Text("RecentFile3", "?"), "");
+    EXPECT_EQ(disk.Text("RecentFile4", "?"), "");
 }
 
 TEST(SmallWindows, AboutBoxUnconnectedAndRevision)
