@@ -5,7 +5,6 @@
 #include "comm/TransferStrings.h"
 #include "plcdef/TextUtil.h"
 #include "platform/Prompt.h"
-#include "platform/Settings.h"
 #include "res/StringTable.h"
 
 #include <algorithm>
@@ -20,8 +19,8 @@ using platform::PromptButtons;
 using platform::PromptIcon;
 
 constexpr int kPauseMs = 500;
-
-bool SettingOn(const char* name) { return platform::SettingsStore().Number(name, 0) != 0; }
+// The largest program image: the head and two pages of program.
+constexpr std::size_t kMaxProgramFile = 5376 + 0x20000;
 
 void SwapWords(std::span<std::uint8_t> bytes)
 {
@@ -309,7 +308,7 @@ void CDlgTransfer::OnTransfer()
             Finish(kFinishFileError);
             return;
         }
-        registers_ = CheckRegisterRange(rangeTexts_[0], rangeTexts_[1], kind, length, SettingOn("CheckEnableTransA"));
+        registers_ = CheckRegisterRange(rangeTexts_[0], rangeTexts_[1], kind, length, frame_.IsTransAEnabled());
         if (!registers_.ok) {
             failCheck(registers_.messageId, registers_.focus);
             return;
@@ -360,8 +359,20 @@ void CDlgTransfer::OnTransfer()
     case FirstStep::CannotUseNow: platform::ShowMessage(kIdsCannotUseNow); break;
     case FirstStep::MemoryCardLoad: StartCard(true); break;
     case FirstStep::MemoryCardSave: StartCard(false); break;
+    case FirstStep::InstructionCheckThenStatus: {
+        // The RQX60/RQX61 cannot run some function instructions: such a program is never sent.
+        std::vector<std::uint8_t> file;
+        if (!ReadFileBytes(path_, file, kMaxProgramFile)) {
+            frame_.SetStatusText(kIdsCannotOpenFile);
+            platform::ShowMessage(kIdsCannotOpenFile);
+        } else if (CheckInstructionsForKind34(file) == InstructionCheck::Refused) {
+            frame_.SetStatusText(kIdsTransferDataError);
+            platform::ShowMessage(kIdsForbiddenInstructions);
+        }
+        // An accepted program goes on with the program leg, which joins with the ladder document.
+        break;
+    }
     case FirstStep::ProgramRead:
-    case FirstStep::InstructionCheckThenStatus:
     case FirstStep::None: break;
     }
     if (!running_ && !progressStarted_)
@@ -481,7 +492,7 @@ void CDlgTransfer::StartRegisterWrite()
 {
     running_ = true;
     StartProgressThread();
-    plan_ = MakeRegisterWritePlan(registers_.start, registers_.end, SettingOn("CheckEnableTransA"));
+    plan_ = MakeRegisterWritePlan(registers_.start, registers_.end, frame_.IsTransAEnabled());
     int range = 0;
     for (const auto& s : plan_)
         range += s.count;

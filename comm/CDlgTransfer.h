@@ -102,6 +102,8 @@ public:
     virtual void SetLinkTableFileName(const std::string& path) = 0;
     virtual void SetExtendedIOFileName(const std::string& path) = 0;
     [[nodiscard]] virtual platform::TargetId MainWindow() const = 0;
+    // The setting CheckEnableTransA: A registers may be given and are written.
+    [[nodiscard]] virtual bool IsTransAEnabled() const = 0;
 };
 
 // The dialog's window: its controls, the progress window and its end.

@@ -4,7 +4,7 @@
 #include "comm/TransferStrings.h"
 #include "comm/qt/CDlgTransferProgress.h"
 #include "comm/qt/FileFilter.h"
-#include "platform/Settings.h"
+#include "platform/Globals.h"
 #include "res/StringTable.h"
 
 #include <QComboBox>
@@ -254,7 +254,7 @@ void CDlgTransferWindow::OnReference()
 {
     const bool save = model_->Direction() == kPlcToWin;
     QString filter = ToQtFilter(TransferFilter(model_->Area(), frame_.GetPlcKind(),
-                                               platform::SettingsStore().Number("EnableUserFunction", 0) != 0));
+                                               platform::Globals().EnableUserFunction != 0));
     QString path = chooser_(save, filter);
     if (path.isEmpty())
         return;

@@ -44,6 +44,8 @@ public:
     void SetLinkTableFileName(const std::string& p) override { linkName = p; }
     void SetExtendedIOFileName(const std::string& p) override { eioName = p; }
     platform::TargetId MainWindow() const override { return 0; }
+    bool IsTransAEnabled() const override { return transA; }
+    bool transA = false;
 };
 
 class FakeWindow final : public ITransferWindow {
@@ -242,6 +244,47 @@ TEST_F(TransferLink, RegisterWriteLeavesOutTheARegisters)
     EXPECT_EQ(win_.range, 104);
     // Not running: the status read, then straight to the writes.
     EXPECT_EQ(plc_.Trace().front().frame[0], 0x09);
+}
+
+TEST_F(TransferLink, RegisterWriteWithARegistersIsOneSegment)
+{
+    Connect();
+    frame_.transA = true;
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0, Bytes(0x7000, 0xAA)));
+    Bytes file = Pattern(0x7000, 3);
+    Save(File("w.kdt"), file);
+    auto& d = Dialog();
+    d.SetTransferFile(kWinToPlc, kAreaNormal, File("w.kdt"));
+    d.SetRangeTexts("D000", "E77W");
+    ASSERT_EQ(Run(), kFinishDone);
+    auto writes = Frames(0x05);
+    ASSERT_EQ(writes.size(), 106u);
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        ASSERT_EQ(writes[i], (std::pair<std::uint16_t, std::size_t>{static_cast<std::uint16_t>(i * 128), 128}));
+    Bytes mem = plc_.ReadArea(Area::Register, 0x31E0, 0x20);
+    EXPECT_EQ(mem[0], file[0x31E1]);
+    EXPECT_EQ(plc_.ReadArea(Area::Register, 0x3500, 1)[0], 0xAA);
+}
+
+TEST_F(TransferLink, Kind3ProgramWithAForbiddenInstructionIsNotSent)
+{
+    Connect();
+    frame_.kind = 3;
+    Bytes image(5376, 0);
+    image.insert(image.end(), {0x10, 0x20, 'r', 0xFF, 0x00, 0x00, 0xFF, 0xFF});
+    Save(File("p.ksq"), image);
+    auto& d = Dialog();
+    d.SetTransferFile(kWinToPlc, kAreaNormal, File("p.ksq"));
+    d.OnTransfer();
+    EXPECT_EQ(frame_.status, (std::vector<std::uint32_t>{kIdsTransferDataError}));
+    EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{kIdsForbiddenInstructions}));
+    d.SetTransferFile(kWinToPlc, kAreaNormal, File("none.ksq"));
+    d.OnTransfer();
+    EXPECT_EQ(frame_.status.back(), kIdsCannotOpenFile);
+    EXPECT_EQ(prompt_->ShownIds().back(), kIdsCannotOpenFile);
+    Dispatcher().PumpAll();
+    EXPECT_EQ(plc_.RequestCount(), 0u);
+    EXPECT_FALSE(win_.ended);
 }
 
 TEST_F(TransferLink, ShortRegisterFileIsZeroFilled)

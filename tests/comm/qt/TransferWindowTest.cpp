@@ -12,6 +12,7 @@
 #include "comm/qt/CDlgTransferWindow.h"
 #include "comm/qt/CDlgVerify.h"
 #include "comm/qt/FileFilter.h"
+#include "platform/Globals.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -178,6 +179,8 @@ public:
     void SetLinkTableFileName(const std::string&) override {}
     void SetExtendedIOFileName(const std::string&) override {}
     platform::TargetId MainWindow() const override { return 0; }
+    bool IsTransAEnabled() const override { return transA; }
+    bool transA = false;
 };
 
 TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
@@ -245,7 +248,7 @@ TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
 TEST_F(QtFixture, TransferWindowPickedFilesAndFilters)
 {
     platform::ScopedScriptedPrompt prompt;
-    platform::SettingsStore().WriteNumber("EnableUserFunction", 1);
+    platform::Globals().EnableUserFunction = 1;
     Frame frame;
     frame.kind = 2;
     CDlgTransferWindow dlg(nullptr, frame);
@@ -277,6 +280,7 @@ TEST_F(QtFixture, TransferWindowPickedFilesAndFilters)
     EXPECT_EQ(dlg.DirectionCombo()->itemText(0), "Memory card -> PLC");
     EXPECT_EQ(dlg.TypeCombo()->count(), 3);
     EXPECT_TRUE(dlg.FileEdit()->isHidden());
+    platform::Globals().EnableUserFunction = 0;
 }
 
 } // namespace
