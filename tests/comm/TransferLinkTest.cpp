@@ -330,6 +330,27 @@ TEST_F(TransferLink, RunningControllerIsStoppedOnlyWhenTheUserAgrees)
     plc_.WithModel([&](fakeplc::PlcModel& m) { running = m.IsRunning(); });
     EXPECT_FALSE(running);
     EXPECT_EQ(Frames(0x05).size(), 2u);
+
+    // A driven transfer stops the controller without asking.
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
+    State().automaticTransferState = 2;
+    prompt_->Clear();
+    win_.ended.reset();
+    auto& e = Dialog();
+    e.SetTransferFile(kWinToPlc, kAreaNormal, File("w.kdt"));
+    e.SetRangeTexts("D000", "D07F");
+    EXPECT_EQ(Run(), kFinishDone);
+    EXPECT_TRUE(prompt_->ShownIds().empty());
+
+    // A refused STOP gives 6 and no write.
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
+    win_.ended.reset();
+    auto& f = Dialog();
+    f.SetTransferFile(kWinToPlc, kAreaNormal, File("w.kdt"));
+    f.SetRangeTexts("D000", "D07F");
+    plc_.InjectFault(Fault::Refuse, 1, 1);
+    EXPECT_EQ(Run(), kFinishStopRefused);
+    EXPECT_TRUE(Frames(0x05).empty());
 }
 
 TEST_F(TransferLink, RefusedWriteAndFailedLinkGiveTheirCodes)
@@ -476,6 +497,36 @@ TEST_F(TransferLink, UserFunctionRefusalsEndWith2)
     EXPECT_TRUE(Frames(0x05).empty());
 }
 
+TEST_F(TransferLink, UserFunctionAreasBeyond16BitAddressesAreRefused)
+{
+    Connect();
+    // 0x10001 bytes: the chunk address would wrap to 0 for the last byte.
+    plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetUserFunctionEnd(0x100 + 0x10001); });
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("big.kuf"));
+    EXPECT_EQ(Run(), kFinishCancelled);
+    EXPECT_EQ(prompt_->ShownIds().back(), kIdsNoUserFunction);
+    EXPECT_TRUE(Frames(0x01).empty());
+    EXPECT_FALSE(std::filesystem::exists(File("big.kuf")));
+
+    Save(File("big.kuf"), Bytes(0x100 + 0x10001, 0x12));
+    win_.ended.reset();
+    auto& w = Dialog();
+    w.SetTransferFile(kWinToPlc, kAreaNormal, File("big.kuf"));
+    EXPECT_EQ(Run(), kFinishCancelled);
+    EXPECT_EQ(prompt_->ShownIds().back(), kIdsCannotSendUserFunction);
+    EXPECT_TRUE(Frames(0x05).empty());
+
+    // A file larger than any user-function area is refused before the controller is asked.
+    Save(File("huge.kuf"), Bytes(kMaxUserFunctionFile + 1, 0x12));
+    win_.ended.reset();
+    auto& h = Dialog();
+    h.SetTransferFile(kWinToPlc, kAreaNormal, File("huge.kuf"));
+    EXPECT_EQ(Run(), kFinishCancelled);
+    for (const auto& t : plc_.Trace())
+        EXPECT_NE(t.frame[0], 0x41);
+}
+
 TEST_F(TransferLink, UserFunctionFileThatCannotBeCreatedEndsWith11)
 {
     Connect();
@@ -604,8 +655,9 @@ TEST_F(TransferLink, MemoryCardReplies)
         ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !d.IsRunning(); }, 10s));
         plc_.ClearFaults();
         EXPECT_EQ(win_.ended.has_value(), c.ends);
-        if (c.ends)
+        if (c.ends) {
             EXPECT_EQ(*win_.ended, kFinishCancelled);
+        }
         EXPECT_EQ(frame_.status, c.status ? std::vector<std::uint32_t>{c.status} : std::vector<std::uint32_t>{});
         EXPECT_EQ(prompt_->ShownIds(), c.message ? std::vector<std::uint32_t>{c.message} : std::vector<std::uint32_t>{});
     }
@@ -614,6 +666,17 @@ TEST_F(TransferLink, MemoryCardReplies)
         loads = m.MemoryCardLoads();
         saves = m.MemoryCardSaves();
     });
+    // A failed exchange ends the dialog and shows the communication error box.
+    win_.ended.reset();
+    auto& d = Dialog();
+    d.SetArea(kAreaMemoryCard);
+    d.SetCardDirection(1);
+    plc_.InjectFault(Fault::WrongEcho, 1);
+    d.OnTransfer();
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return win_.ended.has_value(); }, 10s));
+    EXPECT_EQ(*win_.ended, kFinishCancelled);
+    EXPECT_EQ(frame_.commErrors, 1);
+
     // One command per case, refused or not.
     EXPECT_EQ(loads, 6);
     EXPECT_EQ(saves, 5);
