@@ -296,6 +296,8 @@ void CDlgTransferWindow::StartProgressWindow(const std::string& direction, const
     progress_ = new CDlgTransferProgress(this, model_->Id(), notice_);
     progress_->SetTexts(direction, area, file);
     connect(progress_, &QObject::destroyed, this, [this] { progress_ = nullptr; });
+    if (centre_)
+        progress_->CentreOn((*centre_)[0], (*centre_)[1], (*centre_)[2], (*centre_)[3]);
     progress_->show();
     progress_->raise();
     progress_->activateWindow();

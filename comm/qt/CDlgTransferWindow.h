@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     // The presets (SetTransferFile, the reading modes) go to the model before RunModal.
     [[nodiscard]] CDlgTransfer& Model() { return *model_; }
     void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    // A driven run with /PX: /PY: /CX: /CY: all 0 or more: the progress window is centred there.
+    void SetProgressCentre(int px, int py, int cx, int cy) { centre_ = {px, py, cx, cy}; }
     int RunModal();
     // Set up the controls as the dialog opens (RunModal does it; tests call it to look).
     void InitDialog();
@@ -94,6 +97,7 @@ private:
     CDlgTransferProgress* progress_ = nullptr;
     bool ending_ = false;
     std::optional<int> ended_;
+    std::optional<std::array<int, 4>> centre_;
 };
 
 } // namespace korveld::comm
