@@ -1,12 +1,19 @@
 #include "app/StartupSteps.h"
 
+#include "app/Connections.h"
 #include "plcdef/CPlcConfigList.h"
 
 namespace korveld::app {
 
 StartupSteps& Steps()
 {
-    static StartupSteps steps;
+    // The connections' steps are this program's own; the drawing layer adds its two.
+    static StartupSteps steps = [] {
+        StartupSteps s;
+        s.isaCards = [] { return IsaCardProbes(); };
+        s.settingsPeers = [] { return std::unique_ptr<ISettingsPeers>(std::make_unique<ConnectionSettingsPeers>()); };
+        return s;
+    }();
     return steps;
 }
 

@@ -9,27 +9,30 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace korveld::comm {
 
 namespace {
 
-std::mutex& LiveMutex()
+// The live-worker count outlives every worker: a detached worker may still be
+// finishing its last exchange while the process exits, so this state is never
+// destroyed.
+struct LiveWorkers {
+    std::mutex m;
+    std::condition_variable cv;
+    int n = 0;
+};
+LiveWorkers& Live()
 {
-    static std::mutex m;
-    return m;
+    alignas(LiveWorkers) static unsigned char storage[sizeof(LiveWorkers)];
+    static LiveWorkers* live = ::new (static_cast<void*>(storage)) LiveWorkers();
+    return *live;
 }
-std::condition_variable& LiveCv()
-{
-    static std::condition_variable cv;
-    return cv;
-}
-int& LiveCount()
-{
-    static int n = 0;
-    return n;
-}
+std::mutex& LiveMutex() { return Live().m; }
+std::condition_variable& LiveCv() { return Live().cv; }
+int& LiveCount() { return Live().n; }
 
 // ISA mailbox offsets in the card window.
 constexpr std::size_t kIsaControl = 0;

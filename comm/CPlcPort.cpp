@@ -382,8 +382,10 @@ bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline 
 
 void CPlcPort::Purge()
 {
+    // Input only: a send-only frame (a baud change) may still be on its way
+    // out when the next exchange starts, and must reach the controller.
     if (auto link = GetHandle())
-        link->Flush();
+        link->FlushInput();
 }
 
 void CPlcPort::SetActiveCancel(platform::CancelToken* token)
@@ -445,6 +447,16 @@ void DeleteEtcComPort()
     {
         std::lock_guard<std::mutex> g(EtcMutex());
         old = std::move(EtcSlot());
+    }
+}
+
+void SetEtcComPort(std::shared_ptr<CPlcPort> port)
+{
+    std::shared_ptr<CPlcPort> old;
+    {
+        std::lock_guard<std::mutex> g(EtcMutex());
+        old = std::move(EtcSlot());
+        EtcSlot() = std::move(port);
     }
 }
 

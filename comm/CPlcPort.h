@@ -135,6 +135,8 @@ private:
 bool CreateEtcComPort();
 [[nodiscard]] std::shared_ptr<CPlcPort> CreateComPort(const std::string& name, int baud);
 void DeleteEtcComPort();
+// Puts a built port in the other COM port's place (the configuration dialog's own).
+void SetEtcComPort(std::shared_ptr<CPlcPort> port);
 [[nodiscard]] std::shared_ptr<CPlcPort> EtcComPort();
 
 } // namespace korveld::comm

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 namespace korveld::platform {
@@ -15,10 +16,13 @@ struct Registry {
     IDispatcher* dispatcher = nullptr;
 };
 
+// Never destroyed: a worker thread may still post its reply while the process
+// exits.
 Registry& Reg()
 {
-    static Registry r;
-    return r;
+    alignas(Registry) static unsigned char storage[sizeof(Registry)];
+    static Registry* r = ::new (static_cast<void*>(storage)) Registry();
+    return *r;
 }
 
 void Deliver(TargetId target, const Message& m)

@@ -3,6 +3,7 @@
 #include "ladder/SymbolBitmapsStartUp.h"
 
 #include "app/AppSettings.h"
+#include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
 #include "app/RequestWait.h"
@@ -12,6 +13,10 @@
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "comm/CModemLine.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "comm/qt/CDlgModemConnect.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtPrompt.h"
@@ -53,6 +58,17 @@ private:
 
 } // namespace
 
+// The modem line reports its progress to the frame's panes.
+class CKorveldApp::ModemStatus final : public comm::IFrameStatus {
+public:
+    explicit ModemStatus(CMfrmKorveld& f) : f_(f) {}
+    void SetStatusText(int pane, std::uint32_t id) override { f_.SetStatusText(pane, id); }
+    [[nodiscard]] platform::TargetId FrameTarget() const override { return f_.Target(); }
+
+private:
+    CMfrmKorveld& f_;
+};
+
 std::vector<TemplateRegistration>& TemplateRegistrations()
 {
     static std::vector<TemplateRegistration> list;
@@ -63,6 +79,7 @@ CKorveldApp::CKorveldApp() = default;
 
 CKorveldApp::~CKorveldApp()
 {
+    comm::SetModemUi(nullptr, nullptr);
     platform::QtPrompt::SetParentWindow(nullptr);
 }
 
@@ -114,6 +131,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     ControllingChannel::IgnoreSigPipe();
     Controller().Open(o.controllingFd);
 
+    // The connections exist before anything of the run uses them.
+    (void)Connections();
     const StartupSteps& steps = Steps();
     if (steps.isaCards)
         DetectIsaCards(steps.isaCards());
@@ -128,6 +147,10 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     peers_ = std::make_unique<FramePeers>(*frame_, steps.settingsPeers ? steps.settingsPeers() : nullptr);
     frame_->saveSettings = [this] { return SaveAllSettings(); };
     frame_->openDroppedFile = [this](const std::string& p) { OpenFile(p); };
+    frame_->deleteEtcComPort = [] { comm::DeleteEtcComPort(); };
+    modemStatus_ = std::make_unique<ModemStatus>(*frame_);
+    modemWindow_ = std::make_unique<comm::CDlgModemConnect>(frame_.get());
+    comm::SetModemUi(modemStatus_.get(), modemWindow_.get());
     InstallCommands();
 
     // Open commands from later plain starts.
@@ -164,7 +187,11 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
         frame_->CreateFloatButton();
 
     Settings() = AppSettings{};
+    comm::LoadTimeoutSettings();
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
+    // The TCP/IP peer and header mode: the command line over the settings.
+    comm::State().SetRemote(Settings().RemoteIp, Settings().RemotePort);
+    comm::State().tcpHeaderMode = o.tcpHeader;
     frame_->IdentifyPlcModel();
     LoadModelListFile(ModelListRead());
     frame_->UpdateCommandUi();

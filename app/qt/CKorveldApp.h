@@ -15,6 +15,10 @@
 
 class QSocketNotifier;
 
+namespace korveld::comm {
+class CDlgModemConnect;
+}
+
 namespace korveld::app {
 
 class CDocument;
@@ -77,6 +81,9 @@ private:
     std::vector<CDocTemplate> templates_;
     std::unique_ptr<CMfrmKorveld> frame_;
     std::unique_ptr<ISettingsPeers> peers_;
+    class ModemStatus;
+    std::unique_ptr<ModemStatus> modemStatus_;
+    std::unique_ptr<comm::CDlgModemConnect> modemWindow_;
     SingleInstanceServer server_;
     QSocketNotifier* notifier_ = nullptr;
     bool newDocument_ = false;

@@ -6,11 +6,22 @@
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
+#include "app/qt/CDlgConfiguration.h"
+#include "app/qt/CDlgOptionPropPageGeneral.h"
+#include "app/qt/CDlgOptionPropPageLadderCheck.h"
+#include "app/qt/CDlgOptionPropPageLadderEditor.h"
+#include "app/qt/CDlgPasswordInput.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -64,29 +75,16 @@ QIcon CommandIcon(QStyle* st, std::uint32_t command)
     }
 }
 
-// Pane 2 by ConnectWay (any value above 8 is COM1).
-std::string ConnectionPaneText(std::int32_t way)
-{
-    switch (way) {
-    case 1: return std::string(res::LoadString(64116));
-    case 2: return Settings().ComEtcName;
-    case 3: return std::string(res::LoadString(64111));
-    case 4: case 5: case 6: case 7: return std::string(res::LoadString(64117 + static_cast<std::uint32_t>(way - 4)));
-    case 8: return std::string(res::LoadString(64121));
-    default: return std::string(res::LoadString(64115));
-    }
-}
-
 } // namespace
 
 CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     : QMainWindow(parent), options_(options), target_([this](const platform::Message& m) { OnMessage(m); })
 {
+    link_ = std::make_unique<FrameLink>(*this, options_.runMode, Controller().IsSet());
     setWindowTitle(Text(57344));
     setAcceptDrops(true);
     for (const auto& tb : res::EditorToolBars())
         toolBarWanted_[tb.resourceId] = 1;
-    statusTimer_.setSingleShot(true);
     resize(1024, 720);
 }
 
@@ -130,8 +128,96 @@ bool CMfrmKorveld::Create()
     SetCommandHandler(kWindowCascade, [this] { mdi_->cascadeSubWindows(); });
     SetCommandHandler(kWindowTile, [this] { mdi_->tileSubWindows(); });
     SetCommandHandler(kWindowArrange, [this] { mdi_->tileSubWindows(); });
+    InstallOnlineCommands();
     UpdateCommandUi();
     return true;
+}
+
+void CMfrmKorveld::InstallOnlineCommands()
+{
+    FrameLink& l = *link_;
+    SetMessageHandler(kMsgAutoConnect, [&l](const platform::Message&) { l.OnConnect(); });
+    SetCommandHandler(kCommConnect, [&l] { l.OnConnect(); }, [&l] { return CommandUi{!l.IsConnected()}; });
+    SetCommandHandler(kCommDisconnect, [&l] { l.OnDisconnect(); }, [&l] { return CommandUi{l.IsConnected()}; });
+    SetCommandHandler(kOpRun, [&l] { l.OnPlcRun(); });
+    SetCommandHandler(kOpStop, [&l] { l.OnPlcStop(); });
+    SetCommandHandler(kOpClearError, [&l] { l.OnClearError(); });
+    SetCommandHandler(kOpClearUserMessage, [&l] { l.OnClearUserMessage(); });
+    SetCommandHandler(kOpChangeIo, [&l] { l.OnChangeIO(); });
+    SetCommandHandler(kViewPlcLinkInfo, [&l] { l.OnViewPlcLinkInfo(); });
+    static constexpr std::pair<std::uint32_t, std::uint8_t> kAreas[] = {
+        {kAreaClearAll, 0}, {kAreaClearSeq, 2}, {kAreaClearData, 3}, {kAreaClearFileReg, 4},
+        {kAreaClearLink, 5}, {kAreaClearRio, 6}, {kAreaClearEio, 7}};
+    std::uint32_t question = 64306;
+    for (const auto& [cmd, area] : kAreas) {
+        SetCommandHandler(cmd, [&l, area = area, question] { l.OnAreaClear(area, question); });
+        ++question;
+    }
+    static constexpr std::int32_t kRates[] = {9600, 19200, 38400, 57600, 115200};
+    for (std::uint32_t i = 0; i < 5; ++i)
+        SetCommandHandler(kBaud9600 + i, [&l, i] { l.SetRequestedBaud(kRates[i]); });
+    SetCommandHandler(kCommOption, [this] { OnCommOption(); });
+    SetCommandHandler(kToolOption, [this] { OnToolOption(); });
+    if (onlineCommands)
+        onlineCommands(*this);
+}
+
+void CMfrmKorveld::OnCommOption()
+{
+    CDlgConfiguration dlg(this);
+    dlg.kind = GetConnectWay();
+    dlg.telNo = GetTelNo();
+    dlg.otherComName = Settings().ComEtcName;
+    dlg.remoteIp = Settings().RemoteIp;
+    dlg.remotePort = Settings().RemotePort;
+    const int code = dlg.exec();
+    if (code != QDialog::Accepted && code != kConfigurationConnect)
+        return;
+    SetConnectWay(dlg.kind);
+    SetTelNo(dlg.telNo);
+    Settings().RemoteIp = dlg.remoteIp;
+    Settings().RemotePort = dlg.remotePort;
+    comm::State().SetRemote(dlg.remoteIp, dlg.remotePort);
+    if (dlg.kind == 2) {
+        auto port = dlg.GetPort();
+        Settings().ComEtcName = port ? port->GetPortName() : dlg.otherComName;
+        comm::SetEtcComPort(std::move(port));
+    }
+    IdentifyPlcModel();
+    if (code == kConfigurationConnect)
+        link_->OnConnect();
+}
+
+void CMfrmKorveld::OnToolOption()
+{
+    QDialog sheet(this);
+    sheet.setObjectName(QStringLiteral("OptionSheet"));
+    sheet.setWindowTitle(Text(61969));
+    auto* tabs = new QTabWidget(&sheet);
+    generalPage_ = new CDlgOptionPropPageGeneral(options_.runMode);
+    generalPage_->windowsOpen = [this] { return HasActiveChild() || indirectMonitors_ > 0; };
+    generalPage_->setPassword = [this](std::uint16_t n) { link_->SetPlcPassword(n); };
+    generalPage_->deleteLadder = [this] { link_->DeleteLadderProgram(); };
+    auto* ladder1 = new CDlgOptionPropPageLadderEditor;
+    auto* ladder2 = new CDlgOptionPropPageLadderCheck;
+    tabs->addTab(generalPage_, QStringLiteral("Normal"));
+    tabs->addTab(ladder1, QStringLiteral("Ladder editor 1"));
+    tabs->addTab(ladder2, QStringLiteral("Ladder editor 2"));
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
+    auto apply = [this, ladder1, ladder2] {
+        generalPage_->Apply();
+        ladder1->Apply();
+        ladder2->Apply();
+    };
+    connect(box, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    connect(box->button(QDialogButtonBox::Apply), &QPushButton::clicked, &sheet, apply);
+    auto* l = new QVBoxLayout(&sheet);
+    l->addWidget(tabs);
+    l->addWidget(box);
+    if (sheet.exec() == QDialog::Accepted)
+        apply();
+    generalPage_ = nullptr;
 }
 
 void CMfrmKorveld::BuildActions()
@@ -253,7 +339,7 @@ void CMfrmKorveld::BuildStatusBar()
 
 bool CMfrmKorveld::IsPlcUnidentified() const
 {
-    return port_ != nullptr && port_->IsConnected() && plcKind_ == kPlcKindNone;
+    return link_->IsConnected() && GetPlcKind() == kPlcKindNone;
 }
 
 bool CMfrmKorveld::HasActiveChild() const { return mdi_ != nullptr && mdi_->activeSubWindow() != nullptr; }
@@ -261,18 +347,18 @@ bool CMfrmKorveld::HasActiveChild() const { return mdi_ != nullptr && mdi_->acti
 FrameUiState CMfrmKorveld::UiState() const
 {
     FrameUiState s;
-    s.controller.connected = port_ != nullptr && port_->IsConnected();
-    s.controller.plcKind = plcKind_;
-    s.controller.lastPollFailed = lastPollFailed_;
+    s.controller.connected = link_->IsConnected();
+    s.controller.plcKind = GetPlcKind();
+    s.controller.lastPollFailed = override_ ? override_->lastPollFailed : link_->LastPollFailed();
     s.runMode = options_.runMode;
     s.statusBarSwitch = options_.statusBarSwitch;
     s.userBarSwitch = options_.userBarSwitch;
-    s.errorFlags = errorFlags_;
-    s.userMessagePresent = userMessagePresent_;
-    s.runState = runState_;
-    s.plcModel = plcModel_;
+    s.errorFlags = link_->ErrorFlags();
+    s.userMessagePresent = link_->UserMessagePresent();
+    s.runState = GetPlcRunState();
+    s.plcModel = GetPlcModel();
     s.enablePlcLink = Settings().EnablePlcLink;
-    s.requestedBaud = requestedBaud_;
+    s.requestedBaud = link_->RequestedBaud();
     s.userBarVisible = userBar_ != nullptr && userBar_->isVisible();
     s.statusBarVisible = statusBar()->isVisible();
     s.mainToolBarVisible = mainBar_ != nullptr && mainBar_->isVisible();
@@ -337,24 +423,30 @@ void CMfrmKorveld::SetUserMessage(const std::string& text)
         userText_->setText(QString::fromStdString(text));
 }
 
-void CMfrmKorveld::IdentifyPlcModel()
-{
-    if (GetStatusText(5) == res::LoadString(59158)) {
-        plcKind_ = kPlcKindNone;
-        SetUserMessage({});
-    } else if (identifyFromText) {
-        identifyFromText(*this);
-    }
-    SetStatusString(2, ConnectionPaneText(connectWay_));
-}
-
 void CMfrmKorveld::SetControllerState(std::int32_t kind, std::int32_t model, std::int32_t runState, bool lastPollFailed)
 {
-    plcKind_ = kind;
-    plcModel_ = model;
-    runState_ = runState;
-    lastPollFailed_ = lastPollFailed;
+    override_ = StateOverride{kind, model, runState, lastPollFailed};
     UpdateCommandUi();
+}
+
+void CMfrmKorveld::Beep() { QApplication::beep(); }
+
+std::optional<std::string> CMfrmKorveld::AskPassword()
+{
+    if (passwordInput)
+        return passwordInput();
+    CDlgPasswordInput dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Password();
+}
+
+void CMfrmKorveld::RefreshGeneralPage()
+{
+    if (generalPage_)
+        generalPage_->UpdatePasswordButtons();
+    if (refreshGeneralPage)
+        refreshGeneralPage();
 }
 
 void CMfrmKorveld::CreateFloatButton()
@@ -445,16 +537,17 @@ void CMfrmKorveld::DestroyWindowSequence()
     if (!Controller().IsSet())
         pleaseWait_ = std::make_unique<CDlgPleaseWait>();
     // Requests first: their workers must be done with the ports before the
-    // settings are saved (saving opens the COM ports on trial).
-    for (auto& r : slots_)
+    // settings are saved (saving opens the COM ports on trial). Past the bound
+    // a worker finishes alone; it holds its port and request itself.
+    for (auto& r : link_->Slots())
         if (r)
             r->Cancel();
     if (floatButton_) {
         delete floatButton_.data();
         floatButton_ = nullptr;
     }
-    statusTimer_.stop();
-    WaitForRequests(inFlight_, ShellEvent());
+    link_->KillStatusTimer();
+    WaitForRequests(*link_->Counter(), ShellEvent());
     if (saveSettings && !saveSettings())
         platform::ShowMessage(64100);
     if (deleteEtcComPort)

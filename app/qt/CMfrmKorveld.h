@@ -6,18 +6,18 @@
 
 #include "app/CommandOptions.h"
 #include "app/CommandUpdate.h"
-#include "app/PlcConnectionSeam.h"
+#include "app/FrameLink.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "platform/Messages.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -29,6 +29,7 @@ namespace korveld::app {
 
 class CChildFrame;
 class CDlgPleaseWait;
+class CDlgOptionPropPageGeneral;
 
 inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
 inline constexpr std::uint32_t kMsgReconnect = 0x1404;
@@ -39,7 +40,7 @@ inline constexpr std::uint32_t kMsgWriteToPlc = 0x1409;
 inline constexpr std::uint32_t kMsgAutoConnect = 0x140D;
 inline constexpr int kRequestSlots = 18;
 
-class CMfrmKorveld : public QMainWindow {
+class CMfrmKorveld : public QMainWindow, public IFrameView {
     Q_OBJECT
 public:
     explicit CMfrmKorveld(const CommandOptions& options, QWidget* parent = nullptr);
@@ -49,22 +50,23 @@ public:
     bool Create();
 
     // Accessors every part uses.
-    [[nodiscard]] IPlcConnection* GetPlcPort() const { return port_; }
-    void SetPlcPort(IPlcConnection* port) { port_ = port; }
-    [[nodiscard]] std::int32_t GetPlcKind() const { return plcKind_; }
-    [[nodiscard]] std::int32_t GetPlcModel() const { return plcModel_; }
-    [[nodiscard]] std::int32_t GetPlcRunState() const { return runState_; }
-    [[nodiscard]] std::int32_t GetConnectWay() const { return connectWay_; }
-    void SetConnectWay(std::int32_t way) { connectWay_ = way; }
-    [[nodiscard]] std::string GetTelNo() const { return telNo_; }
-    void SetTelNo(const std::string& telNo) { telNo_ = telNo; }
+    [[nodiscard]] std::shared_ptr<comm::CPlcPort> GetPlcPort() const { return link_->GetPlcPort(); }
+    void SetPlcPort(std::shared_ptr<comm::CPlcPort> port) { link_->SetPlcPort(std::move(port)); }
+    [[nodiscard]] FrameLink& Link() { return *link_; }
+    [[nodiscard]] std::int32_t GetPlcKind() const { return override_ ? override_->kind : link_->PlcKind(); }
+    [[nodiscard]] std::int32_t GetPlcModel() const { return override_ ? override_->model : link_->PlcModel(); }
+    [[nodiscard]] std::int32_t GetPlcRunState() const { return override_ ? override_->runState : link_->RunState(); }
+    [[nodiscard]] std::int32_t GetConnectWay() const { return link_->GetConnectWay(); }
+    void SetConnectWay(std::int32_t way) { link_->SetConnectWay(way); }
+    [[nodiscard]] std::string GetTelNo() const { return link_->GetTelNo(); }
+    void SetTelNo(const std::string& telNo) { link_->SetTelNo(telNo); }
     [[nodiscard]] bool IsPlcUnidentified() const;
     [[nodiscard]] bool HasActiveChild() const;
     [[nodiscard]] bool IsCommandEnabled(int restriction, int needConnection, int allowUnknown) const;
 
     void SetStatusText(int pane, std::uint32_t stringId);
-    void SetStatusString(int pane, const std::string& text);
-    [[nodiscard]] std::string GetStatusText(int pane) const;
+    void SetStatusString(int pane, const std::string& text) override;
+    [[nodiscard]] std::string GetStatusText(int pane) const override;
     void SetStatusIdle();
 
     void ShowToolBar(std::uint32_t resourceId, bool show);
@@ -74,16 +76,26 @@ public:
     // The editors remember here whether the user wants their bar shown.
     [[nodiscard]] int& ToolBarWanted(std::uint32_t resourceId);
     [[nodiscard]] QToolBar* UserMessageBar() const { return userBar_; }
-    void SetUserMessage(const std::string& text);
+    void SetUserMessage(const std::string& text) override;
     // The 16-character identification text of the connected controller.
-    [[nodiscard]] const std::string& GetIdentificationText() const { return identificationText_; }
-    void SetIdentificationText(const std::string& text) { identificationText_ = text; }
+    [[nodiscard]] const std::string& GetIdentificationText() const { return link_->IdentificationText(); }
+    void SetIdentificationText(const std::string& text) { link_->SetIdentificationText(text); }
 
-    // Re-derives the connection pane from ConnectWay (and, with no status
-    // since connecting, the unidentified kind). The model from the
-    // identification text is the connecting layer's step.
-    void IdentifyPlcModel();
-    std::function<void(CMfrmKorveld&)> identifyFromText;
+    // Kind, model, panes 1 and 2 and the current connection from the identification text.
+    void IdentifyPlcModel() { link_->IdentifyPlcModel(); }
+
+    // The window side of the link.
+    void ControllerChanged() override { UpdateCommandUi(); }
+    void Beep() override;
+    std::optional<std::string> AskPassword() override;
+    void RefreshGeneralPage() override;
+    [[nodiscard]] platform::TargetId FrameTarget() const override { return Target(); }
+    // The log-in dialog (tests script it); null runs CDlgPasswordInput.
+    std::function<std::optional<std::string>()> passwordInput;
+    // Further commands of the link (the dialogs), installed at creation.
+    std::function<void(CMfrmKorveld&)> onlineCommands;
+    // The open General option page (refreshed by the password replies).
+    std::function<void()> refreshGeneralPage;
 
     // Float button window of the driven run modes (not with /CP:).
     void CreateFloatButton();
@@ -113,9 +125,8 @@ public:
 
     // Requests of the frame: 18 slots and the in-flight counter that every
     // request the frame starts lowers when its worker ends.
-    std::array<std::shared_ptr<IFrameRequest>, kRequestSlots>& RequestSlots() { return slots_; }
-    std::atomic<int>& InFlight() { return inFlight_; }
-    QTimer& StatusTimer() { return statusTimer_; }
+    std::array<std::shared_ptr<comm::CPlcRequest>, kRequestSlots>& RequestSlots() { return link_->Slots(); }
+    std::atomic<int>& InFlight() { return *link_->Counter(); }
 
     // Shut-down steps that other layers own.
     std::function<bool()> saveSettings;      // false: "Saving of setting failed."
@@ -123,10 +134,8 @@ public:
     // Files dropped on the frame.
     std::function<void(const std::string&)> openDroppedFile;
 
-    // Controller state that the connecting layer keeps.
+    // A controller state in place of the link's (command enabling tests).
     void SetControllerState(std::int32_t kind, std::int32_t model, std::int32_t runState, bool lastPollFailed);
-    void SetErrorFlags(std::uint32_t flags) { errorFlags_ = flags; }
-    void SetUserMessagePresent(bool present) { userMessagePresent_ = present; }
 
     // Runs the closing order once (also from closeEvent).
     void DestroyWindowSequence();
@@ -146,23 +155,29 @@ private:
     void BuildStatusBar();
     void OnMessage(const platform::Message& m);
 
+    void InstallOnlineCommands();
+
+public:
+    // Communication > Option and Tool > Option.
+    void OnCommOption();
+    void OnToolOption();
+    [[nodiscard]] CDlgOptionPropPageGeneral* GeneralPage() const { return generalPage_; }
+    // Indirect register monitor windows open (they count themselves).
+    int& IndirectMonitorCount() { return indirectMonitors_; }
+
+private:
+    CDlgOptionPropPageGeneral* generalPage_ = nullptr;
+    int indirectMonitors_ = 0;
+
+    struct StateOverride {
+        std::int32_t kind, model, runState;
+        bool lastPollFailed;
+    };
     CommandOptions options_;
-    IPlcConnection* port_ = nullptr;
-    std::array<std::shared_ptr<IFrameRequest>, kRequestSlots> slots_{};
-    std::int32_t plcKind_ = kPlcKindNone;
-    std::int32_t connectWay_ = 0;
-    std::string telNo_;
-    std::uint32_t errorFlags_ = 0;
-    bool lastPollFailed_ = false;
-    bool userMessagePresent_ = false;
-    std::atomic<int> inFlight_{0};
-    std::int32_t plcModel_ = kPlcModelNone;
-    std::int32_t runState_ = 0;
-    std::int32_t requestedBaud_ = -1;
-    std::string identificationText_;
+    std::unique_ptr<FrameLink> link_;
+    std::optional<StateOverride> override_;
     QPointer<CDlgFloatButton> floatButton_;
     std::unique_ptr<CDlgPleaseWait> pleaseWait_;
-    QTimer statusTimer_;
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* mainBar_ = nullptr;

@@ -43,6 +43,9 @@ struct PtyOptions {
     // Pace at the rate the controller's speed bytes select (the program's
     // baud change writes them), from the reply after the write on.
     bool followSpeedBytes = true;
+    // Bytes the program sends at another line speed than the controller's
+    // are lost, as on a real line (the pty's speed is the program's setting).
+    bool matchLineSpeed = false;
     // Between bytes of one frame; longer makes the controller wait for ENQ again.
     std::chrono::milliseconds interByteTimeout{500};
 };

@@ -440,14 +440,14 @@ Bytes PlcModel::Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d) {
         ++cardSaves_;
         return Reply1(cmd, 0);
     case 0x28:  // begin run change: only a running controller can change during run
-        if (n != 0 || !running_)
+        if (n != 0 || !running_ || !runChangeAvailable_)
             return Empty(cmd);
         runChange_ = true;
         return Reply1(cmd, 0);
     case 0x29:
         if (n != 0)
             return Empty(cmd);
-        if (!runChange_)
+        if (!runChange_ || runChangeEndRefused_)
             return Reply1(cmd, 1);
         runChange_ = false;
         return Reply1(cmd, 0);

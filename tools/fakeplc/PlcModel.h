@@ -79,6 +79,10 @@ public:
     [[nodiscard]] bool IsRunning() const { return running_; }
     void SetRunning(bool run) { running_ = run; }
     [[nodiscard]] bool InRunChange() const { return runChange_; }
+    // A controller without the change during RUN answers 0x28 with an empty
+    // reply; one that cannot end the change refuses 0x29.
+    void SetRunChangeAvailable(bool on) { runChangeAvailable_ = on; }
+    void SetRunChangeEndRefused(bool on) { runChangeEndRefused_ = on; }
     [[nodiscard]] int ProgramPage() const { return page_; }
     [[nodiscard]] int SelectedArea() const { return extendArea_; }
     void SetErrorWord(std::uint16_t w) { errorWord_ = w; }
@@ -143,6 +147,8 @@ private:
     std::array<std::uint8_t, 16> extendedIo_{};
     bool running_ = false;
     bool runChange_ = false;
+    bool runChangeAvailable_ = true;
+    bool runChangeEndRefused_ = false;
     int page_ = 0;
     int extendArea_ = 0;
     std::uint16_t errorWord_ = 0, alarmWord_ = 0, compositionWord_ = 0;

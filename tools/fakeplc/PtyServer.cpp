@@ -91,6 +91,11 @@ void PtyServer::Receive(Clock::time_point now) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0)
             break;
+        if (options_.matchLineSpeed && !modem_) {
+            termios t{};
+            if (::tcgetattr(slave_, &t) == 0 && ::cfgetospeed(&t) != SpeedFlag(baud_))
+                continue;  // garbled at the wrong speed
+        }
         // Each byte has arrived once its 10 bits have crossed the line.
         for (ssize_t i = 0; i < n; ++i) {
             rxClock_ = std::max(rxClock_, now) + byteTime_;

@@ -24,6 +24,7 @@ void Usage() {
         "  --pty                  serial line on a pty pair\n"
         "  --modem-pty            AT modem on a pty pair\n"
         "  --baud N               line rate of the next --pty / --modem-pty (9600)\n"
+        "  --match-speed          the pty loses bytes sent at another rate than the controller's\n"
         "  --isa FILE             ISA card window (4096-byte shared file)\n"
         "controller:\n"
         "  --model NAME           rqx42 (default), rqx40, zk480w, rqx41, rqx50, rqx60, rqx61,\n"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     long silenceMs = 0;
     DialAnswer dial = DialAnswer::Connect;
     unsigned baud = 9600;
+    bool matchSpeed = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
                         it->baud = baud;
                     break;
                 }
+        } else if (a == "--match-speed") {
+            matchSpeed = true;
         } else if (a == "--isa") {
             servers.push_back({Server::Isa, {}, 0, value()});
         } else if (a == "--model") {
@@ -225,6 +229,7 @@ int main(int argc, char** argv) {
         case Server::Pty:
         case Server::Modem: {
             PtyOptions line;
+            line.matchLineSpeed = matchSpeed;
             line.baud = s.baud ? s.baud : baud;
             std::optional<std::string> path;
             if (s.kind == Server::Pty) {

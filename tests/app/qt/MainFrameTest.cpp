@@ -11,7 +11,11 @@
 #include "app/qt/CFolderBrowse.h"
 #include "app/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CPlcRequest.h"
 #include "platform/Prompt.h"
+#include "tools/fakeplc/FakePlc.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -251,30 +255,7 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
 }
 
-struct HeldRequest final : IFrameRequest {
-    explicit HeldRequest(std::atomic<int>& c) : counter(c) {}
-    void Cancel() override
-    {
-        cancelled = true;
-        // The worker ends a little later and lowers the counter.
-        worker = std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            savedBeforeEnd = platform::SettingsStore().ReadNumber("CheckRunStop").has_value();
-            counter--;
-        });
-    }
-    ~HeldRequest() override
-    {
-        if (worker.joinable())
-            worker.join();
-    }
-    std::atomic<int>& counter;
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> savedBeforeEnd{true};
-    std::thread worker;
-};
-
-TEST_F(Fixture, ShutDownCancelsAndWaitsBeforeSavingAndReportsAFailedSave)
+TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFailedSave)
 {
     auto store = std::make_unique<platform::MemorySettingsStore>();
     auto* mem = store.get();
@@ -283,15 +264,37 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsBeforeSavingAndReportsAFailedSave)
     platform::ScopedScriptedPrompt prompt;
     CKorveldApp& app = Start({});
     CMfrmKorveld* f = app.MainFrame();
-    f->InFlight() = 1;
-    auto req = std::make_shared<HeldRequest>(f->InFlight());
-    f->RequestSlots()[10] = req;
+
+    // A status request in flight against a controller that keeps silent.
+    fakeplc::FakePlc plc;
+    const auto tcpPort = plc.StartTcp();
+    ASSERT_NE(tcpPort, 0);
+    plc.SilenceFor(std::chrono::seconds(30));
+    auto port = std::make_shared<comm::CPlcPort>("TCPIP");
+    ASSERT_EQ(port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
+    f->SetPlcPort(port);
+    auto req = comm::CPlcRequest::Create(port, f->Link().Target(), 35, f->Link().Counter());
+    f->RequestSlots()[7] = req;
+    req->ReadStatus();
+    ASSERT_TRUE(plc.WaitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_EQ(f->InFlight().load(), 1);
+
+    int inFlightAtSave = -1;
+    int workersAtSave = -1;
+    auto save = f->saveSettings;
+    f->saveSettings = [&] {
+        inFlightAtSave = f->InFlight().load();
+        workersAtSave = comm::CCommThread::LiveWorkers();
+        return save();
+    };
+    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(f->close());
-    EXPECT_TRUE(req->cancelled);
-    EXPECT_EQ(f->InFlight().load(), 0);
-    EXPECT_FALSE(req->savedBeforeEnd) << "settings are saved after the worker ended";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3)) << "the cancel wakes the worker";
+    EXPECT_EQ(inFlightAtSave, 0) << "settings are saved after the worker ended";
+    EXPECT_EQ(workersAtSave, 0);
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64100}));
     EXPECT_EQ(prompt->Shown().at(0).text, "Saving of setting failed.");
+    QCoreApplication::sendPostedEvents(&dispatcher_);
     app_.reset();
     req.reset();
     platform::SetSettingsStore(std::move(prev));

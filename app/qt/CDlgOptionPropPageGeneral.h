@@ -1,0 +1,49 @@
+#pragma once
+// Option page "Normal": the general switches, the send-only retry count, and
+// the controller's Ladder delete and Password set buttons, shown by the
+// password state.
+
+#include <QWidget>
+#include <functional>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace korveld::app {
+
+class CDlgOptionPropPageGeneral final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDlgOptionPropPageGeneral(int runMode, QWidget* parent = nullptr);
+    // Fields from the settings, and back.
+    void Load();
+    void Apply();
+    void UpdatePasswordButtons();
+    void SendOnlyRule();
+    [[nodiscard]] QCheckBox* Box(int id) const { return boxes_.at(id); }
+    [[nodiscard]] QSpinBox* RetryField() const { return retry_; }
+    [[nodiscard]] QLabel* RetryLabel() const { return retryLabel_; }
+    [[nodiscard]] QPushButton* LadderDeleteButton() const { return delete_; }
+    [[nodiscard]] QPushButton* PasswordSetButton() const { return password_; }
+
+    // The frame's side of the two buttons.
+    std::function<bool()> windowsOpen;                 // a child window or an indirect monitor is open
+    std::function<void(std::uint16_t)> setPassword;    // SetPlcPassword
+    std::function<void()> deleteLadder;                // DeleteLadderProgram
+    std::function<std::optional<std::uint16_t>()> askNewPassword; // null runs CDlgPasswordSet
+
+private:
+    std::map<int, QCheckBox*> boxes_;
+    QSpinBox* retry_;
+    QLabel* retryLabel_;
+    QPushButton* delete_;
+    QPushButton* password_;
+    int runMode_;
+};
+
+} // namespace korveld::app

@@ -1,0 +1,25 @@
+#pragma once
+// Option page "Ladder editor 1".
+
+#include <QWidget>
+#include <map>
+
+class QCheckBox;
+
+namespace korveld::app {
+
+// The ladder editor's off-line monitor switch: starts at 0, never stored.
+int& OfflineMonitorSwitch();
+
+class CDlgOptionPropPageLadderEditor final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDlgOptionPropPageLadderEditor(QWidget* parent = nullptr);
+    void Apply();
+    [[nodiscard]] QCheckBox* Box(int id) const { return boxes_.at(id); }
+
+private:
+    std::map<int, QCheckBox*> boxes_;
+};
+
+} // namespace korveld::app

@@ -1,0 +1,319 @@
+// The connection, time-out, password and option windows, and connecting from
+// the connection dialog to the simulated controller over TCP/IP.
+#include "app/AppSettings.h"
+#include "app/CommandOptions.h"
+#include "app/Connections.h"
+#include "app/ControllingChannel.h"
+#include "app/FrameLink.h"
+#include "app/qt/CDlgConfiguration.h"
+#include "app/qt/CDlgOptionPropPageGeneral.h"
+#include "app/qt/CDlgOptionPropPageLadderCheck.h"
+#include "app/qt/CDlgPasswordInput.h"
+#include "app/qt/CDlgPasswordSet.h"
+#include "app/qt/CDlgSetTimeOut.h"
+#include "app/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "res/Resources.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace korveld::app {
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "korveld_test_online_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        char t[] = "/tmp/korveld_online_XXXXXX";
+        runtimeDir_ = ::mkdtemp(t);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        prevStore_ = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
+        Controller().Close();
+        comm::State().Reset();
+        Settings() = AppSettings{};
+        PasswordState() = 3;
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        (void)Connections().tcpip->Disconnect();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(prevStore_));
+        CommandLine() = CommandOptions{};
+        comm::State().Reset();
+        comm::DeleteEtcComPort();
+        std::filesystem::remove_all(runtimeDir_);
+    }
+    CMfrmKorveld& Start(const std::vector<std::string>& args = {})
+    {
+        app_ = std::make_unique<CKorveldApp>();
+        EXPECT_TRUE(app_->InitInstance(args));
+        return *app_->MainFrame();
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> prevStore_;
+    std::unique_ptr<CKorveldApp> app_;
+    std::string runtimeDir_;
+};
+
+TEST_F(Dialogs, ConnectionDialogPicksTcpConnectsAndTheModelShows)
+{
+    fakeplc::FakePlc plc;
+    const auto port = plc.StartTcp();
+    ASSERT_NE(port, 0);
+    CMfrmKorveld& f = Start();
+    EXPECT_EQ(f.GetStatusText(1), "RQX42");
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CDlgConfiguration*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        sawDialog = true;
+        EXPECT_EQ(dlg->windowTitle(), "Configration");
+        EXPECT_TRUE(dlg->KindButton(0)->isChecked());
+        dlg->KindButton(8)->click();
+        EXPECT_TRUE(dlg->IpEdit()->isEnabled());
+        EXPECT_FALSE(dlg->TimeOutButton()->isEnabled());
+        dlg->IpEdit()->setText("127.0.0.1");
+        dlg->PortEdit()->setText(QString::number(port));
+        EXPECT_TRUE(dlg->grab().save(QStringLiteral(KORVELD_TEST_OUT "/connection_dialog.png")));
+        dlg->ConnectButton()->click();
+    });
+    f.RunCommand(res::cmd::kCommOption);
+    ASSERT_TRUE(sawDialog);
+    EXPECT_EQ(f.GetConnectWay(), 8);
+    EXPECT_EQ(f.GetStatusText(2), "TCP/IP");
+    ASSERT_TRUE(WaitFor([&] { return f.GetStatusText(5) == "STOP" && f.GetPlcKind() == 7; }));
+    EXPECT_EQ(f.GetStatusText(1), "RQX42");
+    EXPECT_EQ(f.GetStatusText(3), "  CONNECT");
+    EXPECT_EQ(f.GetIdentificationText(), "FAKEPLC ZK480RT0");
+    EXPECT_TRUE(f.Action(res::cmd::kOpRun)->isEnabled());
+    EXPECT_TRUE(f.grab().save(QStringLiteral(KORVELD_TEST_OUT "/connected_main_window.png")));
+    f.RunCommand(res::cmd::kCommDisconnect);
+    EXPECT_EQ(f.GetStatusText(3), "DISCONNECT");
+    EXPECT_EQ(f.GetPlcKind(), kPlcKindNone);
+}
+
+TEST_F(Dialogs, ConnectionDialogEnablingNumbersAndBoards)
+{
+    Settings().ConfigEtc = 9600;
+    CDlgConfiguration dlg;
+    dlg.kind = 0;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(dlg.BoardText(0)->text(), "No board");
+        EXPECT_FALSE(dlg.TelEdit()->isEnabled());
+        dlg.KindButton(2)->click();
+        dlg.OtherComEdit()->setText("com05");
+        dlg.OnSelectOtherCom();
+        EXPECT_TRUE(dlg.PropertyButton()->isEnabled());
+        EXPECT_TRUE(dlg.TimeOutButton()->isEnabled());
+        EXPECT_TRUE(dlg.ConnectButton()->isEnabled());
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        dlg.OtherComEdit()->setText("COMX");
+        dlg.OnSelectOtherCom();
+        EXPECT_FALSE(dlg.TimeOutButton()->isEnabled());
+        EXPECT_FALSE(dlg.OkButton()->isEnabled());
+        dlg.KindButton(4)->click();
+        EXPECT_FALSE(dlg.PropertyButton()->isEnabled());
+        EXPECT_FALSE(dlg.TimeOutButton()->isEnabled());
+        // Phone numbers are checked for any kind.
+        dlg.KindButton(0)->click();
+        platform::ScopedScriptedPrompt prompt;
+        dlg.TelEdit()->setText("0-123");
+        dlg.OkButton()->click();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64344}));
+        dlg.KindButton(3)->click();
+        dlg.TelEdit()->setText("");
+        dlg.OkButton()->click();
+        EXPECT_EQ(prompt->ShownIds().back(), 64343u);
+        dlg.TelEdit()->setText("0,123#");
+        dlg.OkButton()->click();
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.kind, 3);
+    EXPECT_EQ(dlg.telNo, "0,123#");
+    EXPECT_EQ(BoardWindowText(0xC8000), "C8000~C8FFF");
+}
+
+TEST_F(Dialogs, TimeOutOfTheModemChangesTheModemOnly)
+{
+    comm::State().timeoutConstant[comm::kTimeoutModem] = 7000;
+    comm::State().timeoutMultiplier[comm::kTimeoutModem] = 70;
+    CDlgConfiguration dlg;
+    dlg.kind = 3;
+    dlg.telNo = "123";
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* t = qobject_cast<CDlgSetTimeOut*>(QApplication::activeModalWidget());
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->ConstantSlider(), 70);
+            EXPECT_EQ(t->MultiplierSlider(), 70);
+            EXPECT_EQ(t->ConstantText()->text(), "7000ms");
+            t->SetValues(30, 20, 2);
+            t->accept();
+        });
+        dlg.TimeOutButton()->click();
+        dlg.reject();
+    });
+    dlg.exec();
+    EXPECT_EQ(Connections().modem->GetTimeoutConstant(), 3000);
+    EXPECT_EQ(Connections().modem->GetTimeoutMultiplier(), 20);
+    EXPECT_EQ(Settings().TimeoutConstantModem, 3000);
+    EXPECT_EQ(Settings().TimeoutConstantCom1, 5000);
+    EXPECT_EQ(comm::State().retryWait.load(), 2000);
+
+    CDlgSetTimeOut t;
+    t.RestoreStandard();
+    EXPECT_EQ(t.ConstantSlider(), 50);
+    EXPECT_EQ(t.ConstantText()->text(), "5000ms");
+    t.RetryEdit()->setText("11");
+    platform::ScopedScriptedPrompt prompt;
+    t.accept();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64354}));
+}
+
+TEST_F(Dialogs, PasswordDialogsHideTheTextAndCheckTheNumber)
+{
+    CDlgPasswordInput in;
+    EXPECT_EQ(in.Edit()->echoMode(), QLineEdit::NoEcho);
+    struct Case {
+        const char* a;
+        const char* b;
+        std::uint32_t message; // 0: accepted
+    } cases[] = {{"0042", "42", 0}, {"0", "0", 64348}, {"65535", "65535", 64348}, {"12a", "12a", 64348},
+                 {"", "", 64348},   {"12", "13", 64349}, {" 7 ", "7", 0},         {"65534", "65534", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a);
+        CDlgPasswordSet dlg;
+        EXPECT_EQ(dlg.PasswordEdit()->echoMode(), QLineEdit::NoEcho);
+        EXPECT_EQ(dlg.CheckEdit()->echoMode(), QLineEdit::NoEcho);
+        dlg.PasswordEdit()->setText(c.a);
+        dlg.CheckEdit()->setText(c.b);
+        platform::ScopedScriptedPrompt prompt;
+        dlg.accept();
+        if (c.message == 0) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_TRUE(prompt->Shown().empty());
+        } else {
+            EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{c.message}));
+            EXPECT_FALSE(dlg.Password().has_value());
+        }
+    }
+}
+
+TEST_F(Dialogs, OptionPagesEnableRulesAndPasswordButtons)
+{
+    CDlgOptionPropPageGeneral page(0);
+    EXPECT_FALSE(page.Box(1021)->isEnabled());
+    EXPECT_FALSE(page.RetryField()->isEnabled());
+    page.Box(1020)->click();
+    EXPECT_TRUE(page.Box(1021)->isEnabled());
+    EXPECT_FALSE(page.RetryField()->isEnabled());
+    page.Box(1021)->click();
+    EXPECT_TRUE(page.RetryField()->isEnabled());
+    page.Box(1020)->click();
+    EXPECT_FALSE(page.Box(1021)->isEnabled());
+    EXPECT_FALSE(page.RetryLabel()->isEnabled());
+    EXPECT_EQ(page.RetryField()->maximum(), 10);
+
+    struct Case {
+        int state;
+        bool del, set;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, true, false}, {3, false, false}};
+    for (const auto& c : cases) {
+        PasswordState() = c.state;
+        page.UpdatePasswordButtons();
+        EXPECT_EQ(page.LadderDeleteButton()->isVisibleTo(&page), c.del) << c.state;
+        EXPECT_EQ(page.PasswordSetButton()->isVisibleTo(&page), c.set) << c.state;
+    }
+    // Password set with a window open: the message, no dialog.
+    PasswordState() = 1;
+    page.UpdatePasswordButtons();
+    page.windowsOpen = [] { return true; };
+    int asked = 0;
+    page.askNewPassword = [&] {
+        ++asked;
+        return std::optional<std::uint16_t>(5);
+    };
+    {
+        platform::ScopedScriptedPrompt prompt;
+        page.PasswordSetButton()->click();
+        EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{62640}));
+        EXPECT_EQ(asked, 0);
+    }
+    page.windowsOpen = [] { return false; };
+    std::optional<std::uint16_t> set;
+    page.setPassword = [&](std::uint16_t n) { set = n; };
+    page.PasswordSetButton()->click();
+    EXPECT_EQ(set, 5);
+    EXPECT_FALSE(page.PasswordSetButton()->isEnabled());
+
+    // Run mode 1: UNDO disabled, showing its setting.
+    Settings().EnableLadderUndo = 0;
+    CDlgOptionPropPageGeneral driven(1);
+    EXPECT_FALSE(driven.Box(1025)->isEnabled());
+    EXPECT_FALSE(driven.Box(1025)->isChecked());
+
+    // Unticking "Dual label" changes nothing.
+    {
+        CDlgOptionPropPageLadderCheck l2;
+        l2.Box(1255)->setChecked(false);
+        l2.Box(1249)->setChecked(false);
+        l2.Apply();
+    }
+    CDlgOptionPropPageLadderCheck again;
+    EXPECT_TRUE(again.Box(1255)->isChecked());
+    EXPECT_FALSE(again.Box(1249)->isChecked());
+    EXPECT_EQ(Settings().AllCheckCoil, 0);
+}
+
+} // namespace
+} // namespace korveld::app
