@@ -1,0 +1,135 @@
+#include "comm/qt/CDlgTransferProgress.h"
+
+#include "comm/CDlgTransfer.h"
+#include "comm/CommState.h"
+#include "comm/TransferStrings.h"
+#include "res/StringTable.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korveld::comm {
+
+namespace {
+QString Text(std::uint32_t id)
+{
+    auto t = res::LoadString(id);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+QString FromBytes(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+} // namespace
+
+CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId owner,
+                                           std::function<void(int)> notice)
+    : QDialog(parent), owner_(owner), notice_(std::move(notice))
+{
+    setWindowTitle(Text(kIdsProgressCaption));
+    setModal(false);
+    auto* box = new QVBoxLayout(this);
+    directionLine_ = new QLabel(this);
+    areaLine_ = new QLabel(this);
+    fileLine_ = new QLabel(this);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    step_ = new QLabel(this);
+    blinkLine_ = new QLabel(this);
+    cancel_ = new QPushButton(this);
+    cancel_->setText(QStringLiteral("Cancel"));
+    for (QWidget* w : {static_cast<QWidget*>(directionLine_), static_cast<QWidget*>(areaLine_),
+                       static_cast<QWidget*>(fileLine_), static_cast<QWidget*>(bar_), static_cast<QWidget*>(step_),
+                       static_cast<QWidget*>(blinkLine_)})
+        box->addWidget(w);
+    box->addWidget(cancel_, 0, Qt::AlignHCenter);
+    bar_->setMinimumWidth(320);
+    connect(cancel_, &QPushButton::clicked, this, &CDlgTransferProgress::reject);
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(500);
+    connect(timer_, &QTimer::timeout, this, &CDlgTransferProgress::Blink);
+    timer_->start();
+    Blink();
+    State().stopFlag = 0;
+    State().secondStopFlag = 0;
+    if (notice_)
+        notice_(1);
+}
+
+CDlgTransferProgress::~CDlgTransferProgress() { Gone(); }
+
+void CDlgTransferProgress::SetTexts(const std::string& direction, const std::string& area,
+                                    const std::string& fileName)
+{
+    direction_ = direction;
+    area_ = area;
+    file_ = fileName;
+}
+
+void CDlgTransferProgress::CentreOn(int px, int py, int cx, int cy)
+{
+    if (px < 0 || py < 0 || cx < 0 || cy < 0)
+        return;
+    adjustSize();
+    move(px + (cx - width()) / 2, py + (cy - height()) / 2);
+}
+
+void CDlgTransferProgress::StartProgress(int range)
+{
+    bar_->setRange(0, range);
+    bar_->setValue(0);
+    directionLine_->setText(Text(kIdsProgressDirection) + FromBytes(direction_));
+    areaLine_->setText(Text(kIdsProgressArea) + FromBytes(area_));
+    fileLine_->setText(Text(kIdsProgressFile) + FromBytes(file_));
+}
+
+void CDlgTransferProgress::SetProgress(int kind, std::uint32_t position, std::uint32_t total, std::uint32_t extra)
+{
+    auto u = lines_.SetProgress(kind, position, total, extra);
+    if (u.bar)
+        bar_->setValue(std::min(*u.bar, bar_->maximum()));
+    step_->setText(FromBytes(u.line));
+}
+
+void CDlgTransferProgress::Blink()
+{
+    blink_ = !blink_;
+    blinkLine_->setText(blink_ ? QString() : Text(kIdsTranslating));
+}
+
+void CDlgTransferProgress::reject()
+{
+    // The transfer sees the flags at its next reply and closes the window itself.
+    State().stopFlag = 1;
+    State().secondStopFlag = 1;
+    cancel_->setEnabled(false);
+}
+
+void CDlgTransferProgress::CloseProgress()
+{
+    timer_->stop();
+    hide();
+    Gone();
+    deleteLater();
+}
+
+void CDlgTransferProgress::Gone()
+{
+    if (gone_)
+        return;
+    gone_ = true;
+    if (notice_)
+        notice_(0);
+    platform::PostMessage(owner_, kMsgProgressClosed, 0, 0);
+}
+
+QString CDlgTransferProgress::StepLine() const { return step_->text(); }
+QString CDlgTransferProgress::BlinkLine() const { return blinkLine_->text(); }
+QString CDlgTransferProgress::DirectionLine() const { return directionLine_->text(); }
+QString CDlgTransferProgress::AreaLine() const { return areaLine_->text(); }
+QString CDlgTransferProgress::FileLine() const { return fileLine_->text(); }
+int CDlgTransferProgress::BarValue() const { return bar_->value(); }
+int CDlgTransferProgress::BarMaximum() const { return bar_->maximum(); }
+
+} // namespace korveld::comm

@@ -1,0 +1,286 @@
+// The Transfer, progress and verify windows offscreen: a register file sent
+// to the simulated controller over TCP through the Transfer window, the
+// progress window's lines, blink, Cancel and its notices, and the register
+// verify results by kind. A picture of the progress window is saved.
+#include "comm/CDlgTransfer.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "comm/RegisterVerify.h"
+#include "comm/TransferStrings.h"
+#include "comm/qt/CDlgRegisterVerifyResults.h"
+#include "comm/qt/CDlgTransferProgress.h"
+#include "comm/qt/CDlgTransferWindow.h"
+#include "comm/qt/CDlgVerify.h"
+#include "comm/qt/FileFilter.h"
+#include "platform/Globals.h"
+#include "platform/Messages.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace korveld;
+using namespace korveld::comm;
+
+namespace {
+
+// One application for the whole executable, whichever test file makes it first.
+QApplication& App()
+{
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Pumps the Qt loop (a test's wait, never the program's) until pred holds.
+bool WaitUntil(const std::function<bool()>& pred, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return pred();
+}
+
+class QtFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        platform::SetDispatcher(&dispatcher_);
+        previous_ = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
+        State().Reset();
+    }
+    void TearDown() override
+    {
+        WaitUntil([] { return false; }, 50);
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previous_));
+        State().Reset();
+    }
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previous_;
+};
+
+struct Recorder {
+    std::vector<platform::Message> got;
+    platform::MessageTarget target{[this](const platform::Message& m) { got.push_back(m); }};
+};
+
+TEST_F(QtFixture, ProgressWindowLinesBlinkCancelAndNotices)
+{
+    Recorder owner;
+    std::vector<int> notices;
+    auto* p = new CDlgTransferProgress(nullptr, owner.target.Id(), [&](int v) { notices.push_back(v); });
+    EXPECT_EQ(notices, (std::vector<int>{1}));
+    EXPECT_EQ(p->windowTitle(), "KORVELD-W(E)");
+    p->SetTexts("PLC -> WIN", "Normal area", "R.KDT");
+    p->StartProgress(38);
+    EXPECT_EQ(p->DirectionLine(), "Direction : PLC -> WIN");
+    EXPECT_EQ(p->AreaLine(), "Transfer area : Normal area");
+    EXPECT_EQ(p->FileLine(), "File name  : R.KDT");
+    EXPECT_EQ(p->BarMaximum(), 38);
+    for (int i = 1; i <= 17; ++i)
+        p->SetProgress(0, static_cast<std::uint32_t>(i), 0, 0);
+    EXPECT_EQ(p->StepLine(), "Timer/counter set value : 2048/2048Byte");
+    EXPECT_EQ(p->BarValue(), 17);
+    p->SetProgress(2, 1, 258, 0);
+    EXPECT_EQ(p->BarValue(), 36);
+    QString a = p->BlinkLine();
+    p->Blink();
+    QString b = p->BlinkLine();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a == "Translating..." || b == "Translating...");
+
+    p->CancelButton()->click();
+    EXPECT_EQ(State().stopFlag.load(), 1);
+    EXPECT_EQ(State().secondStopFlag.load(), 1);
+    EXPECT_FALSE(p->CancelButton()->isEnabled());
+    EXPECT_TRUE(owner.got.empty()); // Cancel alone does not close it
+
+    p->CloseProgress();
+    ASSERT_TRUE(WaitUntil([&] { return !owner.got.empty(); }));
+    EXPECT_EQ(owner.got[0].msg, 0x1406u);
+    EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(owner.got.size(), 1u);
+}
+
+TEST_F(QtFixture, RegisterVerifyResultsByKind)
+{
+    std::vector<std::uint8_t> image(0x7000, 0), file(0x7000, 0);
+    file[0x4000] = 1;
+    file[0x0100] = 1;
+    {
+        CDlgRegisterVerifyResults dlg(nullptr, 0);
+        dlg.SetResults(CompareRegisterBlocks(file, image, 0));
+        EXPECT_EQ(dlg.Result(0), "OK");
+        EXPECT_EQ(dlg.Result(1), "NG");
+        EXPECT_EQ(dlg.Result(57), "");
+        EXPECT_TRUE(dlg.IsBlockVisible(56));
+        EXPECT_FALSE(dlg.IsBlockVisible(57));
+        EXPECT_FALSE(dlg.IsBlockVisible(105));
+    }
+    CDlgRegisterVerifyResults dlg(nullptr, 7);
+    dlg.SetResults(CompareRegisterBlocks(file, image, 7));
+    EXPECT_EQ(dlg.Result(57), "NG");
+    EXPECT_EQ(dlg.Result(107), "OK");
+    EXPECT_TRUE(dlg.IsBlockVisible(105));
+    dlg.adjustSize();
+    dlg.grab().save(QString::fromUtf8(KORVELD_TEST_OUT) + "/register-verify-results.png");
+}
+
+TEST_F(QtFixture, VerifyDialogFilterByKind)
+{
+    CDlgVerify dlg(nullptr, 3);
+    QString seen;
+    dlg.SetChooser([&](const QString& filter, const QString&) {
+        seen = filter;
+        return QStringLiteral("/tmp/x.kdt");
+    });
+    dlg.OnReference();
+    EXPECT_EQ(dlg.FileName(), "/tmp/x.kdt");
+    EXPECT_EQ(seen, "Ladder program (*.ksq);;Register data (*.kdt);;Remote io table (*.rio);;DOS ver. ladder program "
+                    "(*.seq);;DOS ver. register data (*.dat);;DOS ver. distr. io table (*.sts)");
+    EXPECT_EQ(dlg.windowTitle(), "Verify");
+}
+
+class Frame final : public ITransferFrame {
+public:
+    std::shared_ptr<CPlcPort> port;
+    int kind = 0;
+    std::shared_ptr<CPlcPort> GetPlcPort() override { return port; }
+    int GetPlcKind() const override { return kind; }
+    int GetPlcModel() const override { return 0; }
+    int GetPlcRunState() const override { return 0; }
+    void SetStatusText(std::uint32_t) override {}
+    bool IsRioTableForPlc(std::span<const std::uint8_t>) override { return true; }
+    void ShowCommError() override {}
+    void SetLinkTableFileName(const std::string&) override {}
+    void SetExtendedIOFileName(const std::string&) override {}
+    platform::TargetId MainWindow() const override { return 0; }
+    bool IsTransAEnabled() const override { return transA; }
+    bool transA = false;
+};
+
+TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
+{
+    platform::ScopedScriptedPrompt prompt;
+    fakeplc::FakePlc plc;
+    std::uint16_t tcp = plc.StartTcp();
+    ASSERT_NE(tcp, 0) << plc.LastError();
+    State().SetRemote("127.0.0.1", tcp);
+    Recorder connectWindow;
+    Frame frame;
+    frame.port = std::make_shared<CPlcPort>("TCPIP");
+    frame.port->SetTimeoutConstant(2000);
+    ASSERT_EQ(frame.port->Connect(connectWindow.target.Id()), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !connectWindow.got.empty(); }));
+
+    std::string path = std::string(KORVELD_TEST_OUT) + "/transfer-window-" + std::to_string(::getpid()) + ".kdt";
+    std::vector<std::uint8_t> file(0x7000);
+    for (std::size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 0x7000);
+
+    std::vector<int> notices;
+    CDlgTransferWindow dlg(nullptr, frame, [&](int v) { notices.push_back(v); });
+    dlg.Model().SetTransferFile(kWinToPlc, kAreaNormal, path);
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.AreaCombo()->count(), 3);
+    EXPECT_EQ(dlg.DirectionCombo()->currentText(), "WIN -> PLC");
+    EXPECT_EQ(dlg.RangeEdit(0)->text(), "D000");
+    EXPECT_EQ(dlg.RangeEdit(1)->text(), "E77W");
+    EXPECT_TRUE(dlg.SizeCaptionLabel()->text().isEmpty());
+
+    QStringList lines;
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* p = dlg.Progress()) {
+            if (lines.isEmpty() || lines.back() != p->StepLine())
+                lines << p->StepLine();
+            if (!saved && p->StepLine().startsWith("Extend relay area")) {
+                p->adjustSize();
+                saved = p->grab().save(QString::fromUtf8(KORVELD_TEST_OUT) + "/transfer-progress.png");
+            }
+        }
+    });
+    poll.start();
+    QTimer::singleShot(0, &dlg, [&] { dlg.OkButton()->click(); });
+    int code = dlg.RunModal();
+    poll.stop();
+    EXPECT_EQ(code, kFinishDone);
+    EXPECT_TRUE(saved);
+    // Replies outrun the poll; the first area shows, and the last line stays through the pause.
+    EXPECT_FALSE(lines.filter(QRegularExpression("^D register : \\d+/4096Byte$")).isEmpty());
+    EXPECT_TRUE(lines.contains("Extend relay area : 768/768Byte"));
+    EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+    auto mem = plc.ReadArea(fakeplc::Area::Register, 0, 0x3500);
+    EXPECT_EQ(mem[0], file[1]);
+    EXPECT_EQ(mem[0x34FF], file[0x34FE]);
+    EXPECT_EQ(mem[0x31E0], 0); // the A registers are not written
+    plc.Stop();
+    std::filesystem::remove(path);
+}
+
+TEST_F(QtFixture, TransferWindowPickedFilesAndFilters)
+{
+    platform::ScopedScriptedPrompt prompt;
+    platform::Globals().EnableUserFunction = 1;
+    Frame frame;
+    frame.kind = 2;
+    CDlgTransferWindow dlg(nullptr, frame);
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.AreaCombo()->count(), 4);
+    QString seen;
+    bool wasSave = false;
+    dlg.SetChooser([&](bool save, const QString& filter) {
+        seen = filter;
+        wasSave = save;
+        return QStringLiteral("/tmp/a.kfr");
+    });
+    dlg.OnAreaChange(3); // Extend area
+    dlg.OnReference();
+    EXPECT_EQ(seen, "Ladder program (*.ksq)");
+    EXPECT_TRUE(wasSave);
+    EXPECT_TRUE(dlg.FileEdit()->text().isEmpty());
+    EXPECT_EQ(prompt->ShownIds().back(), kIdsCannotTransferFile);
+    dlg.OnAreaChange(0);
+    dlg.OnDirectionChange(1);
+    dlg.SetChooser([&](bool, const QString& filter) {
+        seen = filter;
+        return QStringLiteral("/tmp/b.kfr");
+    });
+    dlg.OnReference();
+    EXPECT_TRUE(seen.contains("User function (*.kuf)"));
+    EXPECT_TRUE(dlg.FileEdit()->text().isEmpty()); // .kfr is not for the normal area of kind 2
+    dlg.OnAreaChange(2); // memory card: the card directions and types
+    EXPECT_EQ(dlg.DirectionCombo()->itemText(0), "Memory card -> PLC");
+    EXPECT_EQ(dlg.TypeCombo()->count(), 3);
+    EXPECT_TRUE(dlg.FileEdit()->isHidden());
+    platform::Globals().EnableUserFunction = 0;
+}
+
+} // namespace
