@@ -29,6 +29,13 @@ public:
     static bool Insert(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values,
                        std::span<std::uint16_t> words);
 
+    // True when every value lies within its location's largest value and,
+    // for the "A" devices, within the A rule (a second digit of at most 6
+    // after a first digit 1, else 7). Code words from a file or a controller
+    // can hold digits the device does not have; such an instruction matches
+    // no entry, or its next encoding would read as another instruction.
+    [[nodiscard]] static bool WithinLimits(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values);
+
     // The number of locations that have a field in the code words.
     [[nodiscard]] static std::size_t FieldCount(const plcdef::COperandDescriptor& d);
 

@@ -426,7 +426,7 @@ TEST(ImageCodec, RefusedImagesLeaveANewProgram)
         {"output word that matches no entry", {0x8000, 0xCC00, 0xFFFF}, 0, 6},
         {"function operand of type 9", {0xFF14, 0x1009, 0x0000, 0xFFFF}, 0, 6},
         {"function operands cut off", {0x8000, 0xFF14, 0xB140, 0x0020}, 0, 8},
-        {"two-word instruction cut off", {0x8000, 0x4FF9}, 0, 8},
+        {"two-word instruction cut off", {0x8000, 0x4FF9}, 0, 6}, // what is left reads as A179
         {"odd byte after the last word", {0x8000, 0xC010}, 0, 8},
     };
     for (const BadImage& c : cases) {
@@ -552,13 +552,15 @@ TEST(InstructionCodec, StatusesAndWordsConsumed)
         {"contact, more of the column", {0x0001}, false, 0, 1},
         {"contact, top of the column", {0x8001}, false, 2, 1},
         {"two-word contact", {0x0FF9, 0x1185, 0xFFFF}, false, 0, 2},
-        {"two-word contact without its second word", {0x0FF9}, false, 0, 1}, // the A row takes one word
+        // Without its second word the A row would take it, as A179: a device
+        // the A rule does not have, so no entry matches.
+        {"two-word contact without its second word", {0x0FF9}, false, 6, 0},
         {"nothing left for a contact", {}, false, 8, 0},
         {"nothing left for an output", {}, true, 8, 0},
         {"output, more follow", {0x4010}, true, 0, 1},
         {"output, last of the circuit", {0xC010}, true, 3, 1},
         {"program end", {0xFFFF}, true, 1, 1},
-        {"two-word output without its second word", {0x4FF9}, true, 0, 1}, // the A row again
+        {"two-word output without its second word", {0x4FF9}, true, 6, 0}, // A179 again
         {"step part with its operand word", {0x7E17, 0x0002, 0xFFFF}, true, 0, 2},
         {"function and its two operands", {0x7F00, 0x2000 | 0x0040, 0x0020, 0x0005, 0xFFFF}, true, 0, 4},
     };
