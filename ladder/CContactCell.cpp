@@ -42,15 +42,6 @@ CContactCell::CContactCell(const LadderContext& context)
 
 CContactCell::~CContactCell() = default;
 
-void CContactCell::SetLink(int which, CContactCell* cell)
-{
-    links_[which & 3] = cell;
-    if (which == kAbove && cell)
-        cell->linkDown_ = linkUp_;
-    else if (which == kBelow && !cell)
-        linkDown_ = -1;
-}
-
 void CContactCell::SetLinkUp(std::int32_t s)
 {
     linkUp_ = static_cast<std::int8_t>(s);

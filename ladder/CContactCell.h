@@ -5,6 +5,7 @@
 
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct LadderDrawContext;
 struct LadderExtent;
 
 class CContactCell {
+    KORVELD_POOLED_CLASS(CContactCell)
+
 public:
     enum Kind : std::uint32_t { kOpenContact = 2, kClosedContact = 3, kLine = 4, kEmpty = 5 };
     enum Link : int { kAbove = 0, kBelow = 1, kLeft = 2, kRight = 3 };
@@ -40,7 +43,14 @@ public:
     // Links 0 above, 1 below, 2 left, 3 right. Linking the cell above hands it
     // this cell's link up as its link down; unlinking below clears the link down.
     [[nodiscard]] CContactCell* GetLink(int which) const { return links_[which & 3]; }
-    void SetLink(int which, CContactCell* cell);
+    void SetLink(int which, CContactCell* cell)
+    {
+        links_[which & 3] = cell;
+        if (which == kAbove && cell)
+            cell->linkDown_ = linkUp_;
+        else if (which == kBelow && !cell)
+            linkDown_ = -1;
+    }
     [[nodiscard]] CContactCell* Above() const { return links_[kAbove]; }
     [[nodiscard]] CContactCell* Below() const { return links_[kBelow]; }
     [[nodiscard]] CContactCell* Left() const { return links_[kLeft]; }

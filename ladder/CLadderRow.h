@@ -3,6 +3,7 @@
 
 #include "ladder/CContactCell.h"
 #include "ladder/COutputBox.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -16,6 +17,8 @@ namespace korveld::ladder {
 struct LadderDrawContext;
 
 class CLadderRow {
+    KORVELD_POOLED_CLASS(CLadderRow)
+
 public:
     static constexpr int kWidth = 11;
     enum BoxKind : int { kBoxEmpty = 0, kBoxSpace = 1, kBoxPend = 2 };

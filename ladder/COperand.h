@@ -4,6 +4,7 @@
 
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -23,6 +24,8 @@ struct LadderDrawContext;
 struct LadderExtent;
 
 class COperand {
+    KORVELD_POOLED_CLASS(COperand)
+
 public:
     // Operand kinds: 0 word device, 1 byte of a word device, 2 and 3 the same
     // indirect, 4 word constant, 5 byte constant, 6 bit device, 7 port.

@@ -29,10 +29,10 @@ void COperandList::EnsureMinimumSlots()
 void COperandList::Clear()
 {
     inUse_ = 0;
-    for (auto& op : operands_)
-        op->Clear();
-    for (auto& s : symbols_)
-        s.SetKind(CLadderSymbol::kInitialKind);
+    for (std::size_t i = 0; i < operands_.size(); ++i)
+        operands_[i]->Clear();
+    for (std::size_t i = 0; i < symbols_.size(); ++i)
+        symbols_[i].SetKind(CLadderSymbol::kInitialKind);
     EnsureMinimumSlots();
 }
 

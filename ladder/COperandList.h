@@ -5,6 +5,7 @@
 
 #include "ladder/CLadderSymbol.h"
 #include "ladder/COperand.h"
+#include "ladder/InlineVector.h"
 #include "ladder/LadderContext.h"
 
 #include <cstddef>
@@ -94,9 +95,9 @@ public:
     void GetAddressTokens(CAddressTokenList& list, int displayMode) const;
 
 private:
-    std::vector<std::unique_ptr<COperand>> operands_;
+    InlineVector<std::unique_ptr<COperand>, kMinOperandSlots> operands_;
     // A symbol is a kind and nothing else; held by value.
-    std::vector<CLadderSymbol> symbols_;
+    InlineVector<CLadderSymbol, kMinSymbols> symbols_;
     const LadderRefs* refs_;
     std::uint32_t inUse_ = 0;
     std::uint8_t online_;
