@@ -20,17 +20,18 @@
 
 namespace korveld::ladder {
 
+thread_local pooldetail::ThreadCaches pooldetail::tCaches;
+
 namespace {
 
-constexpr int kMaxPools = 16;
+using pooldetail::Cache;
+using pooldetail::FreeBlock;
+using pooldetail::kMaxPools;
+using pooldetail::tCaches;
 // Blocks a thread keeps before it hands a batch to the shared list, and the
 // size of that batch.
 constexpr std::size_t kBatch = 256;
 constexpr std::size_t kSlabBytes = 256 * 1024;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
 
 // A free block's first bytes hold the list link; under the address sanitizer
 // the rest of it is poisoned, so a use after free is still reported.
@@ -88,25 +89,6 @@ Registry& TheRegistry()
     return *registry;
 }
 
-// One thread's blocks of one size. Trivially destructible, so it stays usable
-// after the thread's own clean-up (a block freed by a static destructor).
-struct Cache {
-    FreeBlock* head = nullptr;
-    std::size_t count = 0;
-    std::byte* bump = nullptr;
-    std::byte* bumpEnd = nullptr;
-    std::int64_t handedOut = 0; // this thread's share of the in-use count
-};
-
-struct ThreadCaches {
-    std::array<Cache, kMaxPools> caches{};
-    bool registered = false;
-    bool finished = false;
-};
-
-// Initial-exec: the lists are reached without a call on every allocation.
-__attribute__((tls_model("initial-exec"))) thread_local ThreadCaches tCaches;
-
 void GiveBack(Shared& s, Batch batch)
 {
     if (batch.count == 0)
@@ -122,7 +104,7 @@ struct ThreadFinisher {
     {
         Registry& r = TheRegistry();
         for (int i = 0; i < kMaxPools; ++i) {
-            Cache& c = tCaches.caches[static_cast<std::size_t>(i)];
+            Cache& c = tCaches.caches[i];
             Shared* s = nullptr;
             {
                 std::lock_guard<std::mutex> guard(r.lock);
@@ -191,9 +173,9 @@ BlockPool& BlockPool::Instance(std::size_t blockSize)
     return *r.pools[static_cast<std::size_t>(i)];
 }
 
-void* BlockPool::Allocate()
+void* BlockPool::AllocateSlow()
 {
-    Cache& c = tCaches.caches[static_cast<std::size_t>(index_)];
+    Cache& c = tCaches.caches[index_];
     if (!c.head && c.bump == c.bumpEnd) {
         if (!tCaches.registered) {
             tFinisher.armed = true;
@@ -253,7 +235,7 @@ void BlockPool::Deallocate(void* block) noexcept
         tFinisher.armed = true;
         tCaches.registered = true;
     }
-    Cache& c = tCaches.caches[static_cast<std::size_t>(index_)];
+    Cache& c = tCaches.caches[index_];
     f->next = c.head;
     Poison(block, blockSize_);
     c.head = f;
@@ -287,7 +269,7 @@ std::size_t BlockPool::BlocksInUse() const
     // the shared count holds what finished threads left.
     Shared& s = SharedOf(index_);
     std::lock_guard<std::mutex> guard(s.lock);
-    const std::int64_t n = s.inUse + tCaches.caches[static_cast<std::size_t>(index_)].handedOut;
+    const std::int64_t n = s.inUse + tCaches.caches[index_].handedOut;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 

@@ -27,6 +27,9 @@ constexpr std::array<SymbolRow, 8> kSymbols{{
 } // namespace
 
 struct CContactCell::Extra {
+    KORVELD_POOLED_CLASS(Extra)
+
+public:
     std::uint32_t buildCode = 0;
     CodeWords buildWords;
     std::uint16_t monitorAddress = 0;

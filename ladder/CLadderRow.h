@@ -112,7 +112,8 @@ private:
 
     // The box goes after the cells: a row frees its cells first.
     std::unique_ptr<COutputBox> box_;
-    std::vector<std::unique_ptr<CContactCell>> cells_;
+    // The array of a finished row's eleven cells comes from the pool.
+    std::vector<std::unique_ptr<CContactCell>, PoolArrayAllocator<std::unique_ptr<CContactCell>, kWidth>> cells_;
     CLadderRow* above_ = nullptr;
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;

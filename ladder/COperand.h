@@ -121,7 +121,13 @@ private:
 
     // Spare slots are the common case and carry no text, so the six texts
     // (display, name, value; each for modes 0 and 1) are made on first use.
-    std::unique_ptr<std::array<std::string, 6>> texts_;
+    struct Texts {
+        KORVELD_POOLED_CLASS(Texts)
+
+    public:
+        std::array<std::string, 6> text;
+    };
+    std::unique_ptr<Texts> texts_;
     std::unique_ptr<Extra> extra_;
     const LadderRefs* refs_;
     std::uint32_t descriptorCode_ = 0;
