@@ -31,7 +31,7 @@ using pooldetail::tCaches;
 // Blocks a thread keeps before it hands a batch to the shared list, and the
 // size of that batch.
 constexpr std::size_t kBatch = 256;
-constexpr std::size_t kSlabBytes = 256 * 1024;
+constexpr std::size_t kSlabBytes = 64 * 1024;
 
 // A free block's first bytes hold the list link; under the address sanitizer
 // the rest of it is poisoned, so a use after free is still reported.

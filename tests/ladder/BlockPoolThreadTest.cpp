@@ -75,7 +75,7 @@ TEST(BlockPool, BlocksFreedOnOtherThreadsComeBack)
     EXPECT_EQ(pool.BlocksInUse(), inUse);
     // The slabs of the warm-up were enough (the first round may take one
     // more while the warm-up's blocks are still on this thread's list).
-    EXPECT_LE(BlockPool::SlabBytes(), slabs + 2 * 256 * 1024);
+    EXPECT_LE(BlockPool::SlabBytes(), slabs + 8 * 64 * 1024);
 }
 
 TEST(BlockPool, ProgramsMadeAndFreedOnThreadsConcurrently)
