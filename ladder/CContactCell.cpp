@@ -61,7 +61,7 @@ int CContactCell::SetSymbol(int symbolCode)
         horizontal_ = r.horizontal;
         SetLinkUp(r.linkUp);
         if (kind_ == kLine || kind_ == kEmpty) {
-            operandText_.clear();
+            operandText_.Clear();
             words_.Clear();
             contactCode_ = kNoDeviceCode;
         }

@@ -7,6 +7,7 @@
 #include "ladder/CodeWords.h"
 #include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
+#include "ladder/LazyText.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,8 +57,8 @@ public:
     [[nodiscard]] CContactCell* Left() const { return links_[kLeft]; }
     [[nodiscard]] CContactCell* Right() const { return links_[kRight]; }
 
-    [[nodiscard]] const std::string& OperandText() const { return operandText_; }
-    void SetOperandText(std::string text) { operandText_ = std::move(text); }
+    [[nodiscard]] const std::string& OperandText() const { return operandText_.Get(); }
+    void SetOperandText(std::string text) { operandText_.Set(std::move(text)); }
     [[nodiscard]] std::uint32_t Kind() const { return kind_; }
     [[nodiscard]] std::int32_t HorizontalState() const { return horizontal_; }
     [[nodiscard]] std::int32_t LinkUp() const { return linkUp_; }
@@ -136,7 +137,8 @@ private:
     struct Extra;
     Extra& MutableExtra();
 
-    std::string operandText_;
+    // Lines and empty cells, most of a program's cells, have no text.
+    LazyText operandText_;
     CContactCell* links_[4] = {nullptr, nullptr, nullptr, nullptr};
     const LadderRefs* refs_;
     std::unique_ptr<Extra> extra_;
