@@ -123,7 +123,10 @@ void CLadderRow::CopyFull(const CLadderRow& source)
         box->CopyBasic(*source.box_);
         SetBox(std::move(box));
     }
-    layout_ = source.layout_;
+    if (source.layout_)
+        layout_ = std::make_unique<Layout>(*source.layout_);
+    else
+        layout_.reset();
 }
 
 void CLadderRow::CopyBasic(const CLadderRow& source)

@@ -92,8 +92,16 @@ public:
     void EmptyBox();
     [[nodiscard]] bool ContinuesUpwards(bool bottomCounts) const;
 
-    [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
-    void SetLayoutWord(std::size_t i, std::uint32_t v) { layout_[i] = v; }
+    [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_ ? layout_->words[i] : 0; }
+    void SetLayoutWord(std::size_t i, std::uint32_t v)
+    {
+        if (!layout_) {
+            if (v == 0)
+                return;
+            layout_ = std::make_unique<Layout>();
+        }
+        layout_->words[i] = v;
+    }
 
     // Rail, cells, box, rail and operands side by side, the rails repeated
     // down the row's height; the positions of the last rail pieces go into
@@ -117,7 +125,14 @@ private:
     CLadderRow* above_ = nullptr;
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;
-    std::array<std::uint32_t, 8> layout_{};
+    // Only rows that have been drawn have layout words.
+    struct Layout {
+        KORVELD_POOLED_CLASS(Layout)
+
+    public:
+        std::array<std::uint32_t, 8> words{};
+    };
+    std::unique_ptr<Layout> layout_;
     std::uint8_t online_;
 };
 
