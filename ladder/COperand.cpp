@@ -100,6 +100,15 @@ void COperand::Clear()
     value_ = 0;
 }
 
+void COperand::ResetToNew(const LadderContext& context)
+{
+    Clear();
+    extra_.reset();
+    refs_ = context.refs;
+    online_ = static_cast<std::uint8_t>(context.online);
+    selector_ = static_cast<std::uint8_t>(context.Selector());
+}
+
 void COperand::CopyFrom(const COperand& source)
 {
     if (!source.texts_)

@@ -113,6 +113,11 @@ public:
     void GetAddressToken(CAddressTokenList& list, int displayMode) const;
 
 private:
+    friend class COperandList;
+    // Back to the state of a slot just made with this context (a list reuses
+    // its own first slots).
+    void ResetToNew(const LadderContext& context);
+
     int SetConstantFromToken(const CAddressToken& token, int mode, std::uint32_t kind);
     struct Extra;
     [[nodiscard]] const std::string& Text(int which, int mode) const;
