@@ -1,11 +1,7 @@
 // The checks a program passes before it is sent (CheckProgram: structure,
 // definitions, build resolution and an encoding into a scratch buffer), on
 // generated programs of 1,024 and 65,536 code words.
-#include "ladder/CLadderCircuit.h"
 #include "ladder/CLadderProgram.h"
-#include "ladder/CLadderRow.h"
-#include "ladder/COperandList.h"
-#include "ladder/COutputBox.h"
 #include "ladder/CProgramChecks.h"
 
 #include "support/ProgramGenerator.h"
@@ -26,40 +22,6 @@ struct Generated {
     korveld::bench::GeneratedProgram info;
 };
 
-// Two things of the generated programs would stop them at the checks, which
-// a program that is sent has passed: function numbers are drawn at random,
-// whatever their arguments and class, so boxes jump to labels that are never
-// defined or have more operands than their function takes (every function
-// box becomes MOV for two operands and BIN + for three), and the lower parts
-// of C/CR and SD/SS/SR do not carry the top part's operand (SD gets a step
-// number, and the lower parts copy the top's operands). Neither changes the
-// program's size.
-void MakeDefinitionsConsistent(CLadderProgram& program)
-{
-    for (int i = 0; i < program.GetCircuitCount(); ++i) {
-        const korveld::ladder::CLadderCircuit& c = *program.GetCircuit(i);
-        for (std::size_t r = 0; r < c.GetRowCount(); ++r) {
-            korveld::ladder::COutputBox& box = *c.GetRow(r)->Box();
-            if (box.CoilCode() == 7 && box.Operands().OperandsInUse() == 0) {
-                korveld::ladder::COperand& step = *box.Operands().Operand(0);
-                step.SetConstantValue(static_cast<std::uint16_t>(i % 16), false, true);
-                step.SetKind(5);
-                box.Operands().SetOperandsInUse(1);
-                continue;
-            }
-            if ((box.PairPosition() == 1 || box.PairPosition() == 2) && box.Above() != nullptr) {
-                box.Operands().CopyFrom(box.Above()->Operands());
-                continue;
-            }
-            if (box.IsEmpty() || box.CoilCode() != 24 || box.Words().Empty())
-                continue;
-            const std::uint16_t number = box.Operands().OperandsInUse() == 3 ? 20 : 0;
-            box.Words().Set(0, number);
-            box.SetMnemonic(number == 20 ? "FL020" : "FL000");
-        }
-    }
-}
-
 Generated& ProgramOf(std::size_t words)
 {
     static std::map<std::size_t, Generated> cache;
@@ -68,7 +30,6 @@ Generated& ProgramOf(std::size_t words)
         Generated g;
         g.program = std::make_unique<CLadderProgram>();
         g.info = korveld::bench::ProgramGenerator::Generate(*g.program, words);
-        MakeDefinitionsConsistent(*g.program);
         it = cache.emplace(words, std::move(g)).first;
     }
     return it->second;

@@ -11,45 +11,12 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
 using korveld::ladder::CLadderProgram;
 using korveld::ladder::LadderPosition;
-
-// The generator leaves the SS/SR parts without their step constant and picks
-// function numbers whose arguments may refuse its operands; an image holds
-// neither, nor a counter's reset part without the set value. Gives every
-// CR part its counter's set value, every SS/SR part a step and every function the definition
-// its operands fit (MOV 0 for two, BIN 20 for three; both hard).
-void MakeEncodable(CLadderProgram& p)
-{
-    constexpr std::uint32_t kCr = 4, kSs = 8, kSr = 9, kFunction = 24;
-    for (int c = 0; c < p.GetCircuitCount(); ++c) {
-        const auto& circuit = *p.GetCircuit(c);
-        for (std::size_t r = 0; r < circuit.GetRowCount(); ++r) {
-            korveld::ladder::COutputBox& box = *circuit.GetRow(r)->Box();
-            auto& ops = box.Operands();
-            if (box.CoilCode() == kSs || box.CoilCode() == kSr) {
-                korveld::ladder::COperand& step = *ops.Operand(0);
-                step.SetKind(5);
-                step.SetValue(static_cast<std::uint16_t>(1 + r));
-                step.SetDisplayText(0, " 0000" + std::to_string(1 + r));
-                ops.SetOperandsInUse(1);
-            } else if (box.CoilCode() == kCr && box.Above()) {
-                // The reset part carries the counter's set value, as decoding gives it.
-                ops.Operand(0)->CopyFrom(*box.Above()->Operands().Operand(0));
-                ops.SetOperandsInUse(1);
-            } else if (box.CoilCode() == kFunction) {
-                const std::uint16_t number = ops.OperandsInUse() == 3 ? 20 : 0;
-                box.Words() = korveld::ladder::CodeWords{number, 0, 1};
-                box.SetMnemonic(number == 20 ? "FL020" : "FL000");
-            }
-        }
-    }
-}
 
 struct Generated {
     std::unique_ptr<CLadderProgram> program;
@@ -65,7 +32,6 @@ const Generated& ProgramOf(std::size_t words)
         Generated g;
         g.program = std::make_unique<CLadderProgram>();
         g.info = korveld::bench::ProgramGenerator::Generate(*g.program, words);
-        MakeEncodable(*g.program);
         // The build fields the encoder writes from.
         if (const auto at = korveld::ladder::CProgramChecks::ResolveForBuild(*g.program, {}); at.Found()) {
             std::fprintf(stderr, "generated program does not resolve at %d,%d\n", at.column, at.line);

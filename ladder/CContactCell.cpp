@@ -27,6 +27,9 @@ constexpr std::array<SymbolRow, 8> kSymbols{{
 } // namespace
 
 struct CContactCell::Extra {
+    KORVELD_POOLED_CLASS(Extra)
+
+public:
     std::uint32_t buildCode = 0;
     CodeWords buildWords;
     std::uint16_t monitorAddress = 0;
@@ -41,15 +44,6 @@ CContactCell::CContactCell(const LadderContext& context)
 }
 
 CContactCell::~CContactCell() = default;
-
-void CContactCell::SetLink(int which, CContactCell* cell)
-{
-    links_[which & 3] = cell;
-    if (which == kAbove && cell)
-        cell->linkDown_ = linkUp_;
-    else if (which == kBelow && !cell)
-        linkDown_ = -1;
-}
 
 void CContactCell::SetLinkUp(std::int32_t s)
 {
@@ -67,7 +61,7 @@ int CContactCell::SetSymbol(int symbolCode)
         horizontal_ = r.horizontal;
         SetLinkUp(r.linkUp);
         if (kind_ == kLine || kind_ == kEmpty) {
-            operandText_.clear();
+            operandText_.Clear();
             words_.Clear();
             contactCode_ = kNoDeviceCode;
         }

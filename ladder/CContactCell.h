@@ -5,7 +5,9 @@
 
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
+#include "ladder/LazyText.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,8 @@ struct LadderDrawContext;
 struct LadderExtent;
 
 class CContactCell {
+    KORVELD_POOLED_CLASS(CContactCell)
+
 public:
     enum Kind : std::uint32_t { kOpenContact = 2, kClosedContact = 3, kLine = 4, kEmpty = 5 };
     enum Link : int { kAbove = 0, kBelow = 1, kLeft = 2, kRight = 3 };
@@ -40,14 +44,21 @@ public:
     // Links 0 above, 1 below, 2 left, 3 right. Linking the cell above hands it
     // this cell's link up as its link down; unlinking below clears the link down.
     [[nodiscard]] CContactCell* GetLink(int which) const { return links_[which & 3]; }
-    void SetLink(int which, CContactCell* cell);
+    void SetLink(int which, CContactCell* cell)
+    {
+        links_[which & 3] = cell;
+        if (which == kAbove && cell)
+            cell->linkDown_ = linkUp_;
+        else if (which == kBelow && !cell)
+            linkDown_ = -1;
+    }
     [[nodiscard]] CContactCell* Above() const { return links_[kAbove]; }
     [[nodiscard]] CContactCell* Below() const { return links_[kBelow]; }
     [[nodiscard]] CContactCell* Left() const { return links_[kLeft]; }
     [[nodiscard]] CContactCell* Right() const { return links_[kRight]; }
 
-    [[nodiscard]] const std::string& OperandText() const { return operandText_; }
-    void SetOperandText(std::string text) { operandText_ = std::move(text); }
+    [[nodiscard]] const std::string& OperandText() const { return operandText_.Get(); }
+    void SetOperandText(std::string text) { operandText_.Set(std::move(text)); }
     [[nodiscard]] std::uint32_t Kind() const { return kind_; }
     [[nodiscard]] std::int32_t HorizontalState() const { return horizontal_; }
     [[nodiscard]] std::int32_t LinkUp() const { return linkUp_; }
@@ -129,7 +140,8 @@ private:
     struct Extra;
     Extra& MutableExtra();
 
-    std::string operandText_;
+    // Lines and empty cells, most of a program's cells, have no text.
+    LazyText operandText_;
     CContactCell* links_[4] = {nullptr, nullptr, nullptr, nullptr};
     const LadderRefs* refs_;
     std::unique_ptr<Extra> extra_;

@@ -63,7 +63,7 @@ int CContactCell::Decode(ImageReader& reader)
     const LadderContext ctx = Context();
     words_ = values;
     contactCode_ = static_cast<std::uint16_t>(d->Code);
-    operandText_ = InstructionText::Contact(*d, words_.View(), HeaderOf(ctx), CountersOf(ctx));
+    operandText_.Set(InstructionText::Contact(*d, words_.View(), HeaderOf(ctx), CountersOf(ctx)));
     if ((first & 0x0FFF) < kNoDeviceLow) {
         kind_ = (first & kClosedOrLine) ? kClosedContact : kOpenContact;
         horizontal_ = 0;
@@ -131,7 +131,7 @@ void CContactCell::RefreshText()
     if (!d || d->HeaderDetect != plcdef::CONTACT_HEADER_IO)
         return;
     const LadderContext ctx = Context();
-    operandText_ = InstructionText::Contact(*d, words_.View(), HeaderOf(ctx), CountersOf(ctx));
+    operandText_.Set(InstructionText::Contact(*d, words_.View(), HeaderOf(ctx), CountersOf(ctx)));
 }
 
 } // namespace korveld::ladder

@@ -22,9 +22,10 @@ LadderExtent CContactCell::Draw(const LadderDrawContext& dc, int x, int y, bool 
     // The vertical link continues through the comment lines.
     for (int k = 0; k < g.CommentLines(); ++k)
         dc.bitmaps.DrawBitmap(dc.canvas, x, y + (3 + k) * piece, down, false, z);
-    if (!operandText_.empty())
-        dc.canvas.DrawText(drawsupport::CentredX(dc, x, width, operandText_), y, operandText_);
-    drawsupport::DrawCommentLines(dc, Context(), operandText_, x, width, y + 2 * piece);
+    const std::string& text = operandText_.Get();
+    if (!text.empty())
+        dc.canvas.DrawText(drawsupport::CentredX(dc, x, width, text), y, text);
+    drawsupport::DrawCommentLines(dc, Context(), text, x, width, y + 2 * piece);
     return {width, g.CellHeight()};
 }
 

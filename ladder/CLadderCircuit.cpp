@@ -76,11 +76,29 @@ bool CLadderCircuit::ContinuesPrevious() const
 
 void CLadderCircuit::CopyFull(const CLadderCircuit& source)
 {
-    rows_.reserve(source.rows_.size());
-    for (const auto& r : source.rows_) {
-        auto row = MakeRow();
-        row->CopyFull(*r);
-        AddRow(std::move(row));
+    rows_.reserve(rows_.size() + source.rows_.size());
+    if (!rows_.empty() || (index_ >= 0 && lineIndex_)) {
+        for (const auto& r : source.rows_) {
+            auto row = MakeRow();
+            row->CopyFull(*r);
+            AddRow(std::move(row));
+        }
+    } else {
+        // A new circuit: the rows are copied first and linked in one pass
+        // afterwards, in the order appending them one by one would link them
+        // (each row to the one above, that one down to it; the last row's
+        // links down cleared).
+        for (const auto& r : source.rows_) {
+            auto row = MakeRow();
+            row->CopyFull(*r);
+            rows_.push_back(std::move(row));
+        }
+        for (std::size_t i = 1; i < rows_.size(); ++i) {
+            rows_[i]->SetLink(0, rows_[i - 1].get());
+            rows_[i - 1]->SetLink(1, rows_[i].get());
+        }
+        if (!rows_.empty())
+            rows_.back()->SetLink(1, nullptr);
     }
     index_ = source.index_;
     number_ = source.number_;

@@ -2,6 +2,7 @@
 // One rung of a program: its rows top to bottom, its number, label and comment.
 
 #include "ladder/CLadderRow.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <cstddef>
@@ -34,6 +35,8 @@ struct CircuitDrawRange {
 };
 
 class CLadderCircuit {
+    KORVELD_POOLED_CLASS(CLadderCircuit)
+
 public:
     CLadderCircuit(const LadderContext& context, CLineIndex* lineIndex);
     ~CLadderCircuit();

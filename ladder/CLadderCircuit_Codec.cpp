@@ -23,8 +23,26 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
     const LadderContext ctx = Context();
     // Cells are made with this circuit's context; a row takes them over.
     // Column k's cells, lowest row first as the image holds them.
-    std::vector<std::unique_ptr<CContactCell>> cells;
-    std::vector<std::size_t> columnEnd;
+    // The lists are kept from circuit to circuit (a large image has tens of
+    // thousands) and are left empty whichever way the decode ends.
+    struct Scratch {
+        std::vector<std::unique_ptr<CContactCell>> cells;
+        std::vector<std::size_t> columnEnd;
+        std::vector<std::unique_ptr<COutputBox>> boxes;
+    };
+    thread_local Scratch scratch;
+    struct Emptied {
+        Scratch& s;
+        ~Emptied()
+        {
+            s.cells.clear();
+            s.columnEnd.clear();
+            s.boxes.clear();
+        }
+    } emptied{scratch};
+    auto& cells = scratch.cells;
+    auto& columnEnd = scratch.columnEnd;
+    auto& boxes = scratch.boxes;
     std::size_t tallest = 0;
     int status = 2;
     while (status == 2) {
@@ -50,7 +68,6 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
     if (status != 5)
         return status;
 
-    std::vector<std::unique_ptr<COutputBox>> boxes;
     for (;;) {
         // A contact word begins the next circuit; no box is made for it.
         if (reader.Remaining() > 0 && !(reader.Rest()[0] & kOutputFlag)) {

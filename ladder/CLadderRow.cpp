@@ -112,18 +112,37 @@ bool CLadderRow::ContinuesUpwards(bool bottomCounts) const
 
 void CLadderRow::CopyFull(const CLadderRow& source)
 {
-    cells_.reserve(source.cells_.size());
-    for (const auto& c : source.cells_) {
-        auto cell = MakeCell();
-        cell->CopyFull(*c);
-        AddCell(std::move(cell));
+    if (cells_.empty() && !above_ && !below_) {
+        // A row not yet in a circuit: only the links along the row to make.
+        cells_.reserve(source.cells_.size());
+        CContactCell* left = nullptr;
+        for (const auto& c : source.cells_) {
+            auto cell = MakeCell();
+            cell->CopyFull(*c);
+            cell->SetLink(CContactCell::kLeft, left);
+            if (left)
+                left->SetLink(CContactCell::kRight, cell.get());
+            // No cell below: its link down is cleared, as AddCell does.
+            cell->SetLink(CContactCell::kBelow, nullptr);
+            left = cell.get();
+            cells_.push_back(std::move(cell));
+        }
+    } else {
+        for (const auto& c : source.cells_) {
+            auto cell = MakeCell();
+            cell->CopyFull(*c);
+            AddCell(std::move(cell));
+        }
     }
     if (source.box_) {
         auto box = MakeBox();
         box->CopyBasic(*source.box_);
         SetBox(std::move(box));
     }
-    layout_ = source.layout_;
+    if (source.layout_)
+        layout_ = std::make_unique<Layout>(*source.layout_);
+    else
+        layout_.reset();
     printMainHeight_ = source.printMainHeight_;
     printReferenceLines_ = source.printReferenceLines_;
 }

@@ -3,6 +3,7 @@
 
 #include "ladder/CContactCell.h"
 #include "ladder/COutputBox.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -18,6 +19,8 @@ struct LadderPrintMetrics;
 class CLadderGeometry;
 
 class CLadderRow {
+    KORVELD_POOLED_CLASS(CLadderRow)
+
 public:
     static constexpr int kWidth = 11;
     enum BoxKind : int { kBoxEmpty = 0, kBoxSpace = 1, kBoxPend = 2 };
@@ -93,8 +96,16 @@ public:
     bool EmptyBox();
     [[nodiscard]] bool ContinuesUpwards(bool bottomCounts) const;
 
-    [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_[i]; }
-    void SetLayoutWord(std::size_t i, std::uint32_t v) { layout_[i] = v; }
+    [[nodiscard]] std::uint32_t LayoutWord(std::size_t i) const { return layout_ ? layout_->words[i] : 0; }
+    void SetLayoutWord(std::size_t i, std::uint32_t v)
+    {
+        if (!layout_) {
+            if (v == 0)
+                return;
+            layout_ = std::make_unique<Layout>();
+        }
+        layout_->words[i] = v;
+    }
 
     // Rail, cells, box, rail and operands side by side, the rails repeated
     // down the row's height; the positions of the last rail pieces go into
@@ -126,11 +137,19 @@ private:
 
     // The box goes after the cells: a row frees its cells first.
     std::unique_ptr<COutputBox> box_;
-    std::vector<std::unique_ptr<CContactCell>> cells_;
+    // The array of a finished row's eleven cells comes from the pool.
+    std::vector<std::unique_ptr<CContactCell>, PoolArrayAllocator<std::unique_ptr<CContactCell>, kWidth>> cells_;
     CLadderRow* above_ = nullptr;
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;
-    std::array<std::uint32_t, 8> layout_{};
+    // Only rows that have been drawn have layout words.
+    struct Layout {
+        KORVELD_POOLED_CLASS(Layout)
+
+    public:
+        std::array<std::uint32_t, 8> words{};
+    };
+    std::unique_ptr<Layout> layout_;
     std::int32_t printMainHeight_ = 0;
     std::int32_t printReferenceLines_ = 0;
     std::uint8_t online_;

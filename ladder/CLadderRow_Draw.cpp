@@ -43,10 +43,10 @@ LadderExtent CLadderRow::Draw(const LadderDrawContext& dc, int x, int y, int cur
         dc.bitmaps.DrawSymbol(dc.canvas, rightX, lastY, 1, rail, false, 1.0);
     }
     const std::size_t b = dc.layoutWordBase;
-    layout_[b + 0] = static_cast<std::uint32_t>(x);
-    layout_[b + 1] = static_cast<std::uint32_t>(lastY);
-    layout_[b + 2] = static_cast<std::uint32_t>(rightX);
-    layout_[b + 3] = static_cast<std::uint32_t>(lastY);
+    SetLayoutWord(b + 0, static_cast<std::uint32_t>(x));
+    SetLayoutWord(b + 1, static_cast<std::uint32_t>(lastY));
+    SetLayoutWord(b + 2, static_cast<std::uint32_t>(rightX));
+    SetLayoutWord(b + 3, static_cast<std::uint32_t>(lastY));
     return {cx - x, height};
 }
 

@@ -140,10 +140,10 @@ int CLadderRow::Print(const LadderDrawContext& dc, int x, int y, const LadderPri
     const int lastY = DrawVerticalRun(dc.canvas, left, x, y, g.RailWidth(), g.RailHeight(), height);
     DrawVerticalRun(dc.canvas, right, rightX, y, g.RailWidth(), g.RailHeight(), height);
     const std::size_t b = dc.layoutWordBase;
-    layout_[b + 0] = static_cast<std::uint32_t>(x);
-    layout_[b + 1] = static_cast<std::uint32_t>(lastY);
-    layout_[b + 2] = static_cast<std::uint32_t>(rightX);
-    layout_[b + 3] = static_cast<std::uint32_t>(lastY);
+    SetLayoutWord(b + 0, static_cast<std::uint32_t>(x));
+    SetLayoutWord(b + 1, static_cast<std::uint32_t>(lastY));
+    SetLayoutWord(b + 2, static_cast<std::uint32_t>(rightX));
+    SetLayoutWord(b + 3, static_cast<std::uint32_t>(lastY));
     return height;
 }
 

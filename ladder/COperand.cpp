@@ -9,6 +9,9 @@ const std::vector<std::uint16_t> kNoAddresses;
 } // namespace
 
 struct COperand::Extra {
+    KORVELD_POOLED_CLASS(Extra)
+
+public:
     std::uint32_t buildKind = kNoOperand;
     std::uint32_t buildCode = 0;
     CodeWords buildWords;
@@ -29,7 +32,7 @@ const std::string& COperand::Text(int which, int mode) const
 {
     if (!texts_)
         return kEmpty;
-    return (*texts_)[static_cast<std::size_t>(which * 2 + (mode != 0 ? 1 : 0))];
+    return texts_->text[static_cast<std::size_t>(which * 2 + (mode != 0 ? 1 : 0))];
 }
 
 void COperand::SetText(int which, int mode, std::string text)
@@ -37,9 +40,9 @@ void COperand::SetText(int which, int mode, std::string text)
     if (!texts_) {
         if (text.empty())
             return;
-        texts_ = std::make_unique<std::array<std::string, 6>>();
+        texts_ = std::make_unique<Texts>();
     }
-    (*texts_)[static_cast<std::size_t>(which * 2 + (mode != 0 ? 1 : 0))] = std::move(text);
+    texts_->text[static_cast<std::size_t>(which * 2 + (mode != 0 ? 1 : 0))] = std::move(text);
 }
 
 COperand::Extra& COperand::MutableExtra()
@@ -97,6 +100,15 @@ void COperand::Clear()
     value_ = 0;
 }
 
+void COperand::ResetToNew(const LadderContext& context)
+{
+    Clear();
+    extra_.reset();
+    refs_ = context.refs;
+    online_ = static_cast<std::uint8_t>(context.online);
+    selector_ = static_cast<std::uint8_t>(context.Selector());
+}
+
 void COperand::CopyFrom(const COperand& source)
 {
     if (!source.texts_)
@@ -104,7 +116,7 @@ void COperand::CopyFrom(const COperand& source)
     else if (texts_)
         *texts_ = *source.texts_;
     else
-        texts_ = std::make_unique<std::array<std::string, 6>>(*source.texts_);
+        texts_ = std::make_unique<Texts>(*source.texts_);
     kind_ = source.kind_;
     descriptorCode_ = source.descriptorCode_;
     enteredAsText_ = source.enteredAsText_;

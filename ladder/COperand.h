@@ -4,6 +4,7 @@
 
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -23,6 +24,8 @@ struct LadderDrawContext;
 struct LadderExtent;
 
 class COperand {
+    KORVELD_POOLED_CLASS(COperand)
+
 public:
     // Operand kinds: 0 word device, 1 byte of a word device, 2 and 3 the same
     // indirect, 4 word constant, 5 byte constant, 6 bit device, 7 port.
@@ -115,6 +118,11 @@ public:
     void GetAddressToken(CAddressTokenList& list, int displayMode) const;
 
 private:
+    friend class COperandList;
+    // Back to the state of a slot just made with this context (a list reuses
+    // its own first slots).
+    void ResetToNew(const LadderContext& context);
+
     int SetConstantFromToken(const CAddressToken& token, int mode, std::uint32_t kind);
     struct Extra;
     [[nodiscard]] const std::string& Text(int which, int mode) const;
@@ -123,7 +131,13 @@ private:
 
     // Spare slots are the common case and carry no text, so the six texts
     // (display, name, value; each for modes 0 and 1) are made on first use.
-    std::unique_ptr<std::array<std::string, 6>> texts_;
+    struct Texts {
+        KORVELD_POOLED_CLASS(Texts)
+
+    public:
+        std::array<std::string, 6> text;
+    };
+    std::unique_ptr<Texts> texts_;
     std::unique_ptr<Extra> extra_;
     const LadderRefs* refs_;
     std::uint32_t descriptorCode_ = 0;

@@ -3,9 +3,11 @@
 namespace korveld::ladder {
 
 COperandList::COperandList(const LadderContext& context)
-    : refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
+    : fixed_{{COperand(context), COperand(context), COperand(context)}}, refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
       selector_(static_cast<std::uint8_t>(context.Selector()))
 {
+    // The first slots are new as they are.
+    slots_ = kMinOperandSlots;
     EnsureMinimumSlots();
 }
 
@@ -13,14 +15,28 @@ COperandList::~COperandList() = default;
 
 COperand& COperandList::AppendSlot()
 {
-    operands_.push_back(std::make_unique<COperand>(Context()));
-    return *operands_.back();
+    if (slots_ < kMinOperandSlots) {
+        COperand& slot = fixed_[slots_++];
+        slot.ResetToNew(Context());
+        return slot;
+    }
+    more_.push_back(std::make_unique<COperand>(Context()));
+    ++slots_;
+    return *more_.back();
+}
+
+void COperandList::DropSlotsFrom(std::size_t n)
+{
+    if (n >= slots_)
+        return;
+    more_.resize(n > kMinOperandSlots ? n - kMinOperandSlots : 0);
+    slots_ = static_cast<std::uint32_t>(n);
 }
 
 void COperandList::EnsureMinimumSlots()
 {
-    operands_.reserve(kMinOperandSlots);
-    while (operands_.size() < kMinOperandSlots)
+    // Slots made with the list are already new; only dropped ones need a reset.
+    while (slots_ < kMinOperandSlots)
         AppendSlot();
     while (symbols_.size() < kMinSymbols)
         symbols_.emplace_back();
@@ -29,17 +45,17 @@ void COperandList::EnsureMinimumSlots()
 void COperandList::Clear()
 {
     inUse_ = 0;
-    for (auto& op : operands_)
-        op->Clear();
-    for (auto& s : symbols_)
-        s.SetKind(CLadderSymbol::kInitialKind);
+    for (std::size_t i = 0; i < slots_; ++i)
+        Operand(i)->Clear();
+    for (std::size_t i = 0; i < symbols_.size(); ++i)
+        symbols_[i].SetKind(CLadderSymbol::kInitialKind);
     EnsureMinimumSlots();
 }
 
 void COperandList::RemoveAllSlots()
 {
     inUse_ = 0;
-    operands_.clear();
+    DropSlotsFrom(0);
     symbols_.clear();
 }
 
@@ -47,13 +63,12 @@ void COperandList::CopyFrom(const COperandList& source)
 {
     inUse_ = source.inUse_;
     // The slots this list already has are reused; a new box has three.
-    if (operands_.size() > source.operands_.size())
-        operands_.resize(source.operands_.size());
-    for (std::size_t i = 0; i < source.operands_.size(); ++i) {
-        if (i < operands_.size())
-            operands_[i]->CopyFrom(*source.operands_[i]);
+    DropSlotsFrom(source.slots_);
+    for (std::size_t i = 0; i < source.slots_; ++i) {
+        if (i < slots_)
+            Operand(i)->CopyFrom(*source.Operand(i));
         else
-            AppendSlot().CopyFrom(*source.operands_[i]);
+            AppendSlot().CopyFrom(*source.Operand(i));
     }
     symbols_ = source.symbols_;
     EnsureMinimumSlots();

@@ -5,8 +5,10 @@
 
 #include "ladder/CLadderSymbol.h"
 #include "ladder/COperand.h"
+#include "ladder/InlineVector.h"
 #include "ladder/LadderContext.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <cstdint>
@@ -40,11 +42,14 @@ public:
 
     [[nodiscard]] std::uint32_t OperandsInUse() const { return inUse_; }
     void SetOperandsInUse(std::uint32_t n) { inUse_ = n; }
-    [[nodiscard]] std::size_t SlotCount() const { return operands_.size(); }
-    [[nodiscard]] COperand* Operand(std::size_t i) { return i < operands_.size() ? operands_[i].get() : nullptr; }
+    [[nodiscard]] std::size_t SlotCount() const { return slots_; }
+    [[nodiscard]] COperand* Operand(std::size_t i)
+    {
+        return i >= slots_ ? nullptr : i < kMinOperandSlots ? &fixed_[i] : more_[i - kMinOperandSlots].get();
+    }
     [[nodiscard]] const COperand* Operand(std::size_t i) const
     {
-        return i < operands_.size() ? operands_[i].get() : nullptr;
+        return i >= slots_ ? nullptr : i < kMinOperandSlots ? &fixed_[i] : more_[i - kMinOperandSlots].get();
     }
     // Appends a slot made with this list's context and returns it.
     COperand& AppendSlot();
@@ -104,9 +109,16 @@ public:
 private:
     void CollectSetValueAddresses(std::vector<std::uint16_t>& list, const plcdef::CCoilDetect& entry,
                                   const CodeWords& values);
-    std::vector<std::unique_ptr<COperand>> operands_;
+    // Shrinks to n slots (n at most the slot count).
+    void DropSlotsFrom(std::size_t n);
+
+    // The first slots, which every list has, live in the list (a dropped one
+    // is reset when it is appended again); further slots on their own.
+    std::array<COperand, kMinOperandSlots> fixed_;
+    std::vector<std::unique_ptr<COperand>> more_;
+    std::uint32_t slots_ = 0;
     // A symbol is a kind and nothing else; held by value.
-    std::vector<CLadderSymbol> symbols_;
+    InlineVector<CLadderSymbol, kMinSymbols> symbols_;
     const LadderRefs* refs_;
     std::uint32_t inUse_ = 0;
     std::uint8_t online_;

@@ -11,8 +11,8 @@ namespace korveld::ladder {
 
 void COperandList::ClearMonitorAddresses()
 {
-    for (std::size_t i = 0; i < inUse_ && i < operands_.size(); ++i)
-        operands_[i]->ClearMonitorAddresses();
+    for (std::size_t i = 0; i < inUse_ && i < SlotCount(); ++i)
+        Operand(i)->ClearMonitorAddresses();
 }
 
 void COperandList::CollectMonitorAddresses(std::vector<std::uint16_t>& list, const plcdef::CCoilDetect& entry,
@@ -21,8 +21,8 @@ void COperandList::CollectMonitorAddresses(std::vector<std::uint16_t>& list, con
     switch (entry.ArgumentType) {
     case plcdef::COIL_ARGUMENT_TC: CollectSetValueAddresses(list, entry, values); break;
     case plcdef::COIL_ARGUMENT_FUNC:
-        for (std::size_t i = 0; i < inUse_ && i < operands_.size(); ++i)
-            operands_[i]->CollectMonitorAddresses(list);
+        for (std::size_t i = 0; i < inUse_ && i < SlotCount(); ++i)
+            Operand(i)->CollectMonitorAddresses(list);
         break;
     default: ClearMonitorAddresses(); break;
     }
@@ -32,7 +32,7 @@ void COperandList::CollectSetValueAddresses(std::vector<std::uint16_t>& list, co
                                             const CodeWords& values)
 {
     EnsureMinimumSlots();
-    COperand& op = *operands_[0];
+    COperand& op = *Operand(0);
     op.MutableMonitorAddresses().clear();
     op.SetMonitorPair(0, op.MonitorAddress(0), -1);
     std::uint16_t number = 0;

@@ -11,6 +11,9 @@ const std::vector<std::uint16_t> kNoReferences;
 } // namespace
 
 struct COutputBox::Extra {
+    KORVELD_POOLED_CLASS(Extra)
+
+public:
     std::string buildText;
     std::uint32_t buildCode = 0;
     CodeWords buildWords;

@@ -6,6 +6,7 @@
 #include "ladder/COperandList.h"
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
+#include "ladder/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct LadderDrawContext;
 struct LadderExtent;
 
 class COutputBox {
+    KORVELD_POOLED_CLASS(COutputBox)
+
 public:
     static constexpr std::uint32_t kSymbolInstruction = 10;
     static constexpr std::uint32_t kSymbolEmpty = 13;

@@ -172,13 +172,17 @@ struct Builder {
         bool counter = rng.Below(2);
         COutputBox& box = Box(Text(counter ? "C%03X" : "T%03X", n), counter ? kCoilC : kCoilT,
                               counter ? COutputBox::kPairTop : COutputBox::kPairNone, Digits(n, 3));
-        SetValueOperand(*box.Operands().Operand(0), static_cast<std::uint16_t>(10 + rng.Below(900)), "");
+        const auto setValue = static_cast<std::uint16_t>(10 + rng.Below(900));
+        SetValueOperand(*box.Operands().Operand(0), setValue, "");
         box.Operands().SetOperandsInUse(1);
         words += 2;
         if (counter) {
             BeginRow();
             Contact(0);
-            Box(Text("C%03X", n), kCoilCr, COutputBox::kPairBottom, Digits(n, 3), "R");
+            // The reset part carries the counter's set value, as in a decoded program.
+            COutputBox& reset = Box(Text("C%03X", n), kCoilCr, COutputBox::kPairBottom, Digits(n, 3), "R");
+            SetValueOperand(*reset.Operands().Operand(0), setValue, "");
+            reset.Operands().SetOperandsInUse(1);
             words += 2;
         }
         EndCircuit(nullptr);
@@ -190,17 +194,24 @@ struct Builder {
         unsigned s = device++ % 0x80;
         BeginRow();
         Contact(0);
-        Box(Text("SD%03X", s), kCoilSd, COutputBox::kPairTop, {}, "D");
+        COutputBox& sd = Box(Text("SD%03X", s), kCoilSd, COutputBox::kPairTop, {}, "D");
         BeginRow();
         Contact(0);
-        Box(Text("SS%03X", s), kCoilSs, COutputBox::kPairMiddle, {0, static_cast<std::uint16_t>((s >> 4) & 7),
-                                                                     static_cast<std::uint16_t>(s & 15)},
-            "S");
+        COutputBox& ss = Box(Text("SS%03X", s), kCoilSs, COutputBox::kPairMiddle,
+                             {0, static_cast<std::uint16_t>((s >> 4) & 7), static_cast<std::uint16_t>(s & 15)}, "S");
         BeginRow();
         Contact(1);
-        Box(Text("SR%03X", s), kCoilSr, COutputBox::kPairBottom, {0, static_cast<std::uint16_t>((s >> 4) & 7),
-                                                                     static_cast<std::uint16_t>(s & 15)},
-            "R");
+        COutputBox& sr = Box(Text("SR%03X", s), kCoilSr, COutputBox::kPairBottom,
+                             {0, static_cast<std::uint16_t>((s >> 4) & 7), static_cast<std::uint16_t>(s & 15)}, "R");
+        // Every part carries the step number (a byte constant); set once all
+        // parts are linked, since linking the SS part hands its data upwards.
+        const auto stepNumber = static_cast<std::uint16_t>(rng.Below(16));
+        for (COutputBox* part : {&sd, &ss, &sr}) {
+            COperand& step = *part->Operands().Operand(0);
+            step.SetConstantValue(stepNumber, false, true);
+            step.SetKind(5);
+            part->Operands().SetOperandsInUse(1);
+        }
         words += 3 + 1 + 2 + 2;
         EndCircuit(nullptr);
     }
@@ -211,10 +222,23 @@ struct Builder {
         BeginRow();
         Contact(0);
         Contact(rng.Below(3) ? 0 : 1);
-        unsigned operands = 2 + rng.Below(2);
-        std::uint16_t number = static_cast<std::uint16_t>(1 + rng.Below(90));
-        COutputBox& box = Box(Text("FL%03d", number), kCoilFunction, COutputBox::kPairNone, {number, 0, 0},
-                              operands == 2 ? "MOV" : "ADD");
+        // Functions of the built-in definitions whose arguments take word
+        // registers (and constants after the first, for three operands);
+        // none of them needs a label, a definition or a block of its own.
+        struct Function {
+            std::uint16_t number;
+            unsigned operands;
+            const char* inner;
+        };
+        static constexpr Function kFunctions[] = {
+            {0, 2, "MOV"}, {20, 3, "ADD"}, {22, 3, "SUB"}, {24, 3, "MUL"},
+            {25, 3, "DIV"}, {32, 3, "AND"}, {33, 3, "OR"},  {34, 3, "XOR"},
+        };
+        // MOV for about half of them, as in the programs the generator copies.
+        const Function& f = rng.Below(2) ? kFunctions[0] : kFunctions[1 + rng.Below(7)];
+        const unsigned operands = f.operands;
+        const std::uint16_t number = f.number;
+        COutputBox& box = Box(Text("FL%03d", number), kCoilFunction, COutputBox::kPairNone, {number, 0, 0}, f.inner);
         COperandList& list = box.Operands();
         static const char* names[] = {"S1", "S2", "D"};
         for (unsigned i = 0; i < operands; ++i) {
