@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Connections.h"
+#include "app/FrameLink.h"
 #include "app/qt/CDlgSetTimeOut.h"
 #include "comm/CModemLine.h"
 #include "comm/CPlcPort.h"
@@ -11,6 +12,9 @@
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -45,7 +49,8 @@ CDlgConfiguration::CDlgConfiguration(QWidget* parent)
     : QDialog(parent), group_(new QButtonGroup(this)), tel_(new QLineEdit(this)), otherCom_(new QLineEdit(this)),
       ip_(new QLineEdit(this)), port_(new QLineEdit(this)), property_(new QPushButton(QStringLiteral("Property"), this)),
       timeOut_(new QPushButton(QStringLiteral("Time out"), this)),
-      connect_(new QPushButton(QStringLiteral("Connect"), this)), ok_(new QPushButton(QStringLiteral("OK"), this))
+      connect_(new QPushButton(QStringLiteral("Connect"), this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)), baud_(dynamic_cast<IFrameView*>(parent))
 {
     setObjectName(QStringLiteral("Dialog204"));
     setWindowTitle(Q(64340));
@@ -71,7 +76,8 @@ CDlgConfiguration::CDlgConfiguration(QWidget* parent)
     timeOut_->setObjectName(QStringLiteral("Button1006"));
     connect_->setObjectName(QStringLiteral("Button1095"));
     ok_->setObjectName(QStringLiteral("IDOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = cancel_;
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
     g->addWidget(new QLabel(QStringLiteral("COM port name"), this), 2, 1);
     g->addWidget(otherCom_, 2, 2);
     g->addWidget(new QLabel(QStringLiteral("Phone number"), this), 3, 1);
@@ -110,6 +116,7 @@ int CDlgConfiguration::exec()
     if (kind == 2 && !otherComName.empty())
         ownPort_ = comm::CreateComPort(otherComName, IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600);
     kinds_[static_cast<std::size_t>(kind)]->setChecked(true);
+    cancel_->setEnabled(true);
     UpdateEnabling();
     return QDialog::exec();
 }
@@ -248,6 +255,37 @@ void CDlgConfiguration::accept()
         return;
     TakeBaud();
     QDialog::accept();
+}
+
+void CDlgConfiguration::reject()
+{
+    for (QPushButton* b : {property_, timeOut_, connect_, ok_, cancel_})
+        b->setEnabled(false);
+    baud_.Close();
+    ownPort_.reset();
+    QDialog::reject();
+}
+
+void CDlgConfiguration::closeEvent(QCloseEvent* event)
+{
+    TakeBaud();
+    event->ignore();
+    reject();
+}
+
+void CDlgConfiguration::OnSysCommand(std::uint32_t command)
+{
+    if (command == kCmdBaudSwitch)
+        baud_.Run(kind, SelectedPort());
+}
+
+void CDlgConfiguration::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* a = menu.addAction(Q(64350));
+    a->setObjectName(QStringLiteral("Command32804"));
+    connect(a, &QAction::triggered, this, [this] { OnSysCommand(kCmdBaudSwitch); });
+    menu.exec(event->globalPos());
 }
 
 } // namespace korveld::app

@@ -4,6 +4,8 @@
 // time-outs of the chosen line, and the Connect button. The other COM port
 // gets a connection of the dialog's own, which the opener takes over.
 
+#include "app/ConfigurationBaudSwitch.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -50,6 +52,12 @@ public:
     void OnProperty();
     void OnConnect();
     void accept() override;
+    // Cancel: stops the baud switch and waits for its worker before closing.
+    void reject() override;
+    // System command 32804: the baud switch. With no system menu to hold it,
+    // the dialog's context menu offers it.
+    void OnSysCommand(std::uint32_t command);
+    [[nodiscard]] ConfigurationBaudSwitch& BaudSwitch() { return baud_; }
 
     [[nodiscard]] QRadioButton* KindButton(int k) const { return kinds_[static_cast<std::size_t>(k)]; }
     [[nodiscard]] QLineEdit* TelEdit() const { return tel_; }
@@ -61,6 +69,10 @@ public:
     [[nodiscard]] QPushButton* ConnectButton() const { return connect_; }
     [[nodiscard]] QPushButton* OkButton() const { return ok_; }
     [[nodiscard]] QLabel* BoardText(int i) const { return boards_[static_cast<std::size_t>(i)]; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ReadFields();
@@ -79,7 +91,9 @@ private:
     QPushButton* connect_;
     QPushButton* ok_;
     std::array<QLabel*, 4> boards_{};
+    QPushButton* cancel_;
     std::shared_ptr<comm::CPlcPort> ownPort_;
+    ConfigurationBaudSwitch baud_;
 };
 
 // "%05X~%05X" of a card window, or "No board".

@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -181,6 +183,30 @@ TEST_F(Dialogs, ConnectionDialogEnablingNumbersAndBoards)
     EXPECT_EQ(dlg.kind, 3);
     EXPECT_EQ(dlg.telNo, "0,123#");
     EXPECT_EQ(BoardWindowText(0xC8000), "C8000~C8FFF");
+}
+
+TEST_F(Dialogs, TheBaudSwitchIsOnTheContextMenuAndCancelEndsTheDialog)
+{
+    CDlgConfiguration dlg;
+    dlg.kind = 8;
+    platform::ScopedScriptedPrompt prompt;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 1);
+            EXPECT_EQ(menu->actions()[0]->text(), "Change PLC and WIN barudrate");
+            menu->actions()[0]->trigger();
+            menu->close();
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), dlg.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&dlg, &e);
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].text, "Cannot use this function now.") << "TCP/IP has no baud to switch";
+        dlg.reject();
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    EXPECT_TRUE(dlg.BaudSwitch().IsClosing());
 }
 
 TEST_F(Dialogs, TimeOutOfTheModemChangesTheModemOnly)
