@@ -17,6 +17,8 @@ namespace {
 constexpr auto kTick = std::chrono::milliseconds(50);
 constexpr std::size_t kMaxCommandLine = 80;
 constexpr auto kBatch = std::chrono::microseconds(1000);
+// How late this thread may read bytes the client wrote before changing its rate.
+constexpr auto kRateChangeLag = std::chrono::milliseconds(100);
 
 speed_t SpeedFlag(unsigned baud) {
     switch (baud) {
@@ -92,9 +94,25 @@ void PtyServer::Receive(Clock::time_point now) {
         if (n <= 0)
             break;
         if (options_.matchLineSpeed && !modem_) {
+            // A pty has no line: its speed can only be read when the bytes are,
+            // and a client that sent a frame, closed and reopened at a new rate
+            // (as after a send-only baud write, which on a real port has long
+            // left the wire by then) must not have it judged at the new rate.
+            // So for a short while after a rate change is first seen, bytes at
+            // the rate the client had before still count.
             termios t{};
-            if (::tcgetattr(slave_, &t) == 0 && ::cfgetospeed(&t) != SpeedFlag(baud_))
-                continue;  // garbled at the wrong speed
+            if (::tcgetattr(slave_, &t) == 0) {
+                const speed_t line = ::cfgetospeed(&t);
+                if (line != clientSpeed_) {
+                    previousClientSpeed_ = clientSpeed_;
+                    clientSpeed_ = line;
+                    clientSpeedSeen_ = now;
+                }
+                const speed_t ours = SpeedFlag(baud_);
+                const bool sentBefore = now - clientSpeedSeen_ < kRateChangeLag && previousClientSpeed_ == ours;
+                if (line != ours && !sentBefore)
+                    continue;  // garbled at the wrong speed
+            }
         }
         // Each byte has arrived once its 10 bits have crossed the line.
         for (ssize_t i = 0; i < n; ++i) {

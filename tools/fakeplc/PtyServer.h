@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <utility>
 
@@ -60,6 +61,11 @@ private:
     Clock::time_point rxClock_{};
     std::deque<std::uint8_t> tx_;
     Clock::time_point txClock_{};
+    // The client's rate (its termios), the one before it, and when it changed;
+    // 0 until a client has sent (our own setting at start is no client's).
+    speed_t clientSpeed_ = 0;
+    speed_t previousClientSpeed_ = 0;
+    Clock::time_point clientSpeedSeen_{};
 
     // Controller side of the serial protocol.
     FrameState frameState_ = FrameState::WaitEnq;
