@@ -19,6 +19,7 @@ constexpr Entry kEntries[] = {
 #include "res/strings/comm.inc"
 #include "res/strings/ladder.inc"
 #include "res/strings/app.inc"
+#include "res/strings/editor.inc"
 };
 
 const std::vector<Entry>& Sorted()

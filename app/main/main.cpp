@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "editor/qt/CCfrmLadder.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     int code = 0;
     {
+        editor::qt::RegisterLadderTemplates();
         app::CKorveldApp application;
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);

@@ -1,0 +1,287 @@
+#pragma once
+// The document of a ladder program: the program being edited (reached
+// through its facade), its controller image, how it is stored (file kind),
+// whether it is the online program, in monitor mode, and in which address
+// mode it is edited. Every program operation the views and dialogs need is
+// forwarded to the facade, adding the modified flag and the redraw of every
+// view. Headless: the window side (views, main frame) plugs in through the
+// host and view interfaces, so the Transfer dialog can use a bare instance.
+
+#include "ladder/CAddressToken.h"
+#include "ladder/CLadderFacade.h"
+#include "ladder/CLadderProgram.h"
+#include "ladder/CProgramImage.h"
+#include "ladder/LadderDrawTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korveld::editor {
+
+inline constexpr std::uint32_t kMsgMonitorMode = 0x140B;
+inline constexpr std::uint32_t kMsgReadFromPlc = 0x1408;
+inline constexpr std::uint32_t kMsgWriteToPlc = 0x1409;
+
+enum LadderFileKind : std::int32_t { kFileKsq = 0, kFileKld = 1, kFileSeq = 2 };
+
+// A view of the document, as the document sees it.
+class ILadderDocView {
+public:
+    virtual ~ILadderDocView() = default;
+    // The window that takes posted messages (0x140B).
+    [[nodiscard]] virtual std::uint64_t MessageTarget() const = 0;
+    virtual void Redraw() = 0;
+    virtual void ClearSelection() = 0;
+    virtual void CancelRequestsAndWait() {}
+};
+
+// What the document asks of the main frame and the windowing layer. Every
+// member may be left empty (a bare document, a test).
+struct LadderDocHost {
+    std::function<void(int pane, std::uint32_t stringId)> setStatusText;
+    std::function<void(std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam)> postToMainFrame;
+    std::function<void(std::span<const std::uint8_t> image)> setProgramImage;
+    std::function<bool(int restriction, int needConnection, int allowUnknown)> isCommandEnabled;
+    // The open dialog of File > Specify address map file: the chosen path or none.
+    std::function<std::optional<std::string>(const std::string& current)> chooseAddressMapFile;
+    // Closes the document's window (Operation > Reload).
+    std::function<void()> closeDocument;
+};
+
+class CDocLadder {
+public:
+    CDocLadder();
+    virtual ~CDocLadder();
+    CDocLadder(const CDocLadder&) = delete;
+    CDocLadder& operator=(const CDocLadder&) = delete;
+
+    // ---- framework duties
+    // File > New: refused (with its message) while File > New runs with a task selected.
+    bool OnNewDocument(const std::string& title = {});
+    // Opens by extension. A file that cannot be read is reported and
+    // nothing is opened, so no window is left that Save would write over
+    // the original with a new program.
+    bool OnOpenDocument(const std::string& path);
+    // Loads the bytes as the given kind (what opening reads from the file).
+    bool LoadBytes(std::span<const std::uint8_t> bytes);
+    // Stores the program in the form of its file kind.
+    [[nodiscard]] std::vector<std::uint8_t> StoreBytes();
+    void OnCloseDocument();
+    void SetPathName(const std::string& path);
+
+    LadderDocHost host;
+    void AddView(ILadderDocView* view);
+    void RemoveView(ILadderDocView* view);
+    [[nodiscard]] const std::vector<ILadderDocView*>& Views() const { return views_; }
+    void UpdateAllViews();
+
+    // ---- state
+    void SetProgramPath(const std::string& path);
+    [[nodiscard]] const std::string& GetProgramPath() const { return programPath_; }
+    [[nodiscard]] const std::string& GetFileTitle() const { return fileTitle_; }
+    [[nodiscard]] const std::string& GetFolder() const { return folder_; }
+    void SetOnline(bool flag);
+    [[nodiscard]] bool IsOnline() const { return online_ != 0; }
+    void SetFileKind(std::int32_t kind) { fileKind_ = kind; }
+    [[nodiscard]] std::int32_t GetFileKind() const { return fileKind_; }
+    [[nodiscard]] bool IsMonitoring() const { return monitor_ != 0; }
+    void SetMonitorFlag(bool flag) { monitor_ = flag ? 1 : 0; }
+    // Stores the flag, posts 0x140B (wParam flag, lParam 1) to every view, redraws them.
+    void SetMonitorMode(int flag);
+    [[nodiscard]] std::int32_t GetAddressMode() const { return addressMode_; }
+    void SetAddressMode(std::int32_t mode) { addressMode_ = mode; }
+    void SetAddressMapPath(const std::string& path) { addressMapPath_ = path; }
+    [[nodiscard]] const std::string& GetAddressMapPath() const { return addressMapPath_; }
+    [[nodiscard]] bool IsAddressMapSet() const { return addressMapSet_ != 0; }
+    [[nodiscard]] ladder::CLadderProgram* GetProgram() const { return program_; }
+    [[nodiscard]] ladder::CLadderFacade& Facade() { return facade_; }
+    [[nodiscard]] ladder::CProgramImage& Image() { return image_; }
+    [[nodiscard]] std::int32_t GetAliveFlagIndex() const { return aliveIndex_; }
+    [[nodiscard]] int GetPendingDeleteCount() const { return pendingFrees_; }
+    [[nodiscard]] bool IsCrossReferenceMade() const { return crossReferenceMade_ != 0; }
+    [[nodiscard]] std::string GetImagePathName() const { return image_.GetPathName(); }
+    [[nodiscard]] bool IsNew() const { return new_ != 0; }
+    [[nodiscard]] bool IsBuildOk() const { return buildOk_ != 0; }
+    [[nodiscard]] bool IsCommentsChanged() const { return commentsChanged_ != 0; }
+    void SetCommentsChanged(bool flag);
+    [[nodiscard]] bool IsModified() const { return modified_; }
+    // Clears the cross reference made flag when set, keeps the comments
+    // changed flag while the program has device comments, then the flag.
+    void SetModifiedFlag(bool flag = true);
+    [[nodiscard]] static bool IsInsertMode();
+    [[nodiscard]] bool IsDosProgramPath() const;
+    [[nodiscard]] const std::string& GetOnlineTitle() const { return onlineTitle_; }
+    void SetOnlineTitle(const std::string& t) { onlineTitle_ = t; }
+    [[nodiscard]] std::int32_t GetCloseState() const { return closeState_; }
+    void SetCloseState(std::int32_t s) { closeState_ = s; }
+
+    // The table of live ladder documents: 1 while the document of that slot exists.
+    [[nodiscard]] static bool IsAlive(std::int32_t index);
+    [[nodiscard]] static std::size_t AliveTableSize();
+    [[nodiscard]] static bool OnlineDocumentExists();
+    static void SetOnlineDocumentExists(bool flag);
+
+    // ---- image and checks (main frame, Transfer dialog)
+    // 1 loaded; with a task selected 9 when the task is not in it; else the decode status.
+    int LoadProgramImage(std::span<const std::uint8_t> bytes);
+    // The first problem of the checks, 0 when none.
+    int CheckProgram(std::uint32_t maximumWords);
+
+    // ---- commands of the document
+    void OnAbsoluteAddressMode();
+    void OnLogicalAddressMode();
+    void OnSpecifyAddressMap();
+    void OnMonitorMode();
+    void OnEditMode();
+    void OnReload();
+
+    // ---- undo steps: the edit commands bracket their changes with these.
+    // Undo and redo come with their own work; until then a step holds nothing.
+    int BeginUndoStep() { return 0; }
+    void EndUndoStep(int) {}
+    void CancelUndoStep() {}
+
+    // ---- forwarding to the program
+    [[nodiscard]] std::int32_t GetLineCount() const { return facade_.GetLineCount(); }
+    [[nodiscard]] std::int32_t GetMaxColumns() const { return facade_.GetColumnCount(); }
+    [[nodiscard]] std::int32_t GetLinesInHeight(const ladder::CLadderCanvas& c, int height, std::int32_t first,
+                                                const ladder::LadderSizeCodes& o) const
+    {
+        return facade_.GetLinesInHeight(c, height, first, o);
+    }
+    [[nodiscard]] ladder::LadderExtent GetNewLineExtent(const ladder::CLadderCanvas& c,
+                                                        const ladder::LadderSizeCodes& o) const
+    {
+        return facade_.GetNewLineExtent(c, o);
+    }
+    [[nodiscard]] int GetCellLeft(const ladder::CLadderCanvas& c, int col, std::int32_t line,
+                                  const ladder::LadderSizeCodes& o) const
+    {
+        return facade_.GetCellLeft(c, col, line, o);
+    }
+    [[nodiscard]] int GetCellRight(const ladder::CLadderCanvas& c, int col, std::int32_t line,
+                                   const ladder::LadderSizeCodes& o) const
+    {
+        return facade_.GetCellRight(c, col, line, o);
+    }
+    [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const { return facade_.GetCellCount(line); }
+    [[nodiscard]] bool IsLineEmpty(std::int32_t line) const { return facade_.IsLineEmpty(line); }
+    [[nodiscard]] std::int32_t GetCircuitOfLine(std::int32_t line) const { return facade_.GetCircuitOfLine(line); }
+    [[nodiscard]] std::int32_t GetFirstLineOfCircuit(std::int32_t c) const { return facade_.GetFirstLineOfCircuit(c); }
+    int HitTest(const ladder::CLadderCanvas& c, int ox, int oy, std::int32_t first, ladder::LadderPoint& p,
+                const ladder::LadderSizeCodes& o) const
+    {
+        return facade_.HitTest(c, ox, oy, first, p, o);
+    }
+    [[nodiscard]] bool CanInputAddress(std::int32_t col, std::int32_t line) const
+    {
+        return facade_.CanInputAddress(col, line);
+    }
+    int GetCellKindCode(int col, std::int32_t line, int& code) const { return facade_.GetCellKindCode(col, line, code); }
+    std::int32_t GetAddressTexts(std::int32_t col, std::int32_t line, ladder::CAddressTokenList& list,
+                                 int radix) const
+    {
+        return facade_.GetAddressTexts(col, line, list, radix);
+    }
+    [[nodiscard]] int GetLineWidthInCells(std::int32_t line) const { return facade_.GetLineWidthInCells(line); }
+    [[nodiscard]] bool HasOutputInstruction(std::int32_t line, bool mode) const
+    {
+        return facade_.HasOutputInstruction(line, mode);
+    }
+    [[nodiscard]] std::int32_t GetBoxTopLine(std::int32_t line) const { return facade_.GetBoxTopLine(line); }
+    [[nodiscard]] const ladder::CDeviceComment* GetCommentAt(std::int32_t i) const { return facade_.GetCommentAt(i); }
+    [[nodiscard]] std::int32_t GetCommentCount() const { return facade_.GetCommentCount(); }
+    void GetCircuitComment(std::string& out, std::int32_t c) const { facade_.GetCircuitComment(out, c); }
+    void CopyLines(std::int32_t first, std::int32_t last) { facade_.CopyLines(first, last); }
+    [[nodiscard]] int FindAll(ladder::LadderPosition& p, const std::vector<std::string>& texts, bool forward,
+                              bool include, bool hex) const
+    {
+        return facade_.FindAll(p, texts, forward, include, hex);
+    }
+    void MarkUsedDevices(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areas) const
+    {
+        facade_.MarkUsedDevices(marks, areas);
+    }
+    void MarkFunctionDevicesA(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areas) const
+    {
+        facade_.MarkFunctionDevicesA(marks, areas);
+    }
+    void MarkFunctionDevicesB(std::span<std::uint8_t> marks, std::span<const std::uint16_t> areas) const
+    {
+        facade_.MarkFunctionDevicesB(marks, areas);
+    }
+    void PadLine(std::int32_t line) { facade_.PadLine(line); }
+
+    // The monitor flag and the address mode are the document's.
+    ladder::LadderDrawResult Draw(ladder::CLadderCanvas& canvas, ladder::LadderDrawArgs args);
+    [[nodiscard]] std::int32_t FindComment(const std::string& device) const
+    {
+        return facade_.FindComment(device, addressMode_);
+    }
+    [[nodiscard]] std::string GetComment(const std::string& device) const
+    {
+        return facade_.GetComment(device, addressMode_);
+    }
+    std::int32_t AddComment(const std::string& device, const std::string& comment)
+    {
+        return facade_.AddComment(device, comment);
+    }
+    void SetCircuitComment(std::int32_t c, const std::string& text) { facade_.SetCircuitComment(c, text); }
+    [[nodiscard]] int Find(ladder::LadderPosition& p, const std::string& text, int kinds, bool forward, bool include,
+                           bool hex) const
+    {
+        return facade_.Find(p, text, kinds, forward, include, hex);
+    }
+    int Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hex);
+    int SetCellKind(std::int32_t col, std::int32_t line, int kind);
+    int InsertCells(std::int32_t col, std::int32_t line, std::int32_t count, bool flag);
+    int InsertColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool flag);
+    void InsertLines(std::int32_t line, std::int32_t count, bool flag);
+    void DeleteLines(std::int32_t line, std::int32_t count);
+    void DeleteCells(std::int32_t col, std::int32_t line, std::int32_t count, bool flag);
+    void DeleteColumn(std::int32_t col, std::int32_t line, std::int32_t count, bool flag);
+    void DeleteCircuits(std::int32_t index, std::int32_t count);
+    int PasteLines(std::int32_t line);
+    int SetAddressAt(std::int32_t col, std::int32_t line, const ladder::CAddressTokenList& texts, int& out);
+    void Renumber();
+
+private:
+    void AttachProgram(ladder::CLadderProgram* program);
+    void Modified();
+    // Task editing comes with its own work; until then every task is found.
+    bool LocateTask() { return true; }
+
+    std::int32_t fileKind_ = kFileKsq;
+    std::int32_t closeState_ = 0;
+    std::int32_t aliveIndex_ = -1;
+    std::int32_t new_ = 1;
+    std::int32_t fileSave_ = 0;
+    std::int32_t inSaveAs_ = 0;
+    std::int32_t addressMode_ = 0;
+    std::int32_t addressMapSet_ = 0;
+    std::int32_t online_ = 0;
+    std::int32_t monitor_ = 0;
+    std::int32_t buildOk_ = 0;
+    std::string fileTitle_;
+    std::string folder_;
+    std::string programPath_;
+    std::string addressMapPath_;
+    ladder::CLadderFacade facade_;
+    ladder::CProgramImage image_;
+    std::vector<std::unique_ptr<ladder::CLadderProgram>> records_; // undo records, one until undo comes
+    std::int32_t currentRecord_ = 0;
+    ladder::CLadderProgram* program_ = nullptr;
+    std::int32_t commentsChanged_ = 0;
+    std::int32_t crossReferenceMade_ = 0;
+    int pendingFrees_ = 0;
+    std::string onlineTitle_;
+    bool modified_ = false;
+    std::vector<ILadderDocView*> views_;
+};
+
+} // namespace korveld::editor

@@ -1,0 +1,35 @@
+#pragma once
+// String-table ids of the ladder editor's texts (res/strings/editor.inc).
+
+#include <cstdint>
+
+namespace korveld::editor::str {
+
+inline constexpr std::uint32_t kReadFailedStatus = 65200;
+inline constexpr std::uint32_t kReadFailed = 65201;
+inline constexpr std::uint32_t kKldCannotOpen = 65202;
+inline constexpr std::uint32_t kTaskNotFound = 65203;
+inline constexpr std::uint32_t kCannotCreateNew = 65204;
+inline constexpr std::uint32_t kReloadQuestion = 65205;
+inline constexpr std::uint32_t kWriteToPlcQuestion = 65206;
+inline constexpr std::uint32_t kSpecifyAddressMapTitle = 65207;
+inline constexpr std::uint32_t kAddressMapFilter = 65208;
+inline constexpr std::uint32_t kCannotInsertStatus = 65210;
+inline constexpr std::uint32_t kCannotInsert = 65211;
+inline constexpr std::uint32_t kIllegalStringStatus = 65220;
+inline constexpr std::uint32_t kContactIllegal = 65221;
+inline constexpr std::uint32_t kCoilIllegal = 65222;
+inline constexpr std::uint32_t kWordConstant = 65223;
+inline constexpr std::uint32_t kByteConstant = 65224;
+inline constexpr std::uint32_t kArgumentKind = 65225;
+inline constexpr std::uint32_t kArgumentData = 65226;
+inline constexpr std::uint32_t kLogicForFunction = 65227;
+inline constexpr std::uint32_t kContactCaption = 65230;
+inline constexpr std::uint32_t kCoilCaption = 65231;
+inline constexpr std::uint32_t kJumpCaption = 65232;
+inline constexpr std::uint32_t kJumpRange = 65233;
+inline constexpr std::uint32_t kCommentCaption = 65234;
+inline constexpr std::uint32_t kCircuitCommentCaption = 65235;
+inline constexpr std::uint32_t kUnsignedNumber = 65236;
+
+} // namespace korveld::editor::str

@@ -1,0 +1,38 @@
+#pragma once
+// Command ids of the ladder window's menus (the editor's own menu resource).
+
+#include <cstdint>
+
+namespace korveld::editor::cmd {
+
+inline constexpr std::uint32_t kViewDecimal = 32799;
+inline constexpr std::uint32_t kViewHexa = 32800;
+inline constexpr std::uint32_t kViewMonitorMode = 32801;
+inline constexpr std::uint32_t kViewEditMode = 32802;
+inline constexpr std::uint32_t kEditJump = 32803;
+inline constexpr std::uint32_t kViewToolBarUsual = 32839;
+inline constexpr std::uint32_t kViewToolBarEdit = 32974;
+inline constexpr std::uint32_t kInsertAContactOr = 32859;
+inline constexpr std::uint32_t kInsertAContactAnd = 32860;
+inline constexpr std::uint32_t kInsertBContactAnd = 32861;
+inline constexpr std::uint32_t kInsertBContactOr = 32862;
+inline constexpr std::uint32_t kInsertLineAnd = 32863;
+inline constexpr std::uint32_t kInsertLineOr = 32864;
+inline constexpr std::uint32_t kInsertLineVertical = 32865;
+inline constexpr std::uint32_t kInsertCoil = 32866;
+inline constexpr std::uint32_t kDeleteCell = 32867;
+inline constexpr std::uint32_t kDeleteLine = 32868;
+inline constexpr std::uint32_t kDeleteColumn = 32869;
+inline constexpr std::uint32_t kInsertCell = 32870;
+inline constexpr std::uint32_t kInsertLine = 32871;
+inline constexpr std::uint32_t kInsertColumn = 32872;
+inline constexpr std::uint32_t kEditLF = 32874;
+inline constexpr std::uint32_t kEditInputAddress = 32876;
+inline constexpr std::uint32_t kOperationReload = 32888;
+inline constexpr std::uint32_t kViewRenumber = 32891;
+inline constexpr std::uint32_t kEditInsert = 32992;
+inline constexpr std::uint32_t kAbsoluteAddressMode = 33006;
+inline constexpr std::uint32_t kLogicalAddressMode = 33007;
+inline constexpr std::uint32_t kSpecifyAddressMap = 33008;
+
+} // namespace korveld::editor::cmd

@@ -1,0 +1,57 @@
+#include "editor/qt/CCfrmLadder.h"
+
+#include "app/AppSettings.h"
+#include "app/CommandOptions.h"
+#include "app/qt/CKorveldApp.h"
+#include "editor/LadderEditorGlobals.h"
+#include "editor/qt/CLadderDocument.h"
+
+namespace korveld::editor::qt {
+
+app::ChildFrameTraits CCfrmLadder::Traits()
+{
+    app::ChildFrameTraits t;
+    t.toolBarsToHide = {136, 137, 138};
+    t.maximizeWhenDriven = true;
+    t.monitorModeWhenDriven = true;
+    return t;
+}
+
+void SyncEditorGlobals()
+{
+    static bool first = true;
+    LadderEditorGlobals& g = EditorGlobals();
+    const app::CommandOptions& o = app::CommandLine();
+    g.taskNumber = o.taskNumber;
+    g.runMode = o.runMode;
+    g.enableIndirectInput = app::Settings().EnableIndirectInput;
+    g.enableSeqSave = app::Settings().EnableSeqSave;
+    // /OW:1 sets the start; Edit > Insert toggles it from then on.
+    if (first)
+        g.insertMode = o.ladderInsertMode;
+    first = false;
+}
+
+app::CDocTemplate LadderTemplate(std::uint32_t resourceId)
+{
+    app::CDocTemplate t;
+    t.resourceId = resourceId;
+    t.makeDocument = [] {
+        SyncEditorGlobals();
+        return std::make_unique<CLadderDocument>();
+    };
+    t.frame = CCfrmLadder::Traits();
+    return t;
+}
+
+void RegisterLadderTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (std::uint32_t id : {135u, 136u, 134u})
+        app::TemplateRegistrations().push_back([id] { return LadderTemplate(id); });
+}
+
+} // namespace korveld::editor::qt

@@ -1,0 +1,95 @@
+#include "editor/qt/CLadderDocument.h"
+
+#include "app/qt/CMfrmKorveld.h"
+#include "editor/EditorStrings.h"
+#include "editor/qt/CViewLadder.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+// The one main frame: the document reports through it before its view exists.
+app::CMfrmKorveld* MainFrame()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+} // namespace
+
+CLadderDocument::CLadderDocument()
+{
+    doc_.host.setStatusText = [](int pane, std::uint32_t id) {
+        if (auto* f = MainFrame())
+            f->SetStatusText(pane, id);
+    };
+    doc_.host.postToMainFrame = [](std::uint32_t msg, std::uint64_t w, std::int64_t l) {
+        if (auto* f = MainFrame())
+            platform::PostMessage(f->Target(), msg, w, l);
+    };
+    doc_.host.isCommandEnabled = [](int r, int n, int a) {
+        auto* f = MainFrame();
+        return f != nullptr && f->IsCommandEnabled(r, n, a);
+    };
+}
+
+// The child frame lets its document go before its widgets: the view, which
+// works on the document, goes first.
+CLadderDocument::~CLadderDocument()
+{
+    delete view_.data();
+}
+
+bool CLadderDocument::OnNewDocument()
+{
+    return doc_.OnNewDocument(Title());
+}
+
+bool CLadderDocument::OnOpenDocument(const std::string& path)
+{
+    return doc_.OnOpenDocument(path);
+}
+
+QWidget* CLadderDocument::CreateView(QWidget* parent)
+{
+    auto* view = new CViewLadder(doc_, parent);
+    view_ = view;
+    QPointer<CViewLadder> guard(view);
+    doc_.host.chooseAddressMapFile = [guard](const std::string& current) -> std::optional<std::string> {
+        std::string filter(res::LoadString(str::kAddressMapFilter));
+        // "Address map (*.kam)|*.kam||" in the dialog's own filter form.
+        filter = filter.substr(0, filter.find('|'));
+        const QString f = QFileDialog::getOpenFileName(guard, QString::fromUtf8(res::LoadString(str::kSpecifyAddressMapTitle)),
+                                                       QString::fromStdString(current), QString::fromStdString(filter));
+        if (f.isEmpty())
+            return std::nullopt;
+        return f.toStdString();
+    };
+    doc_.host.closeDocument = [guard] {
+        for (QWidget* w = guard ? guard->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                sub->close();
+                return;
+            }
+    };
+    return view;
+}
+
+CViewLadder* CLadderDocument::View() const
+{
+    return view_.data();
+}
+
+app::ICancelableView* CLadderDocument::CancelableView()
+{
+    return view_.data();
+}
+
+} // namespace korveld::editor::qt

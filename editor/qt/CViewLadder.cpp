@@ -1,0 +1,426 @@
+#include "editor/qt/CViewLadder.h"
+
+#include "app/AppSettings.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "editor/LadderCommandIds.h"
+#include "editor/LadderEditorGlobals.h"
+#include "editor/qt/CDlgLadInputCoil.h"
+#include "editor/qt/CDlgLadInputContact.h"
+#include "editor/qt/CDlgLadJump.h"
+#include "ladder/qt/CQtLadderCanvas.h"
+#include "res/Resources.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QToolBar>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+ladder::CanvasTextMetrics MetricsOf(const QFont& font)
+{
+    QImage probe(4, 4, QImage::Format_RGB32);
+    QPainter p(&probe);
+    p.setFont(font);
+    return ladder::qt::CQtLadderCanvas(p).TextMetrics();
+}
+
+// The other editors' and monitors' tool bars, hidden when a ladder view activates.
+constexpr std::uint32_t kOtherToolBars[] = {132, 139, 141, 142, 144, 146, 147, 149,
+                                            151, 152, 153, 154, 155, 156, 157};
+
+// The ladder view of the frame's active window, if it is one.
+CViewLadder* ActiveLadderView(app::CMfrmKorveld& frame)
+{
+    QMdiSubWindow* sub = frame.MdiArea()->activeSubWindow();
+    return sub == nullptr ? nullptr : qobject_cast<CViewLadder*>(sub->widget());
+}
+
+// The ladder window's commands, run on the active ladder window. The child
+// frame posts View > Monitor mode first in the driven run modes.
+void InstallFrameCommands(app::CMfrmKorveld& frame)
+{
+    app::CMfrmKorveld* f = &frame;
+    const std::uint32_t viewCommands[] = {
+        cmd::kViewDecimal,       cmd::kViewHexa,          cmd::kEditJump,          cmd::kInsertCell,
+        cmd::kInsertLine,        cmd::kInsertColumn,      cmd::kDeleteCell,        cmd::kDeleteLine,
+        cmd::kDeleteColumn,      cmd::kEditLF,            cmd::kEditInputAddress,  cmd::kViewRenumber,
+        cmd::kEditInsert,        cmd::kInsertAContactAnd, cmd::kInsertBContactAnd, cmd::kInsertAContactOr,
+        cmd::kInsertBContactOr,  cmd::kInsertCoil,        cmd::kInsertLineAnd,     cmd::kInsertLineOr,
+        cmd::kInsertLineVertical};
+    for (std::uint32_t id : viewCommands)
+        frame.SetCommandHandler(
+            id,
+            [f, id] {
+                if (CViewLadder* v = ActiveLadderView(*f))
+                    v->Core().RunViewCommand(id);
+            },
+            [f, id] {
+                app::CommandUi ui;
+                CViewLadder* v = ActiveLadderView(*f);
+                ui.enabled = v != nullptr && v->Core().IsViewCommandEnabled(id);
+                if (v != nullptr)
+                    ui.checked = v->Core().ViewCommandCheck(id);
+                return ui;
+            });
+
+    struct DocCommand {
+        std::uint32_t id;
+        void (CDocLadder::*run)();
+        std::function<bool(const CDocLadder&)> enabled;
+        std::function<std::optional<bool>(const CDocLadder&)> checked;
+    };
+    const auto online = [f](const CDocLadder& d) { return d.IsOnline() && f->IsCommandEnabled(0, 1, 0); };
+    const DocCommand docCommands[] = {
+        {res::cmd::kViewMonitorMode, &CDocLadder::OnMonitorMode,
+         [f](const CDocLadder& d) {
+             return (d.IsOnline() || EditorGlobals().offlineMonitor) && f->IsCommandEnabled(0, 1, 0);
+         },
+         [](const CDocLadder& d) { return std::optional<bool>(d.IsMonitoring()); }},
+        {cmd::kViewEditMode, &CDocLadder::OnEditMode, [](const CDocLadder&) { return true; },
+         [](const CDocLadder& d) { return std::optional<bool>(!d.IsMonitoring()); }},
+        {cmd::kAbsoluteAddressMode, &CDocLadder::OnAbsoluteAddressMode, [](const CDocLadder&) { return true; },
+         [](const CDocLadder& d) { return std::optional<bool>(d.GetAddressMode() == 0); }},
+        {cmd::kLogicalAddressMode, &CDocLadder::OnLogicalAddressMode,
+         [](const CDocLadder& d) { return !d.IsOnline(); },
+         [](const CDocLadder& d) { return std::optional<bool>(d.GetAddressMode() == 1); }},
+        {cmd::kSpecifyAddressMap, &CDocLadder::OnSpecifyAddressMap,
+         [](const CDocLadder& d) { return d.GetAddressMode() == 1; },
+         [](const CDocLadder& d) { return std::optional<bool>(d.IsAddressMapSet()); }},
+        {cmd::kOperationReload, &CDocLadder::OnReload, online, [](const CDocLadder&) { return std::nullopt; }},
+    };
+    for (const DocCommand& c : docCommands)
+        frame.SetCommandHandler(
+            c.id,
+            [f, run = c.run, enabled = c.enabled] {
+                if (CViewLadder* v = ActiveLadderView(*f); v != nullptr && enabled(v->Doc()))
+                    (v->Doc().*run)();
+            },
+            [f, enabled = c.enabled, checked = c.checked] {
+                app::CommandUi ui;
+                CViewLadder* v = ActiveLadderView(*f);
+                ui.enabled = v != nullptr && enabled(v->Doc());
+                if (v != nullptr)
+                    ui.checked = checked(v->Doc());
+                return ui;
+            });
+
+    // View > Tool bar > Ladder editor [Usual] and [Edit]: shown or hidden,
+    // and remembered in the main frame.
+    for (const auto& [id, bar] : {std::pair{cmd::kViewToolBarUsual, 136u}, std::pair{cmd::kViewToolBarEdit, 137u}})
+        frame.SetCommandHandler(
+            id,
+            [f, bar = bar] {
+                const bool show = !f->IsToolBarVisible(bar);
+                f->ToolBarWanted(bar) = show ? 1 : 0;
+                f->ShowToolBar(bar, show);
+            },
+            [f, bar = bar] {
+                app::CommandUi ui;
+                ui.enabled = ActiveLadderView(*f) != nullptr;
+                ui.checked = f->IsToolBarVisible(bar);
+                return ui;
+            });
+}
+
+} // namespace
+
+LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    LadderKeyInput in;
+    in.shift = modifiers.testFlag(Qt::ShiftModifier);
+    in.ctrl = modifiers.testFlag(Qt::ControlModifier);
+    // Digits of the main keyboard only: the keypad's are other keys.
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: in.key = LadderKey::Enter; break;
+    case Qt::Key_Escape: in.key = LadderKey::Escape; break;
+    case Qt::Key_Space: in.key = LadderKey::Space; break;
+    case Qt::Key_Backspace: in.key = LadderKey::Backspace; break;
+    case Qt::Key_Delete: in.key = LadderKey::Delete; break;
+    case Qt::Key_A: in.key = LadderKey::LetterA; break;
+    case Qt::Key_B: in.key = LadderKey::LetterB; break;
+    case Qt::Key_C: in.key = LadderKey::LetterC; break;
+    case Qt::Key_Up: in.key = LadderKey::Up; break;
+    case Qt::Key_Down: in.key = LadderKey::Down; break;
+    case Qt::Key_Left: in.key = LadderKey::Left; break;
+    case Qt::Key_Right: in.key = LadderKey::Right; break;
+    case Qt::Key_PageUp: in.key = LadderKey::PageUp; break;
+    case Qt::Key_PageDown: in.key = LadderKey::PageDown; break;
+    case Qt::Key_Home: in.key = LadderKey::Home; break;
+    case Qt::Key_End: in.key = LadderKey::End; break;
+    default:
+        if (!keypad && qtKey >= Qt::Key_1 && qtKey <= Qt::Key_9)
+            in.key = static_cast<LadderKey>(static_cast<int>(LadderKey::Digit1) + (qtKey - Qt::Key_1));
+        break;
+    }
+    return in;
+}
+
+CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      doc_(doc),
+      font_(ladder::qt::CQtLadderCanvas::LadderFont(app::Settings().FontHeightLadder)),
+      target_([this](const platform::Message& m) { OnMessage(m); })
+{
+    measure_.SetMetrics(MetricsOf(font_));
+    core_ = std::make_unique<CLadderViewCore>(doc_, *this, measure_);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(6);
+    doc_.AddView(this);
+}
+
+CViewLadder::~CViewLadder()
+{
+    doc_.RemoveView(this);
+}
+
+app::CMfrmKorveld* CViewLadder::MainFrame() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+void CViewLadder::OnMessage(const platform::Message& m)
+{
+    if (m.msg != kMsgMonitorMode)
+        return;
+    // The monitor cycle itself comes with the monitor; the view repaints in
+    // the new mode.
+    ++monitorMessages_;
+    Invalidate();
+}
+
+void CViewLadder::Invalidate()
+{
+    viewport()->update();
+}
+
+void CViewLadder::SetStatusString(const std::string& text)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusString(0, text);
+}
+
+void CViewLadder::SetStatusIdle()
+{
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
+}
+
+void CViewLadder::SetStatusText(std::uint32_t stringId)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusText(0, stringId);
+}
+
+bool CViewLadder::IsPlcUnidentified() const
+{
+    auto* f = MainFrame();
+    return f != nullptr && f->IsPlcUnidentified();
+}
+
+std::optional<std::string> CViewLadder::InputContactAddress(int addressMode, const std::string& text)
+{
+    CDlgLadInputContact dlg(addressMode, text, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.AddressText();
+}
+
+std::optional<ladder::CAddressTokenList> CViewLadder::InputCoilAddress(int addressMode, int radix,
+                                                                      const ladder::CAddressTokenList& texts,
+                                                                      int column, int line)
+{
+    CDlgLadInputCoil dlg(this);
+    dlg.SetData(addressMode, radix, texts, column, line);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.GetData();
+}
+
+std::optional<std::uint32_t> CViewLadder::AskJumpCircuit(std::uint16_t count, std::uint32_t preset)
+{
+    CDlgLadJump dlg(count, this);
+    dlg.Circuit() = preset;
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Circuit();
+}
+
+void CViewLadder::ScrollBarsChanged()
+{
+    syncingScrollBars_ = true;
+    const LadderScrollInfo& v = core_->VScroll();
+    verticalScrollBar()->setRange(v.min, std::max(v.min, v.max - std::max(1, v.page) + 1));
+    verticalScrollBar()->setPageStep(std::max(1, v.page));
+    verticalScrollBar()->setValue(v.pos);
+    const LadderScrollInfo& h = core_->HScroll();
+    horizontalScrollBar()->setRange(h.min, std::max(h.min, h.max - h.page + 1));
+    horizontalScrollBar()->setPageStep(std::max(1, h.page));
+    horizontalScrollBar()->setValue(h.pos);
+    syncingScrollBars_ = false;
+}
+
+void CViewLadder::scrollContentsBy(int, int)
+{
+    if (syncingScrollBars_)
+        return;
+    syncingScrollBars_ = true;
+    if (verticalScrollBar()->value() != core_->FirstVisibleLine())
+        core_->SetVScrollPos(verticalScrollBar()->value());
+    if (horizontalScrollBar()->value() != core_->HScroll().pos)
+        core_->SetHScrollPos(horizontalScrollBar()->value());
+    syncingScrollBars_ = false;
+    ScrollBarsChanged();
+}
+
+void CViewLadder::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::white);
+    painter.setFont(font_);
+    ladder::qt::CQtLadderCanvas canvas(painter);
+    core_->Paint(canvas);
+}
+
+QImage CViewLadder::Grab()
+{
+    return viewport()->grab().toImage();
+}
+
+void CViewLadder::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    core_->SetClientSize(viewport()->width(), viewport()->height());
+}
+
+void CViewLadder::keyPressEvent(QKeyEvent* event)
+{
+    // Edit > Jump (Ctrl+G).
+    if (event->key() == Qt::Key_G && event->modifiers() == Qt::ControlModifier) {
+        core_->OnEditJump();
+        return;
+    }
+    const LadderKeyInput in = LadderKeyOf(event->key(), event->modifiers());
+    if (in.key == LadderKey::Other) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    core_->OnKeyDown(in);
+}
+
+void CViewLadder::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    core_->OnLButtonDown(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void CViewLadder::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    core_->OnLButtonUp();
+}
+
+void CViewLadder::wheelEvent(QWheelEvent* event)
+{
+    core_->OnMouseWheel(event->angleDelta().y());
+}
+
+bool CViewLadder::viewportEvent(QEvent* event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CViewLadder::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    core_->SetClientSize(viewport()->width(), viewport()->height());
+    if (!connected_) {
+        if (auto* f = MainFrame()) {
+            connected_ = true;
+            InstallFrameCommands(*f);
+            connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                QMdiSubWindow* mine = nullptr;
+                for (QWidget* p = parentWidget(); p != nullptr && mine == nullptr; p = p->parentWidget())
+                    mine = qobject_cast<QMdiSubWindow*>(p);
+                OnActivateView(w != nullptr && w == mine);
+            });
+        }
+    }
+    // A view that joins a document already in monitor mode joins the cycle.
+    if (!initialUpdated_) {
+        initialUpdated_ = true;
+        // The frame shrunk to fit: at most the line's width and 1200 pixels high.
+        QMdiSubWindow* sub = nullptr;
+        for (QWidget* p = parentWidget(); p != nullptr && sub == nullptr; p = p->parentWidget())
+            sub = qobject_cast<QMdiSubWindow*>(p);
+        if (sub != nullptr && !sub->isMaximized()) {
+            const QSize extra = sub->size() - viewport()->size();
+            const int w = std::min(viewport()->width(), core_->TotalWidth());
+            const int h = std::min(viewport()->height(), 1200);
+            if (w > 0 && h > 0)
+                sub->resize(w + extra.width(), h + extra.height());
+        }
+        if (doc_.IsMonitoring())
+            doc_.SetMonitorMode(1);
+    }
+}
+
+void CViewLadder::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+// The focus gone to a window of tool bar 136 or 137 (a floating bar being
+// closed): that bar is hidden and no longer wanted.
+void CViewLadder::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    auto* f = MainFrame();
+    QWidget* to = QApplication::focusWidget();
+    if (f == nullptr || to == nullptr)
+        return;
+    for (std::uint32_t id : {136u, 137u}) {
+        QToolBar* bar = f->GetToolBar(id);
+        if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
+            f->ShowToolBar(id, false);
+            f->ToolBarWanted(id) = 0;
+        }
+    }
+}
+
+void CViewLadder::OnActivateView(bool activate)
+{
+    core_->SetActive(activate);
+    auto* f = MainFrame();
+    if (!activate || f == nullptr)
+        return;
+    for (std::uint32_t id : kOtherToolBars)
+        f->ShowToolBar(id, false);
+    if (EditorGlobals().runMode != 2) {
+        for (std::uint32_t id : {136u, 137u})
+            if (f->ToolBarWanted(id) != 0 && !f->IsToolBarVisible(id))
+                f->ShowToolBar(id, true);
+    } else {
+        f->ShowToolBar(136, false);
+        f->ShowToolBar(137, false);
+        f->ShowToolBar(138, true);
+    }
+}
+
+} // namespace korveld::editor::qt

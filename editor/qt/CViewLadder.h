@@ -1,0 +1,97 @@
+#pragma once
+// The ladder view: a scroll area whose viewport the document paints through
+// CDocLadder::Draw. Every decision (layout, cursor, keys, selection, edits)
+// is the view core's; this widget turns Qt events into its calls, runs the
+// dialogs it asks for, and shows its status texts and tool bars.
+
+#include "app/TableEditorServices.h"
+#include "editor/CDocLadder.h"
+#include "editor/CLadderViewCore.h"
+#include "editor/CMeasureCanvas.h"
+#include "platform/Messages.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QPointer>
+
+#include <memory>
+
+namespace korveld::app {
+class CMfrmKorveld;
+}
+
+namespace korveld::editor::qt {
+
+class CViewLadder final : public QAbstractScrollArea,
+                          public ILadderViewHost,
+                          public ILadderDocView,
+                          public app::ICancelableView {
+    Q_OBJECT
+public:
+    CViewLadder(CDocLadder& doc, QWidget* parent = nullptr);
+    ~CViewLadder() override;
+
+    [[nodiscard]] CLadderViewCore& Core() { return *core_; }
+    [[nodiscard]] CDocLadder& Doc() { return doc_; }
+    // The main frame that holds the view (null outside one).
+    [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
+    // The viewport as painted now.
+    [[nodiscard]] QImage Grab();
+
+    // Tool bars when the view becomes (or stops being) the active one.
+    void OnActivateView(bool activate);
+    // 0x140B messages seen (monitor mode starts and ends).
+    [[nodiscard]] int MonitorMessages() const { return monitorMessages_; }
+
+    // ILadderViewHost
+    void Invalidate() override;
+    void SetStatusString(const std::string& text) override;
+    void SetStatusIdle() override;
+    void SetStatusText(std::uint32_t stringId) override;
+    [[nodiscard]] bool IsPlcUnidentified() const override;
+    std::optional<std::string> InputContactAddress(int addressMode, const std::string& text) override;
+    std::optional<ladder::CAddressTokenList> InputCoilAddress(int addressMode, int radix,
+                                                             const ladder::CAddressTokenList& texts, int column,
+                                                             int line) override;
+    std::optional<std::uint32_t> AskJumpCircuit(std::uint16_t count, std::uint32_t preset) override;
+    void ScrollBarsChanged() override;
+
+    // ILadderDocView
+    [[nodiscard]] std::uint64_t MessageTarget() const override { return target_.Id(); }
+    void Redraw() override { Invalidate(); }
+    void ClearSelection() override { core_->ClearSelection(); }
+    // ICancelableView: the monitor's requests come with the monitor.
+    void CancelRequestsAndWait() override { closing_ = true; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void OnMessage(const platform::Message& m);
+
+    CDocLadder& doc_;
+    QFont font_;
+    CMeasureCanvas measure_;
+    std::unique_ptr<CLadderViewCore> core_;
+    platform::MessageTarget target_;
+    bool syncingScrollBars_ = false;
+    bool closing_ = false;
+    bool connected_ = false;
+    bool initialUpdated_ = false;
+    int monitorMessages_ = 0;
+};
+
+// Qt key to the ladder view's key (Other for keys the view does not use).
+[[nodiscard]] LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+} // namespace korveld::editor::qt
