@@ -97,6 +97,15 @@ public:
     // 0x1405 of a request of this operation; false when the tag is not its own.
     bool OnRequestDone(int result, std::int32_t tag);
     void FinishOnline(int code, int kind);
+    // The progress window's Cancel reached the frame through another reply:
+    // the operation ends as a stopped one (its own request is dropped).
+    void OnStopped();
+    // Shut-down and disconnect: the running request is told to stop; the
+    // operation's state stays for the reply that still comes.
+    void CancelRequest();
+    // True for the tags the operation's chains use (they never collide with
+    // the frame's other requests).
+    [[nodiscard]] static bool IsOnlineTag(std::int32_t tag);
     // 0x1406.
     void OnProgressEnd();
 

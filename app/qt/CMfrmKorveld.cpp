@@ -10,6 +10,7 @@
 #include "app/qt/CDlgOptionPropPageGeneral.h"
 #include "app/qt/CDlgOptionPropPageLadderCheck.h"
 #include "app/qt/CDlgOptionPropPageLadderEditor.h"
+#include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -81,6 +82,9 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     : QMainWindow(parent), options_(options), target_([this](const platform::Message& m) { OnMessage(m); })
 {
     link_ = std::make_unique<FrameLink>(*this, options_.runMode, Controller().IsSet());
+    onlineHost_ = std::make_unique<CFrameOnlineHost>(*this);
+    online_ = std::make_unique<COnlineOperation>(*onlineHost_, link_->Target(), link_->Counter());
+    link_->SetOnlineOperation(online_.get());
     setWindowTitle(Text(57344));
     setAcceptDrops(true);
     for (const auto& tb : res::EditorToolBars())
@@ -88,7 +92,11 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     resize(1024, 720);
 }
 
-CMfrmKorveld::~CMfrmKorveld() = default;
+CMfrmKorveld::~CMfrmKorveld()
+{
+    link_->SetOnlineOperation(nullptr);
+    online_.reset();
+}
 
 bool CMfrmKorveld::Create()
 {
@@ -137,6 +145,18 @@ void CMfrmKorveld::InstallOnlineCommands()
 {
     FrameLink& l = *link_;
     SetMessageHandler(kMsgAutoConnect, [&l](const platform::Message&) { l.OnConnect(); });
+    SetMessageHandler(kMsgReadFromPlc, [this](const platform::Message& m) {
+        online_->OnReadFromPlc(static_cast<int>(m.wParam));
+        UpdateCommandUi();
+    });
+    SetMessageHandler(kMsgWriteToPlc, [this](const platform::Message& m) {
+        online_->OnWriteToPlc(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+        UpdateCommandUi();
+    });
+    SetMessageHandler(kMsgProgressEnd, [this](const platform::Message&) {
+        online_->OnProgressEnd();
+        UpdateCommandUi();
+    });
     SetCommandHandler(kCommConnect, [&l] { l.OnConnect(); }, [&l] { return CommandUi{!l.IsConnected()}; });
     SetCommandHandler(kCommDisconnect, [&l] { l.OnDisconnect(); }, [&l] { return CommandUi{l.IsConnected()}; });
     SetCommandHandler(kOpRun, [&l] { l.OnPlcRun(); });
@@ -542,6 +562,7 @@ void CMfrmKorveld::DestroyWindowSequence()
     for (auto& r : link_->Slots())
         if (r)
             r->Cancel();
+    online_->CancelRequest();
     if (floatButton_) {
         delete floatButton_.data();
         floatButton_ = nullptr;
