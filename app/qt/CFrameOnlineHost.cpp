@@ -1,6 +1,7 @@
 #include "app/qt/CFrameOnlineHost.h"
 
 #include "app/COnlineOperation.h"
+#include "app/ControllingChannel.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgOnlineProgress.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -54,6 +55,9 @@ void CFrameOnlineHost::StartProgress(const std::string& direction, const std::st
     progress_->setAttribute(Qt::WA_DeleteOnClose, false);
     progress_->show();
     progress_->activateWindow();
+    // A controlling program learns that a transfer window is open.
+    if (Controller().IsSet())
+        (void)Controller().Post(kMsgTransferWindow, 1, 0);
 }
 
 void CFrameOnlineHost::SetProgressRange(int range)
@@ -76,6 +80,8 @@ void CFrameOnlineHost::CloseProgress()
     progress_->hide();
     progress_->deleteLater();
     progress_ = nullptr;
+    if (Controller().IsSet())
+        (void)Controller().Post(kMsgTransferWindow, 0, 0);
     (void)platform::PostMessage(frame_.Target(), kMsgProgressEnd, 0, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/qt/LadderOnlineAdapter.h"
 
+#include "app/CommandOptions.h"
+#include "app/DocumentString.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -7,6 +9,7 @@
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "platform/CodePage.h"
+#include "res/Resources.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -44,7 +47,11 @@ void LadderOnlineAdapter::SetMonitorMode(int flag) { doc_.Ladder().SetMonitorMod
 
 std::unique_ptr<app::ILadderOnlineDocument> OpenOnlineLadder(app::CMfrmKorveld& frame)
 {
-    const app::CDocTemplate tmpl = LadderTemplate(135);
+    app::CDocTemplate tmpl = LadderTemplate(135);
+    // The same "Ladder program" type the application registered.
+    tmpl.strings = app::DocumentString::Parse(res::DocumentStringOf(tmpl.resourceId));
+    if (app::CommandLine().runMode == 2)
+        tmpl.sharedMenu = false;
     auto made = tmpl.makeDocument();
     auto* doc = dynamic_cast<CLadderDocument*>(made.get());
     if (doc == nullptr || !doc->OnNewDocument())
