@@ -121,7 +121,13 @@ public:
     // Kinds 0-6 only take remote I/O address codes below 0x3600.
     [[nodiscard]] static bool IsRioTableForPlc(std::span<const std::uint8_t, 256> table, int plcKind);
 
-    [[nodiscard]] bool IsBusy() const { return request_ != nullptr || state_.progressRunning; }
+    // Busy until the finish has run: a finish deferred to 0x1406 still frees
+    // the state, so nothing may start before it (a handed image would go).
+    [[nodiscard]] bool IsBusy() const
+    {
+        return request_ != nullptr || state_.progressRunning || state_.deferredCode != kNoDeferredCode ||
+               state_.deferredKind != kNoDeferredKind;
+    }
     [[nodiscard]] const OnlineState& State() const { return state_; }
     [[nodiscard]] const std::vector<std::uint8_t>& ProgramFromController() const
     {

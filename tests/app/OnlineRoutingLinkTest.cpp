@@ -56,17 +56,14 @@ struct View final : IFrameView {
 struct Host final : IOnlineHost {
     std::shared_ptr<comm::CPlcPort> port;
     platform::TargetId frame = 0;
-    int closes = 0, finishedPanes = 0, stoppedPanes = 0;
+    int starts = 0, closes = 0, finishedPanes = 0, stoppedPanes = 0;
     std::shared_ptr<comm::CPlcPort> GetPlcPort() override { return port; }
     int PlcKind() const override { return 0; }
-    void StartProgress(const std::string&, const std::string&, const std::string&) override {}
+    void StartProgress(const std::string&, const std::string&, const std::string&) override { ++starts; }
     void SetProgressRange(int) override {}
     void ProgressStep(int, int, int) override {}
-    void CloseProgress() override
-    {
-        ++closes;
-        (void)platform::PostMessage(frame, kMsgProgressEnd, 0, 0);
-    }
+    // The progress window's end (0x1406) is posted by the test.
+    void CloseProgress() override { ++closes; }
     void EnableFrame() override {}
     void ActivateFrame() override {}
     void Pause(int) override {}
@@ -126,6 +123,12 @@ TEST(OnlineRouting, AStopSeenOnAnotherReplyEndsTheOperationOnceAndItsLateReplyIs
         ASSERT_TRUE(op.IsBusy());
         comm::State().stopFlag = 1;
         (void)platform::PostMessage(link.Target(), comm::kMsgRequestDone, 0, 39);
+        ASSERT_TRUE(dispatcher.PumpUntil([&] { return host.closes == 1; }, 5s));
+        // Until the window's end the deferred finish still holds the operation.
+        EXPECT_TRUE(op.IsBusy());
+        op.OnReadFromPlc(kOnlineLadder);
+        EXPECT_EQ(host.starts, 1) << "nothing starts before the finish";
+        (void)platform::PostMessage(progressEnd.Id(), kMsgProgressEnd, 0, 0);
         ASSERT_TRUE(dispatcher.PumpUntil([&] { return !op.IsBusy(); }, 5s));
         EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{kIdsTransferStopped}));
         EXPECT_EQ(host.stoppedPanes, 1);

@@ -247,7 +247,9 @@ TEST_F(OnlineFrame, WriteToPlcFromTheOnlineWindowHandsItsImageToTheFrame)
     doc->Ladder().SetModifiedFlag(true);
     prompt->Clear();
     doc->Ladder().OnMonitorMode(); // "Write to PLC?" Yes: the image and 0x1409 (1, 2)
-    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000))
+        << ::testing::PrintToString(prompt->ShownIds()) << frame_->GetStatusText(0)
+        << frame_->Online().State().programImage.size();
     ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
 
     EXPECT_EQ(ControllerProgram(plc_, kProgram.size()), kProgram);
