@@ -65,14 +65,7 @@ bool COnlineOperation::OnRequestDone(int result, std::int32_t tag)
     auto& cs = comm::State();
     if (cs.stopFlag.load() != 0) {
         cs.stopFlag = 0;
-        if (cs.automaticTransferState.load() == 2 && state_.fileSidePending) {
-            host_.ReportTransferResult(0);
-            FinishOnline(kFinishDone, kOnlineLadder);
-            host_.PassAutomaticTransferLatches();
-        } else {
-            FinishOnline(kFinishStopped, kOnlineLadder);
-            host_.PassDrivenJobLatch();
-        }
+        OnStopped();
         return true;
     }
     if (result == 0)
@@ -104,6 +97,30 @@ bool COnlineOperation::OnRequestDone(int result, std::int32_t tag)
     if (read_.OnReply(result, tag, *reply))
         return true;
     return write_.OnReply(result, tag, *reply);
+}
+
+void COnlineOperation::OnStopped()
+{
+    if (comm::State().automaticTransferState.load() == 2 && state_.fileSidePending) {
+        host_.ReportTransferResult(0);
+        FinishOnline(kFinishDone, kOnlineLadder);
+        host_.PassAutomaticTransferLatches();
+    } else {
+        FinishOnline(kFinishStopped, kOnlineLadder);
+        host_.PassDrivenJobLatch();
+    }
+}
+
+void COnlineOperation::CancelRequest()
+{
+    if (request_)
+        (void)request_->Cancel();
+}
+
+bool COnlineOperation::IsOnlineTag(std::int32_t tag)
+{
+    return tag == 27 || (tag >= 45 && tag <= 48) || (tag >= 53 && tag <= 71) || tag == 88 || tag == 89 ||
+           (tag >= 94 && tag <= 100) || tag == 103;
 }
 
 void COnlineOperation::PassCompareLatch()

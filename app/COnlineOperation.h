@@ -97,6 +97,15 @@ public:
     // 0x1405 of a request of this operation; false when the tag is not its own.
     bool OnRequestDone(int result, std::int32_t tag);
     void FinishOnline(int code, int kind);
+    // The progress window's Cancel reached the frame through another reply:
+    // the operation ends as a stopped one (its own request is dropped).
+    void OnStopped();
+    // Shut-down and disconnect: the running request is told to stop; the
+    // operation's state stays for the reply that still comes.
+    void CancelRequest();
+    // True for the tags the operation's chains use (they never collide with
+    // the frame's other requests).
+    [[nodiscard]] static bool IsOnlineTag(std::int32_t tag);
     // 0x1406.
     void OnProgressEnd();
 
@@ -112,7 +121,13 @@ public:
     // Kinds 0-6 only take remote I/O address codes below 0x3600.
     [[nodiscard]] static bool IsRioTableForPlc(std::span<const std::uint8_t, 256> table, int plcKind);
 
-    [[nodiscard]] bool IsBusy() const { return request_ != nullptr || state_.progressRunning; }
+    // Busy until the finish has run: a finish deferred to 0x1406 still frees
+    // the state, so nothing may start before it (a handed image would go).
+    [[nodiscard]] bool IsBusy() const
+    {
+        return request_ != nullptr || state_.progressRunning || state_.deferredCode != kNoDeferredCode ||
+               state_.deferredKind != kNoDeferredKind;
+    }
     [[nodiscard]] const OnlineState& State() const { return state_; }
     [[nodiscard]] const std::vector<std::uint8_t>& ProgramFromController() const
     {

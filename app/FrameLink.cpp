@@ -1,6 +1,7 @@
 #include "app/FrameLink.h"
 
 #include "app/AppSettings.h"
+#include "app/COnlineOperation.h"
 #include "app/CommandOptions.h"
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
@@ -307,6 +308,8 @@ bool FrameLink::CancelAndWaitRequests(std::chrono::milliseconds limit)
     for (auto& r : slots_)
         if (r)
             r->Cancel();
+    if (online_ != nullptr)
+        online_->CancelRequest();
     return WaitForRequests(*counter_, ShellEvent(), limit);
 }
 
@@ -609,12 +612,22 @@ void FrameLink::OnBlockRead(int result, int slot, bool composition)
 
 void FrameLink::OnRequestDone(int result, std::int32_t tag)
 {
+    // The online operation's tags are its own (its chains use no tag of this
+    // dispatcher's table); it also ends itself when the stop flag is set.
+    if (online_ != nullptr && COnlineOperation::IsOnlineTag(tag)) {
+        if (!online_->OnRequestDone(result, tag))
+            return; // a reply of a request the operation already let go
+        view_.ControllerChanged();
+        return;
+    }
     if (tag != 35 && tag != 90 && comm::State().stopFlag.load() != 0) {
         // A stopped online operation: this reply ends it and frees its slot.
         comm::State().stopFlag = 0;
         for (auto& r : slots_)
             if (r && r->GetTag() == tag && !r->IsRunning())
                 r.reset();
+        if (online_ != nullptr && online_->IsBusy())
+            online_->OnStopped();
         return;
     }
     const bool done = result == comm::kResultDone;

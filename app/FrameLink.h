@@ -85,6 +85,8 @@ struct LinkInfo {
 // Takes a reply over; the count is clamped to the bytes that came and to 64.
 void TakeLinkInfo(LinkInfo& info, const std::uint8_t* data, std::size_t n);
 
+class COnlineOperation;
+
 class IFrameView {
 public:
     virtual ~IFrameView() = default;
@@ -140,6 +142,12 @@ public:
     [[nodiscard]] std::int32_t RequestedBaud() const { return requestedBaud_; }
     // The station the link info dialog chose (PLC link info).
     std::function<std::optional<std::uint8_t>(const LinkInfo&)> chooseStation;
+
+    // The frame's online read/write: its replies come through this link's
+    // dispatcher (it uses this link's target and in-flight counter).
+    void SetOnlineOperation(COnlineOperation* op) { online_ = op; }
+    // The communication error box of the frame (once until a request succeeds).
+    void ShowCommError() { CommError(); }
 
     // Shut-down and disconnect: cancels every running request of the slots and
     // waits (bounded) until their workers have ended; true when they did.
@@ -217,6 +225,7 @@ private:
     void OnBlockRead(int result, int slot, bool composition);
 
     IFrameView& view_;
+    COnlineOperation* online_ = nullptr;
     int runMode_;
     bool controllingSet_;
     platform::MessageTarget target_;

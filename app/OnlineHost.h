@@ -28,6 +28,10 @@ public:
     virtual void SetOnline(bool online) = 0;
     // 1 loaded, 9 the task selected by /TNO: is not in the program, other: failure.
     virtual int LoadProgramImage(std::span<const std::uint8_t> image) = 0;
+    // The finish of a read or write: the modified flag, and monitor mode
+    // after a write from View > Monitor mode.
+    virtual void SetModified(bool /*modified*/) {}
+    virtual void SetMonitorMode(int /*flag*/) {}
 };
 
 // A link table model of a configuration (1: the connected controller).

@@ -6,6 +6,7 @@
 #include "app/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/LadderOnlineAdapter.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     int code = 0;
     {
         editor::qt::RegisterLadderTemplates();
+        editor::qt::RegisterLadderOnlineOpeners();
         app::CKorveldApp application;
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);

@@ -11,6 +11,7 @@
 #include "app/qt/CDlgOptionPropPageGeneral.h"
 #include "app/qt/CDlgOptionPropPageLadderCheck.h"
 #include "app/qt/CDlgOptionPropPageLadderEditor.h"
+#include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -82,6 +83,9 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     : QMainWindow(parent), options_(options), target_([this](const platform::Message& m) { OnMessage(m); })
 {
     link_ = std::make_unique<FrameLink>(*this, options_.runMode, Controller().IsSet());
+    onlineHost_ = std::make_unique<CFrameOnlineHost>(*this);
+    online_ = std::make_unique<COnlineOperation>(*onlineHost_, link_->Target(), link_->Counter());
+    link_->SetOnlineOperation(online_.get());
     setWindowTitle(Text(57344));
     setAcceptDrops(true);
     for (const auto& tb : res::EditorToolBars())
@@ -96,6 +100,8 @@ CMfrmKorveld::~CMfrmKorveld()
     // frame's command update.
     if (mdi_)
         mdi_->disconnect(this);
+    link_->SetOnlineOperation(nullptr);
+    online_.reset();
 }
 
 bool CMfrmKorveld::Create()
@@ -145,6 +151,18 @@ void CMfrmKorveld::InstallOnlineCommands()
 {
     FrameLink& l = *link_;
     SetMessageHandler(kMsgAutoConnect, [&l](const platform::Message&) { l.OnConnect(); });
+    SetMessageHandler(kMsgReadFromPlc, [this](const platform::Message& m) {
+        online_->OnReadFromPlc(static_cast<int>(m.wParam));
+        UpdateCommandUi();
+    });
+    SetMessageHandler(kMsgWriteToPlc, [this](const platform::Message& m) {
+        online_->OnWriteToPlc(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+        UpdateCommandUi();
+    });
+    SetMessageHandler(kMsgProgressEnd, [this](const platform::Message&) {
+        online_->OnProgressEnd();
+        UpdateCommandUi();
+    });
     SetCommandHandler(kCommConnect, [&l] { l.OnConnect(); }, [&l] { return CommandUi{!l.IsConnected()}; });
     SetCommandHandler(kCommDisconnect, [&l] { l.OnDisconnect(); }, [&l] { return CommandUi{l.IsConnected()}; });
     SetCommandHandler(kOpRun, [&l] { l.OnPlcRun(); });
@@ -579,6 +597,7 @@ void CMfrmKorveld::DestroyWindowSequence()
     for (auto& r : link_->Slots())
         if (r)
             r->Cancel();
+    online_->CancelRequest();
     if (floatButton_) {
         delete floatButton_.data();
         floatButton_ = nullptr;

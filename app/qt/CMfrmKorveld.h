@@ -5,6 +5,7 @@
 // lets every running request end before the settings are saved.
 
 #include "app/CommandOptions.h"
+#include "app/COnlineOperation.h"
 #include "app/CommandUpdate.h"
 #include "app/FrameLink.h"
 #include "app/qt/CDlgFloatButton.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,14 +33,13 @@ namespace korveld::app {
 
 class CChildFrame;
 class CDlgPleaseWait;
+class CFrameOnlineHost;
 class CDlgOptionPropPageGeneral;
 
 inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
 inline constexpr std::uint32_t kMsgReconnect = 0x1404;
 inline constexpr std::uint32_t kMsgRequestDone = 0x1405;
-inline constexpr std::uint32_t kMsgProgressClosed = 0x1406;
-inline constexpr std::uint32_t kMsgReadFromPlc = 0x1408;
-inline constexpr std::uint32_t kMsgWriteToPlc = 0x1409;
+inline constexpr std::uint32_t kMsgProgressClosed = kMsgProgressEnd;
 inline constexpr std::uint32_t kMsgAutoConnect = 0x140D;
 inline constexpr int kRequestSlots = 18;
 
@@ -125,6 +126,17 @@ public:
     [[nodiscard]] QMdiArea* MdiArea() const { return mdi_; }
     void AddChildFrame(CChildFrame* child);
 
+    // Online read (0x1408) and write (0x1409) of editor data; they end with
+    // 0x1406 from the progress window.
+    [[nodiscard]] COnlineOperation& Online() { return *online_; }
+    [[nodiscard]] CFrameOnlineHost& OnlineHost() { return *onlineHost_; }
+    void OnReadFromPlc(int kind) { online_->OnReadFromPlc(kind); }
+    void OnWriteToPlc(int kind, int writeOption) { online_->OnWriteToPlc(kind, writeOption); }
+    void FinishOnline(int code, int kind) { online_->FinishOnline(code, kind); }
+    // The ladder document's built image for its Write to PLC (0x1409 follows).
+    void SetProgramImage(std::span<const std::uint8_t> image) { online_->SetProgramImage(image); }
+    void FreeProgramImage() { online_->FreeProgramImage(); }
+
     // Requests of the frame: 18 slots and the in-flight counter that every
     // request the frame starts lowers when its worker ends.
     std::array<std::shared_ptr<comm::CPlcRequest>, kRequestSlots>& RequestSlots() { return link_->Slots(); }
@@ -182,6 +194,9 @@ private:
     };
     CommandOptions options_;
     std::unique_ptr<FrameLink> link_;
+    // After the link: the operation's late replies go through the link's target.
+    std::unique_ptr<CFrameOnlineHost> onlineHost_;
+    std::unique_ptr<COnlineOperation> online_;
     std::optional<StateOverride> override_;
     QPointer<CDlgFloatButton> floatButton_;
     std::unique_ptr<CDlgPleaseWait> pleaseWait_;

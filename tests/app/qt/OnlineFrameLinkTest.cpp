@@ -1,0 +1,285 @@
+// The main frame's online read and write in the running shell, offscreen,
+// against the simulated controller over TCP: 0x1408 opens "Ladder program
+// [online]" with the program drawn, its Write to PLC hands the image back
+// through the frame, Cancel in the progress window stops a read. The
+// controller's program is written here word by word, high byte first.
+
+#include "app/AppSettings.h"
+#include "app/COnlineOperation.h"
+#include "app/ControllingChannel.h"
+#include "app/FrameLink.h"
+#include "app/OnlineStrings.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CDlgOnlineProgress.h"
+#include "app/qt/CFrameOnlineHost.h"
+#include "app/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/CLadderDocument.h"
+#include "editor/qt/CViewLadder.h"
+#include "editor/qt/LadderOnlineAdapter.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korveld::app {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "korveld_test_app_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+std::string MakeTempDir(const char* tag)
+{
+    std::string t = "/tmp/korveld_" + std::string(tag) + "_XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back('\0');
+    const char* d = ::mkdtemp(buf.data());
+    return d != nullptr ? d : "";
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// X001 --( Y010 ), X002 --( Y011 ), END: the code words as the controller
+// holds them (high byte first), with the name in system RAM 0x10-0x1F and
+// word 0 as X, word 1 as Y in information block 1.
+const Bytes kProgram = {0x80, 0x01, 0xC0, 0x10, 0x80, 0x02, 0xC0, 0x11, 0xFF, 0xFF};
+
+void LoadController(fakeplc::FakePlc& plc)
+{
+    plc.WithModel([](fakeplc::PlcModel& m) {
+        Bytes sys(0x1000, 0);
+        for (std::size_t i = 0; i < 0x20; ++i)
+            sys[i] = ' ';
+        const std::string name = "PUMPS01";
+        std::copy(name.begin(), name.end(), sys.begin() + 0x10);
+        // The size word: code bytes - 2.
+        sys[0x93E] = 0x00;
+        sys[0x93F] = static_cast<std::uint8_t>(kProgram.size() - 2);
+        (void)m.Write(fakeplc::Area::System, 0, sys);
+        auto& info = m.InfoBlock(1);
+        std::fill(info.begin(), info.end(), 0xFF);
+        info[0] = 0x00;
+        info[1] = 0x04;
+        auto& p = m.Program(0);
+        std::fill(p.begin(), p.end(), 0xFF);
+        std::copy(kProgram.begin(), kProgram.end(), p.begin());
+    });
+}
+
+Bytes ControllerProgram(fakeplc::FakePlc& plc, std::size_t n)
+{
+    Bytes out;
+    plc.WithModel([&](fakeplc::PlcModel& m) { out.assign(m.Program(0).begin(), m.Program(0).begin() + n); });
+    return out;
+}
+
+std::string TextAt(const editor::CDocLadder& doc, int column, int line)
+{
+    ladder::CAddressTokenList texts;
+    doc.GetAddressTexts(column, line, texts, 0);
+    std::string t = !texts.empty() && texts[0] ? texts[0]->Text() : std::string();
+    while (!t.empty() && t.front() == ' ')
+        t.erase(t.begin());
+    return t;
+}
+
+class OnlineFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        configDir_ = MakeTempDir("ocfg");
+        runtimeDir_ = MakeTempDir("ort");
+        ::setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        Controller().Close();
+        comm::State().Reset();
+        editor::qt::RegisterLadderTemplates();
+        editor::qt::RegisterLadderOnlineOpeners();
+        app_ = std::make_unique<CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        frame_ = app_->MainFrame();
+        frame_->resize(1200, 800);
+        frame_->OnlineHost().pauseLimit = 0;
+
+        tcpPort_ = plc_.StartTcp();
+        ASSERT_NE(tcpPort_, 0);
+        Settings().RemoteIp = "127.0.0.1";
+        Settings().RemotePort = tcpPort_;
+        Settings().CheckRunStop = 0;
+        Settings().CheckAutoNegotiation = 0;
+        PasswordState() = 3;
+        LoadController(plc_);
+        frame_->SetConnectWay(8);
+        frame_->Link().OnConnect();
+        ASSERT_TRUE(PumpUntil([this] {
+            return frame_->Link().IsConnected() && frame_->GetPlcKind() != kPlcKindNone;
+        })) << "connected and identified";
+    }
+    void TearDown() override
+    {
+        (void)PumpUntil([this] { return !frame_->Online().IsBusy(); }, 5000);
+        frame_->MdiArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        if (frame_->GetPlcPort())
+            (void)frame_->GetPlcPort()->Disconnect();
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        plc_.Stop();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        comm::State().Reset();
+    }
+
+    // 0x1408 (ladder program) posted as the ladder window and Tool menu post it.
+    editor::qt::CLadderDocument* ReadLadder()
+    {
+        platform::PostMessage(frame_->Target(), kMsgReadFromPlc, kOnlineLadder, 0);
+        if (!PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000))
+            return nullptr;
+        if (!PumpUntil([this] { return !frame_->Online().IsBusy(); }))
+            return nullptr;
+        auto* sub = qobject_cast<CChildFrame*>(frame_->MdiArea()->currentSubWindow());
+        return sub ? dynamic_cast<editor::qt::CLadderDocument*>(sub->Document()) : nullptr;
+    }
+
+    std::string ExpectedTitle() const
+    {
+        // Kind 2 asks for the area (the scripted Yes: the normal area).
+        return frame_->GetPlcKind() == 2 ? "PUMPS01.ksq - Normal area [online]" : "PUMPS01.ksq [online]";
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::string configDir_, runtimeDir_;
+    std::unique_ptr<CKorveldApp> app_;
+    CMfrmKorveld* frame_ = nullptr;
+    fakeplc::FakePlc plc_;
+    std::uint16_t tcpPort_ = 0;
+};
+
+TEST_F(OnlineFrame, ReadOpensTheOnlineLadderWindowWithTheControllersProgramDrawn)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    auto* doc = ReadLadder();
+    ASSERT_NE(doc, nullptr) << "the online window opened";
+    QMdiSubWindow* sub = frame_->MdiArea()->currentSubWindow();
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(sub->windowTitle().toStdString(), ExpectedTitle());
+    EXPECT_EQ(doc->Title(), ExpectedTitle());
+    EXPECT_EQ(doc->Ladder().GetOnlineTitle(), ExpectedTitle());
+    EXPECT_TRUE(doc->Ladder().IsOnline());
+    EXPECT_TRUE(editor::CDocLadder::OnlineDocumentExists());
+    EXPECT_FALSE(doc->Ladder().IsModified()) << "a finished read leaves the window unmodified";
+    EXPECT_EQ(TextAt(doc->Ladder(), 0, 0), "X001");
+    EXPECT_EQ(TextAt(doc->Ladder(), 11, 0), "Y010");
+    EXPECT_GE(doc->Ladder().GetLineCount(), 3);
+
+    EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
+    EXPECT_TRUE(frame_->isEnabled()) << "the frame is enabled again after 0x1406";
+    EXPECT_EQ(frame_->OnlineHost().Progress(), nullptr) << "the progress window is gone";
+    for (auto id : prompt->ShownIds())
+        EXPECT_EQ(id, kIdsReadNormalArea) << "no box but the area question";
+
+    const QString out = QStringLiteral(KORVELD_TEST_OUT);
+    QDir().mkpath(out);
+    EXPECT_TRUE(frame_->grab().save(out + QStringLiteral("/online_ladder_read.png")));
+}
+
+TEST_F(OnlineFrame, WriteToPlcFromTheOnlineWindowHandsItsImageToTheFrame)
+{
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = ReadLadder();
+    ASSERT_NE(doc, nullptr);
+    // The controller loses its program; the window writes it back.
+    plc_.WithModel([](fakeplc::PlcModel& m) { std::fill(m.Program(0).begin(), m.Program(0).end(), 0x00); });
+    doc->Ladder().SetModifiedFlag(true);
+    prompt->Clear();
+    doc->Ladder().OnMonitorMode(); // "Write to PLC?" Yes: the image and 0x1409 (1, 2)
+    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000))
+        << ::testing::PrintToString(prompt->ShownIds()) << frame_->GetStatusText(0)
+        << frame_->Online().State().programImage.size();
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+
+    EXPECT_EQ(ControllerProgram(plc_, kProgram.size()), kProgram);
+    EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
+    EXPECT_FALSE(doc->Ladder().IsModified());
+    EXPECT_TRUE(doc->Ladder().IsMonitoring()) << "write option 2 switches monitor mode on";
+    EXPECT_TRUE(frame_->Online().State().programImage.empty()) << "the handed image is freed at the finish";
+    ASSERT_FALSE(prompt->ShownIds().empty());
+    EXPECT_EQ(prompt->ShownIds().front(), 65206u);
+}
+
+TEST_F(OnlineFrame, CancelInTheProgressWindowStopsTheReadWithItsBoxAndEnablesTheFrame)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const auto subs = frame_->MdiArea()->subWindowList().size();
+    // Cancel is pressed before the first reply is handled.
+    frame_->OnReadFromPlc(kOnlineLadder);
+    ASSERT_NE(frame_->OnlineHost().Progress(), nullptr);
+    EXPECT_FALSE(frame_->isEnabled()) << "the frame is disabled while the progress window is open";
+    frame_->OnlineHost().Progress()->CancelButton()->click();
+    EXPECT_FALSE(frame_->OnlineHost().Progress()->CancelButton()->isEnabled());
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+
+    EXPECT_EQ(frame_->GetStatusText(0), " Transfer stopped.");
+    const auto ids = prompt->ShownIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), kIdsTransferStopped), ids.end());
+    EXPECT_TRUE(frame_->isEnabled());
+    EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), subs) << "no window for a stopped read";
+    EXPECT_EQ(comm::State().stopFlag.load(), 0);
+}
+
+} // namespace
+} // namespace korveld::app
