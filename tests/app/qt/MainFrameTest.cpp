@@ -1,3 +1,4 @@
+#include "support/QtTestApp.h"
 #include "app/AppSettings.h"
 #include "app/CommandOptions.h"
 #include "app/ControllingChannel.h"
@@ -47,26 +48,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_test_app_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
-std::string MakeTempDir(const char* tag)
-{
-    std::string t = "/tmp/korveld_" + std::string(tag) + "_XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    const char* d = ::mkdtemp(buf.data());
-    return d != nullptr ? d : "";
-}
+using korveld::testsupport::MakeTempDir;
 
 // A document type of the tests' own.
 struct TestView final : ICancelableView {

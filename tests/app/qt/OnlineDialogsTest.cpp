@@ -1,5 +1,6 @@
 // The connection, time-out, password and option windows, and connecting from
 // the connection dialog to the simulated controller over TCP/IP.
+#include "support/QtTestApp.h"
 #include "app/AppSettings.h"
 #include "app/CommandOptions.h"
 #include "app/Connections.h"
@@ -41,17 +42,7 @@
 namespace korveld::app {
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_test_online_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
 bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
 {

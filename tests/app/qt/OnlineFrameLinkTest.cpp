@@ -4,6 +4,7 @@
 // through the frame, Cancel in the progress window stops a read. The
 // controller's program is written here word by word, high byte first.
 
+#include "support/QtTestApp.h"
 #include "app/AppSettings.h"
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
@@ -49,26 +50,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_test_app_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
-std::string MakeTempDir(const char* tag)
-{
-    std::string t = "/tmp/korveld_" + std::string(tag) + "_XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    const char* d = ::mkdtemp(buf.data());
-    return d != nullptr ? d : "";
-}
+using korveld::testsupport::MakeTempDir;
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
 {

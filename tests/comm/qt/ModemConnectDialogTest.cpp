@@ -1,3 +1,4 @@
+#include "support/QtTestApp.h"
 #include "comm/qt/CDlgModemConnect.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-// Lives to the end of the process: a QApplication torn down by the exit
-// handlers outlives the platform plugin.
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
 TEST(ModemConnectDialog, ProgressLinesAndEndByTheLine)
 {

@@ -2,6 +2,7 @@
 // to the simulated controller over TCP through the Transfer window, the
 // progress window's lines, blink, Cancel and its notices, and the register
 // verify results by kind. A picture of the progress window is saved.
+#include "support/QtTestApp.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -40,17 +41,7 @@ using namespace korveld::comm;
 
 namespace {
 
-// One application for the whole executable, whichever test file makes it first.
-QApplication& App()
-{
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *existing;
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
 // Pumps the Qt loop (a test's wait, never the program's) until pred holds.
 bool WaitUntil(const std::function<bool()>& pred, int ms = 20000)

@@ -3,6 +3,7 @@
 // contacts, coils, a timer with its preset and a function instruction
 // entered through the dialogs, then the program checked through the model
 // and by encoding and decoding it. Screenshots go to the test artefacts.
+#include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
 #include "app/AppSettings.h"
@@ -48,17 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_test_editor_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
 void Pump()
 {
