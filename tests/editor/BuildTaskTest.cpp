@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korveld::editor {
 namespace {
 
@@ -69,7 +71,8 @@ TEST(LadderBuild, AFaultMovesTheCursorSaveSize)
 }
 
 struct TaskBench : test::UndoBench {
-    TaskBench()
+    // Task 3 spans circuits 10 to 14; `tweak` may change the circuits first.
+    explicit TaskBench(const std::function<void(std::vector<ladder::sketch::Circuit>&)>& tweak = {})
     {
         std::vector<ladder::sketch::Circuit> c;
         for (int i = 0; i < 10; ++i)
@@ -80,6 +83,8 @@ struct TaskBench : test::UndoBench {
         c.push_back({"X102 | Y102"});
         c.push_back({"- | FL080 3"});
         c.push_back({"X110 | Y110"});
+        if (tweak)
+            tweak(c);
         whole = ladder::sketch::Build(c);
         doc.GetProgram()->CopyFrom(*whole);
         EditorGlobals().taskNumber = 3;
@@ -133,6 +138,41 @@ TEST(LadderTask, TheTasksOwnEndTypedIntoThePart)
     EXPECT_EQ(b.view.CursorLine(), 1);
     ASSERT_EQ(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "Build failed.\nThe task can not be defined.");
+}
+
+// Faults the build finds in the whole program, shown in the task part.
+TEST(LadderTask, FaultsOfTheWholeProgramArePlacedInThePart)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<ladder::sketch::Circuit>&)> tweak;
+        const char* text;
+        int line, column; // -1: the cursor stays
+    };
+    const Case cases[] = {
+        // The second label 5 lies after the task: the one in the part is shown.
+        {"repeated label", [](auto& c) { c[11] = {"- | FL056 5"}; c.push_back({"- | FL056 5"}); },
+         "Label is defined repeatedly.", 0, 11},
+        // The second coil Y101 lies after the task: the part's own coil is shown.
+        {"repeated coil", [](auto& c) { c.push_back({"X111 | Y101"}); }, "Coil is used repeatedly.", 1, 11},
+        // A second task start typed into the part leaves task 3 without its end.
+        {"task end", [](auto& c) { c[12] = {"- | FL075 4"}; }, "The task can not be defined.", 1, 11},
+        // A fault outside the task moves no cursor.
+        {"outside", [](auto& c) { c[2] = {"? | Y002"}; }, "Address is not registered.", -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        platform::ScopedScriptedPrompt prompt;
+        TaskBench b(k.tweak);
+        ASSERT_TRUE(b.doc.LocateTask());
+        b.view.SetCursor(2, 0);
+        EXPECT_EQ(b.doc.Build(), 0);
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].text, std::string("Build failed.\n") + k.text);
+        EXPECT_EQ(b.doc.GetProgram(), &b.doc.UndoList().CurrentProgram());
+        EXPECT_EQ(b.view.CursorLine(), k.line < 0 ? 0 : k.line);
+        EXPECT_EQ(b.view.CursorColumn(), k.column < 0 ? 2 : k.column);
+    }
 }
 
 TEST(LadderTask, StartAfterEndIsNotFound)
