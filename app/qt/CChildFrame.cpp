@@ -63,6 +63,10 @@ void CChildFrame::RunCloseDuties()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    if (!closed_ && !doc_->CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
     RunCloseDuties();
     QMdiSubWindow::closeEvent(event);
 }

@@ -21,6 +21,8 @@ public:
     virtual QWidget* CreateView(QWidget* parent) = 0;
     // The view whose requests must end before the window goes, if any.
     virtual ICancelableView* CancelableView() { return nullptr; }
+    // Asked before the window closes (save questions); false keeps it open.
+    virtual bool CanCloseFrame() { return true; }
     // Undo records still being freed in the background (ladder editor).
     [[nodiscard]] virtual int GetPendingDeleteCount() const { return 0; }
 

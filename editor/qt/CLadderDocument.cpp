@@ -1,13 +1,19 @@
 #include "editor/qt/CLadderDocument.h"
 
+#include "app/RecentFileList.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/EditorStrings.h"
 #include "editor/qt/CViewLadder.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <filesystem>
+#include <system_error>
 
 namespace korveld::editor::qt {
 
@@ -37,6 +43,23 @@ CLadderDocument::CLadderDocument()
     doc_.host.isCommandEnabled = [](int r, int n, int a) {
         auto* f = MainFrame();
         return f != nullptr && f->IsCommandEnabled(r, n, a);
+    };
+    doc_.host.setProgramImage = [](std::span<const std::uint8_t> image) {
+        if (auto* f = MainFrame())
+            f->SetProgramImage(image);
+    };
+    doc_.saveHost.freeProgramImage = [] {
+        if (auto* f = MainFrame())
+            f->FreeProgramImage();
+    };
+    doc_.saveHost.setStatusString = [](int pane, const std::string& text) {
+        if (auto* f = MainFrame())
+            f->SetStatusString(pane, text);
+    };
+    doc_.saveHost.addToRecentFiles = [](const std::string& path) {
+        std::error_code ec;
+        const auto full = std::filesystem::absolute(path, ec);
+        app::RecentFiles().Add(ec ? path : full.lexically_normal().string());
     };
 }
 
@@ -72,6 +95,18 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
             return std::nullopt;
         return f.toStdString();
     };
+    doc_.saveHost.chooseSaveFile = [guard](const SaveFileRequest& request) {
+        return CDlgLadFileSaveAs::Choose(guard, request);
+    };
+    doc_.saveHost.activateFrame = [guard] {
+        for (QWidget* w = guard ? guard->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (QMdiArea* area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
+                sub->raise();
+                return;
+            }
+    };
     doc_.host.closeDocument = [guard] {
         for (QWidget* w = guard ? guard->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
@@ -85,6 +120,11 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
 CViewLadder* CLadderDocument::View() const
 {
     return view_.data();
+}
+
+bool CLadderDocument::CanCloseFrame()
+{
+    return doc_.CanCloseFrame();
 }
 
 app::ICancelableView* CLadderDocument::CancelableView()

@@ -21,6 +21,8 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     QWidget* CreateView(QWidget* parent) override;
     app::ICancelableView* CancelableView() override;
+    // A modified window asks to save (or, online, to write) before it closes.
+    bool CanCloseFrame() override;
     [[nodiscard]] int GetPendingDeleteCount() const override { return doc_.GetPendingDeleteCount(); }
 
     [[nodiscard]] CDocLadder& Ladder() { return doc_; }

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -109,6 +110,34 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                 ui.enabled = v != nullptr && enabled(v->Doc());
                 if (v != nullptr)
                     ui.checked = checked(v->Doc());
+                return ui;
+            });
+
+    // File > Save, File > Save as and Operation > Write to PLC; the window's
+    // caption follows the document's title afterwards.
+    const std::pair<std::uint32_t, std::function<void(CDocLadder&)>> saveCommands[] = {
+        {cmd::kFileSave, [](CDocLadder& d) { (void)d.OnFileSave(); }},
+        {cmd::kFileSaveAs, [](CDocLadder& d) { (void)d.OnFileSaveAs(); }},
+        {cmd::kOperationWriteToPlc, [](CDocLadder& d) { d.OnWriteToPlc(); }},
+    };
+    for (const auto& [id, run] : saveCommands)
+        frame.SetCommandHandler(
+            id,
+            [f, id = id, run = run] {
+                CViewLadder* v = ActiveLadderView(*f);
+                if (v == nullptr || (id == cmd::kOperationWriteToPlc && !v->Doc().IsOnline()))
+                    return;
+                QPointer<CViewLadder> guard(v);
+                run(v->Doc());
+                if (guard)
+                    if (QMdiSubWindow* sub = f->MdiArea()->activeSubWindow(); sub && sub->widget() == guard)
+                        if (!guard->Doc().GetTitle().empty())
+                            sub->setWindowTitle(QString::fromStdString(guard->Doc().GetTitle()));
+            },
+            [f, id = id] {
+                app::CommandUi ui;
+                CViewLadder* v = ActiveLadderView(*f);
+                ui.enabled = v != nullptr && (id != cmd::kOperationWriteToPlc || v->Doc().IsOnline());
                 return ui;
             });
 

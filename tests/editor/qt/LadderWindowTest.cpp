@@ -14,6 +14,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/qt/CDlgLadInputCoil.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
@@ -395,6 +396,77 @@ TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)
     doc->Ladder().SetAddressMode(1);
     EXPECT_TRUE(frame->RunCommand(33006)); // Edit > Absolute address mode
     EXPECT_EQ(doc->Ladder().GetAddressMode(), 0);
+}
+
+TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing)
+{
+    EXPECT_EQ(CDlgLadFileSaveAs::NameFilters("Ladder program (*.ksq)|*.ksq|Editor program (*.kld)|*.kld||"),
+              (QStringList{"Ladder program (*.ksq)", "Editor program (*.kld)"}));
+
+    CLadderDocument* doc = Open("prog.ksq", test::TwoCircuitImage());
+    ASSERT_NE(doc, nullptr);
+    CDocLadder& d = doc->Ladder();
+    const int step = d.BeginUndoStep();
+    ASSERT_EQ(d.Replace(0, 0, "X007", false), 0);
+    d.EndUndoStep(step);
+    ASSERT_TRUE(d.IsModified());
+
+    // Save as: the .ksq entry first; picking the editor program type puts the
+    // bare title back into the name box; the .kld is written there.
+    const std::string target = dir_ + "/kept.kld";
+    QString nameAfterTypeChange;
+    QStringList offered;
+    WhenDialog([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLadFileSaveAs*>(w);
+        ASSERT_NE(dlg, nullptr);
+        offered = dlg->nameFilters();
+        auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(name, nullptr);
+        types->setCurrentIndex(1);
+        // What a pick in the type list sends.
+        emit types->activated(1);
+        emit types->textActivated(types->itemText(1));
+        QCoreApplication::processEvents();
+        nameAfterTypeChange = name->text();
+        name->setText(QString::fromStdString(target));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(57604));
+    Pump();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(offered.front(), "Ladder program (*.ksq)");
+    EXPECT_EQ(nameAfterTypeChange, "prog");
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(d.GetFileKind(), kFileKld);
+    EXPECT_FALSE(d.IsModified());
+
+    // Modified again: Cancel keeps the window, No closes it unsaved.
+    const auto before = fs::file_size(target);
+    const int again = d.BeginUndoStep();
+    ASSERT_EQ(d.Replace(0, 0, "X010", false), 0);
+    d.EndUndoStep(again);
+    QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    const auto windows = app_->MainFrame()->MdiArea()->subWindowList().size();
+    {
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(platform::kIdCancel);
+        sub->close();
+        Pump();
+        EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].text, "kept  Save change in ...?");
+    }
+    {
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(platform::kIdNo);
+        sub->close();
+        Pump();
+        EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows - 1);
+    }
+    EXPECT_EQ(fs::file_size(target), before);
 }
 
 TEST_F(LadderWindow, JumpDialogRangeAndButtons)

@@ -1,0 +1,33 @@
+#pragma once
+// The ladder window's Save As dialog. Picking another file type puts the
+// document's file title back into the name box, so the name never keeps the
+// extension of the type left behind.
+
+#include "editor/LadderSaveHost.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace korveld::editor::qt {
+
+class CDlgLadFileSaveAs final : public QFileDialog {
+    Q_OBJECT
+public:
+    CDlgLadFileSaveAs(QWidget* parent, const SaveFileRequest& request);
+
+    // Runs the dialog: the chosen path, none when cancelled.
+    static std::optional<std::string> Choose(QWidget* parent, const SaveFileRequest& request);
+
+    // "text|pattern|text|pattern||" as the dialog's name filters.
+    [[nodiscard]] static QStringList NameFilters(const std::string& filter);
+    // The file-type change: the name box gets the file title (when there is one).
+    void OnFilterChanged();
+
+private:
+    QString fileTitle_;
+};
+
+} // namespace korveld::editor::qt
