@@ -1,5 +1,7 @@
 #include "app/RequestWait.h"
 
+#include <thread>
+
 namespace korveld::app {
 
 bool WaitForRequests(const std::atomic<int>& inFlight, platform::AutoResetEvent& event,
@@ -10,6 +12,17 @@ bool WaitForRequests(const std::atomic<int>& inFlight, platform::AutoResetEvent&
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         event.WaitFor(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool WaitForPendingFrees(const std::function<int()>& pending, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pending() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }

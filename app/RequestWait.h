@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace korveld::app {
 
@@ -17,6 +18,11 @@ inline constexpr std::chrono::milliseconds kCloseWaitLimit{5000};
 // True when the counter reached 0 within the limit.
 bool WaitForRequests(const std::atomic<int>& inFlight, platform::AutoResetEvent& event,
                      std::chrono::milliseconds limit = kCloseWaitLimit);
+
+// A closing ladder window's wait for the threads that free its discarded undo
+// records: 10 ms sleeps while `pending` gives more than 0, up to the bound.
+// True when it reached 0.
+bool WaitForPendingFrees(const std::function<int()>& pending, std::chrono::milliseconds limit = kCloseWaitLimit);
 
 // The shell event on which closing windows wait; ending requests set it.
 platform::AutoResetEvent& ShellEvent();

@@ -9,8 +9,6 @@
 #include "res/Resources.h"
 
 #include <QCloseEvent>
-#include <chrono>
-#include <thread>
 
 namespace korveld::app {
 
@@ -52,9 +50,7 @@ void CChildFrame::RunCloseDuties()
         v->CancelRequestsAndWait();
     // The background freeing ends by itself; past the bound the window goes
     // and the records are freed by the threads that hold them.
-    const auto deadline = std::chrono::steady_clock::now() + kCloseWaitLimit;
-    while (doc_->GetPendingDeleteCount() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)WaitForPendingFrees([this] { return doc_->GetPendingDeleteCount(); });
     for (auto id : tmpl_.frame.toolBarsToHide)
         frame_->ShowToolBar(id, false);
     if (tmpl_.frame.statusIdleOnClose)
