@@ -1097,3 +1097,87 @@ TEST_F(TransferLink, ProgramWriteFinishCodes)
     d.OnPlcReply(0, 999);
     EXPECT_EQ(win_.ended, kFinishUnknownTag);
 }
+
+TEST_F(TransferLink, Kind2SelectsTheProgramAreaFirstAndARefusalGives8)
+{
+    Connect();
+    frame_.kind = 2;
+    const auto c = SmallProgram();
+    LoadController(plc_, c);
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        std::copy(m.Program(0).begin(), m.Program(0).end(), m.Program(1).begin());
+        std::fill(m.Program(0).begin(), m.Program(0).end(), 0x00);
+    });
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaExtend, File("prog.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(plc_.Trace().front().frame, (Bytes{0x2B, 0x00, 0x01, 0x01}));
+    EXPECT_EQ(Load(File("prog.ksq")), GoldenKsq(c, "prog            "));
+
+    win_.ended.reset();
+    auto& w = Dialog();
+    w.SetTransferFile(kWinToPlc, kAreaNormal, File("prog.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(CommandRuns(plc_), (std::vector<std::uint8_t>{0x09, 0x2B, 0x0C, 0x05, 0x04, 0x0D}));
+    EXPECT_EQ(plc_.Trace()[1].frame, (Bytes{0x2B, 0x00, 0x01, 0x00}));
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        EXPECT_EQ(Bytes(m.Program(0).begin(), m.Program(0).begin() + 258), c.program);
+    });
+
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetCommandRefusal(0x2B, 1); });
+    for (TransferDirection dir : {kPlcToWin, kWinToPlc}) {
+        win_.ended.reset();
+        auto& r = Dialog();
+        r.SetTransferFile(dir, kAreaExtend, File("prog.ksq"));
+        EXPECT_EQ(Run(), kFinishAreaRefused) << dir;
+        EXPECT_FALSE(Sent(plc_, 0x0C));
+        EXPECT_FALSE(Sent(plc_, 0x01));
+    }
+}
+
+TEST_F(TransferLink, Kind7ProgramWriteOfTwoPagesSwitchesToPage1AfterBlock511)
+{
+    Connect();
+    frame_.kind = 7;
+    // ----( INT K5 ), 24574 x X001 --( Y010 ), END: 49152 words, 0x18000 bytes.
+    Bytes file(0x1500, 0);
+    file[0x1150] = 0x00;
+    file[0x1151] = 0x04;
+    std::fill(file.begin() + 0x1152, file.begin() + 0x11D0, 0xFF);
+    std::vector<std::uint16_t> words = {0xFF52, 0x1005, 0x0005};
+    while (words.size() < 49151)
+        words.insert(words.end(), {0x8001, 0xC010});
+    words.push_back(0xFFFF);
+    for (std::uint16_t w : words) {
+        file.push_back(static_cast<std::uint8_t>(w));
+        file.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+    file[0x113E] = 0xFF; // the size word counts words beyond one page
+    file[0x113F] = 0xBF;
+    ASSERT_EQ(file.size(), 0x1500u + 0x18000u);
+    Save(File("big.ksq"), file);
+    auto& d = Dialog();
+    d.SetTransferFile(kWinToPlc, kAreaNormal, File("big.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(win_.range, 767 + 36);
+
+    std::vector<int> pageSelects; // program writes before each page select
+    int writes = 0;
+    for (const auto& t : plc_.Trace()) {
+        if (t.frame[0] == 0x36)
+            pageSelects.push_back(writes * 256 + t.frame[3]);
+        if (t.frame[0] == 0x04)
+            ++writes;
+    }
+    EXPECT_EQ(pageSelects, (std::vector<int>{0, 512 * 256 + 1}));
+    const auto frames = ProgramFrames(plc_, 0x04);
+    ASSERT_EQ(frames.size(), 768u);
+    EXPECT_EQ(frames[511], (std::pair<std::uint16_t, std::size_t>{0xFF80, 128}));
+    EXPECT_EQ(frames[512], (std::pair<std::uint16_t, std::size_t>{0, 128}));
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        EXPECT_EQ(m.ProgramPage(), 1);
+        for (std::size_t i = 0; i < 0x18000; ++i)
+            ASSERT_EQ(m.Program()[i], file[0x1500 + (i ^ 1)]) << i;
+        EXPECT_EQ(m.Program()[0x18000], 0xFF);
+    });
+}
