@@ -1015,6 +1015,19 @@ TEST_F(TransferLink, CancelAtProgramBlock10EndsWith4AndWritesNoFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 0);
 }
 
+TEST_F(TransferLink, ProgramReadBeyondOnePageOnKind0IsRefused)
+{
+    Connect();
+    // 0xFFFF + 2 bytes: block 512 would read address 0 again.
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0x93E, Bytes{0xFF, 0xFF}));
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("big.ksq"));
+    EXPECT_EQ(Run(), kFinishWriteRefused);
+    EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{kIdsProgramTooLarge}));
+    EXPECT_TRUE(ProgramFrames(plc_, 0x00).empty());
+    EXPECT_FALSE(std::filesystem::exists(File("big.ksq")));
+}
+
 TEST_F(TransferLink, ProgramWriteFinishCodes)
 {
     Connect();
