@@ -335,6 +335,7 @@ TEST_F(TransferLink, RunningControllerIsStoppedOnlyWhenTheUserAgrees)
         prompt_->Answer(platform::kIdNo);
         EXPECT_EQ(Run(), kFinishNoStop);
         EXPECT_EQ(prompt_->ShownIds().back(), kIdsStopAndTranslate);
+        EXPECT_EQ(prompt_->Shown().back().defaultResult, platform::kIdNo);
         EXPECT_TRUE(Frames(0x05).empty());
     }
     win_.ended.reset();
@@ -1091,6 +1092,7 @@ TEST_F(TransferLink, ProgramWriteFinishCodes)
             ASSERT_FALSE(prompt_->Shown().empty());
             EXPECT_EQ(prompt_->Shown()[0].stringId, kIdsRunChangeQuestion);
             EXPECT_EQ(prompt_->Shown()[0].buttons, platform::PromptButtons::YesNoCancel);
+            EXPECT_EQ(prompt_->Shown()[0].defaultResult, platform::kIdCancel);
         } else if (k.file == &large) {
             EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{kIdsProgramTooLarge}));
         } else {
