@@ -2,6 +2,7 @@
 
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
+#include "app/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgOnlineProgress.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -187,14 +188,19 @@ void CFrameOnlineHost::CloseHoldMonitor()
 
 void CFrameOnlineHost::CompareWithVerifyFile(int kind, std::span<const std::uint8_t> data)
 {
-    if (OnlineOpeners().compareWithVerifyFile)
-        OnlineOpeners().compareWithVerifyFile(kind, data);
+    frame_.Transfer().CompareWithVerifyFile(kind, data);
 }
 
-void CFrameOnlineHost::ReportTransferResult(int code)
+void CFrameOnlineHost::ReportTransferResult(int code) { frame_.Transfer().ReportTransferResult(code); }
+
+void CFrameOnlineHost::PassAutomaticTransferLatches()
 {
-    if (OnlineOpeners().reportTransferResult)
-        OnlineOpeners().reportTransferResult(code);
+    frame_.Transfer().ExitAfterAutoTransfer();
+    frame_.Transfer().AskAutoTransferRetry();
 }
+
+void CFrameOnlineHost::PassExitLatch() { frame_.Transfer().ExitAfterAutoTransfer(); }
+
+void CFrameOnlineHost::PassDrivenJobLatch() { frame_.Transfer().EndDrivenJob(); }
 
 } // namespace korveld::app
