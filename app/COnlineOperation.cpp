@@ -1,6 +1,5 @@
 #include "app/COnlineOperation.h"
 
-#include "app/ControllerImageLayout.h"
 #include "app/OnlineStrings.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"

@@ -1,9 +1,10 @@
 #include "app/OnlineReadChain.h"
 
 #include "app/COnlineOperation.h"
-#include "app/ControllerImageLayout.h"
+#include "app/OnlineLadderTitle.h"
 #include "app/OnlineStrings.h"
 #include "comm/CommState.h"
+#include "comm/ControllerImageLayout.h"
 #include "comm/FrameCodec.h"
 #include "platform/Prompt.h"
 #include "plcdef/NumberText.h"
@@ -17,7 +18,7 @@ namespace korveld::app {
 
 namespace {
 
-using L = ControllerImageLayout;
+using L = comm::ControllerImageLayout;
 
 std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
 
@@ -365,7 +366,7 @@ void OnlineReadChain::FinishLadder()
 {
     auto& s = op_.Mutable();
     auto& host = op_.Host();
-    FinishReadImage(s.image);
+    comm::FinishReadImage(s.image);
     host.Pause(500);
     if (s.fileSidePending) {
         s.programFromController = s.image;
@@ -385,7 +386,7 @@ void OnlineReadChain::FinishLadder()
     }
     ILadderOnlineDocument* doc = host.OpenLadderOnline();
     if (doc) {
-        const std::string name = ProgramNameFromImage(s.image);
+        const std::string name = comm::ProgramNameFromImage(s.image);
         doc->SetProgramPath(name.empty() ? Text(kIdsUntitled) : name);
         doc->SetTitle(OnlineLadderTitle(name, s.programArea));
         doc->SetOnline(true);

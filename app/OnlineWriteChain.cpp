@@ -1,9 +1,9 @@
 #include "app/OnlineWriteChain.h"
 
 #include "app/COnlineOperation.h"
-#include "app/ControllerImageLayout.h"
 #include "app/OnlineStrings.h"
 #include "comm/CommState.h"
+#include "comm/ControllerImageLayout.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 
@@ -15,7 +15,7 @@ namespace korveld::app {
 
 namespace {
 
-using L = ControllerImageLayout;
+using L = comm::ControllerImageLayout;
 
 std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
 
@@ -156,7 +156,7 @@ void OnlineWriteChain::AfterFirstPage() { PrepareAndClear(); }
 void OnlineWriteChain::PrepareAndClear()
 {
     auto& s = op_.Mutable();
-    PreSwapForWrite(s.programImage);
+    comm::PreSwapForWrite(s.programImage);
     s.size = static_cast<std::uint32_t>(s.programImage.size() - L::kHeaderSize);
     s.lastBlock = static_cast<std::uint16_t>((s.size - 1) / 128);
     s.lastBytes = static_cast<std::uint16_t>(s.size % 128);

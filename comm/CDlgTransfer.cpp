@@ -8,6 +8,7 @@
 #include "res/StringTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -255,13 +256,27 @@ std::size_t CDlgTransfer::CopyReply(std::uint8_t* out, std::size_t room) const
 
 bool CDlgTransfer::WriteWholeFile(std::span<const std::uint8_t> head, std::span<const std::uint8_t> body)
 {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Written beside the target and renamed over it: a failed write never
+    // leaves a half file, nor damages the one that was there.
+    const std::string temp = path_ + ".~tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+        std::remove(temp.c_str());
         return false;
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    }
+    return true;
 }
 
 // ---- Starting -------------------------------------------------------------
@@ -334,11 +349,12 @@ void CDlgTransfer::OnTransfer()
     case FirstStep::UserFunctionRead: StartUserFunctionRead(); break;
     case FirstStep::FileRegisterRead: StartFileRegisterRead(); break;
     case FirstStep::StatusRead:
-        // The program leg joins with the ladder document; until then a program is not sent.
-        if (ext != kExtKsq) {
-            running_ = true;
-            NewRequest(kTagStatus)->ReadStatus();
-        }
+        // A program is loaded and checked before the controller is asked
+        // anything: a bad file must never stop a running machine.
+        if (ext == kExtKsq && !PrepareProgramFile())
+            return;
+        running_ = true;
+        NewRequest(kTagStatus)->ReadStatus();
         break;
     case FirstStep::LinkTableRead:
     case FirstStep::LinkTableWrite:
@@ -368,11 +384,15 @@ void CDlgTransfer::OnTransfer()
         } else if (CheckInstructionsForKind34(file) == InstructionCheck::Refused) {
             frame_.SetStatusText(kIdsTransferDataError);
             platform::ShowMessage(kIdsForbiddenInstructions);
+        } else {
+            if (!PrepareProgramFile())
+                return;
+            running_ = true;
+            NewRequest(kTagStatus)->ReadStatus();
         }
-        // An accepted program goes on with the program leg, which joins with the ladder document.
         break;
     }
-    case FirstStep::ProgramRead:
+    case FirstStep::ProgramRead: StartProgramRead(); break;
     case FirstStep::None: break;
     }
     if (!running_ && !progressStarted_)
@@ -391,8 +411,26 @@ void CDlgTransfer::OnPlcReply(int result, std::int32_t tag)
     if (result == kResultDone)
         State().errorBoxShown = 0;
     switch (tag) {
+    case kTagSizeWordRead: OnSizeWordRead(result); break;
+    case kTagSetValueRead: OnSetValueRead(result); break;
+    case kTagSystemRamRead: OnSystemRamRead(result); break;
+    case kTagInfoBlockRead: OnInfoBlockRead(result); break;
+    case kTagProgramRead: OnProgramRead(result); break;
     case kTagStatus: OnStatus(result); break;
     case kTagStop: OnStop(result); break;
+    case kTagClearProgram: OnClearProgram(result); break;
+    case kTagSetValueWrite: OnSetValueWrite(result); break;
+    case kTagSystemRamWrite: OnSystemRamWrite(result); break;
+    case kTagSizeWordWrite: OnSizeWordWrite(result); break;
+    case kTagProgramWrite: OnProgramWrite(result); break;
+    case kTagCommit: OnCommit(result); break;
+    case kTagSelectAreaRead: OnSelectArea(result, false); break;
+    case kTagSelectAreaWrite: OnSelectArea(result, true); break;
+    case kTagRunChangeBegin: OnRunChangeBegin(result); break;
+    case kTagRunChangeEnd: OnRunChangeEnd(result); break;
+    case kTagSelectPage0: OnSelectPage0(result); break;
+    case kTagSelectPage1: OnSelectPage1(result); break;
+    case kTagEndProbe: OnEndProbe(result); break;
     case kTagRegisterRead: OnRegisterRead(result); break;
     case kTagRegisterWrite: OnRegisterWrite(result); break;
     case kTagFileRegisterRead: OnFileRegisterRead(result); break;
@@ -426,6 +464,13 @@ void CDlgTransfer::OnStatus(int result)
         NewRequest(kTagStop)->SetRunStop(3);
         return;
     }
+    if (ExtensionOf(path_) == kExtKsq && frame_.GetPlcKind() != 5) {
+        switch (platform::ShowMessage(kIdsRunChangeQuestion, PromptButtons::YesNoCancel, PromptIcon::Question)) {
+        case platform::kIdYes: NewRequest(kTagRunChangeBegin)->BeginRunChange(); return;
+        case platform::kIdNo: NewRequest(kTagStop)->SetRunStop(3); return;
+        default: Finish(kFinishNoStop); return;
+        }
+    }
     int answer = platform::ShowMessage(kIdsStopAndTranslate, PromptButtons::YesNo, PromptIcon::Question);
     if (answer == platform::kIdYes)
         NewRequest(kTagStop)->SetRunStop(3);
@@ -451,6 +496,7 @@ void CDlgTransfer::StartFileLeg()
     case kExtKfr: StartFileRegisterWrite(); break;
     case kExtRio: StartRemoteIoWrite(); break;
     case kExtKuf: StartUserFunctionWrite(); break;
+    case kExtKsq: StartProgramWrite(); break;
     default: Finish(kFinishUnknownTag); break;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Transfer dialog without its widgets: the fields, the checks made before
-// the first request, and the reply-driven step chains for registers, file
-// registers, the remote I/O table, the memory card, the printing and verify
-// reads and user functions. The Qt dialog (comm/qt) shows it; the main frame
+// the first request, and the reply-driven step chains for the program,
+// registers, file registers, the remote I/O table, the memory card, the
+// printing and verify reads and user functions. The Qt dialog (comm/qt) shows it; the main frame
 // is reached through ITransferFrame and the window side through
 // ITransferWindow, so the chains run the same under a test.
 //
@@ -46,20 +46,38 @@ enum TransferFinish : int {
     kFinishBadProgram = 14,
 };
 
-// Step tags of the data chains.
+// Step tags of the chains.
 enum TransferTag : std::int32_t {
+    kTagSizeWordRead = 14,
+    kTagSetValueRead = 15,
+    kTagSystemRamRead = 16,
+    kTagInfoBlockRead = 17,
+    kTagProgramRead = 18,
     kTagStatus = 19,
     kTagStop = 20,
+    kTagClearProgram = 21,
+    kTagSetValueWrite = 22,
+    kTagSystemRamWrite = 23,
+    kTagSizeWordWrite = 24,
+    kTagProgramWrite = 25,
+    kTagCommit = 26,
     kTagRegisterRead = 28,
     kTagRegisterWrite = 29,
     kTagFileRegisterRead = 41,
     kTagFileRegisterWrite = 42,
     kTagRemoteIoRead = 43,
     kTagRemoteIoWrite = 44,
+    kTagSelectAreaRead = 49,
+    kTagSelectAreaWrite = 50,
     kTagCardSave = 78,
     kTagCardLoad = 79,
     kTagRegisterPrint = 84,
     kTagFileRegisterPrint = 85,
+    kTagRunChangeBegin = 86,
+    kTagRunChangeEnd = 87,
+    kTagSelectPage0 = 99,
+    kTagSelectPage1 = 100,
+    kTagEndProbe = 103,
     kTagUserFunctionInfo = 117,
     kTagUserFunctionRead = 118,
     kTagUserFunctionSize = 119,
@@ -88,6 +106,12 @@ struct RegisterSegment {
 // The progress kind (3-12) of a register address.
 [[nodiscard]] int RegisterProgressKind(std::uint32_t address);
 
+// A program image loaded into a bare ladder document and checked there.
+struct ProgramCheck {
+    int load = 0;  // 1 loaded; 9 the task chosen on the command line is not in it; else a failed load
+    int check = 0; // after a load of 1: the first failed check, 0 when none
+};
+
 // The main frame as the dialog needs it.
 class ITransferFrame {
 public:
@@ -104,6 +128,10 @@ public:
     [[nodiscard]] virtual platform::TargetId MainWindow() const = 0;
     // The setting CheckEnableTransA: A registers may be given and are written.
     [[nodiscard]] virtual bool IsTransAEnabled() const = 0;
+    // Loads a whole .ksq image into a private ladder document, runs the
+    // program check with the limit in words, and deletes the document.
+    [[nodiscard]] virtual ProgramCheck LoadAndCheckProgram(std::span<const std::uint8_t> image,
+                                                          std::uint32_t limitWords) = 0;
 };
 
 // The dialog's window: its controls, the progress window and its end.
@@ -185,6 +213,13 @@ private:
     std::size_t CopyReply(std::uint8_t* out, std::size_t room) const;
 
     void StartFileLeg();
+    bool PrepareProgramFile();
+    void StartProgramRead();
+    void ReadSizeWord();
+    void ProgramLengthStep();
+    void StartProgramWrite();
+    void NextProgramBlock();
+    void SendProgramBlock();
     void StartRegisterRead();
     void StartRegisterWrite();
     void SendRegisterBlock();
@@ -201,6 +236,24 @@ private:
 
     void OnStatus(int result);
     void OnStop(int result);
+    void OnSelectArea(int result, bool write);
+    void OnSelectPage0(int result);
+    void OnSelectPage1(int result);
+    void OnSizeWordRead(int result);
+    void OnEndProbe(int result);
+    void OnSetValueRead(int result);
+    void OnSystemRamRead(int result);
+    void OnInfoBlockRead(int result);
+    void OnProgramRead(int result);
+    void OnRunChangeBegin(int result);
+    void OnClearProgram(int result);
+    void OnSetValueWrite(int result);
+    void OnSystemRamWrite(int result);
+    void OnSizeWordWrite(int result);
+    void OnProgramWrite(int result);
+    void OnCommit(int result);
+    void OnRunChangeEnd(int result);
+    bool Accepted(int result); // result 0 and reply byte 0; else finishes 1 or 7
     void OnRegisterRead(int result);
     void OnRegisterWrite(int result);
     void OnFileRegisterRead(int result);
@@ -241,6 +294,12 @@ private:
     int segment_ = 0, segmentBlock_ = 0, blocksSent_ = 0;
     std::uint32_t printCount_ = 0;
     std::vector<std::uint8_t> registerImage_, fileRegisterImage_, fileBuffer_;
+    // The program leg: the read image (header and program) or the file sent.
+    std::vector<std::uint8_t> programImage_;
+    std::uint32_t programLength_ = 0, remainder_ = 0, pageOffset_ = 0;
+    std::array<std::uint8_t, 2> sizeWord_{}; // as the controller sent it
+    bool twoPages_ = false;
+    int pageSelectDirection_ = 0; // 0 the read goes on after page 0, 1 the write
     std::array<std::uint8_t, 256> remoteIo_{};
     // User functions.
     std::uint32_t ufStart_ = 0, ufLength_ = 0, ufDone_ = 0, ufChunk_ = 0;

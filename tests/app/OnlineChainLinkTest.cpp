@@ -3,7 +3,7 @@
 // together here from the image layout, byte by byte, not by the code under test.
 
 #include "app/COnlineOperation.h"
-#include "app/ControllerImageLayout.h"
+#include "comm/ControllerImageLayout.h"
 #include "app/OnlineStrings.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"

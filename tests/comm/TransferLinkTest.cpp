@@ -5,6 +5,8 @@
 #include "LinkTestSupport.h"
 
 #include "comm/CDlgTransfer.h"
+#include "ladder/CLadderProgram.h"
+#include "ladder/CProgramImage.h"
 #include "comm/ProgressStepLine.h"
 #include "comm/RegisterVerify.h"
 #include "comm/TransferStrings.h"
@@ -46,6 +48,18 @@ public:
     platform::TargetId MainWindow() const override { return 0; }
     bool IsTransAEnabled() const override { return transA; }
     bool transA = false;
+    ProgramCheck LoadAndCheckProgram(std::span<const std::uint8_t> image, std::uint32_t limitWords) override
+    {
+        ++programChecks;
+        ladder::CLadderProgram program;
+        ladder::CProgramImage img;
+        img.Attach(&program);
+        ProgramCheck r{img.LoadFromMemory(image), 0};
+        if (r.load == 1)
+            r.check = img.CheckProgram(limitWords);
+        return r;
+    }
+    int programChecks = 0;
 };
 
 class FakeWindow final : public ITransferWindow {
@@ -67,7 +81,10 @@ public:
     void SetProgress(int kind, std::uint32_t pos, std::uint32_t total, std::uint32_t extra) override
     {
         log.push_back(lines.SetProgress(kind, pos, total, extra).line);
+        if (onProgress)
+            onProgress(kind, pos);
     }
+    std::function<void(int kind, std::uint32_t pos)> onProgress;
     void CloseProgress() override
     {
         progressOpen = false;
@@ -750,3 +767,417 @@ TEST_F(TransferLink, HandOversAndPickedFiles)
 }
 
 } // namespace
+
+// ---- The program leg ---------------------------------------------------------
+
+// What the controller holds for the program tests, each in the controller's
+// own order (words high byte first).
+struct ControllerProgram {
+    Bytes setValues, systemRam, info, program;
+};
+
+// TNO K5, 61 circuits X001 --( Y010+i ), TEN K5, END: 129 words, 258 bytes,
+// so the size word is 0x0100. Y words 1-4 are marked as outputs in the XY
+// marks, which the file takes from information block 1.
+ControllerProgram SmallProgram()
+{
+    ControllerProgram c;
+    c.setValues = Pattern(2048, 3);
+    c.systemRam = Pattern(0x940, 7);
+    c.systemRam[0x93E] = 0x01;
+    c.systemRam[0x93F] = 0x00;
+    c.info = Bytes(128, 0xFF);
+    c.info[0] = 0x00;
+    c.info[1] = c.info[2] = c.info[3] = c.info[4] = 0x04;
+    std::vector<std::uint16_t> words = {0xFF4B, 0x1005, 0x0005};
+    for (std::uint16_t i = 0; i < 61; ++i)
+        words.insert(words.end(), {0x8001, static_cast<std::uint16_t>(0xC010 + i)});
+    words.insert(words.end(), {0xFF50, 0x1005, 0x0005, 0xFFFF});
+    for (std::uint16_t w : words) {
+        c.program.push_back(static_cast<std::uint8_t>(w >> 8));
+        c.program.push_back(static_cast<std::uint8_t>(w));
+    }
+    return c;
+}
+
+// The .ksq a read of `c` must give, laid out by hand from the file layout.
+Bytes GoldenKsq(const ControllerProgram& c, const std::string& title16)
+{
+    Bytes f(0x1500 + c.program.size(), 0);
+    for (std::size_t i = 0; i < 2048; ++i)
+        f[i] = c.setValues[i ^ 1]; // words low byte first
+    for (std::size_t a = 0; a < 0x900; ++a) {
+        const bool word = (a >= 32 && a <= 1567) || (a >= 1824 && a <= 2095);
+        f[0x800 + a] = c.systemRam[word ? a ^ 1 : a];
+    }
+    for (std::size_t i = 0; i < 16; ++i)
+        f[0x810 + i] = static_cast<std::uint8_t>(title16[i]);
+    for (std::size_t j = 0; j < 48; ++j)
+        f[0x1100 + j] = c.systemRam[0x8B0 + j]; // the tail, as read
+    f[0x113E] = c.systemRam[0x93F];
+    f[0x113F] = c.systemRam[0x93E];
+    f[0x1144] = 0xFF;
+    f[0x1145] = 0xFF;
+    f[0x1146] = 0xB7;
+    f[0x1147] = 0xC7;
+    std::copy(c.info.begin(), c.info.end(), f.begin() + 0x1150);
+    std::fill(f.begin() + 0x11D0, f.begin() + 0x13D0, 0xFF);
+    // One task start (0xFF4B) whose number word, two places on, is 5.
+    f[0x11D0] = 0x05;
+    f[0x11D1] = 0x00;
+    for (std::size_t i = 0; i < c.program.size(); ++i)
+        f[0x1500 + i] = c.program[i ^ 1];
+    return f;
+}
+
+void LoadController(FakePlc& plc, const ControllerProgram& c)
+{
+    ASSERT_TRUE(plc.WriteArea(Area::Register, 0x1800, c.setValues));
+    ASSERT_TRUE(plc.WriteArea(Area::System, 0, c.systemRam));
+    plc.WithModel([&](fakeplc::PlcModel& m) {
+        std::copy(c.info.begin(), c.info.end(), m.InfoBlock(1).begin());
+        std::copy(c.program.begin(), c.program.end(), m.Program().begin());
+    });
+}
+
+// The program frames (0x00 reads, 0x04 writes): {address, byte count}.
+std::vector<std::pair<std::uint16_t, std::size_t>> ProgramFrames(const FakePlc& plc, std::uint8_t command)
+{
+    std::vector<std::pair<std::uint16_t, std::size_t>> out;
+    for (const auto& t : plc.Trace()) {
+        if (t.frame.size() < 5 || t.frame[0] != command)
+            continue;
+        const auto a = static_cast<std::uint16_t>((t.frame[3] << 8) | t.frame[4]);
+        out.emplace_back(a, command == 0x00 ? static_cast<std::size_t>((t.frame[5] << 8) | t.frame[6])
+                                            : t.frame.size() - 5);
+    }
+    return out;
+}
+
+// The commands in the order sent, runs of one command counted once.
+std::vector<std::uint8_t> CommandRuns(const FakePlc& plc)
+{
+    std::vector<std::uint8_t> out;
+    for (const auto& t : plc.Trace())
+        if (!t.frame.empty() && (out.empty() || out.back() != t.frame[0]))
+            out.push_back(t.frame[0]);
+    return out;
+}
+
+bool Sent(const FakePlc& plc, std::uint8_t command)
+{
+    for (const auto& t : plc.Trace())
+        if (!t.frame.empty() && t.frame[0] == command)
+            return true;
+    return false;
+}
+
+TEST_F(TransferLink, Kind0ProgramReadGivesTheFileByteForByte)
+{
+    Connect();
+    const auto c = SmallProgram();
+    LoadController(plc_, c);
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("prog.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+
+    const Bytes golden = GoldenKsq(c, "prog            ");
+    const Bytes file = Load(File("prog.ksq"));
+    ASSERT_EQ(file.size(), golden.size());
+    for (std::size_t i = 0; i < file.size(); ++i)
+        ASSERT_EQ(file[i], golden[i]) << "file offset 0x" << std::hex << i;
+    // 258 bytes: blocks of 128, 128 and 2, and a progress range of 36 + 2.
+    EXPECT_EQ(win_.range, 38);
+    EXPECT_EQ(ProgramFrames(plc_, 0x00),
+              (std::vector<std::pair<std::uint16_t, std::size_t>>{{0, 128}, {128, 128}, {256, 2}}));
+    EXPECT_EQ(CommandRuns(plc_), (std::vector<std::uint8_t>{0x01, 0x08, 0x00}));
+    EXPECT_EQ(win_.log[15], "Timer/counter set value : 2048/2048Byte");
+    EXPECT_EQ(win_.log[34], "System RAM area : 2352/2352Byte");
+    EXPECT_EQ(win_.log.back(), "Seq. program area : 258/258Byte");
+    EXPECT_EQ(win_.pauses, (std::vector<int>{500}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1); // no temporary left
+}
+
+TEST_F(TransferLink, Kind0ProgramWriteFillsTheAreasTheWriteSends)
+{
+    Connect();
+    const auto c = SmallProgram();
+    // The controller before: marked bytes wherever the write must not reach.
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0, Bytes(0x1000, 0xEE)));
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x1800, Bytes(2048, 0xEE)));
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.InfoBlock(1).fill(0x5A);
+        std::fill(m.Program().begin(), m.Program().end(), 0x00);
+    });
+    Save(File("prog.ksq"), GoldenKsq(c, "prog            "));
+    auto& d = Dialog();
+    d.SetTransferFile(kWinToPlc, kAreaNormal, File("prog.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(frame_.programChecks, 1);
+    EXPECT_EQ(CommandRuns(plc_), (std::vector<std::uint8_t>{0x09, 0x0C, 0x05, 0x04, 0x0D}));
+    EXPECT_EQ(win_.range, 38);
+    EXPECT_EQ(win_.log.back(), "Seq. program area : 258/258Byte");
+
+    // Frames: set values, then system RAM from file 0x810 to 0x10, the 32-byte
+    // tail from file 0x1110 to 0x910 and the size word. Nothing carries the
+    // end mark at 0x1144, information block 1 or the task table.
+    std::vector<std::pair<std::uint16_t, std::size_t>> writes;
+    for (int i = 0; i < 16; ++i)
+        writes.emplace_back(static_cast<std::uint16_t>(0x1800 + 128 * i), 128);
+    for (int i = 0; i < 18; ++i)
+        writes.emplace_back(static_cast<std::uint16_t>(0x10 + 128 * i), 128);
+    writes.emplace_back(0x910, 32);
+    writes.emplace_back(0x93E, 2);
+    EXPECT_EQ(Frames(0x05), writes);
+    EXPECT_EQ(ProgramFrames(plc_, 0x04),
+              (std::vector<std::pair<std::uint16_t, std::size_t>>{{0, 128}, {128, 128}, {256, 2}}));
+
+    EXPECT_EQ(plc_.ReadArea(Area::Register, 0x1800, 2048), c.setValues);
+    const Bytes sys = plc_.ReadArea(Area::System, 0, 0x1000);
+    for (std::size_t a = 0; a < 0x10; ++a)
+        ASSERT_EQ(sys[a], 0xEE) << a; // never sent
+    // The title and the letter marks at 0x620 are pre-swapped in the file
+    // buffer: they arrive in file order.
+    EXPECT_EQ(std::string(sys.begin() + 0x10, sys.begin() + 0x20), "prog            ");
+    for (std::size_t a = 0x20; a < 0x830; ++a)
+        ASSERT_EQ(sys[a], c.systemRam[a]) << std::hex << a;
+    // File 0x1030-0x112F is kept as read but sent as words: it arrives
+    // word-swapped, and 0x900-0x92F get the tail read from 0x8B0.
+    for (std::size_t a = 0x830; a < 0x900; ++a)
+        ASSERT_EQ(sys[a], c.systemRam[a ^ 1]) << std::hex << a;
+    for (std::size_t j = 0; j < 0x30; ++j)
+        ASSERT_EQ(sys[0x900 + j], c.systemRam[0x8B0 + (j ^ 1)]) << j;
+    for (std::size_t a = 0x930; a < 0x93E; ++a)
+        ASSERT_EQ(sys[a], 0xEE) << std::hex << a;
+    EXPECT_EQ(sys[0x93E], 0x01);
+    EXPECT_EQ(sys[0x93F], 0x00);
+    EXPECT_EQ(sys[0x940], 0xEE);
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        EXPECT_EQ(m.InfoBlock(1)[0], 0x5A);
+        EXPECT_EQ(Bytes(m.Program().begin(), m.Program().begin() + 258), c.program);
+        EXPECT_EQ(m.Program()[258], 0xFF); // the rest cleared
+        EXPECT_EQ(m.CommitCount(), 1);
+    });
+}
+
+TEST_F(TransferLink, Kind7ProgramOfTwoPagesSelectsPage1AfterBlock511)
+{
+    Connect();
+    frame_.kind = 7;
+    // A size word that counts words: 0xBFFF words and two bytes, 0x18000 bytes.
+    const Bytes page0 = Pattern(0x10000, 11), page1 = Pattern(0x8000, 17);
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        std::copy(page0.begin(), page0.end(), m.Program().begin());
+        std::copy(page1.begin(), page1.end(), m.Program().begin() + 0x10000);
+    });
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0x93E, Bytes{0xBF, 0xFF}));
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("big.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(win_.range, 767 + 36);
+
+    std::vector<int> pageSelects; // program reads before each page select
+    int reads = 0;
+    for (const auto& t : plc_.Trace()) {
+        if (t.frame[0] == 0x36)
+            pageSelects.push_back(reads * 256 + t.frame[3]);
+        if (t.frame[0] == 0x00)
+            ++reads;
+    }
+    // Page 0 first, page 1 after the probe and blocks 0-511.
+    EXPECT_EQ(pageSelects, (std::vector<int>{0, 513 * 256 + 1}));
+    const auto frames = ProgramFrames(plc_, 0x00);
+    ASSERT_EQ(frames.size(), 1u + 768u);
+    EXPECT_EQ(frames[0], (std::pair<std::uint16_t, std::size_t>{0xBFFE, 8})); // the end probe
+    EXPECT_EQ(frames[512], (std::pair<std::uint16_t, std::size_t>{0xFF80, 128}));
+    EXPECT_EQ(frames[513], (std::pair<std::uint16_t, std::size_t>{0, 128}));
+    EXPECT_EQ(frames.back(), (std::pair<std::uint16_t, std::size_t>{0x7F80, 128}));
+    const Bytes file = Load(File("big.ksq"));
+    ASSERT_EQ(file.size(), 0x1500u + 0x18000u);
+    for (std::size_t i = 0; i < 0x10000; ++i)
+        ASSERT_EQ(file[0x1500 + i], page0[i ^ 1]) << i;
+    for (std::size_t i = 0; i < 0x8000; ++i)
+        ASSERT_EQ(file[0x11500 + i], page1[i ^ 1]) << i;
+}
+
+TEST_F(TransferLink, CancelAtProgramBlock10EndsWith4AndWritesNoFile)
+{
+    Connect();
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0x93E, Bytes{0x08, 0x00})); // 2050 bytes, 17 blocks
+    win_.onProgress = [](int kind, std::uint32_t pos) {
+        if (kind == 2 && pos == 10)
+            State().stopFlag = 1; // Cancel while block 10 is read
+    };
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("c.ksq"));
+    EXPECT_EQ(Run(), kFinishStopped);
+    EXPECT_EQ(ProgramFrames(plc_, 0x00).size(), 11u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 0);
+}
+
+TEST_F(TransferLink, ProgramWriteFinishCodes)
+{
+    Connect();
+    const auto c = SmallProgram();
+    const Bytes good = GoldenKsq(c, "prog            ");
+    Bytes cut = good; // no END: the image ends inside the program
+    cut.resize(cut.size() - 2);
+    Bytes large(0x1500 + 0x10002, 0xFF);
+    struct Case {
+        const char* name;
+        bool running;
+        int answer; // 0: no question expected
+        std::function<void(fakeplc::PlcModel&)> setup;
+        const Bytes* file;
+        int code;
+        std::vector<std::uint8_t> sent, notSent;
+    };
+    const Bytes shortFile(0x1500 + 1, 0);
+    auto none = [](fakeplc::PlcModel&) {};
+    const Case cases[] = {
+        {"RUN question Cancel", true, platform::kIdCancel, none, &good, kFinishNoStop, {0x09}, {0x0B, 0x28, 0x0C, 0x05, 0x04}},
+        {"STOP refused", true, platform::kIdNo, [](fakeplc::PlcModel& m) { m.SetCommandRefusal(0x0B, 1); }, &good,
+         kFinishStopRefused, {0x0B}, {0x0C, 0x05, 0x04}},
+        {"file that fails its load", true, 0, none, &cut, kFinishBadProgram, {}, {0x09, 0x0B, 0x28, 0x0C}},
+        {"file shorter than a program", true, 0, none, &shortFile, kFinishBadProgram, {}, {0x09, 0x0B, 0x0C}},
+        {"over one page on kind 0", false, 0, none, &large, kFinishWriteRefused, {}, {0x09, 0x0C}},
+        {"change during RUN", true, platform::kIdYes, none, &good, kFinishDone, {0x28, 0x0C, 0x04, 0x0D, 0x29}, {0x0B}},
+        {"begin of the change refused", true, platform::kIdYes,
+         [](fakeplc::PlcModel& m) { m.SetRunChangeAvailable(false); }, &good, kFinishRunChangeRefused, {0x28},
+         {0x0B, 0x0C, 0x04}},
+        {"end of the change refused", true, platform::kIdYes,
+         [](fakeplc::PlcModel& m) { m.SetRunChangeEndRefused(true); }, &good, kFinishRunChange, {0x0D, 0x29}, {}},
+        {"commit refused during the change", true, platform::kIdYes,
+         [](fakeplc::PlcModel& m) { m.SetCommandRefusal(0x0D, 1); }, &good, kFinishRunChange, {0x28, 0x0D}, {0x29}},
+        {"commit refused on a stopped controller", false, 0,
+         [](fakeplc::PlcModel& m) { m.SetCommandRefusal(0x0D, 1); }, &good, kFinishWriteRefused, {0x0D}, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        plc_.WithModel([&](fakeplc::PlcModel& m) {
+            m.SetCommandRefusal(0x0B, 0);
+            m.SetCommandRefusal(0x0D, 0);
+            m.SetRunChangeAvailable(true);
+            m.SetRunChangeEndRefused(false);
+            m.SetRunning(k.running);
+            k.setup(m);
+        });
+        Save(File("w.ksq"), *k.file);
+        prompt_->Clear();
+        if (k.answer != 0)
+            prompt_->Answer(k.answer);
+        win_.ended.reset();
+        auto& d = Dialog();
+        d.SetTransferFile(kWinToPlc, kAreaNormal, File("w.ksq"));
+        EXPECT_EQ(Run(), k.code);
+        for (std::uint8_t cmd : k.sent)
+            EXPECT_TRUE(Sent(plc_, cmd)) << std::hex << int(cmd);
+        for (std::uint8_t cmd : k.notSent)
+            EXPECT_FALSE(Sent(plc_, cmd)) << std::hex << int(cmd);
+        if (k.answer != 0) {
+            ASSERT_FALSE(prompt_->Shown().empty());
+            EXPECT_EQ(prompt_->Shown()[0].stringId, kIdsRunChangeQuestion);
+            EXPECT_EQ(prompt_->Shown()[0].buttons, platform::PromptButtons::YesNoCancel);
+        } else if (k.file == &large) {
+            EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{kIdsProgramTooLarge}));
+        } else {
+            EXPECT_TRUE(prompt_->Shown().empty());
+        }
+        if (k.code == kFinishDone) {
+            plc_.WithModel([&](fakeplc::PlcModel& m) {
+                EXPECT_TRUE(m.IsRunning()); // a change during RUN never stops the controller
+                EXPECT_FALSE(m.InRunChange());
+                EXPECT_EQ(Bytes(m.Program().begin(), m.Program().begin() + 258), c.program);
+            });
+        }
+    }
+    // A reply with a tag no step knows.
+    win_.ended.reset();
+    auto& d = Dialog();
+    d.OnPlcReply(0, 999);
+    EXPECT_EQ(win_.ended, kFinishUnknownTag);
+}
+
+TEST_F(TransferLink, Kind2SelectsTheProgramAreaFirstAndARefusalGives8)
+{
+    Connect();
+    frame_.kind = 2;
+    const auto c = SmallProgram();
+    LoadController(plc_, c);
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        std::copy(m.Program(0).begin(), m.Program(0).end(), m.Program(1).begin());
+        std::fill(m.Program(0).begin(), m.Program(0).end(), 0x00);
+    });
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaExtend, File("prog.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(plc_.Trace().front().frame, (Bytes{0x2B, 0x00, 0x01, 0x01}));
+    EXPECT_EQ(Load(File("prog.ksq")), GoldenKsq(c, "prog            "));
+
+    win_.ended.reset();
+    auto& w = Dialog();
+    w.SetTransferFile(kWinToPlc, kAreaNormal, File("prog.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(CommandRuns(plc_), (std::vector<std::uint8_t>{0x09, 0x2B, 0x0C, 0x05, 0x04, 0x0D}));
+    EXPECT_EQ(plc_.Trace()[1].frame, (Bytes{0x2B, 0x00, 0x01, 0x00}));
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        EXPECT_EQ(Bytes(m.Program(0).begin(), m.Program(0).begin() + 258), c.program);
+    });
+
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetCommandRefusal(0x2B, 1); });
+    for (TransferDirection dir : {kPlcToWin, kWinToPlc}) {
+        win_.ended.reset();
+        auto& r = Dialog();
+        r.SetTransferFile(dir, kAreaExtend, File("prog.ksq"));
+        EXPECT_EQ(Run(), kFinishAreaRefused) << dir;
+        EXPECT_FALSE(Sent(plc_, 0x0C));
+        EXPECT_FALSE(Sent(plc_, 0x01));
+    }
+}
+
+TEST_F(TransferLink, Kind7ProgramWriteOfTwoPagesSwitchesToPage1AfterBlock511)
+{
+    Connect();
+    frame_.kind = 7;
+    // ----( INT K5 ), 24574 x X001 --( Y010 ), END: 49152 words, 0x18000 bytes.
+    Bytes file(0x1500, 0);
+    file[0x1150] = 0x00;
+    file[0x1151] = 0x04;
+    std::fill(file.begin() + 0x1152, file.begin() + 0x11D0, 0xFF);
+    std::vector<std::uint16_t> words = {0xFF52, 0x1005, 0x0005};
+    while (words.size() < 49151)
+        words.insert(words.end(), {0x8001, 0xC010});
+    words.push_back(0xFFFF);
+    for (std::uint16_t w : words) {
+        file.push_back(static_cast<std::uint8_t>(w));
+        file.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+    file[0x113E] = 0xFF; // the size word counts words beyond one page
+    file[0x113F] = 0xBF;
+    ASSERT_EQ(file.size(), 0x1500u + 0x18000u);
+    Save(File("big.ksq"), file);
+    auto& d = Dialog();
+    d.SetTransferFile(kWinToPlc, kAreaNormal, File("big.ksq"));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(win_.range, 767 + 36);
+
+    std::vector<int> pageSelects; // program writes before each page select
+    int writes = 0;
+    for (const auto& t : plc_.Trace()) {
+        if (t.frame[0] == 0x36)
+            pageSelects.push_back(writes * 256 + t.frame[3]);
+        if (t.frame[0] == 0x04)
+            ++writes;
+    }
+    EXPECT_EQ(pageSelects, (std::vector<int>{0, 512 * 256 + 1}));
+    const auto frames = ProgramFrames(plc_, 0x04);
+    ASSERT_EQ(frames.size(), 768u);
+    EXPECT_EQ(frames[511], (std::pair<std::uint16_t, std::size_t>{0xFF80, 128}));
+    EXPECT_EQ(frames[512], (std::pair<std::uint16_t, std::size_t>{0, 128}));
+    plc_.WithModel([&](fakeplc::PlcModel& m) {
+        EXPECT_EQ(m.ProgramPage(), 1);
+        for (std::size_t i = 0; i < 0x18000; ++i)
+            ASSERT_EQ(m.Program()[i], file[0x1500 + (i ^ 1)]) << i;
+        EXPECT_EQ(m.Program()[0x18000], 0xFF);
+    });
+}

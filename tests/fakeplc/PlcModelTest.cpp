@@ -191,6 +191,31 @@ TEST(PlcModel, EmptyProgramAndEndProbe) {
     EXPECT_EQ(plc.HandleFrame(B{0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x02}), (B{0x00, 0x00, 0x02, 0xFF, 0xFF}));
 }
 
+TEST(PlcModel, RefusedCommandsChangeNothing) {
+    FakePlc plc;
+    plc.WithModel([](PlcModel& m) {
+        m.SetRunning(true);
+        m.SetCommandRefusal(0x0B, 1);
+        m.SetCommandRefusal(0x0D, 1);
+    });
+    EXPECT_EQ(plc.HandleFrame(B{0x0B, 0x00, 0x01, 0x03}), (B{0x0B, 0x00, 0x01, 0x01}));
+    EXPECT_EQ(plc.HandleFrame(B{0x0D, 0x00, 0x00}), (B{0x0D, 0x00, 0x01, 0x01}));
+    // A refused end of the change leaves it open; a refused begin is an empty reply.
+    plc.WithModel([](PlcModel& m) { m.SetRunChangeEndRefused(true); });
+    EXPECT_EQ(plc.HandleFrame(B{0x28, 0x00, 0x00}), (B{0x28, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(plc.HandleFrame(B{0x29, 0x00, 0x00}), (B{0x29, 0x00, 0x01, 0x01}));
+    plc.WithModel([](PlcModel& m) {
+        EXPECT_TRUE(m.IsRunning());
+        EXPECT_TRUE(m.InRunChange());
+        EXPECT_EQ(m.CommitCount(), 0);
+        m.SetRunChangeAvailable(false);
+        m.SetCommandRefusal(0x0B, 0);
+    });
+    EXPECT_EQ(plc.HandleFrame(B{0x28, 0x00, 0x00}), (B{0x28, 0x00, 0x00}));
+    EXPECT_EQ(plc.HandleFrame(B{0x0B, 0x00, 0x01, 0x03}), (B{0x0B, 0x00, 0x01, 0x00}));
+    plc.WithModel([](PlcModel& m) { EXPECT_FALSE(m.IsRunning()); });
+}
+
 TEST(PlcModel, ReplyFaults) {
     FakePlc plc;
     const B status = {0x09, 0x00, 0x00};

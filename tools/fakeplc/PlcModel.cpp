@@ -197,6 +197,9 @@ Bytes PlcModel::Handle(std::span<const std::uint8_t> request) {
     const std::uint8_t cmd = request[0];
     if (GetU16(request, 1) != request.size() - kFrameHeader)
         return Empty(cmd);
+    // A refused command changes nothing.
+    if (refusals_[cmd] != 0)
+        return Reply1(cmd, refusals_[cmd]);
     return Dispatch(cmd, request.subspan(kFrameHeader));
 }
 

@@ -83,6 +83,10 @@ public:
     // reply; one that cannot end the change refuses 0x29.
     void SetRunChangeAvailable(bool on) { runChangeAvailable_ = on; }
     void SetRunChangeEndRefused(bool on) { runChangeEndRefused_ = on; }
+    // `command` is answered with the one byte `byte` and changes nothing (0
+    // puts the command back): a controller that refuses STOP (0x0B) or the
+    // commit of a write (0x0D), say.
+    void SetCommandRefusal(std::uint8_t command, std::uint8_t byte) { refusals_[command] = byte; }
     [[nodiscard]] int ProgramPage() const { return page_; }
     [[nodiscard]] int SelectedArea() const { return extendArea_; }
     void SetErrorWord(std::uint16_t w) { errorWord_ = w; }
@@ -142,6 +146,7 @@ private:
     std::vector<std::uint8_t> register_, system_, fileRegister_, linkTable_, userFunction_;
     std::array<std::vector<std::uint8_t>, 2> program_;
     std::array<std::uint8_t, kStatusSize> statusExtra_{};
+    std::array<std::uint8_t, 256> refusals_{};
     std::array<std::array<std::uint8_t, kInfoBlockSize>, 4> infoBlocks_{};
     std::array<std::uint8_t, 256> remoteIo_{};
     std::array<std::uint8_t, 16> extendedIo_{};

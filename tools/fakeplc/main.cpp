@@ -36,6 +36,9 @@ void Usage() {
         "  --no-password-function the password query gets an empty reply\n"
         "  --password-mask N      --password-addend N   shared answer constants\n"
         "  --no-memory-card\n"
+        "  --no-run-change        change during RUN (0x28) gets an empty reply\n"
+        "  --refuse-run-change-end  the end of a change during RUN (0x29) is refused\n"
+        "  --refuse-command CMD   CMD (e.g. 0x0B STOP, 0x0D commit) is answered 1 and does nothing\n"
         "modem:\n"
         "  --dial-answer connect|no-carrier|busy\n"
         "faults (N replies; -1 until the program ends):\n"
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     DialAnswer dial = DialAnswer::Connect;
     unsigned baud = 9600;
     bool matchSpeed = false;
+    bool noRunChange = false, refuseRunChangeEnd = false;
+    std::vector<std::uint8_t> refusedCommands;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -154,6 +159,12 @@ int main(int argc, char** argv) {
             plc.passwordAddend = static_cast<std::uint8_t>(number(0, 255));
         } else if (a == "--no-memory-card") {
             plc.memoryCard = false;
+        } else if (a == "--no-run-change") {
+            noRunChange = true;
+        } else if (a == "--refuse-run-change-end") {
+            refuseRunChangeEnd = true;
+        } else if (a == "--refuse-command") {
+            refusedCommands.push_back(static_cast<std::uint8_t>(number(0, 255)));
         } else if (a == "--dial-answer") {
             const std::string v = value();
             if (v == "connect")
@@ -207,6 +218,12 @@ int main(int argc, char** argv) {
 
     FakePlc fake(plc);
     fake.SetDialAnswer(dial);
+    fake.WithModel([&](PlcModel& m) {
+        m.SetRunChangeAvailable(!noRunChange);
+        m.SetRunChangeEndRefused(refuseRunChangeEnd);
+        for (std::uint8_t c : refusedCommands)
+            m.SetCommandRefusal(c, 1);
+    });
     for (const auto& f : faults)
         fake.InjectFault(f.fault, f.count);
     if (silenceMs > 0)

@@ -4,6 +4,8 @@
 // verify results by kind. A picture of the progress window is saved.
 #include "support/QtTestApp.h"
 #include "comm/CDlgTransfer.h"
+#include "ladder/CLadderProgram.h"
+#include "ladder/CProgramImage.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "comm/RegisterVerify.h"
@@ -13,6 +15,7 @@
 #include "comm/qt/CDlgTransferWindow.h"
 #include "comm/qt/CDlgVerify.h"
 #include "comm/qt/FileFilter.h"
+#include "ladder/GoldenImage.h"
 #include "platform/Globals.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
@@ -172,6 +175,18 @@ public:
     platform::TargetId MainWindow() const override { return 0; }
     bool IsTransAEnabled() const override { return transA; }
     bool transA = false;
+    ProgramCheck LoadAndCheckProgram(std::span<const std::uint8_t> image, std::uint32_t limitWords) override
+    {
+        ++programChecks;
+        ladder::CLadderProgram program;
+        ladder::CProgramImage img;
+        img.Attach(&program);
+        ProgramCheck r{img.LoadFromMemory(image), 0};
+        if (r.load == 1)
+            r.check = img.CheckProgram(limitWords);
+        return r;
+    }
+    int programChecks = 0;
 };
 
 TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
@@ -232,6 +247,83 @@ TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
     EXPECT_EQ(mem[0], file[1]);
     EXPECT_EQ(mem[0x34FF], file[0x34FE]);
     EXPECT_EQ(mem[0x31E0], 0); // the A registers are not written
+    plc.Stop();
+    std::filesystem::remove(path);
+}
+
+TEST_F(QtFixture, TransferWindowSendsAProgramToTheControllerOverTcp)
+{
+    platform::ScopedScriptedPrompt prompt;
+    fakeplc::FakePlc plc;
+    std::uint16_t tcp = plc.StartTcp();
+    ASSERT_NE(tcp, 0) << plc.LastError();
+    // Every reply comes in two pieces 5 ms apart, so the poll sees each step line.
+    plc.SetSplit(2, std::chrono::milliseconds(5));
+    plc.InjectFault(fakeplc::Fault::SplitSegments, -1);
+    State().SetRemote("127.0.0.1", tcp);
+    Recorder connectWindow;
+    Frame frame;
+    frame.port = std::make_shared<CPlcPort>("TCPIP");
+    frame.port->SetTimeoutConstant(2000);
+    ASSERT_EQ(frame.port->Connect(connectWindow.target.Id()), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !connectWindow.got.empty(); }));
+
+    // 61 circuits X001 --( Y010+i ) and END: 123 words, 246 bytes.
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    for (std::size_t w = 1; w <= 4; ++w)
+        img.HeaderByte(ladder::test::kXyMarks + w, 0x04);
+    std::vector<std::uint16_t> words;
+    for (std::uint16_t i = 0; i < 61; ++i)
+        words.insert(words.end(), {0x8001, static_cast<std::uint16_t>(0xC010 + i)});
+    words.push_back(0xFFFF);
+    img.Code(words);
+    const std::vector<std::uint8_t> file = img.Finish();
+    std::string path = std::string(KORVELD_TEST_OUT) + "/transfer-window-" + std::to_string(::getpid()) + ".ksq";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+
+    std::vector<int> notices;
+    CDlgTransferWindow dlg(nullptr, frame, [&](int v) { notices.push_back(v); });
+    dlg.Model().SetTransferFile(kWinToPlc, kAreaNormal, path);
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.SizeCaptionLabel()->text(), "Program size: 123 word");
+
+    QStringList lines;
+    bool saved = false;
+    QString fileLine;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* p = dlg.Progress()) {
+            fileLine = p->FileLine();
+            if (lines.isEmpty() || lines.back() != p->StepLine())
+                lines << p->StepLine();
+            if (!saved && p->StepLine().startsWith("Seq. program area")) {
+                p->adjustSize();
+                saved = p->grab().save(QString::fromUtf8(KORVELD_TEST_OUT) + "/transfer-program-progress.png");
+            }
+        }
+    });
+    poll.start();
+    QTimer::singleShot(0, &dlg, [&] { dlg.OkButton()->click(); });
+    int code = dlg.RunModal();
+    poll.stop();
+    EXPECT_EQ(code, kFinishDone);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(prompt->Shown().empty()); // a stopped controller is not asked about
+    EXPECT_TRUE(fileLine.startsWith("File name  : transfer-"));
+    EXPECT_TRUE(lines.contains("Timer/counter set value : 2048/2048Byte"));
+    EXPECT_TRUE(lines.contains("System RAM area : 2352/2352Byte"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.back(), "Seq. program area : 246/246Byte");
+    EXPECT_EQ(notices, (std::vector<int>{1, 0}));
+    plc.WithModel([&](fakeplc::PlcModel& m) {
+        EXPECT_EQ(m.Program()[0], 0x80); // X001, high byte first
+        EXPECT_EQ(m.Program()[1], 0x01);
+        EXPECT_EQ(m.Program()[244], 0xFF); // END
+        EXPECT_EQ(m.CommitCount(), 1);
+    });
     plc.Stop();
     std::filesystem::remove(path);
 }

@@ -1,13 +1,11 @@
-#include "app/ControllerImageLayout.h"
+#include "comm/ControllerImageLayout.h"
 
 #include "platform/CodePage.h"
 #include "plcdef/NumberText.h"
-#include "res/StringTable.h"
-#include "app/OnlineStrings.h"
 
 #include <algorithm>
 
-namespace korveld::app {
+namespace korveld::comm {
 
 namespace {
 
@@ -102,24 +100,14 @@ std::string ProgramNameFromImage(std::span<const std::uint8_t> image)
     return name;
 }
 
-std::string OnlineLadderTitle(const std::string& name, int area)
+void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& shortName)
 {
-    const std::string online(res::LoadString(kIdsOnlineSuffix));
-    std::string areaText;
-    if (area == 0)
-        areaText = std::string(res::LoadString(kIdsNormalArea));
-    else if (area == 1)
-        areaText = std::string(res::LoadString(kIdsExtendArea));
-    if (name.empty()) {
-        std::string t(res::LoadString(kIdsUntitled));
-        if (!areaText.empty())
-            t += " - " + areaText;
-        return t + online;
-    }
-    std::string t = name + ".ksq";
-    if (!areaText.empty())
-        t += " - " + areaText;
-    return t + online;
+    if (image.size() < L::kProgramNameOffset + L::kProgramNameBytes)
+        return;
+    const std::size_t n = shortName.size() > 4 ? std::min(shortName.size() - 4, L::kProgramNameBytes) : 0;
+    std::uint8_t* p = image.data() + L::kProgramNameOffset;
+    std::fill_n(p, L::kProgramNameBytes, std::uint8_t{' '});
+    std::copy_n(shortName.begin(), n, p);
 }
 
-} // namespace korveld::app
+} // namespace korveld::comm

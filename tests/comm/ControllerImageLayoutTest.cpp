@@ -1,17 +1,18 @@
 // The image layout's own rules: the task marker table, the name taken from a
-// controller image and the online titles. Images are exact-size heap buffers,
-// so a scan past either end trips AddressSanitizer.
+// controller image and the title a transferred file carries. Images are
+// exact-size heap buffers, so a scan past either end trips AddressSanitizer.
 
-#include "app/ControllerImageLayout.h"
+#include "comm/ControllerImageLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace korveld::app {
+namespace korveld::comm {
 namespace {
 
 constexpr std::size_t kTable = 0x11D0;
@@ -91,12 +92,21 @@ TEST(ProgramName, UnsafeBytesGoBeforeItIsAPathOrTitle)
     EXPECT_EQ(ProgramNameFromImage(std::vector<std::uint8_t>(0x100, 'A')), "");
 }
 
-TEST(OnlineTitle, ByNameAndArea)
+TEST(ProgramTitle, ShortNameWithoutItsExtensionBlankPadded)
 {
-    EXPECT_EQ(OnlineLadderTitle("", -1), "(Untitled) [online]");
-    EXPECT_EQ(OnlineLadderTitle("", 0), "(Untitled) - Normal area [online]");
-    EXPECT_EQ(OnlineLadderTitle("P1", -1), "P1.ksq [online]");
-    EXPECT_EQ(OnlineLadderTitle("P1", 1), "P1.ksq - Extend area [online]");
+    const std::pair<std::string, std::string> cases[] = {
+        {"PUMP.ksq", "PUMP            "},
+        {"ABCDEFGHIJKLMN~1", "ABCDEFGHIJKL    "},
+        {".ksq", "                "},
+        {"ab", "                "},
+    };
+    for (const auto& [shortName, field] : cases) {
+        std::vector<std::uint8_t> img(0x1500, 0);
+        WriteProgramTitle(img, shortName);
+        EXPECT_EQ(std::string(img.begin() + 0x810, img.begin() + 0x820), field) << shortName;
+        EXPECT_EQ(img[0x80F], 0);
+        EXPECT_EQ(img[0x820], 0);
+    }
 }
 
 TEST(FinishReadImage, SwapsOnlyTheWordRegions)
@@ -120,4 +130,4 @@ TEST(FinishReadImage, SwapsOnlyTheWordRegions)
 }
 
 } // namespace
-} // namespace korveld::app
+} // namespace korveld::comm

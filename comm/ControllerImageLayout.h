@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace korveld::app {
+namespace korveld::comm {
 
 struct ControllerImageLayout {
     static constexpr std::size_t kHeaderSize = 0x1500; // 5,376 bytes before the program
@@ -65,8 +65,8 @@ void PreSwapForWrite(std::span<std::uint8_t> image);
 // NUL go. Empty when nothing remains.
 [[nodiscard]] std::string ProgramNameFromImage(std::span<const std::uint8_t> image);
 
-// The online ladder window's title for a program name (empty: "(Untitled)")
-// and a program area (0 normal, 1 extend, -1 not chosen).
-[[nodiscard]] std::string OnlineLadderTitle(const std::string& name, int area);
+// The program title a file read by Transfer carries at 0x810: the short file
+// name without its last four characters (the extension), blank-padded to 16 bytes.
+void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& shortName);
 
-} // namespace korveld::app
+} // namespace korveld::comm
