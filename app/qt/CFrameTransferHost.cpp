@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
+#include "app/TransferProgramCheck.h"
 #include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CommState.h"
@@ -41,6 +42,12 @@ void CFrameTransferHost::SetExtendedIOFileName(const std::string& path)
 }
 platform::TargetId CFrameTransferHost::MainWindow() const { return frame_.Target(); }
 bool CFrameTransferHost::IsTransAEnabled() const { return Settings().CheckEnableTransA != 0; }
+
+comm::ProgramCheck CFrameTransferHost::LoadAndCheckProgram(std::span<const std::uint8_t> image,
+                                                           std::uint32_t limitWords)
+{
+    return CheckTransferProgram(image, limitWords);
+}
 
 void CFrameTransferHost::SetStatusText(int pane, std::uint32_t stringId) { frame_.SetStatusText(pane, stringId); }
 int CFrameTransferHost::PlcKind() const { return frame_.GetPlcKind(); }

@@ -37,6 +37,8 @@ public:
     void SetExtendedIOFileName(const std::string& path) override;
     [[nodiscard]] platform::TargetId MainWindow() const override;
     [[nodiscard]] bool IsTransAEnabled() const override;
+    [[nodiscard]] comm::ProgramCheck LoadAndCheckProgram(std::span<const std::uint8_t> image,
+                                                        std::uint32_t limitWords) override;
 
     // ITransferHost
     void SetStatusText(int pane, std::uint32_t stringId) override;

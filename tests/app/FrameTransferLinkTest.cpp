@@ -53,6 +53,7 @@ struct DialogFrame final : comm::ITransferFrame {
     void SetExtendedIOFileName(const std::string&) override {}
     platform::TargetId MainWindow() const override { return 0; }
     bool IsTransAEnabled() const override { return false; }
+    comm::ProgramCheck LoadAndCheckProgram(std::span<const std::uint8_t>, std::uint32_t) override { return {1, 0}; }
 };
 
 struct DialogWindow final : comm::ITransferWindow {
