@@ -362,6 +362,14 @@ void FrameTransfer::AutoTransfer(const std::string& path)
         return;
     }
     drivenPath_ = path;
+    // A driven run mode has connected at start-up: an open connection gives no
+    // new connect chain, so an identified controller starts the transfer at once
+    // (one still being identified starts it from its identification read).
+    if (host_.IsConnected()) {
+        if (host_.PlcKind() != 12)
+            host_.After(0, [this] { OnIdentified(); });
+        return;
+    }
     host_.Connect();
 }
 

@@ -48,6 +48,7 @@ public:
     // Run modes 1 and 2: the frame comes to the front before a report.
     virtual void BringToForeground() = 0;
     virtual void Connect() = 0;
+    [[nodiscard]] virtual bool IsConnected() const = 0;
     // The application-exit command, posted to the frame.
     virtual void PostExit() = 0;
     // The driven job is done: 0x140E to the controlling program (false: none is set).

@@ -61,6 +61,7 @@ void CFrameTransferHost::BringToForeground()
 }
 
 void CFrameTransferHost::Connect() { frame_.Link().OnConnect(); }
+bool CFrameTransferHost::IsConnected() const { return frame_.Link().IsConnected(); }
 
 void CFrameTransferHost::PostExit() { frame_.PostCommand(res::cmd::kAppExit); }
 

@@ -47,6 +47,7 @@ public:
     [[nodiscard]] int RunMode() const override;
     void BringToForeground() override;
     void Connect() override;
+    [[nodiscard]] bool IsConnected() const override;
     void PostExit() override;
     bool PostDrivenJobDone() override;
     TransferRun RunTransfer(TransferMode mode, const std::string& path) override;

@@ -81,6 +81,7 @@ public:
     std::vector<std::uint32_t> status;
     int commErrors = 0, exits = 0, connects = 0, foreground = 0, jobDone = 0;
     bool controllingSet = false;
+    bool connected = false;
     std::vector<std::string> verifyAnswers; // one per Verify dialog, then Cancel
     std::vector<std::string> verifyDefaults;
     std::vector<std::vector<std::string>> registerResults;
@@ -98,6 +99,7 @@ public:
     int RunMode() const override { return runMode; }
     void BringToForeground() override { ++foreground; }
     void Connect() override { ++connects; }
+    bool IsConnected() const override { return connected; }
     void PostExit() override { ++exits; }
     bool PostDrivenJobDone() override { return controllingSet && ++jobDone > 0; }
     TransferRun RunTransfer(TransferMode mode, const std::string& path) override
@@ -693,6 +695,18 @@ TEST_F(DrivenTransfer, StartRulesModemAndUnidentifiedController)
     transfer_->AutoTransfer(path);
     transfer_->OnIdentified();
     EXPECT_TRUE(frame.transfers.empty());
+    // Connected already (the driven start connects at once): an identified
+    // controller starts the transfer from the event loop, without a new connect.
+    frame.connected = true;
+    transfer_->AutoTransfer(path);
+    EXPECT_TRUE(frame.deferred.empty()) << "still being identified: its read starts it";
+    frame.plcKind = 0;
+    frame.drivenDialog = [] { return 5; };
+    transfer_->AutoTransfer(path);
+    EXPECT_EQ(frame.connects, 1);
+    RunDeferred();
+    ASSERT_EQ(frame.transfers.size(), 1u);
+    frame.transfers.clear();
     // Outside state 2 an identification starts nothing either.
     frame.plcKind = 0;
     comm::State().automaticTransferState = 1;
