@@ -1,10 +1,11 @@
-// The program as a controlling program drives it, offscreen and in process:
-// started in run mode 1 with a /WD: channel and a .ksq argument, it connects
-// to the simulated controller over TCP; the shell then hands it a .ksq, the
-// send-only question is answered OK, the program goes to the controller, is
-// read back and compared, and the run ends with the channel's messages. Also
-// File > Verify of a ladder program through the frame. Program files and the
-// controller's copy are written out here word by word.
+// File > Transfer and File > Verify in the running shell, offscreen and in
+// process, against the simulated controller over TCP. The driven run: started
+// in run mode 1 with a /WD: channel and a .ksq argument, the shell hands it a
+// .ksq, the send-only question is answered OK, the program goes to the
+// controller, is read back and compared, and the run ends with the channel's
+// messages; a communication error on the way ends it too. Also Verify of a
+// ladder program and the link table hand-over from the Transfer dialog to the
+// frame. Program files and the controller's copy are written out word by word.
 
 #include "support/QtTestApp.h"
 #include "app/AppSettings.h"
@@ -18,6 +19,7 @@
 #include "app/qt/CFrameTransferHost.h"
 #include "app/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -43,6 +45,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <sys/socket.h>
@@ -120,7 +123,7 @@ struct ChannelMessage {
 };
 void PrintTo(const ChannelMessage& m, std::ostream* os) { *os << std::hex << m.msg << "(" << m.wParam << ")"; }
 
-class DrivenFrame : public ::testing::Test {
+class TransferFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -198,7 +201,7 @@ protected:
     int channel_[2] = {-1, -1};
 };
 
-TEST_F(DrivenFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
+TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
 {
     platform::SettingsStore().WriteNumber("SendOnly", 1);
     platform::SettingsStore().WriteNumber("SendAndVerify", 1);
@@ -261,7 +264,7 @@ TEST_F(DrivenFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     EXPECT_EQ(Received(), (std::vector<ChannelMessage>{open, closed, open, closed, open, closed, closed, ends}));
 }
 
-TEST_F(DrivenFrame, FileVerifyOfALadderProgramThroughTheFrame)
+TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
 {
     LoadController(plc_, Words());
     app_ = std::make_unique<CKorveldApp>();
@@ -298,6 +301,84 @@ TEST_F(DrivenFrame, FileVerifyOfALadderProgramThroughTheFrame)
     EXPECT_EQ(frame->GetStatusText(0), Text(kIdsCircuitsDiffer));
     EXPECT_EQ(defaults, (std::vector<std::string>{"", path})) << "the last file is the next default";
     EXPECT_FALSE(frame->Online().State().fileSidePending);
+}
+
+// Connected in run mode 0 with the stored TCP/IP settings.
+CMfrmKorveld* StartConnected(std::unique_ptr<CKorveldApp>& app)
+{
+    app = std::make_unique<CKorveldApp>();
+    if (!app->InitInstance({}))
+        return nullptr;
+    CMfrmKorveld* frame = app->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    PasswordState() = 3;
+    frame->Link().OnConnect();
+    if (!PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }))
+        return nullptr;
+    return frame;
+}
+
+TEST_F(TransferFrame, LinkTableHandedToTheFrameIsWrittenToItsFileAndReported)
+{
+    Bytes link(33792); // the kind-7 link table the simulated controller is
+    for (std::size_t i = 0; i < link.size(); ++i)
+        link[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, link));
+    CMfrmKorveld* frame = StartConnected(app_);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetPlcKind(), 7);
+
+    struct Case {
+        std::string path;
+        std::uint32_t text;
+    } cases[] = {
+        {runtimeDir_ + "/t.klk", kIdsTransferredFile},
+        // A file that cannot be created is a failure, never "Transferred file.".
+        {runtimeDir_ + "/no/such/folder/t.klk", kIdsCannotOpenFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+            dlg.Model().SetTransferFile(comm::kPlcToWin, comm::kAreaNormal, c.path);
+            dlg.InitDialog();
+            dlg.OnTransfer();
+            return dlg.result();
+        };
+        platform::ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+        // The dialog ended with 2 (nothing to report); the frame's own read follows.
+        EXPECT_TRUE(prompt->Shown().empty());
+        ASSERT_TRUE(PumpUntil([&] { return frame->Online().IsBusy(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.text});
+        EXPECT_EQ(frame->GetStatusText(0), Text(c.text));
+    }
+    std::ifstream in(cases[0].path, std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(file.size(), link.size());
+    for (std::size_t i = 0; i < link.size(); ++i)
+        ASSERT_EQ(file[i], link[i ^ 1]) << i; // words low byte first in the file
+}
+
+TEST_F(TransferFrame, CommunicationErrorDuringTheDrivenTransferEndsTheRun)
+{
+    platform::SettingsStore().WriteNumber("SendOnly", 1);
+    const std::string sent = File("sent.ksq", ProgramFile(Words(0x8003)));
+    LoadController(plc_, Words());
+    platform::ScopedScriptedPrompt prompt;
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1", File("start.ksq", ProgramFile(Words()))}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    ASSERT_TRUE(PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+    EXPECT_TRUE(app_->OnDdeCommand("[open(\"" + sent + "\")]"));
+    plc_.InjectFault(fakeplc::Fault::WrongEcho, 50);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+        << ::testing::PrintToString(prompt->ShownIds());
+    const auto ids = prompt->ShownIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 63201u), ids.end()) << "the communication error box";
+    EXPECT_EQ(ControllerProgram(plc_, 6), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x02})) << "nothing written";
 }
 
 } // namespace
