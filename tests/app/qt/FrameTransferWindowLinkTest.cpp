@@ -19,6 +19,7 @@
 #include "app/qt/CFrameTransferHost.h"
 #include "app/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "comm/qt/CDlgTransferProgress.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -37,6 +38,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
@@ -358,6 +361,39 @@ TEST_F(TransferFrame, LinkTableHandedToTheFrameIsWrittenToItsFileAndReported)
     ASSERT_EQ(file.size(), link.size());
     for (std::size_t i = 0; i < link.size(); ++i)
         ASSERT_EQ(file[i], link[i ^ 1]) << i; // words low byte first in the file
+}
+
+TEST_F(TransferFrame, FileTransferOfAProgramEndsWithTheFinishText)
+{
+    CMfrmKorveld* frame = StartConnected(app_);
+    ASSERT_NE(frame, nullptr);
+    const std::string path = File("w.ksq", ProgramFile(Words(0x8005)));
+    platform::ScopedScriptedPrompt prompt;
+    bool shot = false;
+    // The modal dialog as the user fills it: the file, then OK.
+    QTimer::singleShot(0, frame, [&] {
+        auto* dlg = qobject_cast<comm::CDlgTransferWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->Model().SetTransferFile(comm::kWinToPlc, comm::kAreaNormal, path);
+        dlg->InitDialog();
+        auto* poll = new QTimer(dlg);
+        poll->setInterval(1);
+        QObject::connect(poll, &QTimer::timeout, dlg, [&, dlg] {
+            auto* p = dlg->Progress();
+            if (!shot && p != nullptr && !p->StepLine().isEmpty()) {
+                p->adjustSize();
+                shot = p->grab().save(QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/frame-transfer-progress.png"));
+            }
+        });
+        poll->start();
+        dlg->OkButton()->click();
+    });
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(ControllerProgram(plc_, 10), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x05, 0xC0, 0x11, 0xFF, 0xFF}));
+    ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
+    EXPECT_EQ(prompt->Shown()[0].icon, platform::PromptIcon::Information);
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsTransferredFile));
 }
 
 TEST_F(TransferFrame, CommunicationErrorDuringTheDrivenTransferEndsTheRun)
