@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,7 @@ namespace korveld::app {
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::PromptButtons;
 using platform::PromptIcon;
 using platform::ShowMessage;
@@ -94,6 +96,9 @@ constexpr std::size_t kSizeWordOffset = 0x113E;
 
 int CheckProgramFile(const std::string& path)
 {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return kProgramFileCannotOpen;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return kProgramFileCannotOpen;
@@ -165,7 +170,8 @@ void FrameTransfer::OnFileVerify()
                 continue;
             }
         }
-        if (!std::ifstream(path, std::ios::binary) || kind == VerifyKind::Unknown) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary) || kind == VerifyKind::Unknown) {
             // An unknown kind never arms the file-side read: the next online
             // read would otherwise land in a comparison.
             (void)ShowMessage(kIdsCannotOpenFile);

@@ -449,6 +449,17 @@ TEST_F(FrameTransferLink, BadFilesComeBackToTheDialogWithoutARequest)
         {(dir_ / "missing.ksq").string(), {kIdsCannotOpenFile}},
         {(dir_ / "missing.rio").string(), {kIdsCannotOpenFile}},
         {File("x.txt", Bytes(10)), {kIdsCannotOpenFile}},
+        // A folder opens for reading on this system, but is no file to compare.
+        {[&] {
+             fs::create_directories(dir_ / "folder.kfr");
+             return (dir_ / "folder.kfr").string();
+         }(),
+         {kIdsCannotOpenFile}},
+        {[&] {
+             fs::create_directories(dir_ / "folder.ksq");
+             return (dir_ / "folder.ksq").string();
+         }(),
+         {kIdsCannotOpenFile}},
     };
     plc.ClearTrace();
     for (const auto& c : cases) {
