@@ -35,11 +35,8 @@ bool CFrameTransferHost::IsRioTableForPlc(std::span<const std::uint8_t> table)
 }
 
 void CFrameTransferHost::ShowCommError() { frame_.Link().ShowCommError(); }
-void CFrameTransferHost::SetLinkTableFileName(const std::string& path) { frame_.Online().SetLinkTableFileName(path); }
-void CFrameTransferHost::SetExtendedIOFileName(const std::string& path)
-{
-    frame_.Online().SetExtendedIOFileName(path);
-}
+void CFrameTransferHost::SetLinkTableFileName(const std::string& path) { frame_.SetLinkTableFileName(path); }
+void CFrameTransferHost::SetExtendedIOFileName(const std::string& path) { frame_.SetExtendedIOFileName(path); }
 platform::TargetId CFrameTransferHost::MainWindow() const { return frame_.Target(); }
 bool CFrameTransferHost::IsTransAEnabled() const { return Settings().CheckEnableTransA != 0; }
 

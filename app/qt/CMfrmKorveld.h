@@ -145,6 +145,12 @@ public:
     // The ladder document's built image for its Write to PLC (0x1409 follows).
     void SetProgramImage(std::span<const std::uint8_t> image) { online_->SetProgramImage(image); }
     void FreeProgramImage() { online_->FreeProgramImage(); }
+    // The Transfer dialog's hand-overs: the file of the link table or extended
+    // I/O transfer that the 0x1408 / 0x1409 following them moves, and the
+    // extended I/O document's slots before its 0x1409.
+    void SetLinkTableFileName(const std::string& path) { online_->SetLinkTableFileName(path); }
+    void SetExtendedIOFileName(const std::string& path) { online_->SetExtendedIOFileName(path); }
+    void SetExtendedIOData(std::span<const std::uint8_t> slotBytes) { online_->SetExtendedIOData(slotBytes); }
 
     // Requests of the frame: 18 slots and the in-flight counter that every
     // request the frame starts lowers when its worker ends.
