@@ -7,6 +7,7 @@
 #include "app/COnlineOperation.h"
 #include "app/FrameTransfer.h"
 #include "app/FrameTransferStrings.h"
+#include "comm/CCommThread.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -265,6 +266,8 @@ protected:
         op_.reset();
         target_.reset();
         (void)frame.port->Disconnect();
+        // A request the stopped read let go may still be posting its end.
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
         plc.Stop();
         comm::State().Reset();
         platform::SetDispatcher(nullptr);
