@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/COnlineOperation.h"
+#include "app/ExtendedIoTableFile.h"
 #include "app/FrameTransferStrings.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CommState.h"
@@ -63,30 +64,6 @@ std::optional<std::vector<std::uint8_t>> ReadPadded(const std::string& path, std
     std::vector<std::uint8_t> b(n, 0);
     in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(n));
     return b;
-}
-
-// The .eio reading rules, for a run without the table editor's document: up to
-// 16 lines, trimmed and upper-cased, "IO" 1 and "XY" 0, others skipped.
-std::optional<std::array<std::uint8_t, 16>> ReadExtendedIoFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::array<std::uint8_t, 16> slots{};
-    std::size_t n = 0;
-    std::string line;
-    while (n < slots.size() && std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos)
-            continue;
-        const auto last = line.find_last_not_of(" \t\r");
-        const std::string word = Upper(line.substr(first, last - first + 1));
-        if (word == "IO")
-            slots[n++] = 1;
-        else if (word == "XY")
-            slots[n++] = 0;
-    }
-    return slots;
 }
 
 constexpr std::size_t kProgramHeader = 5376;
@@ -335,12 +312,10 @@ void FrameTransfer::CompareExtendedIo(std::span<const std::uint8_t> data)
 {
     std::uint8_t slots[16] = {};
     std::copy_n(data.begin(), std::min<std::size_t>(16, data.size()), slots);
-    bool same = false;
-    if (auto doc = host_.MakeExtendedIoDocument()) {
-        same = doc->CompareTableFile(verifyPath_, slots);
-    } else if (auto fromFile = ReadExtendedIoFile(verifyPath_)) {
-        same = std::equal(fromFile->begin(), fromFile->end(), slots);
-    }
+    auto doc = host_.MakeExtendedIoDocument();
+    if (!doc)
+        doc = std::make_unique<ExtendedIoTableFile>();
+    const bool same = doc->CompareTableFile(verifyPath_, slots);
     if (same)
         (void)ShowMessage(kIdsVerified, PromptButtons::Ok, PromptIcon::Information);
     else

@@ -2,6 +2,7 @@
 
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
+#include "app/ExtendedIoTableFile.h"
 #include "app/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgOnlineProgress.h"
@@ -139,7 +140,10 @@ ILinkTableDocument* CFrameOnlineHost::ActiveLinkDocument()
 
 std::unique_ptr<IExtendedIoDocument> CFrameOnlineHost::MakeExtendedIoDocument()
 {
-    return OnlineOpeners().makeExtendedIo ? OnlineOpeners().makeExtendedIo() : nullptr;
+    // Without the table editor's own document the frame still reads and writes the file.
+    if (OnlineOpeners().makeExtendedIo)
+        return OnlineOpeners().makeExtendedIo();
+    return std::make_unique<ExtendedIoTableFile>();
 }
 
 std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
+#include "app/ExtendedIoTableFile.h"
 #include "app/TransferProgramCheck.h"
 #include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -131,7 +132,10 @@ void CFrameTransferHost::ReadFromPlc(int kind)
 
 std::unique_ptr<IExtendedIoDocument> CFrameTransferHost::MakeExtendedIoDocument()
 {
-    return OnlineOpeners().makeExtendedIo ? OnlineOpeners().makeExtendedIo() : nullptr;
+    // Without the table editor's own document the frame still reads and writes the file.
+    if (OnlineOpeners().makeExtendedIo)
+        return OnlineOpeners().makeExtendedIo();
+    return std::make_unique<ExtendedIoTableFile>();
 }
 
 void CFrameTransferHost::After(int ms, std::function<void()> fn)

@@ -321,7 +321,7 @@ CMfrmKorveld* StartConnected(std::unique_ptr<CKorveldApp>& app)
     return frame;
 }
 
-TEST_F(TransferFrame, LinkTableHandedToTheFrameIsWrittenToItsFileAndReported)
+TEST_F(TransferFrame, HandOversToTheFrameAreWrittenToTheirFilesAndReported)
 {
     Bytes link(33792); // the kind-7 link table the simulated controller is
     for (std::size_t i = 0; i < link.size(); ++i)
@@ -361,6 +361,30 @@ TEST_F(TransferFrame, LinkTableHandedToTheFrameIsWrittenToItsFileAndReported)
     ASSERT_EQ(file.size(), link.size());
     for (std::size_t i = 0; i < link.size(); ++i)
         ASSERT_EQ(file[i], link[i ^ 1]) << i; // words low byte first in the file
+
+    // The extended I/O table set: 16 lines, reported when the progress window has gone.
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.ExtendedIo().fill(0);
+        m.ExtendedIo()[1] = 1;
+    });
+    const std::string eio = runtimeDir_ + "/t.eio";
+    frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        dlg.Model().SetTransferFile(comm::kPlcToWin, comm::kAreaNormal, eio);
+        dlg.InitDialog();
+        dlg.OnTransfer();
+        return dlg.result();
+    };
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+    // One request: the read may be over within one turn of the loop.
+    ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
+    std::ifstream e(eio, std::ios::binary);
+    std::string lines((std::istreambuf_iterator<char>(e)), {});
+    std::string want = "XY\r\nIO\r\n";
+    for (int i = 2; i < 16; ++i)
+        want += "XY\r\n";
+    EXPECT_EQ(lines, want);
 }
 
 TEST_F(TransferFrame, FileTransferOfAProgramEndsWithTheFinishText)
