@@ -137,8 +137,7 @@ void FrameTransfer::OnFileVerify()
             switch (CheckProgramFile(path)) {
             case kProgramFileGood:
                 verifyPath_ = path;
-                host_.ArmFileSideRead();
-                host_.ReadFromPlc(kOnlineLadder);
+                host_.ReadForComparison(kOnlineLadder);
                 return;
             case kProgramFileCannotOpen: (void)ShowMessage(kIdsCannotOpenFile); continue;
             default:
@@ -155,28 +154,26 @@ void FrameTransfer::OnFileVerify()
             continue;
         }
         verifyPath_ = path;
-        host_.ArmFileSideRead();
         switch (kind) {
         case VerifyKind::Register:
         case VerifyKind::FileRegister: {
             const bool reg = kind == VerifyKind::Register;
             const TransferRun run =
                 host_.RunTransfer(reg ? TransferMode::RegisterVerify : TransferMode::FileRegisterCompare, path);
+            // The dialog reads these itself: the frame's online read is not involved.
             if (run.code == comm::kFinishDone) {
                 if (reg)
                     ShowRegisterVerifyResults(run.image);
                 else
                     CompareFileRegisters(run.image);
-                host_.ClearFileSideRead();
                 return;
             }
             ReportTransferResult(run.code);
-            host_.ClearFileSideRead();
             continue;
         }
-        case VerifyKind::LinkTable: host_.ReadFromPlc(kOnlineLink); return;
-        case VerifyKind::RemoteIo: host_.ReadFromPlc(kOnlineRio); return;
-        case VerifyKind::ExtendedIo: host_.ReadFromPlc(kOnlineExtendedIo); return;
+        case VerifyKind::LinkTable: host_.ReadForComparison(kOnlineLink); return;
+        case VerifyKind::RemoteIo: host_.ReadForComparison(kOnlineRio); return;
+        case VerifyKind::ExtendedIo: host_.ReadForComparison(kOnlineExtendedIo); return;
         default: return;
         }
     }
@@ -384,8 +381,7 @@ void FrameTransfer::RunAutoTransfer()
         return;
     }
     verifyPath_ = drivenPath_;
-    host_.ArmFileSideRead();
-    host_.ReadFromPlc(kOnlineLadder);
+    host_.ReadForComparison(kOnlineLadder);
 }
 
 void FrameTransfer::AfterDrivenCompare()

@@ -60,11 +60,10 @@ public:
     virtual std::optional<std::string> RunVerifyDialog(const std::string& defaultPath) = 0;
     virtual void ShowRegisterVerifyResults(const std::vector<std::string>& results) = 0;
 
-    // The frame's online read (0x1408 of that kind); the data go to a comparison
-    // when the file-side read is armed.
-    virtual void ArmFileSideRead() = 0;
-    virtual void ClearFileSideRead() = 0;
-    virtual void ReadFromPlc(int kind) = 0;
+    // The frame's online read (0x1408 of that kind) with its data going to the
+    // comparison: the file-side read is armed as the read starts, so a read
+    // still running (the one a driven start makes) keeps its own data.
+    virtual void ReadForComparison(int kind) = 0;
     virtual std::unique_ptr<IExtendedIoDocument> MakeExtendedIoDocument() = 0;
 
     // Runs fn after ms on the UI thread; Pause waits where the report must come first.

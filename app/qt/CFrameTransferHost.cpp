@@ -121,11 +121,15 @@ void CFrameTransferHost::ShowRegisterVerifyResults(const std::vector<std::string
     dlg.exec();
 }
 
-void CFrameTransferHost::ArmFileSideRead() { frame_.Online().ArmFileSideRead(); }
-void CFrameTransferHost::ClearFileSideRead() { frame_.Online().SetFileSideReadPending(false); }
-
-void CFrameTransferHost::ReadFromPlc(int kind)
+void CFrameTransferHost::ReadForComparison(int kind)
 {
+    // One online operation at a time: a read still running (a driven start
+    // reads the program as it connects) ends first.
+    if (frame_.Online().IsBusy()) {
+        QTimer::singleShot(50, &frame_, [this, kind] { ReadForComparison(kind); });
+        return;
+    }
+    frame_.Online().ArmFileSideRead();
     frame_.OnReadFromPlc(kind);
     frame_.UpdateCommandUi();
 }

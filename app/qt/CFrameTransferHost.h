@@ -53,9 +53,7 @@ public:
     TransferRun RunTransfer(TransferMode mode, const std::string& path) override;
     std::optional<std::string> RunVerifyDialog(const std::string& defaultPath) override;
     void ShowRegisterVerifyResults(const std::vector<std::string>& results) override;
-    void ArmFileSideRead() override;
-    void ClearFileSideRead() override;
-    void ReadFromPlc(int kind) override;
+    void ReadForComparison(int kind) override;
     std::unique_ptr<IExtendedIoDocument> MakeExtendedIoDocument() override;
     void After(int ms, std::function<void()> fn) override;
     void Pause(int ms) override;

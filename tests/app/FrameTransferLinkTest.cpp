@@ -138,9 +138,11 @@ public:
         return p;
     }
     void ShowRegisterVerifyResults(const std::vector<std::string>& r) override { registerResults.push_back(r); }
-    void ArmFileSideRead() override { op->ArmFileSideRead(); }
-    void ClearFileSideRead() override { op->SetFileSideReadPending(false); }
-    void ReadFromPlc(int kind) override { op->OnReadFromPlc(kind); }
+    void ReadForComparison(int kind) override
+    {
+        op->ArmFileSideRead();
+        op->OnReadFromPlc(kind);
+    }
     std::unique_ptr<IExtendedIoDocument> MakeExtendedIoDocument() override { return nullptr; }
     void After(int, std::function<void()> fn) override { deferred.push_back(std::move(fn)); }
     void Pause(int ms) override { pauses.push_back(ms); }

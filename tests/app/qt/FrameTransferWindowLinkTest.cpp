@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -265,6 +266,37 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     // of the read-back, then the end of the run.
     const ChannelMessage open{kMsgTransferWindow, 1}, closed{kMsgTransferWindow, 0}, ends{kMsgProgramEnds, 0};
     EXPECT_EQ(Received(), (std::vector<ChannelMessage>{open, closed, open, closed, open, closed, closed, ends}));
+}
+
+TEST_F(TransferFrame, ShellOpenBeforeTheConnectionIsUpStillWritesAndVerifies)
+{
+    platform::SettingsStore().WriteNumber("SendOnly", 1);
+    platform::SettingsStore().WriteNumber("SendAndVerify", 1);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, channel_), 0);
+    ::fcntl(channel_[0], F_SETFL, O_NONBLOCK);
+    const std::string sent = File("sent.ksq", ProgramFile(Words(0x8006)));
+    LoadController(plc_, Words());
+    platform::ScopedScriptedPrompt prompt;
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1", "/WD:" + std::to_string(channel_[1]), File("s.ksq", ProgramFile(Words()))}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    frame->TransferHost().pauseLimit = 0;
+    // The shell's open comes before the loop has run: the connect chain, the
+    // read a driven start makes and the transfer all come after it.
+    EXPECT_TRUE(app_->OnDdeCommand("[open(\"" + sent + "\")]"));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+        << ::testing::PrintToString(prompt->ShownIds());
+    EXPECT_EQ(ControllerProgram(plc_, 10), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x06, 0xC0, 0x11, 0xFF, 0xFF}));
+    EXPECT_TRUE(frame->Transfer().Verified());
+    EXPECT_EQ(prompt->Shown().back().text,
+              sent + " " + Text(kIdsTransferredAndVerified) + "\n" + Text(kIdsPleaseRestartPlc));
+    (void)app_->ExitInstance();
+    const auto got = Received();
+    const ChannelMessage open{kMsgTransferWindow, 1}, ends{kMsgProgramEnds, 0};
+    EXPECT_EQ(std::count(got.begin(), got.end(), open), 3) << ::testing::PrintToString(got);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), ends);
 }
 
 TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
