@@ -465,13 +465,16 @@ void CDlgTransfer::OnStatus(int result)
         return;
     }
     if (ExtensionOf(path_) == kExtKsq && frame_.GetPlcKind() != 5) {
-        switch (platform::ShowMessage(kIdsRunChangeQuestion, PromptButtons::YesNoCancel, PromptIcon::Question)) {
+        // Enter must never change a running machine: Cancel is the default.
+        switch (platform::ShowMessage(kIdsRunChangeQuestion, PromptButtons::YesNoCancel, PromptIcon::Question,
+                                      platform::kIdCancel)) {
         case platform::kIdYes: NewRequest(kTagRunChangeBegin)->BeginRunChange(); return;
         case platform::kIdNo: NewRequest(kTagStop)->SetRunStop(3); return;
         default: Finish(kFinishNoStop); return;
         }
     }
-    int answer = platform::ShowMessage(kIdsStopAndTranslate, PromptButtons::YesNo, PromptIcon::Question);
+    int answer =
+        platform::ShowMessage(kIdsStopAndTranslate, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo);
     if (answer == platform::kIdYes)
         NewRequest(kTagStop)->SetRunStop(3);
     else

@@ -70,18 +70,20 @@ std::unique_ptr<IPrompt> SetPrompt(std::unique_ptr<IPrompt> prompt)
     return old;
 }
 
-int ShowMessage(std::uint32_t stringId, PromptButtons buttons, PromptIcon icon)
+int ShowMessage(std::uint32_t stringId, PromptButtons buttons, PromptIcon icon, int defaultResult)
 {
-    return ShowText(std::string(res::LoadString(stringId)), buttons, icon, stringId);
+    return ShowText(std::string(res::LoadString(stringId)), buttons, icon, stringId, defaultResult);
 }
 
-int ShowText(const std::string& text, PromptButtons buttons, PromptIcon icon, std::uint32_t stringId)
+int ShowText(const std::string& text, PromptButtons buttons, PromptIcon icon, std::uint32_t stringId,
+             int defaultResult)
 {
     PromptRequest r;
     r.text = text;
     r.buttons = buttons;
     r.icon = icon;
     r.stringId = stringId;
+    r.defaultResult = defaultResult;
     return Prompt().Show(r);
 }
 

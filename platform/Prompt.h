@@ -21,6 +21,7 @@ struct PromptRequest {
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
     std::uint32_t stringId = 0; // the string-table id the text came from, 0 when composed
+    int defaultResult = 0;      // the button Enter presses (a PromptResult); 0: the first
 };
 
 class IPrompt {
@@ -31,10 +32,10 @@ public:
 
 // Shows a string-table text with the given buttons.
 int ShowMessage(std::uint32_t stringId, PromptButtons buttons = PromptButtons::Ok,
-                PromptIcon icon = PromptIcon::None);
+                PromptIcon icon = PromptIcon::None, int defaultResult = 0);
 // Shows a composed text.
 int ShowText(const std::string& text, PromptButtons buttons = PromptButtons::Ok,
-             PromptIcon icon = PromptIcon::None, std::uint32_t stringId = 0);
+             PromptIcon icon = PromptIcon::None, std::uint32_t stringId = 0, int defaultResult = 0);
 
 // Records every prompt and answers from a script; with the script empty it
 // answers the first button of the set (OK, Yes, Retry, Abort).

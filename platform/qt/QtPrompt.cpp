@@ -57,7 +57,11 @@ int QtPrompt::Show(const PromptRequest& r)
     for (std::size_t i = 0; i < count; ++i)
         set |= first[i].button;
     box.setStandardButtons(set);
-    box.setDefaultButton(first[0].button);
+    QMessageBox::StandardButton preset = first[0].button;
+    for (std::size_t i = 0; i < count; ++i)
+        if (first[i].result == r.defaultResult)
+            preset = first[i].button;
+    box.setDefaultButton(preset);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (std::size_t i = 0; i < count; ++i)
         if (first[i].button == pressed)

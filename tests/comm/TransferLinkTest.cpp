@@ -335,6 +335,7 @@ TEST_F(TransferLink, RunningControllerIsStoppedOnlyWhenTheUserAgrees)
         prompt_->Answer(platform::kIdNo);
         EXPECT_EQ(Run(), kFinishNoStop);
         EXPECT_EQ(prompt_->ShownIds().back(), kIdsStopAndTranslate);
+        EXPECT_EQ(prompt_->Shown().back().defaultResult, platform::kIdNo);
         EXPECT_TRUE(Frames(0x05).empty());
     }
     win_.ended.reset();
@@ -1015,6 +1016,19 @@ TEST_F(TransferLink, CancelAtProgramBlock10EndsWith4AndWritesNoFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 0);
 }
 
+TEST_F(TransferLink, ProgramReadBeyondOnePageOnKind0IsRefused)
+{
+    Connect();
+    // 0xFFFF + 2 bytes: block 512 would read address 0 again.
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0x93E, Bytes{0xFF, 0xFF}));
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("big.ksq"));
+    EXPECT_EQ(Run(), kFinishWriteRefused);
+    EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{kIdsProgramTooLarge}));
+    EXPECT_TRUE(ProgramFrames(plc_, 0x00).empty());
+    EXPECT_FALSE(std::filesystem::exists(File("big.ksq")));
+}
+
 TEST_F(TransferLink, ProgramWriteFinishCodes)
 {
     Connect();
@@ -1078,6 +1092,7 @@ TEST_F(TransferLink, ProgramWriteFinishCodes)
             ASSERT_FALSE(prompt_->Shown().empty());
             EXPECT_EQ(prompt_->Shown()[0].stringId, kIdsRunChangeQuestion);
             EXPECT_EQ(prompt_->Shown()[0].buttons, platform::PromptButtons::YesNoCancel);
+            EXPECT_EQ(prompt_->Shown()[0].defaultResult, platform::kIdCancel);
         } else if (k.file == &large) {
             EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{kIdsProgramTooLarge}));
         } else {
