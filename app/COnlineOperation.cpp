@@ -103,7 +103,7 @@ void COnlineOperation::OnStopped()
     if (comm::State().automaticTransferState.load() == 2 && state_.fileSidePending) {
         host_.ReportTransferResult(0);
         FinishOnline(kFinishDone, kOnlineLadder);
-        host_.PassAutomaticTransferLatches();
+        host_.PassExitLatch();
     } else {
         FinishOnline(kFinishStopped, kOnlineLadder);
         host_.PassDrivenJobLatch();

@@ -117,6 +117,13 @@ public:
     void SetLinkTableFileName(std::string name) { state_.linkTableFileName = std::move(name); }
     // Verify asks for the data to go to a comparison.
     void SetFileSideReadPending(bool on) { state_.fileSidePending = on; }
+    // Verify and the driven read-back: the data go to a comparison, whose
+    // latch with the progress window's end starts open.
+    void ArmFileSideRead()
+    {
+        state_.fileSidePending = true;
+        state_.compareLatch = false;
+    }
 
     // Kinds 0-6 only take remote I/O address codes below 0x3600.
     [[nodiscard]] static bool IsRioTableForPlc(std::span<const std::uint8_t, 256> table, int plcKind);

@@ -498,6 +498,14 @@ bool FrameLink::OnIdentificationRead(int result, int slot)
     return true;
 }
 
+void FrameLink::Identified()
+{
+    // The driven transfer waits for this; the baud change's own read (tag
+    // 105) is followed by a reconnection and a read of its own.
+    if (comm::State().automaticTransferState.load() == 2 && onIdentifiedForAutoTransfer)
+        onIdentifiedForAutoTransfer();
+}
+
 void FrameLink::OnTimer(std::uint32_t id)
 {
     if (id != kStatusTimerId)
@@ -755,10 +763,15 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
         }
         Free(kSlotUserClear);
         break;
-    case 90: OnIdentificationRead(result, kSlotIdent); break;
-    case 91:
+    case 90:
         if (OnIdentificationRead(result, kSlotIdent))
+            Identified();
+        break;
+    case 91:
+        if (OnIdentificationRead(result, kSlotIdent)) {
             OnViewPlcLinkInfo();
+            Identified();
+        }
         break;
     case 92:
         if (oneByte(kSlotBackup) != 0)

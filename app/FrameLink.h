@@ -140,6 +140,9 @@ public:
     void DeleteLadderProgram();
     void SetRequestedBaud(std::int32_t baud) { requestedBaud_ = baud; }
     [[nodiscard]] std::int32_t RequestedBaud() const { return requestedBaud_; }
+    // A good identification read in automatic transfer state 2 (the driven
+    // transfer starts from it).
+    std::function<void()> onIdentifiedForAutoTransfer;
     // The station the link info dialog chose (PLC link info).
     std::function<std::optional<std::uint8_t>(const LinkInfo&)> chooseStation;
 
@@ -196,6 +199,7 @@ private:
     void OnLinkInfoReply(int result);
     void ReadPlcIdentification(std::int32_t tag = 90);
     bool OnIdentificationRead(int result, int slot);
+    void Identified();
     void PollPlcStatus();
     bool OnStatusReply(int result);
     void DecodeStatus(const std::uint8_t* d);

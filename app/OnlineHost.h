@@ -90,8 +90,11 @@ public:
     // Verify and Transfer (file-side reads and the transfer result report).
     virtual void CompareWithVerifyFile(int kind, std::span<const std::uint8_t> data) = 0;
     virtual void ReportTransferResult(int code) = 0;
-    // Latches of the driven transfer: the exit and retry latches of state 2, the driven-job latch.
+    // Latches of the driven transfer: the exit latch, then the retry latch of
+    // state 2 (the end of the progress window passes both, a stopped read-back
+    // the exit latch alone), and the driven-job latch of run mode 2.
     virtual void PassAutomaticTransferLatches() {}
+    virtual void PassExitLatch() {}
     virtual void PassDrivenJobLatch() {}
 };
 

@@ -370,11 +370,11 @@ void OnlineReadChain::FinishLadder()
     host.Pause(500);
     if (s.fileSidePending) {
         s.programFromController = s.image;
+        // In a driven transfer the comparison itself takes the retry or the
+        // exit latch; the end of the progress window is the other event.
         host.CompareWithVerifyFile(kOnlineLadder, s.image);
         op_.FinishOnline(kFinishDone, kOnlineLadder);
         op_.PassCompareLatch();
-        if (comm::State().automaticTransferState.load() == 2)
-            host.PassAutomaticTransferLatches();
         return;
     }
     if (s.holdRead) {

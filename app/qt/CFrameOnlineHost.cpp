@@ -2,6 +2,8 @@
 
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
+#include "app/ExtendedIoTableFile.h"
+#include "app/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgOnlineProgress.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -138,7 +140,10 @@ ILinkTableDocument* CFrameOnlineHost::ActiveLinkDocument()
 
 std::unique_ptr<IExtendedIoDocument> CFrameOnlineHost::MakeExtendedIoDocument()
 {
-    return OnlineOpeners().makeExtendedIo ? OnlineOpeners().makeExtendedIo() : nullptr;
+    // Without the table editor's own document the frame still reads and writes the file.
+    if (OnlineOpeners().makeExtendedIo)
+        return OnlineOpeners().makeExtendedIo();
+    return std::make_unique<ExtendedIoTableFile>();
 }
 
 std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
@@ -187,14 +192,19 @@ void CFrameOnlineHost::CloseHoldMonitor()
 
 void CFrameOnlineHost::CompareWithVerifyFile(int kind, std::span<const std::uint8_t> data)
 {
-    if (OnlineOpeners().compareWithVerifyFile)
-        OnlineOpeners().compareWithVerifyFile(kind, data);
+    frame_.Transfer().CompareWithVerifyFile(kind, data);
 }
 
-void CFrameOnlineHost::ReportTransferResult(int code)
+void CFrameOnlineHost::ReportTransferResult(int code) { frame_.Transfer().ReportTransferResult(code); }
+
+void CFrameOnlineHost::PassAutomaticTransferLatches()
 {
-    if (OnlineOpeners().reportTransferResult)
-        OnlineOpeners().reportTransferResult(code);
+    frame_.Transfer().ExitAfterAutoTransfer();
+    frame_.Transfer().AskAutoTransferRetry();
 }
+
+void CFrameOnlineHost::PassExitLatch() { frame_.Transfer().ExitAfterAutoTransfer(); }
+
+void CFrameOnlineHost::PassDrivenJobLatch() { frame_.Transfer().EndDrivenJob(); }
 
 } // namespace korveld::app

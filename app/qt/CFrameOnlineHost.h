@@ -32,9 +32,6 @@ struct OnlineWindowOpeners {
     std::function<ILinkTableDocument*(CMfrmKorveld&)> activeLink;
     std::function<std::unique_ptr<IExtendedIoDocument>()> makeExtendedIo;
     std::function<std::unique_ptr<ILinkTableModel>(int selector)> makeLinkTable;
-    // Verify and Transfer hand their follow-ups in here.
-    std::function<void(int kind, std::span<const std::uint8_t> data)> compareWithVerifyFile;
-    std::function<void(int code)> reportTransferResult;
 };
 OnlineWindowOpeners& OnlineOpeners();
 
@@ -75,6 +72,9 @@ public:
 
     void CompareWithVerifyFile(int kind, std::span<const std::uint8_t> data) override;
     void ReportTransferResult(int code) override;
+    void PassAutomaticTransferLatches() override;
+    void PassExitLatch() override;
+    void PassDrivenJobLatch() override;
 
     [[nodiscard]] CDlgOnlineProgress* Progress() const;
     // Tests shorten the pause that lets the last progress step show.

@@ -130,6 +130,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 {
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
+    comm::State().automaticTransferState = o.autoTransferState;
     ControllingChannel::IgnoreSigPipe();
     Controller().Open(o.controllingFd);
 
@@ -157,6 +158,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     modemWindow_ = std::make_unique<comm::CDlgModemConnect>(frame_.get());
     comm::SetModemUi(modemStatus_.get(), modemWindow_.get());
     InstallCommands();
+    autoTransfer = [this](const std::string& path) { frame_->AutoTransfer(path); };
 
     // Open commands from later plain starts.
     if (auto path = DefaultInstanceSocketPath(); path && server_.Listen(*path)) {
@@ -325,12 +327,15 @@ bool CKorveldApp::OnDdeCommand(const std::string& command)
     CommandOptions& o = CommandLine();
     const bool examine = o.autoTransferState == 0 && Settings().SendOnly != 0;
     o.autoTransferState = 1;
+    comm::State().automaticTransferState = 1;
     if (examine && autoTransfer) {
         if (auto ksq = ParseKsqOpenCommand(command)) {
             const std::string text = "\"" + *ksq + "\"" + std::string(res::LoadString(62667));
             if (platform::ShowText(text, platform::PromptButtons::OkCancel, platform::PromptIcon::Question, 62667) ==
                 platform::kIdOk) {
                 o.autoTransferState = 2;
+                // The communication side ends the run on an error from here on.
+                comm::State().automaticTransferState = 2;
                 autoTransfer(*ksq);
             } else {
                 frame_->PostCommand(res::cmd::kAppExit);

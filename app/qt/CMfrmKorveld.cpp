@@ -11,7 +11,9 @@
 #include "app/qt/CDlgOptionPropPageGeneral.h"
 #include "app/qt/CDlgOptionPropPageLadderCheck.h"
 #include "app/qt/CDlgOptionPropPageLadderEditor.h"
+#include "app/FrameTransfer.h"
 #include "app/qt/CFrameOnlineHost.h"
+#include "app/qt/CFrameTransferHost.h"
 #include "app/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -86,6 +88,12 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
     onlineHost_ = std::make_unique<CFrameOnlineHost>(*this);
     online_ = std::make_unique<COnlineOperation>(*onlineHost_, link_->Target(), link_->Counter());
     link_->SetOnlineOperation(online_.get());
+    transferHost_ = std::make_unique<CFrameTransferHost>(*this);
+    transfer_ = std::make_unique<FrameTransfer>(*transferHost_);
+    // The driven transfer starts from the event loop, not inside the reply.
+    link_->onIdentifiedForAutoTransfer = [this] {
+        QMetaObject::invokeMethod(this, [this] { transfer_->OnIdentified(); }, Qt::QueuedConnection);
+    };
     setWindowTitle(Text(57344));
     setAcceptDrops(true);
     for (const auto& tb : res::EditorToolBars())
@@ -101,8 +109,13 @@ CMfrmKorveld::~CMfrmKorveld()
     if (mdi_)
         mdi_->disconnect(this);
     link_->SetOnlineOperation(nullptr);
+    link_->onIdentifiedForAutoTransfer = nullptr;
     online_.reset();
 }
+
+void CMfrmKorveld::ReportTransferResult(int code) { transfer_->ReportTransferResult(code); }
+
+void CMfrmKorveld::AutoTransfer(const std::string& path) { transfer_->AutoTransfer(path); }
 
 bool CMfrmKorveld::Create()
 {
@@ -182,6 +195,15 @@ void CMfrmKorveld::InstallOnlineCommands()
     static constexpr std::int32_t kRates[] = {9600, 19200, 38400, 57600, 115200};
     for (std::uint32_t i = 0; i < 5; ++i)
         SetCommandHandler(kBaud9600 + i, [&l, i] { l.SetRequestedBaud(kRates[i]); });
+    SetCommandHandler(kFileTransfer, [this] { transfer_->OnFileTransfer(); });
+    SetCommandHandler(kFileVerify, [this] { transfer_->OnFileVerify(); });
+    // Commands posted as messages (the communication error of a driven transfer ends the run).
+    SetMessageHandler(comm::kMsgCommand, [this](const platform::Message& m) {
+        if (m.wParam == comm::kIdAppExit)
+            close();
+        else
+            (void)RunCommand(static_cast<std::uint32_t>(m.wParam));
+    });
     SetCommandHandler(kCommOption, [this] { OnCommOption(); });
     SetCommandHandler(kToolOption, [this] { OnToolOption(); });
     if (onlineCommands)

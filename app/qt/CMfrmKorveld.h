@@ -34,6 +34,8 @@ namespace korveld::app {
 class CChildFrame;
 class CDlgPleaseWait;
 class CFrameOnlineHost;
+class CFrameTransferHost;
+class FrameTransfer;
 class CDlgOptionPropPageGeneral;
 
 inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
@@ -56,6 +58,7 @@ public:
     [[nodiscard]] std::shared_ptr<comm::CPlcPort> GetPlcPort() const { return link_->GetPlcPort(); }
     void SetPlcPort(std::shared_ptr<comm::CPlcPort> port) { link_->SetPlcPort(std::move(port)); }
     [[nodiscard]] FrameLink& Link() { return *link_; }
+    [[nodiscard]] const CommandOptions& Options() const { return options_; }
     [[nodiscard]] std::int32_t GetPlcKind() const { return override_ ? override_->kind : link_->PlcKind(); }
     [[nodiscard]] std::int32_t GetPlcModel() const { return override_ ? override_->model : link_->PlcModel(); }
     [[nodiscard]] std::int32_t GetPlcRunState() const { return override_ ? override_->runState : link_->RunState(); }
@@ -130,12 +133,24 @@ public:
     // 0x1406 from the progress window.
     [[nodiscard]] COnlineOperation& Online() { return *online_; }
     [[nodiscard]] CFrameOnlineHost& OnlineHost() { return *onlineHost_; }
+    // File > Transfer, File > Verify, the transfer result report and the
+    // driven automatic transfer; the frame as the Transfer dialog sees it.
+    [[nodiscard]] FrameTransfer& Transfer() { return *transfer_; }
+    [[nodiscard]] CFrameTransferHost& TransferHost() { return *transferHost_; }
+    void ReportTransferResult(int code);
+    void AutoTransfer(const std::string& path);
     void OnReadFromPlc(int kind) { online_->OnReadFromPlc(kind); }
     void OnWriteToPlc(int kind, int writeOption) { online_->OnWriteToPlc(kind, writeOption); }
     void FinishOnline(int code, int kind) { online_->FinishOnline(code, kind); }
     // The ladder document's built image for its Write to PLC (0x1409 follows).
     void SetProgramImage(std::span<const std::uint8_t> image) { online_->SetProgramImage(image); }
     void FreeProgramImage() { online_->FreeProgramImage(); }
+    // The Transfer dialog's hand-overs: the file of the link table or extended
+    // I/O transfer that the 0x1408 / 0x1409 following them moves, and the
+    // extended I/O document's slots before its 0x1409.
+    void SetLinkTableFileName(const std::string& path) { online_->SetLinkTableFileName(path); }
+    void SetExtendedIOFileName(const std::string& path) { online_->SetExtendedIOFileName(path); }
+    void SetExtendedIOData(std::span<const std::uint8_t> slotBytes) { online_->SetExtendedIOData(slotBytes); }
 
     // Requests of the frame: 18 slots and the in-flight counter that every
     // request the frame starts lowers when its worker ends.
@@ -197,6 +212,8 @@ private:
     // After the link: the operation's late replies go through the link's target.
     std::unique_ptr<CFrameOnlineHost> onlineHost_;
     std::unique_ptr<COnlineOperation> online_;
+    std::unique_ptr<CFrameTransferHost> transferHost_;
+    std::unique_ptr<FrameTransfer> transfer_;
     std::optional<StateOverride> override_;
     QPointer<CDlgFloatButton> floatButton_;
     std::unique_ptr<CDlgPleaseWait> pleaseWait_;

@@ -1,0 +1,477 @@
+// File > Transfer and File > Verify in the running shell, offscreen and in
+// process, against the simulated controller over TCP. The driven run: started
+// in run mode 1 with a /WD: channel and a .ksq argument, the shell hands it a
+// .ksq, the send-only question is answered OK, the program goes to the
+// controller, is read back and compared, and the run ends with the channel's
+// messages; a communication error on the way ends it too. Also Verify of a
+// ladder program and the link table hand-over from the Transfer dialog to the
+// frame. Program files and the controller's copy are written out word by word.
+
+#include "support/QtTestApp.h"
+#include "app/AppSettings.h"
+#include "app/COnlineOperation.h"
+#include "app/CommandOptions.h"
+#include "app/ControllingChannel.h"
+#include "app/FrameTransfer.h"
+#include "app/FrameTransferStrings.h"
+#include "app/SingleInstance.h"
+#include "app/qt/CFrameOnlineHost.h"
+#include "app/qt/CFrameTransferHost.h"
+#include "app/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "comm/qt/CDlgTransferProgress.h"
+#include "comm/qt/CDlgTransferWindow.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/LadderOnlineAdapter.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "ladder/GoldenImage.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace korveld::app {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+QApplication& App() { return korveld::testsupport::QtTestApp(); }
+using korveld::testsupport::MakeTempDir;
+
+std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// X001 --( Y010 ), X002 --( Y011 ), END.
+std::vector<std::uint16_t> Words(std::uint16_t secondContact = 0x8002)
+{
+    return {0x8001, 0xC010, secondContact, 0xC011, 0xFFFF};
+}
+
+Bytes ProgramFile(const std::vector<std::uint16_t>& words)
+{
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00); // XY word 0 used as X
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04); // XY word 1 used as Y
+    img.Code(words);
+    return img.Finish();
+}
+
+// The controller's copy: words high byte first, size word in system RAM, XY marks in block 1.
+void LoadController(fakeplc::FakePlc& plc, const std::vector<std::uint16_t>& words)
+{
+    plc.WithModel([&](fakeplc::PlcModel& m) {
+        auto& p = m.Program(0);
+        std::fill(p.begin(), p.end(), 0xFF);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            p[2 * i] = static_cast<std::uint8_t>(words[i] >> 8);
+            p[2 * i + 1] = static_cast<std::uint8_t>(words[i]);
+        }
+        const auto size = static_cast<std::uint16_t>(2 * words.size() - 2);
+        const std::uint8_t sw[2] = {static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+        (void)m.Write(fakeplc::Area::System, 0x93E, sw);
+        auto& info = m.InfoBlock(1);
+        std::fill(info.begin(), info.end(), 0xFF);
+        info[0] = 0x00, info[1] = 0x04;
+    });
+}
+
+Bytes ControllerProgram(fakeplc::FakePlc& plc, std::size_t n)
+{
+    Bytes out;
+    plc.WithModel([&](fakeplc::PlcModel& m) { out.assign(m.Program(0).begin(), m.Program(0).begin() + n); });
+    return out;
+}
+
+struct ChannelMessage {
+    std::uint32_t msg, wParam;
+    bool operator==(const ChannelMessage&) const = default;
+};
+void PrintTo(const ChannelMessage& m, std::ostream* os) { *os << std::hex << m.msg << "(" << m.wParam << ")"; }
+
+class TransferFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        configDir_ = MakeTempDir("dcfg");
+        runtimeDir_ = MakeTempDir("drt");
+        ::setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        Controller().Close();
+        comm::State().Reset();
+        editor::qt::RegisterLadderTemplates();
+        editor::qt::RegisterLadderOnlineOpeners();
+        tcpPort_ = plc_.StartTcp();
+        ASSERT_NE(tcpPort_, 0);
+        // The stored settings a driven installation has: TCP/IP to the controller.
+        auto& st = platform::SettingsStore();
+        st.WriteNumber("ConnectWay", 8);
+        st.WriteText("RemoteIp", "127.0.0.1");
+        st.WriteNumber("RemotePort", tcpPort_);
+        st.WriteNumber("CheckAutoNegotiation", 0);
+        st.WriteNumber("CheckRunStop", 0);
+    }
+    void TearDown() override
+    {
+        if (app_ && app_->MainFrame() && app_->MainFrame()->GetPlcPort())
+            (void)app_->MainFrame()->GetPlcPort()->Disconnect();
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        plc_.Stop();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        Controller().Close();
+        CommandLine() = CommandOptions{};
+        comm::State().Reset();
+        // The program's end stays open for the whole run (in process it is the same descriptor).
+        for (int fd : channel_)
+            if (fd >= 0)
+                ::close(fd);
+        fs::remove_all(configDir_);
+        fs::remove_all(runtimeDir_);
+    }
+    std::string File(const std::string& name, const Bytes& b)
+    {
+        const std::string p = runtimeDir_ + "/" + name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                 static_cast<std::streamsize>(b.size()));
+        return p;
+    }
+    // The controlling program's end of the /WD: channel.
+    std::vector<ChannelMessage> Received()
+    {
+        std::vector<ChannelMessage> got;
+        unsigned char b[12];
+        while (::read(channel_[0], b, sizeof b) == static_cast<ssize_t>(sizeof b)) {
+            auto word = [&](int i) {
+                return static_cast<std::uint32_t>(b[4 * i] | (b[4 * i + 1] << 8) | (b[4 * i + 2] << 16) |
+                                                  (b[4 * i + 3] << 24));
+            };
+            got.push_back({word(0), word(1)});
+        }
+        return got;
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::string configDir_, runtimeDir_;
+    std::unique_ptr<CKorveldApp> app_;
+    fakeplc::FakePlc plc_;
+    std::uint16_t tcpPort_ = 0;
+    int channel_[2] = {-1, -1};
+};
+
+TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
+{
+    platform::SettingsStore().WriteNumber("SendOnly", 1);
+    platform::SettingsStore().WriteNumber("SendAndVerify", 1);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, channel_), 0);
+    ::fcntl(channel_[0], F_SETFL, O_NONBLOCK);
+    const std::string startFile = File("start.ksq", ProgramFile(Words()));
+    const std::string sent = File("sent.ksq", ProgramFile(Words(0x8003)));
+    LoadController(plc_, Words()); // the controller holds the older program
+
+    platform::ScopedScriptedPrompt prompt;
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1", "/WD:" + std::to_string(channel_[1]), startFile}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    frame->TransferHost().pauseLimit = 0;
+    EXPECT_EQ(CommandLine().autoTransferState, 0) << "a .ksq argument arms the write-on-open";
+    // Run mode 1 connects as soon as the loop runs.
+    ASSERT_TRUE(PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }))
+        << frame->GetConnectWay() << " " << frame->GetStatusText(0) << " " << frame->Link().IsConnected() << " "
+        << ::testing::PrintToString(prompt->ShownIds()) << " " << [&] {
+               std::string t;
+               for (const auto& e : plc_.Trace()) {
+                   char b[16];
+                   std::snprintf(b, sizeof b, "%02X/%d ", e.frame.empty() ? 0 : e.frame[0], e.answered ? 1 : 0);
+                   t += b;
+               }
+               return t;
+           }();
+    const Bytes written = {0x80, 0x01, 0xC0, 0x10, 0x80, 0x03, 0xC0, 0x11, 0xFF, 0xFF};
+    EXPECT_NE(ControllerProgram(plc_, written.size()), written) << "nothing written yet";
+    const auto windowsAtStart = frame->MdiArea()->subWindowList().size();
+    // The start file in the ladder editor, and the online window of the read a driven start makes.
+    EXPECT_EQ(windowsAtStart, 2);
+
+    // The shell's open of the file, handed over as a second start hands it.
+    const auto socketPath = DefaultInstanceSocketPath();
+    ASSERT_TRUE(socketPath.has_value());
+    std::thread shell([&] { (void)HandOverToRunningInstance(*socketPath, {sent}); });
+    app_->ServeInstanceSocket();
+    shell.join();
+    ASSERT_GE(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "\"" + sent + "\"" + Text(62667));
+    EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
+    EXPECT_EQ(comm::State().automaticTransferState.load(), 2);
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), windowsAtStart) << "the sent file opens in no editor";
+
+    // Transfer, read-back, report, exit.
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+        << ::testing::PrintToString(prompt->ShownIds());
+    EXPECT_EQ(ControllerProgram(plc_, written.size()), written);
+    ASSERT_GE(prompt->Shown().size(), 2u);
+    EXPECT_EQ(prompt->Shown().back().text,
+              sent + " " + Text(kIdsTransferredAndVerified) + "\n" + Text(kIdsPleaseRestartPlc));
+    EXPECT_TRUE(frame->Transfer().Verified());
+    (void)app_->ExitInstance();
+
+    // The progress windows of the read at connect, of the Transfer dialog and
+    // of the read-back, then the end of the run.
+    const ChannelMessage open{kMsgTransferWindow, 1}, closed{kMsgTransferWindow, 0}, ends{kMsgProgramEnds, 0};
+    EXPECT_EQ(Received(), (std::vector<ChannelMessage>{open, closed, open, closed, open, closed, closed, ends}));
+}
+
+TEST_F(TransferFrame, ShellOpenBeforeTheConnectionIsUpStillWritesAndVerifies)
+{
+    platform::SettingsStore().WriteNumber("SendOnly", 1);
+    platform::SettingsStore().WriteNumber("SendAndVerify", 1);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, channel_), 0);
+    ::fcntl(channel_[0], F_SETFL, O_NONBLOCK);
+    const std::string sent = File("sent.ksq", ProgramFile(Words(0x8006)));
+    LoadController(plc_, Words());
+    platform::ScopedScriptedPrompt prompt;
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1", "/WD:" + std::to_string(channel_[1]), File("s.ksq", ProgramFile(Words()))}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    frame->TransferHost().pauseLimit = 0;
+    // The shell's open comes before the loop has run: the connect chain, the
+    // read a driven start makes and the transfer all come after it.
+    EXPECT_TRUE(app_->OnDdeCommand("[open(\"" + sent + "\")]"));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+        << ::testing::PrintToString(prompt->ShownIds());
+    EXPECT_EQ(ControllerProgram(plc_, 10), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x06, 0xC0, 0x11, 0xFF, 0xFF}));
+    EXPECT_TRUE(frame->Transfer().Verified());
+    EXPECT_EQ(prompt->Shown().back().text,
+              sent + " " + Text(kIdsTransferredAndVerified) + "\n" + Text(kIdsPleaseRestartPlc));
+    (void)app_->ExitInstance();
+    const auto got = Received();
+    const ChannelMessage open{kMsgTransferWindow, 1}, ends{kMsgProgramEnds, 0};
+    EXPECT_EQ(std::count(got.begin(), got.end(), open), 3) << ::testing::PrintToString(got);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), ends);
+}
+
+TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
+{
+    LoadController(plc_, Words());
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    PasswordState() = 3;
+    frame->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }));
+
+    const std::string path = File("v.ksq", ProgramFile(Words()));
+    std::vector<std::string> defaults;
+    frame->TransferHost().runVerifyDialog = [&](const std::string& d) -> std::optional<std::string> {
+        defaults.push_back(d);
+        return path;
+    };
+    auto verify = [&] {
+        platform::ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
+        EXPECT_TRUE(PumpUntil([&] { return frame->Online().IsBusy(); }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+        std::vector<std::string> t;
+        for (const auto& r : prompt->Shown())
+            t.push_back(r.text);
+        return t;
+    };
+    EXPECT_EQ(verify(), std::vector<std::string>{Text(kIdsVerified)});
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsVerified));
+    EXPECT_TRUE(frame->isEnabled());
+
+    // One byte of the second circuit's contact changed in the controller.
+    LoadController(plc_, Words(0x8004));
+    EXPECT_EQ(verify(), std::vector<std::string>{"00001" + Text(kIdsCircuitsDiffer)});
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsCircuitsDiffer));
+    EXPECT_EQ(defaults, (std::vector<std::string>{"", path})) << "the last file is the next default";
+    EXPECT_FALSE(frame->Online().State().fileSidePending);
+}
+
+// Connected in run mode 0 with the stored TCP/IP settings.
+CMfrmKorveld* StartConnected(std::unique_ptr<CKorveldApp>& app)
+{
+    app = std::make_unique<CKorveldApp>();
+    if (!app->InitInstance({}))
+        return nullptr;
+    CMfrmKorveld* frame = app->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    PasswordState() = 3;
+    frame->Link().OnConnect();
+    if (!PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }))
+        return nullptr;
+    return frame;
+}
+
+TEST_F(TransferFrame, HandOversToTheFrameAreWrittenToTheirFilesAndReported)
+{
+    Bytes link(33792); // the kind-7 link table the simulated controller is
+    for (std::size_t i = 0; i < link.size(); ++i)
+        link[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, link));
+    CMfrmKorveld* frame = StartConnected(app_);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetPlcKind(), 7);
+
+    struct Case {
+        std::string path;
+        std::uint32_t text;
+    } cases[] = {
+        {runtimeDir_ + "/t.klk", kIdsTransferredFile},
+        // A file that cannot be created is a failure, never "Transferred file.".
+        {runtimeDir_ + "/no/such/folder/t.klk", kIdsCannotOpenFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+            dlg.Model().SetTransferFile(comm::kPlcToWin, comm::kAreaNormal, c.path);
+            dlg.InitDialog();
+            dlg.OnTransfer();
+            return dlg.result();
+        };
+        platform::ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+        // The dialog ended with 2 (nothing to report); the frame's own read follows.
+        EXPECT_TRUE(prompt->Shown().empty());
+        ASSERT_TRUE(PumpUntil([&] { return frame->Online().IsBusy(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.text});
+        EXPECT_EQ(frame->GetStatusText(0), Text(c.text));
+    }
+    std::ifstream in(cases[0].path, std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(file.size(), link.size());
+    for (std::size_t i = 0; i < link.size(); ++i)
+        ASSERT_EQ(file[i], link[i ^ 1]) << i; // words low byte first in the file
+
+    // The extended I/O table set: 16 lines, reported when the progress window has gone.
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.ExtendedIo().fill(0);
+        m.ExtendedIo()[1] = 1;
+    });
+    const std::string eio = runtimeDir_ + "/t.eio";
+    frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        dlg.Model().SetTransferFile(comm::kPlcToWin, comm::kAreaNormal, eio);
+        dlg.InitDialog();
+        dlg.OnTransfer();
+        return dlg.result();
+    };
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+    // One request: the read may be over within one turn of the loop.
+    ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
+    std::ifstream e(eio, std::ios::binary);
+    std::string lines((std::istreambuf_iterator<char>(e)), {});
+    std::string want = "XY\r\nIO\r\n";
+    for (int i = 2; i < 16; ++i)
+        want += "XY\r\n";
+    EXPECT_EQ(lines, want);
+}
+
+TEST_F(TransferFrame, FileTransferOfAProgramEndsWithTheFinishText)
+{
+    CMfrmKorveld* frame = StartConnected(app_);
+    ASSERT_NE(frame, nullptr);
+    const std::string path = File("w.ksq", ProgramFile(Words(0x8005)));
+    platform::ScopedScriptedPrompt prompt;
+    bool shot = false;
+    // The modal dialog as the user fills it: the file, then OK.
+    QTimer::singleShot(0, frame, [&] {
+        auto* dlg = qobject_cast<comm::CDlgTransferWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->Model().SetTransferFile(comm::kWinToPlc, comm::kAreaNormal, path);
+        dlg->InitDialog();
+        auto* poll = new QTimer(dlg);
+        poll->setInterval(1);
+        QObject::connect(poll, &QTimer::timeout, dlg, [&, dlg] {
+            auto* p = dlg->Progress();
+            if (!shot && p != nullptr && !p->StepLine().isEmpty()) {
+                p->adjustSize();
+                shot = p->grab().save(QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/frame-transfer-progress.png"));
+            }
+        });
+        poll->start();
+        dlg->OkButton()->click();
+    });
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(ControllerProgram(plc_, 10), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x05, 0xC0, 0x11, 0xFF, 0xFF}));
+    ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
+    EXPECT_EQ(prompt->Shown()[0].icon, platform::PromptIcon::Information);
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsTransferredFile));
+}
+
+TEST_F(TransferFrame, CommunicationErrorDuringTheDrivenTransferEndsTheRun)
+{
+    platform::SettingsStore().WriteNumber("SendOnly", 1);
+    const std::string sent = File("sent.ksq", ProgramFile(Words(0x8003)));
+    LoadController(plc_, Words());
+    platform::ScopedScriptedPrompt prompt;
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1", File("start.ksq", ProgramFile(Words()))}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    ASSERT_TRUE(PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+    EXPECT_TRUE(app_->OnDdeCommand("[open(\"" + sent + "\")]"));
+    plc_.InjectFault(fakeplc::Fault::WrongEcho, 50);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+        << ::testing::PrintToString(prompt->ShownIds());
+    const auto ids = prompt->ShownIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 63201u), ids.end()) << "the communication error box";
+    EXPECT_EQ(ControllerProgram(plc_, 6), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x02})) << "nothing written";
+}
+
+} // namespace
+} // namespace korveld::app
