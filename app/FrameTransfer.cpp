@@ -197,14 +197,16 @@ void FrameTransfer::ReportTransferResult(int code)
             (void)ShowMessage(kIdsTransferredFile, PromptButtons::Ok, PromptIcon::Information);
         return;
     case comm::kFinishCommFailed: host_.ShowCommError(); return;
-    case comm::kFinishStopped: both(kIdsTransferredFile, kIdsFileTransferStopped); return;
-    case comm::kFinishNoStop: host_.SetStatusText(0, kIdsTransferredFile); return;
+    // A transfer that did not finish never leaves "Transferred file." on the
+    // status bar: the pane shows what the box says (its first line).
+    case comm::kFinishStopped: both(kIdsFileTransferStopped, kIdsFileTransferStopped); return;
+    case comm::kFinishNoStop: host_.SetStatusText(0, kIdsFileTransferStopped); return;
     case comm::kFinishStopRefused: both(kIdsRunStopFailed, kIdsRunStopFailed); return;
-    case comm::kFinishWriteRefused: both(kIdsTransferredFile, kIdsWritingFailed); return;
+    case comm::kFinishWriteRefused: both(kIdsWritingFailed, kIdsWritingFailed); return;
     case comm::kFinishAreaRefused: both(kIdsAreaChangeFailed, kIdsAreaChangeFailed); return;
     case comm::kFinishFileError: both(kIdsCannotOpenFile, kIdsCannotOpenFile); return;
-    case comm::kFinishRunChange: both(kIdsTransferredFile, kIdsTransferPaused); return;
-    case comm::kFinishRunChangeRefused: both(kIdsTransferredFile, kIdsCannotUseNow); return;
+    case comm::kFinishRunChange: both(kIdsTransferPaused, kIdsTransferPaused); return;
+    case comm::kFinishRunChangeRefused: both(kIdsCannotUseNow, kIdsCannotUseNow); return;
     case comm::kFinishBadProgram: both(kIdsDataErrorPane, kIdsDataError); return;
     case kFinishTransferredAndVerified:
         host_.SetStatusText(0, kIdsTransferredFile);

@@ -458,7 +458,8 @@ void CMfrmKorveld::SetStatusString(int pane, const std::string& text)
     if (pane < 0 || pane >= static_cast<int>(panes_.size()) || panes_[static_cast<std::size_t>(pane)] == nullptr)
         return;
     QLabel* l = panes_[static_cast<std::size_t>(pane)];
-    l->setText(QString::fromStdString(text));
+    // A pane holds one line: a box text given to it shows its first line.
+    l->setText(QString::fromStdString(text.substr(0, text.find('\n'))));
     // The text must show at once, even while the caller keeps the thread busy.
     l->repaint();
     UpdateCommandUi();
