@@ -273,7 +273,18 @@ void FrameTransfer::CompareLadder(std::span<const std::uint8_t> image)
 void FrameTransfer::CompareBytes(int kind, std::span<const std::uint8_t> data)
 {
     const std::size_t n = kind == kOnlineRio ? 256 : data.size();
-    const std::uint32_t differs = kind == kOnlineRio ? kIdsRioDiffers : kIdsLinkDiffers;
+    CompareWithFile(n, data, kind == kOnlineRio ? kIdsRioDiffers : kIdsLinkDiffers);
+}
+
+void FrameTransfer::CompareFileRegisters(std::span<const std::uint8_t> image)
+{
+    CompareWithFile(comm::kFileRegisterImageSize, image, kIdsFileRegisterDiffers);
+}
+
+// The first n bytes of the verify file against the data; both are taken as
+// zeros past their ends.
+void FrameTransfer::CompareWithFile(std::size_t n, std::span<const std::uint8_t> data, std::uint32_t differs)
+{
     const auto file = ReadPadded(verifyPath_, n);
     if (!file) {
         (void)ShowMessage(kIdsCannotOpenFile);
@@ -287,24 +298,6 @@ void FrameTransfer::CompareBytes(int kind, std::span<const std::uint8_t> data)
     else
         (void)ShowMessage(differs);
     host_.SetStatusText(0, same ? kIdsVerified : differs);
-}
-
-void FrameTransfer::CompareFileRegisters(std::span<const std::uint8_t> image)
-{
-    const std::size_t n = comm::kFileRegisterImageSize;
-    const auto file = ReadPadded(verifyPath_, n);
-    if (!file) {
-        (void)ShowMessage(kIdsCannotOpenFile);
-        return;
-    }
-    bool same = true;
-    for (std::size_t i = 0; i < n && same; ++i)
-        same = (*file)[i] == (i < image.size() ? image[i] : 0);
-    if (same)
-        (void)ShowMessage(kIdsVerified, PromptButtons::Ok, PromptIcon::Information);
-    else
-        (void)ShowMessage(kIdsFileRegisterDiffers);
-    host_.SetStatusText(0, same ? kIdsVerified : kIdsFileRegisterDiffers);
 }
 
 void FrameTransfer::CompareExtendedIo(std::span<const std::uint8_t> data)

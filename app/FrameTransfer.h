@@ -118,6 +118,7 @@ public:
 private:
     void CompareLadder(std::span<const std::uint8_t> image);
     void CompareBytes(int kind, std::span<const std::uint8_t> data);
+    void CompareWithFile(std::size_t n, std::span<const std::uint8_t> data, std::uint32_t differs);
     void CompareExtendedIo(std::span<const std::uint8_t> data);
     void AfterDrivenCompare();
     [[nodiscard]] bool Driven() const;

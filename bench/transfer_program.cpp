@@ -15,6 +15,8 @@
 #include "platform/Settings.h"
 #include "tools/fakeplc/FakePlc.h"
 
+#include "support/BenchDispatcher.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -32,16 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-platform::QueueDispatcher& Dispatcher()
-{
-    // Workers may post after a benchmark ends: the dispatcher is never destroyed.
-    static platform::QueueDispatcher* d = [] {
-        auto* q = new platform::QueueDispatcher;
-        platform::SetDispatcher(q);
-        return q;
-    }();
-    return *d;
-}
+using bench::Dispatcher;
 
 class Frame final : public comm::ITransferFrame {
 public:
