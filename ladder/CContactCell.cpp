@@ -1,5 +1,7 @@
 #include "ladder/CContactCell.h"
 
+#include "ladder/CLadderRow.h"
+
 #include <array>
 
 namespace korveld::ladder {
@@ -44,12 +46,26 @@ CContactCell::CContactCell(const LadderContext& context)
 }
 
 CContactCell::~CContactCell() = default;
+CContactCell::CContactCell(CContactCell&&) noexcept = default;
+CContactCell& CContactCell::operator=(CContactCell&&) noexcept = default;
+
+CContactCell* CContactCell::GetLink(int which) const
+{
+    if (!row_)
+        return nullptr;
+    switch (which & 3) {
+    case kAbove: return row_->RowAbove() ? row_->RowAbove()->GetCell(column_) : nullptr;
+    case kBelow: return row_->RowBelow() ? row_->RowBelow()->GetCell(column_) : nullptr;
+    case kLeft: return column_ > 0 ? row_->GetCell(column_ - 1u) : nullptr;
+    default: return row_->GetCell(column_ + 1u);
+    }
+}
 
 void CContactCell::SetLinkUp(std::int32_t s)
 {
     linkUp_ = static_cast<std::int8_t>(s);
-    if (links_[kAbove])
-        links_[kAbove]->linkDown_ = linkUp_;
+    if (CContactCell* above = Above())
+        above->linkDown_ = linkUp_;
 }
 
 int CContactCell::SetSymbol(int symbolCode)
@@ -124,8 +140,6 @@ void CContactCell::CopyBasic(const CContactCell& source)
 
 void CContactCell::CopyFull(const CContactCell& source)
 {
-    for (auto& l : links_)
-        l = nullptr;
     CopyBasic(source);
     selector_ = source.selector_;
     // The cross references are remade for the program being shown, so the
@@ -138,6 +152,22 @@ void CContactCell::CopyFull(const CContactCell& source)
         e.monitorBit = source.extra_->monitorBit;
     } else {
         extra_.reset();
+    }
+}
+
+CContactCell::CContactCell(const LadderContext& context, const CContactCell& source, UndoCopy)
+    : refs_(context.refs), words_(source.words_), contactCode_(source.contactCode_), kind_(source.kind_),
+      horizontal_(source.horizontal_), linkUp_(source.linkUp_), linkDown_(source.linkDown_),
+      online_(static_cast<std::uint8_t>(context.online)), selector_(source.selector_),
+      enteredAsText_(source.enteredAsText_)
+{
+    operandText_ = source.operandText_;
+    if (source.extra_) {
+        Extra& e = MutableExtra();
+        e.buildCode = source.extra_->buildCode;
+        e.buildWords = source.extra_->buildWords;
+        e.monitorAddress = source.extra_->monitorAddress;
+        e.monitorBit = source.extra_->monitorBit;
     }
 }
 
