@@ -28,27 +28,6 @@ constexpr std::array<SymbolRow, 8> kSymbols{{
 }};
 } // namespace
 
-struct CContactCell::Extra {
-    KORVELD_POOLED_CLASS(Extra)
-
-public:
-    std::uint32_t buildCode = 0;
-    CodeWords buildWords;
-    std::uint16_t monitorAddress = 0;
-    std::int32_t monitorBit = -1;
-    std::vector<std::uint16_t> references;
-};
-
-CContactCell::CContactCell(const LadderContext& context)
-    : refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
-      selector_(static_cast<std::uint8_t>(context.Selector()))
-{
-}
-
-CContactCell::~CContactCell() = default;
-CContactCell::CContactCell(CContactCell&&) noexcept = default;
-CContactCell& CContactCell::operator=(CContactCell&&) noexcept = default;
-
 CContactCell* CContactCell::GetLink(int which) const
 {
     if (!row_)

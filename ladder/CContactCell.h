@@ -4,6 +4,7 @@
 // follow from its kind and states and are looked up when it is drawn.
 
 #include "ladder/CAddressToken.h"
+#include "ladder/BlockPool.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 #include "ladder/LazyText.h"
@@ -31,12 +32,16 @@ public:
     // The [CONTACT] code of a cell without a device.
     static constexpr std::uint32_t kNoDeviceCode = 13;
 
-    explicit CContactCell(const LadderContext& context);
-    ~CContactCell();
+    explicit CContactCell(const LadderContext& context)
+        : refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
+          selector_(static_cast<std::uint8_t>(context.Selector()))
+    {
+    }
+    ~CContactCell() = default;
     CContactCell(const CContactCell&) = delete;
     CContactCell& operator=(const CContactCell&) = delete;
-    CContactCell(CContactCell&&) noexcept;
-    CContactCell& operator=(CContactCell&&) noexcept;
+    CContactCell(CContactCell&&) noexcept = default;
+    CContactCell& operator=(CContactCell&&) noexcept = default;
 
 private:
     struct UndoCopy {};
@@ -143,7 +148,16 @@ public:
 
 private:
     friend class CLadderRow;
-    struct Extra;
+    struct Extra {
+        KORVELD_POOLED_CLASS(Extra)
+
+    public:
+        std::uint32_t buildCode = 0;
+        CodeWords buildWords;
+        std::uint16_t monitorAddress = 0;
+        std::int32_t monitorBit = -1;
+        std::vector<std::uint16_t> references;
+    };
     Extra& MutableExtra();
 
     // Lines and empty cells, most of a program's cells, have no text.

@@ -83,10 +83,16 @@ void CLadderRow::PadToWidth(int width, bool byOutput)
         for (auto it = cells_.rbegin(); it != cells_.rend() && it->IsEmpty(); ++it)
             it->SetSymbol(5);
     }
-    while (static_cast<int>(cells_.size()) < width) {
-        CContactCell cell(Context());
-        cell.SetSymbol(fill);
-        AddCell(std::move(cell));
+    if (static_cast<int>(cells_.size()) < width) {
+        ReserveCells();
+        const LadderContext ctx = Context();
+        // Made in place: the cell's symbol is set before its links down are
+        // made, as for a cell made apart and added.
+        while (static_cast<int>(cells_.size()) < width) {
+            CContactCell& cell = cells_.emplace_back(ctx);
+            cell.SetSymbol(fill);
+            RelinkCell(cells_.size() - 1);
+        }
     }
 }
 
