@@ -130,9 +130,9 @@ bool CLadderCircuit::Encode(ImageWriter& writer, LadderPosition& failed)
     constexpr std::size_t kMaxColumns = 64;
     std::array<std::ptrdiff_t, kMaxColumns> lowestUsed;
     std::array<std::ptrdiff_t, kMaxColumns> lowestConducting;
-    lowestUsed.fill(-1);
-    lowestConducting.fill(-1);
     const std::size_t scanned = std::min(columns, kMaxColumns);
+    std::fill_n(lowestUsed.begin(), scanned, -1);
+    std::fill_n(lowestConducting.begin(), scanned, -1);
     for (std::size_t r = 0; r < rowCount; ++r) {
         const CLadderRow& row = *rows_[r];
         const std::size_t n = std::min(scanned, row.GetCellCount());
