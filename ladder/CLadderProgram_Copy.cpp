@@ -2,8 +2,11 @@
 // compare of Verify.
 #include "ladder/CLadderProgram.h"
 
+#include "ladder/CopyWorkers.h"
+
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -13,8 +16,8 @@ namespace {
 
 // A large program's circuits are copied on several threads: every edit pays
 // for this copy, and the circuits are independent of one another.
-constexpr std::size_t kLinesPerCopyThread = 2048;
-constexpr std::size_t kMaxCopyThreads = 8;
+constexpr std::size_t kLinesPerCopyThread = 1024;
+constexpr std::size_t kMaxCopyThreads = 12;
 
 std::size_t CopyThreadsFor(std::size_t lines)
 {
@@ -46,7 +49,7 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
     if (threads < 2) {
         copyRange(0, count);
     } else {
-        // Ranges of about the same number of rows; the last runs here.
+        // Ranges of about the same number of rows.
         std::vector<std::size_t> bounds{0};
         std::size_t rows = 0;
         for (std::size_t i = 0; i < count && bounds.size() < threads; ++i) {
@@ -56,23 +59,18 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
         }
         bounds.push_back(count);
         std::vector<std::exception_ptr> failures(bounds.size() - 1);
-        std::vector<std::thread> workers;
-        workers.reserve(bounds.size() - 2);
-        for (std::size_t k = 0; k + 2 < bounds.size(); ++k)
-            workers.emplace_back([&, k] {
+        std::vector<std::function<void()>> jobs;
+        jobs.reserve(failures.size());
+        // The calling thread takes the first range.
+        for (std::size_t k = 0; k < failures.size(); ++k)
+            jobs.emplace_back([&, k] {
                 try {
                     copyRange(bounds[k], bounds[k + 1]);
                 } catch (...) {
                     failures[k] = std::current_exception();
                 }
             });
-        try {
-            copyRange(bounds[bounds.size() - 2], bounds.back());
-        } catch (...) {
-            failures.back() = std::current_exception();
-        }
-        for (auto& w : workers)
-            w.join();
+        CopyWorkers::Instance().RunAll(jobs);
         for (const auto& f : failures)
             if (f)
                 std::rethrow_exception(f);
