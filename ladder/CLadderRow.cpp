@@ -86,11 +86,16 @@ void CLadderRow::PadToWidth(int width, bool byOutput)
     if (static_cast<int>(cells_.size()) < width) {
         ReserveCells();
         const LadderContext ctx = Context();
-        // Made in place: the cell's symbol is set before its links down are
-        // made, as for a cell made apart and added.
+        // Made in place, the symbol set before the links down are made, as
+        // for a cell made apart and added. A new cell is already the empty
+        // symbol 8; the line 5 differs only in kind and state.
+        const bool line = fill == 5;
         while (static_cast<int>(cells_.size()) < width) {
             CContactCell& cell = cells_.emplace_back(ctx);
-            cell.SetSymbol(fill);
+            if (line) {
+                cell.kind_ = CContactCell::kLine;
+                cell.horizontal_ = 0;
+            }
             RelinkCell(cells_.size() - 1);
         }
     }
