@@ -78,8 +78,7 @@ CContactCell::Extra& CContactCell::MutableExtra()
     return *extra_;
 }
 
-std::uint32_t CContactCell::BuildCode() const { return extra_ ? extra_->buildCode : 0; }
-const CodeWords& CContactCell::BuildWords() const { return extra_ ? extra_->buildWords : kNoWords; }
+const CodeWords& CContactCell::NoWords() { return kNoWords; }
 
 void CContactCell::SetBuild(std::uint32_t code, const CodeWords& words)
 {

@@ -103,8 +103,8 @@ public:
 
     // Build conversion, monitor state and cross references; most cells never
     // get any, so they live apart.
-    [[nodiscard]] std::uint32_t BuildCode() const;
-    [[nodiscard]] const CodeWords& BuildWords() const;
+    [[nodiscard]] std::uint32_t BuildCode() const { return extra_ ? extra_->buildCode : 0; }
+    [[nodiscard]] const CodeWords& BuildWords() const { return extra_ ? extra_->buildWords : NoWords(); }
     void SetBuild(std::uint32_t code, const CodeWords& words);
     [[nodiscard]] std::uint16_t MonitorAddress() const;
     [[nodiscard]] std::int32_t MonitorBit() const;
@@ -159,6 +159,7 @@ private:
         std::vector<std::uint16_t> references;
     };
     Extra& MutableExtra();
+    static const CodeWords& NoWords();
 
     // Lines and empty cells, most of a program's cells, have no text.
     LazyText operandText_;
