@@ -1,5 +1,7 @@
 #include "ladder/CContactCell.h"
 
+#include "ladder/CLadderRow.h"
+
 #include <array>
 
 namespace korveld::ladder {
@@ -26,30 +28,23 @@ constexpr std::array<SymbolRow, 8> kSymbols{{
 }};
 } // namespace
 
-struct CContactCell::Extra {
-    KORVELD_POOLED_CLASS(Extra)
-
-public:
-    std::uint32_t buildCode = 0;
-    CodeWords buildWords;
-    std::uint16_t monitorAddress = 0;
-    std::int32_t monitorBit = -1;
-    std::vector<std::uint16_t> references;
-};
-
-CContactCell::CContactCell(const LadderContext& context)
-    : refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
-      selector_(static_cast<std::uint8_t>(context.Selector()))
+CContactCell* CContactCell::GetLink(int which) const
 {
+    if (!row_)
+        return nullptr;
+    switch (which & 3) {
+    case kAbove: return row_->RowAbove() ? row_->RowAbove()->GetCell(column_) : nullptr;
+    case kBelow: return row_->RowBelow() ? row_->RowBelow()->GetCell(column_) : nullptr;
+    case kLeft: return column_ > 0 ? row_->GetCell(column_ - 1u) : nullptr;
+    default: return row_->GetCell(column_ + 1u);
+    }
 }
-
-CContactCell::~CContactCell() = default;
 
 void CContactCell::SetLinkUp(std::int32_t s)
 {
     linkUp_ = static_cast<std::int8_t>(s);
-    if (links_[kAbove])
-        links_[kAbove]->linkDown_ = linkUp_;
+    if (CContactCell* above = Above())
+        above->linkDown_ = linkUp_;
 }
 
 int CContactCell::SetSymbol(int symbolCode)
@@ -83,8 +78,7 @@ CContactCell::Extra& CContactCell::MutableExtra()
     return *extra_;
 }
 
-std::uint32_t CContactCell::BuildCode() const { return extra_ ? extra_->buildCode : 0; }
-const CodeWords& CContactCell::BuildWords() const { return extra_ ? extra_->buildWords : kNoWords; }
+const CodeWords& CContactCell::NoWords() { return kNoWords; }
 
 void CContactCell::SetBuild(std::uint32_t code, const CodeWords& words)
 {
@@ -124,8 +118,6 @@ void CContactCell::CopyBasic(const CContactCell& source)
 
 void CContactCell::CopyFull(const CContactCell& source)
 {
-    for (auto& l : links_)
-        l = nullptr;
     CopyBasic(source);
     selector_ = source.selector_;
     // The cross references are remade for the program being shown, so the
@@ -138,6 +130,22 @@ void CContactCell::CopyFull(const CContactCell& source)
         e.monitorBit = source.extra_->monitorBit;
     } else {
         extra_.reset();
+    }
+}
+
+CContactCell::CContactCell(const LadderContext& context, const CContactCell& source, UndoCopy)
+    : refs_(context.refs), words_(source.words_), contactCode_(source.contactCode_), kind_(source.kind_),
+      horizontal_(source.horizontal_), linkUp_(source.linkUp_), linkDown_(source.linkDown_),
+      online_(static_cast<std::uint8_t>(context.online)), selector_(source.selector_),
+      enteredAsText_(source.enteredAsText_)
+{
+    operandText_ = source.operandText_;
+    if (source.extra_) {
+        Extra& e = MutableExtra();
+        e.buildCode = source.extra_->buildCode;
+        e.buildWords = source.extra_->buildWords;
+        e.monitorAddress = source.extra_->monitorAddress;
+        e.monitorBit = source.extra_->monitorBit;
     }
 }
 

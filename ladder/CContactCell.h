@@ -4,8 +4,8 @@
 // follow from its kind and states and are looked up when it is drawn.
 
 #include "ladder/CAddressToken.h"
-#include "ladder/CodeWords.h"
 #include "ladder/BlockPool.h"
+#include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
 #include "ladder/LazyText.h"
 
@@ -21,41 +21,51 @@ struct ImageReader;
 struct ImageWriter;
 struct LadderDrawContext;
 struct LadderExtent;
+class CLadderRow;
 
+// Cells live by value in their row; the links to the neighbouring cells
+// follow from the row and column the cell stands at.
 class CContactCell {
-    KORVELD_POOLED_CLASS(CContactCell)
-
 public:
     enum Kind : std::uint32_t { kOpenContact = 2, kClosedContact = 3, kLine = 4, kEmpty = 5 };
     enum Link : int { kAbove = 0, kBelow = 1, kLeft = 2, kRight = 3 };
     // The [CONTACT] code of a cell without a device.
     static constexpr std::uint32_t kNoDeviceCode = 13;
 
-    explicit CContactCell(const LadderContext& context);
-    ~CContactCell();
+    explicit CContactCell(const LadderContext& context)
+        : refs_(context.refs), online_(static_cast<std::uint8_t>(context.online)),
+          selector_(static_cast<std::uint8_t>(context.Selector()))
+    {
+    }
+    ~CContactCell() = default;
     CContactCell(const CContactCell&) = delete;
     CContactCell& operator=(const CContactCell&) = delete;
+    CContactCell(CContactCell&&) noexcept = default;
+    CContactCell& operator=(CContactCell&&) noexcept = default;
+
+private:
+    struct UndoCopy {};
+
+public:
+    // What making a cell with the context and CopyFull from the source give
+    // (for rows; the tag keeps it theirs).
+    CContactCell(const LadderContext& context, const CContactCell& source, UndoCopy);
 
     [[nodiscard]] LadderContext Context() const { return {refs_, online_}; }
     [[nodiscard]] std::uint32_t Online() const { return online_; }
     [[nodiscard]] std::uint32_t Selector() const { return selector_; }
     void SetSelector(std::uint32_t s) { selector_ = static_cast<std::uint8_t>(s); }
 
-    // Links 0 above, 1 below, 2 left, 3 right. Linking the cell above hands it
-    // this cell's link up as its link down; unlinking below clears the link down.
-    [[nodiscard]] CContactCell* GetLink(int which) const { return links_[which & 3]; }
-    void SetLink(int which, CContactCell* cell)
-    {
-        links_[which & 3] = cell;
-        if (which == kAbove && cell)
-            cell->linkDown_ = linkUp_;
-        else if (which == kBelow && !cell)
-            linkDown_ = -1;
-    }
-    [[nodiscard]] CContactCell* Above() const { return links_[kAbove]; }
-    [[nodiscard]] CContactCell* Below() const { return links_[kBelow]; }
-    [[nodiscard]] CContactCell* Left() const { return links_[kLeft]; }
-    [[nodiscard]] CContactCell* Right() const { return links_[kRight]; }
+    // Links 0 above, 1 below, 2 left, 3 right: the cells of the same column in
+    // the rows above and below, and the neighbours in the row (null for a
+    // cell not in a row).
+    [[nodiscard]] CContactCell* GetLink(int which) const;
+    [[nodiscard]] CContactCell* Above() const { return GetLink(kAbove); }
+    [[nodiscard]] CContactCell* Below() const { return GetLink(kBelow); }
+    [[nodiscard]] CContactCell* Left() const { return GetLink(kLeft); }
+    [[nodiscard]] CContactCell* Right() const { return GetLink(kRight); }
+    [[nodiscard]] CLadderRow* Row() const { return row_; }
+    [[nodiscard]] std::size_t Column() const { return column_; }
 
     [[nodiscard]] const std::string& OperandText() const { return operandText_.Get(); }
     void SetOperandText(std::string text) { operandText_.Set(std::move(text)); }
@@ -93,8 +103,8 @@ public:
 
     // Build conversion, monitor state and cross references; most cells never
     // get any, so they live apart.
-    [[nodiscard]] std::uint32_t BuildCode() const;
-    [[nodiscard]] const CodeWords& BuildWords() const;
+    [[nodiscard]] std::uint32_t BuildCode() const { return extra_ ? extra_->buildCode : 0; }
+    [[nodiscard]] const CodeWords& BuildWords() const { return extra_ ? extra_->buildWords : NoWords(); }
     void SetBuild(std::uint32_t code, const CodeWords& words);
     [[nodiscard]] std::uint16_t MonitorAddress() const;
     [[nodiscard]] std::int32_t MonitorBit() const;
@@ -137,12 +147,23 @@ public:
     void GetAddressToken(CAddressTokenList& list) const;
 
 private:
-    struct Extra;
+    friend class CLadderRow;
+    struct Extra {
+        KORVELD_POOLED_CLASS(Extra)
+
+    public:
+        std::uint32_t buildCode = 0;
+        CodeWords buildWords;
+        std::uint16_t monitorAddress = 0;
+        std::int32_t monitorBit = -1;
+        std::vector<std::uint16_t> references;
+    };
     Extra& MutableExtra();
+    static const CodeWords& NoWords();
 
     // Lines and empty cells, most of a program's cells, have no text.
     LazyText operandText_;
-    CContactCell* links_[4] = {nullptr, nullptr, nullptr, nullptr};
+    CLadderRow* row_ = nullptr;
     const LadderRefs* refs_;
     std::unique_ptr<Extra> extra_;
     CodeWords words_;
@@ -151,10 +172,13 @@ private:
     std::int8_t horizontal_ = -1;
     std::int8_t linkUp_ = -1;
     std::int8_t linkDown_ = -1;
-    std::uint8_t enteredAsText_ = 0;
     std::uint8_t online_;
     std::uint8_t selector_;
-    std::uint8_t flowMarks_ = 0;
+    // Flags share a byte so that a cell stays at 56 bytes.
+    std::uint8_t enteredAsText_ : 1 = 0;
+    std::uint8_t flowMarks_ : 4 = 0;
+    // Rows never grow far past their eleven cells.
+    std::uint8_t column_ = 0;
 };
 
 } // namespace korveld::ladder

@@ -118,7 +118,8 @@ int CContactCell::Encode(ImageWriter& writer)
                                      0);
         }
     }
-    writer.words.insert(writer.words.end(), words.begin(), words.end());
+    for (const std::uint16_t w : words)
+        writer.words.push_back(w);
     return static_cast<int>(words.size());
 }
 

@@ -26,7 +26,7 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
     // The lists are kept from circuit to circuit (a large image has tens of
     // thousands) and are left empty whichever way the decode ends.
     struct Scratch {
-        std::vector<std::unique_ptr<CContactCell>> cells;
+        std::vector<CContactCell> cells;
         std::vector<std::size_t> columnEnd;
         std::vector<std::unique_ptr<COutputBox>> boxes;
     };
@@ -53,8 +53,8 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
                 status = 5;
                 break;
             }
-            auto cell = std::make_unique<CContactCell>(ctx);
-            status = cell->Decode(reader);
+            CContactCell cell(ctx);
+            status = cell.Decode(reader);
             if (status == 0 || status == 2)
                 cells.push_back(std::move(cell));
             if (status != 0)
@@ -99,7 +99,7 @@ int CLadderCircuit::Decode(ImageReader& reader, bool* holdsEnd)
             if (r < height)
                 row->AddCell(std::move(cells[end - 1 - r]));
             else
-                row->AddCell(std::make_unique<CContactCell>(ctx));
+                row->AddCell(CContactCell(ctx));
             begin = end;
         }
         row->SetBox(std::move(boxes[r]));
@@ -130,9 +130,9 @@ bool CLadderCircuit::Encode(ImageWriter& writer, LadderPosition& failed)
     constexpr std::size_t kMaxColumns = 64;
     std::array<std::ptrdiff_t, kMaxColumns> lowestUsed;
     std::array<std::ptrdiff_t, kMaxColumns> lowestConducting;
-    lowestUsed.fill(-1);
-    lowestConducting.fill(-1);
     const std::size_t scanned = std::min(columns, kMaxColumns);
+    std::fill_n(lowestUsed.begin(), scanned, -1);
+    std::fill_n(lowestConducting.begin(), scanned, -1);
     for (std::size_t r = 0; r < rowCount; ++r) {
         const CLadderRow& row = *rows_[r];
         const std::size_t n = std::min(scanned, row.GetCellCount());

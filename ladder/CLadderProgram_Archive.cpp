@@ -228,7 +228,7 @@ public:
             return nullptr;
         for (std::uint32_t i = 0; i < cells; ++i) {
             auto cell = row->MakeCell();
-            if (!Cell(*cell))
+            if (!Cell(cell))
                 return nullptr;
             row->AddCell(std::move(cell));
         }

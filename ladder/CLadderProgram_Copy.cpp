@@ -2,9 +2,30 @@
 // compare of Verify.
 #include "ladder/CLadderProgram.h"
 
+#include "ladder/CopyWorkers.h"
+
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace korveld::ladder {
+
+namespace {
+
+// A large program's circuits are copied on several threads: every edit pays
+// for this copy, and the circuits are independent of one another.
+constexpr std::size_t kLinesPerCopyThread = 1024;
+constexpr std::size_t kMaxCopyThreads = 12;
+
+std::size_t CopyThreadsFor(std::size_t lines)
+{
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    return std::min({lines / kLinesPerCopyThread, kMaxCopyThreads, hardware});
+}
+
+} // namespace
 
 void CLadderProgram::CopyForUndo(const CLadderProgram& source)
 {
@@ -12,12 +33,52 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
         return;
     DeleteAllCircuits();
     online_ = source.online_;
-    circuits_.reserve(source.circuits_.size());
-    lineIndex_.Reserve(static_cast<std::size_t>(source.GetLineCount()));
+    const std::size_t count = source.circuits_.size();
+    std::vector<std::unique_ptr<CLadderCircuit>> copies(count);
+    // Each copy is a new circuit without an index: it touches nothing of
+    // this program but its own rows.
+    const auto copyRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            auto c = MakeCircuit();
+            c->CopyFull(*source.circuits_[i]);
+            copies[i] = std::move(c);
+        }
+    };
+    const auto lines = static_cast<std::size_t>(std::max(source.GetLineCount(), 0));
+    const std::size_t threads = CopyThreadsFor(lines);
+    if (threads < 2) {
+        copyRange(0, count);
+    } else {
+        // Ranges of about the same number of rows.
+        std::vector<std::size_t> bounds{0};
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < count && bounds.size() < threads; ++i) {
+            rows += source.circuits_[i]->GetRowCount();
+            if (rows * threads >= lines * bounds.size())
+                bounds.push_back(i + 1);
+        }
+        bounds.push_back(count);
+        std::vector<std::exception_ptr> failures(bounds.size() - 1);
+        std::vector<std::function<void()>> jobs;
+        jobs.reserve(failures.size());
+        // The calling thread takes the first range.
+        for (std::size_t k = 0; k < failures.size(); ++k)
+            jobs.emplace_back([&, k] {
+                try {
+                    copyRange(bounds[k], bounds[k + 1]);
+                } catch (...) {
+                    failures[k] = std::current_exception();
+                }
+            });
+        CopyWorkers::Instance().RunAll(jobs);
+        for (const auto& f : failures)
+            if (f)
+                std::rethrow_exception(f);
+    }
+    circuits_.reserve(count);
+    lineIndex_.Reserve(lines);
     CLadderCircuit* previous = nullptr;
-    for (const auto& s : source.circuits_) {
-        auto c = MakeCircuit();
-        c->CopyFull(*s);
+    for (auto& c : copies) {
         c->SetPrevious(previous);
         if (previous)
             previous->SetNext(c.get());

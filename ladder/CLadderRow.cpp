@@ -1,5 +1,7 @@
 #include "ladder/CLadderRow.h"
 
+#include <algorithm>
+
 namespace korveld::ladder {
 
 CLadderRow::CLadderRow(const LadderContext& context)
@@ -9,28 +11,19 @@ CLadderRow::CLadderRow(const LadderContext& context)
 
 CLadderRow::~CLadderRow() = default;
 
-std::unique_ptr<CContactCell> CLadderRow::MakeCell() const { return std::make_unique<CContactCell>(Context()); }
 std::unique_ptr<COutputBox> CLadderRow::MakeBox() const { return std::make_unique<COutputBox>(Context()); }
 
-void CLadderRow::AddCell(std::unique_ptr<CContactCell> cell)
+void CLadderRow::ReserveCells()
 {
-    CContactCell* c = cell.get();
-    std::size_t column = cells_.size();
-    if (!cells_.empty()) {
-        c->SetLink(CContactCell::kLeft, cells_.back().get());
-        cells_.back()->SetLink(CContactCell::kRight, c);
-    }
     if (cells_.capacity() == 0)
         cells_.reserve(kWidth);
+}
+
+void CLadderRow::AddCell(CContactCell&& cell)
+{
+    ReserveCells();
     cells_.push_back(std::move(cell));
-    CContactCell* up = above_ ? above_->GetCell(column) : nullptr;
-    CContactCell* down = below_ ? below_->GetCell(column) : nullptr;
-    c->SetLink(CContactCell::kAbove, up);
-    if (up)
-        up->SetLink(CContactCell::kBelow, c);
-    c->SetLink(CContactCell::kBelow, down);
-    if (down)
-        down->SetLink(CContactCell::kAbove, c);
+    RelinkCell(cells_.size() - 1);
 }
 
 void CLadderRow::SetBox(std::unique_ptr<COutputBox> box)
@@ -52,13 +45,21 @@ void CLadderRow::SetBox(std::unique_ptr<COutputBox> box)
 
 void CLadderRow::SetLink(int which, CLadderRow* row)
 {
-    if (which == 0)
+    // The cell above takes the link up of the cell below it as its link down;
+    // a cell left without one below has no link down.
+    if (which == 0) {
         above_ = row;
-    else
+        if (row) {
+            const std::size_t n = std::min(cells_.size(), row->cells_.size());
+            for (std::size_t i = 0; i < n; ++i)
+                row->cells_[i].linkDown_ = cells_[i].linkUp_;
+        }
+    } else {
         below_ = row;
-    int cellLink = which == 0 ? CContactCell::kAbove : CContactCell::kBelow;
-    for (std::size_t i = 0; i < cells_.size(); ++i)
-        cells_[i]->SetLink(cellLink, row ? row->GetCell(i) : nullptr);
+        const std::size_t from = row ? std::min(cells_.size(), row->cells_.size()) : 0;
+        for (std::size_t i = from; i < cells_.size(); ++i)
+            cells_[i].linkDown_ = -1;
+    }
     if (box_)
         box_->SetLink(which == 0 ? 0 : 1, row ? row->Box() : nullptr);
 }
@@ -79,26 +80,37 @@ void CLadderRow::PadToWidth(int width, bool byOutput)
     int fill = 8;
     if (byOutput && box_ && !box_->IsEmpty()) {
         fill = 5;
-        for (auto it = cells_.rbegin(); it != cells_.rend() && (*it)->IsEmpty(); ++it)
-            (*it)->SetSymbol(5);
+        for (auto it = cells_.rbegin(); it != cells_.rend() && it->IsEmpty(); ++it)
+            it->SetSymbol(5);
     }
-    while (static_cast<int>(cells_.size()) < width) {
-        auto cell = MakeCell();
-        cell->SetSymbol(fill);
-        AddCell(std::move(cell));
+    if (static_cast<int>(cells_.size()) < width) {
+        ReserveCells();
+        const LadderContext ctx = Context();
+        // Made in place, the symbol set before the links down are made, as
+        // for a cell made apart and added. A new cell is already the empty
+        // symbol 8; the line 5 differs only in kind and state.
+        const bool line = fill == 5;
+        while (static_cast<int>(cells_.size()) < width) {
+            CContactCell& cell = cells_.emplace_back(ctx);
+            if (line) {
+                cell.kind_ = CContactCell::kLine;
+                cell.horizontal_ = 0;
+            }
+            RelinkCell(cells_.size() - 1);
+        }
     }
 }
 
 void CLadderRow::ClearLinksDown()
 {
     for (auto& c : cells_)
-        c->ClearLinkDown();
+        c.ClearLinkDown();
 }
 
 bool CLadderRow::IsEmpty() const
 {
     for (const auto& c : cells_)
-        if (c->HorizontalState() != -1 || c->LinkUp() != -1)
+        if (c.HorizontalState() != -1 || c.LinkUp() != -1)
             return false;
     return !box_ || box_->IsEmpty();
 }
@@ -113,24 +125,23 @@ bool CLadderRow::ContinuesUpwards(bool bottomCounts) const
 void CLadderRow::CopyFull(const CLadderRow& source)
 {
     if (cells_.empty() && !above_ && !below_) {
-        // A row not yet in a circuit: only the links along the row to make.
-        cells_.reserve(source.cells_.size());
-        CContactCell* left = nullptr;
+        // A row not yet in a circuit: no cell below, so every link down is
+        // cleared, as AddCell does.
+        if (source.cells_.size() == kWidth)
+            ReserveCells();
+        else
+            cells_.reserve(source.cells_.size());
+        const LadderContext ctx = Context();
         for (const auto& c : source.cells_) {
-            auto cell = MakeCell();
-            cell->CopyFull(*c);
-            cell->SetLink(CContactCell::kLeft, left);
-            if (left)
-                left->SetLink(CContactCell::kRight, cell.get());
-            // No cell below: its link down is cleared, as AddCell does.
-            cell->SetLink(CContactCell::kBelow, nullptr);
-            left = cell.get();
-            cells_.push_back(std::move(cell));
+            CContactCell& cell = cells_.emplace_back(ctx, c, CContactCell::UndoCopy{});
+            cell.row_ = this;
+            cell.column_ = static_cast<std::uint8_t>(cells_.size() - 1);
+            cell.linkDown_ = -1;
         }
     } else {
         for (const auto& c : source.cells_) {
             auto cell = MakeCell();
-            cell->CopyFull(*c);
+            cell.CopyFull(c);
             AddCell(std::move(cell));
         }
     }
@@ -149,10 +160,13 @@ void CLadderRow::CopyFull(const CLadderRow& source)
 
 void CLadderRow::CopyBasic(const CLadderRow& source)
 {
-    cells_.reserve(source.cells_.size());
+    if (source.cells_.size() == kWidth && cells_.empty())
+        ReserveCells();
+    else
+        cells_.reserve(cells_.size() + source.cells_.size());
     for (const auto& c : source.cells_) {
         auto cell = MakeCell();
-        cell->CopyBasic(*c);
+        cell.CopyBasic(c);
         AddCell(std::move(cell));
     }
     if (source.box_) {

@@ -33,15 +33,17 @@ public:
     [[nodiscard]] LadderContext Context() const { return {refs_, online_}; }
 
     // Appends the cell right of the last one and links it with the cells of
-    // the same column in the rows above and below.
-    void AddCell(std::unique_ptr<CContactCell> cell);
+    // the same column in the rows above and below. Cells are held by value:
+    // a pointer to one stays valid until cells are inserted or deleted
+    // before it (or the row grows past its width).
+    void AddCell(CContactCell&& cell);
     [[nodiscard]] CContactCell* GetCell(std::size_t i) const
     {
-        return i < cells_.size() ? cells_[i].get() : nullptr;
+        return i < cells_.size() ? const_cast<CContactCell*>(cells_.data() + i) : nullptr;
     }
     [[nodiscard]] std::size_t GetCellCount() const { return cells_.size(); }
     // Makes a cell with this row's context (not yet added).
-    [[nodiscard]] std::unique_ptr<CContactCell> MakeCell() const;
+    [[nodiscard]] CContactCell MakeCell() const { return CContactCell(Context()); }
 
     [[nodiscard]] COutputBox* Box() const { return box_.get(); }
     // Replaces the box (resetting the other parts of the old one's multi-row
@@ -66,7 +68,7 @@ public:
     // --- editing
     // Inserts the cell before cell `at` (appends past the end) and relinks
     // the columns from `at` on with the rows above and below.
-    void InsertCell(std::size_t at, std::unique_ptr<CContactCell> cell);
+    void InsertCell(std::size_t at, CContactCell&& cell);
     // Up to `count` cells from `at`; the columns from `at` on are relinked.
     void DeleteCells(std::size_t at, std::size_t count);
     // The cell symbol of the column; 1 when there is no such cell or the code
@@ -131,14 +133,15 @@ public:
     void CopyBasic(const CLadderRow& source);
 
 private:
-    // Links cell i with its left and right neighbours and with the cells of
-    // column i in the rows above and below.
+    // Cell i takes its place at column i and its links down with the cells
+    // of column i in the rows above and below are made again.
     void RelinkCell(std::size_t i);
+    void ReserveCells();
 
     // The box goes after the cells: a row frees its cells first.
     std::unique_ptr<COutputBox> box_;
     // The array of a finished row's eleven cells comes from the pool.
-    std::vector<std::unique_ptr<CContactCell>, PoolArrayAllocator<std::unique_ptr<CContactCell>, kWidth>> cells_;
+    std::vector<CContactCell, PoolArrayAllocator<CContactCell, kWidth>> cells_;
     CLadderRow* above_ = nullptr;
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;

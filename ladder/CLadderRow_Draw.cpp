@@ -15,7 +15,7 @@ LadderExtent CLadderRow::Draw(const LadderDrawContext& dc, int x, int y, int cur
     int cx = x + left.width;
     const int cells = static_cast<int>(cells_.size());
     for (int i = 0; i < cells; ++i) {
-        LadderExtent e = cells_[static_cast<std::size_t>(i)]->Draw(dc, cx, y, cursorColumn == i);
+        LadderExtent e = cells_[static_cast<std::size_t>(i)].Draw(dc, cx, y, cursorColumn == i);
         cx += e.width;
         height = std::max(height, e.height);
     }

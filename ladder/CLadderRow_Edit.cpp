@@ -7,28 +7,21 @@ namespace korveld::ladder {
 
 void CLadderRow::RelinkCell(std::size_t i)
 {
-    CContactCell* c = cells_[i].get();
-    CContactCell* left = i > 0 ? cells_[i - 1].get() : nullptr;
-    CContactCell* right = i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr;
-    c->SetLink(CContactCell::kLeft, left);
-    c->SetLink(CContactCell::kRight, right);
-    if (left)
-        left->SetLink(CContactCell::kRight, c);
-    if (right)
-        right->SetLink(CContactCell::kLeft, c);
-    CContactCell* up = above_ ? above_->GetCell(i) : nullptr;
+    // The cell above takes this cell's link up as its link down; this cell
+    // takes the link up of the one below, or none.
+    CContactCell& c = cells_[i];
+    c.row_ = this;
+    c.column_ = static_cast<std::uint8_t>(i);
+    if (CContactCell* up = above_ ? above_->GetCell(i) : nullptr)
+        up->linkDown_ = c.linkUp_;
     CContactCell* down = below_ ? below_->GetCell(i) : nullptr;
-    c->SetLink(CContactCell::kAbove, up);
-    if (up)
-        up->SetLink(CContactCell::kBelow, c);
-    c->SetLink(CContactCell::kBelow, down);
-    if (down)
-        down->SetLink(CContactCell::kAbove, c);
+    c.linkDown_ = down ? down->linkUp_ : -1;
 }
 
-void CLadderRow::InsertCell(std::size_t at, std::unique_ptr<CContactCell> cell)
+void CLadderRow::InsertCell(std::size_t at, CContactCell&& cell)
 {
     at = std::min(at, cells_.size());
+    ReserveCells();
     cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(at), std::move(cell));
     for (std::size_t i = at; i < cells_.size(); ++i)
         RelinkCell(i);
@@ -41,19 +34,14 @@ void CLadderRow::DeleteCells(std::size_t at, std::size_t count)
     count = std::min(count, cells_.size() - at);
     cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(at),
                  cells_.begin() + static_cast<std::ptrdiff_t>(at + count));
-    if (!cells_.empty() && at == cells_.size())
-        cells_.back()->SetLink(CContactCell::kRight, nullptr);
-    if (at == 0 && !cells_.empty())
-        cells_.front()->SetLink(CContactCell::kLeft, nullptr);
     for (std::size_t i = at; i < cells_.size(); ++i)
         RelinkCell(i);
-    // A column this row no longer has is unlinked in the rows around it.
-    for (std::size_t i = cells_.size(); i < cells_.size() + count; ++i) {
-        if (CContactCell* up = above_ ? above_->GetCell(i) : nullptr)
-            up->SetLink(CContactCell::kBelow, nullptr);
-        if (CContactCell* down = below_ ? below_->GetCell(i) : nullptr)
-            down->SetLink(CContactCell::kAbove, nullptr);
-    }
+    // A column this row no longer has leaves the cell above it without a
+    // link down.
+    if (above_)
+        for (std::size_t i = cells_.size(); i < cells_.size() + count; ++i)
+            if (CContactCell* up = above_->GetCell(i))
+                up->linkDown_ = -1;
 }
 
 int CLadderRow::SetSymbolAt(std::size_t col, int symbolCode)
@@ -65,25 +53,25 @@ int CLadderRow::SetSymbolAt(std::size_t col, int symbolCode)
 void CLadderRow::ContinueLinks()
 {
     for (auto& c : cells_)
-        c->SetLinkUp(c->LinkDown());
+        c.SetLinkUp(c.LinkDown());
 }
 
 void CLadderRow::ClearLinksUp()
 {
     for (auto& c : cells_)
-        c->SetLinkUp(-1);
+        c.SetLinkUp(-1);
 }
 
 bool CLadderRow::IsJoinedUpwards() const
 {
-    return std::any_of(cells_.begin(), cells_.end(), [](const auto& c) { return c->LinksUp(); });
+    return std::any_of(cells_.begin(), cells_.end(), [](const auto& c) { return c.LinksUp(); });
 }
 
 std::size_t CLadderRow::PushableCells() const
 {
     std::size_t n = 0;
     for (auto it = cells_.rbegin(); it != cells_.rend(); ++it) {
-        const CContactCell& c = **it;
+        const CContactCell& c = *it;
         if (c.LinksUp())
             break;
         bool empty = c.Kind() == CContactCell::kEmpty && !c.Conducts();
@@ -101,10 +89,10 @@ int CLadderRow::InsertCells(std::int32_t at, std::int32_t count, bool lineFlag)
     if (count < 0 || static_cast<std::size_t>(count) > PushableCells())
         return 0;
     std::size_t width = cells_.size();
-    int fill = lineFlag && !cells_[static_cast<std::size_t>(at)]->Conducts() ? 5 : 8;
+    int fill = lineFlag && !cells_[static_cast<std::size_t>(at)].Conducts() ? 5 : 8;
     for (std::int32_t k = 0; k < count; ++k) {
         auto cell = MakeCell();
-        cell->SetSymbol(fill);
+        cell.SetSymbol(fill);
         InsertCell(static_cast<std::size_t>(at), std::move(cell));
     }
     DeleteCells(width, cells_.size() - width);

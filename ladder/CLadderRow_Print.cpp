@@ -74,7 +74,8 @@ void CLadderRow::MeasureForPrint(const CLadderGeometry& g, const LadderPrintMetr
     }
     int cellLines = 0;
     int cellsWidth = 0;
-    for (const auto& cell : cells_) {
+    for (const CContactCell& cellRef : cells_) {
+        const CContactCell* cell = &cellRef;
         const int w = g.CellWidth(*cell);
         cellsWidth += w;
         const int perLine = m.slotWidth > 0 ? w / m.slotWidth : 0;
@@ -98,7 +99,8 @@ int CLadderRow::Print(const LadderDrawContext& dc, int x, int y, const LadderPri
     const double z = g.Zoom();
     int height = 0;
     int cx = x + g.RailWidth();
-    for (const auto& cell : cells_) {
+    for (const CContactCell& cellRef : cells_) {
+        const CContactCell* cell = &cellRef;
         int w = g.CellWidth(*cell);
         int h = 0;
         if (mainPart) {

@@ -212,7 +212,8 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
     const std::size_t k = op0 ? op0->Value() : 0;
     if (isFunction && op0 && number == kFunctionTen)
         StoreOffset(header, kTaskField, k, 2, 1, writer.CodeBytes());
-    writer.words.insert(writer.words.end(), words.begin(), words.end());
+    for (const std::uint16_t w : words)
+        writer.words.push_back(w);
     if (isFunction && op0) {
         if (number == kFunctionSbr)
             StoreOffset(header, kSubroutineField, k, 1, 0, writer.CodeBytes());

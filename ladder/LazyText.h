@@ -16,6 +16,8 @@ class LazyText {
 public:
     LazyText() = default;
     LazyText(const LazyText&) = delete;
+    LazyText(LazyText&&) noexcept = default;
+    LazyText& operator=(LazyText&&) noexcept = default;
     LazyText& operator=(const LazyText& other)
     {
         if (this != &other && (other.text_ || text_))

@@ -65,23 +65,23 @@ struct Builder {
     void Contact(int symbol)
     {
         auto cell = row->MakeCell();
-        cell->SetSymbol(symbol);
+        cell.SetSymbol(symbol);
         unsigned n = device++ % 0x400;
         switch (rng.Below(3)) {
         case 0:
-            cell->SetOperandText(Text("X%03X", n));
-            cell->SetContactCode(kContactXy);
-            cell->Words() = Digits(n, 15);
+            cell.SetOperandText(Text("X%03X", n));
+            cell.SetContactCode(kContactXy);
+            cell.Words() = Digits(n, 15);
             break;
         case 1:
-            cell->SetOperandText(Text("R%03X", n));
-            cell->SetContactCode(kContactR);
-            cell->Words() = Digits(n, 7);
+            cell.SetOperandText(Text("R%03X", n));
+            cell.SetContactCode(kContactR);
+            cell.Words() = Digits(n, 7);
             break;
         default:
-            cell->SetOperandText(Text("T%03X", n & 0x1FF));
-            cell->SetContactCode(kContactTc);
-            cell->Words() = Digits(n & 0x1FF, 3);
+            cell.SetOperandText(Text("T%03X", n & 0x1FF));
+            cell.SetContactCode(kContactTc);
+            cell.Words() = Digits(n & 0x1FF, 3);
             break;
         }
         row->AddCell(std::move(cell));
@@ -89,7 +89,7 @@ struct Builder {
     void Line(int symbol)
     {
         auto cell = row->MakeCell();
-        cell->SetSymbol(symbol);
+        cell.SetSymbol(symbol);
         row->AddCell(std::move(cell));
     }
     COutputBox& Box(const std::string& mnemonic, std::uint32_t coil, std::uint32_t pair, CodeWords values,

@@ -46,11 +46,11 @@ inline std::unique_ptr<CLadderRow> MakeRow(const CLadderCircuit& circuit, std::i
     auto row = circuit.MakeRow();
     for (const CellSpec& s : cells) {
         auto cell = row->MakeCell();
-        cell->SetSymbol(s.symbol);
-        if (cell->IsContact()) {
-            cell->SetOperandText(s.text);
-            cell->SetContactCode(s.code);
-            cell->Words() = s.words;
+        cell.SetSymbol(s.symbol);
+        if (cell.IsContact()) {
+            cell.SetOperandText(s.text);
+            cell.SetContactCode(s.code);
+            cell.Words() = s.words;
         }
         row->AddCell(std::move(cell));
     }

@@ -57,7 +57,7 @@ TEST_F(RowFixture, PadToWidthTurnsTrailingEmptyCellsIntoLinesBeforeTheInstructio
     auto row = circuit->MakeRow();
     for (int symbol : {0, 5, 8, 8}) {
         auto cell = row->MakeCell();
-        cell->SetSymbol(symbol);
+        cell.SetSymbol(symbol);
         row->AddCell(std::move(cell));
     }
     auto box = row->MakeBox();
@@ -92,11 +92,18 @@ TEST(ContactCell, SymbolTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        CContactCell above(p.Context()), cell(p.Context());
+        // Two one-cell rows: the cell and the one above it.
+        auto circuit = p.MakeCircuit();
+        for (int r = 0; r < 2; ++r) {
+            auto row = circuit->MakeRow();
+            row->AddCell(row->MakeCell());
+            circuit->AddRow(std::move(row));
+        }
+        CContactCell& above = *circuit->GetRow(0)->GetCell(0);
+        CContactCell& cell = *circuit->GetRow(1)->GetCell(0);
         cell.SetSymbol(0);
         cell.SetOperandText("X001");
         cell.SetContactCode(0);
-        cell.SetLink(CContactCell::kAbove, &above);
         EXPECT_EQ(cell.SetSymbol(c.code), c.result);
         EXPECT_EQ(cell.Kind(), c.kind);
         EXPECT_EQ(cell.HorizontalState(), c.horizontal);

@@ -98,7 +98,7 @@ inline std::unique_ptr<CLadderRow> MakeRow(const CLadderCircuit& circuit, const 
     auto row = circuit.MakeRow();
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         auto cell = row->MakeCell();
-        cell->SetSymbol(SymbolOf(text[i]));
+        cell.SetSymbol(SymbolOf(text[i]));
         row->AddCell(std::move(cell));
     }
     auto box = row->MakeBox();

@@ -1,0 +1,50 @@
+#pragma once
+// Threads kept for copying the circuits of large programs. Every edit pays
+// for an undo copy; starting and ending threads for each of them would cost
+// a good part of what copying in parallel saves.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace korveld::ladder {
+
+class CopyWorkers {
+public:
+    static CopyWorkers& Instance();
+
+    CopyWorkers() = default;
+    ~CopyWorkers();
+    CopyWorkers(const CopyWorkers&) = delete;
+    CopyWorkers& operator=(const CopyWorkers&) = delete;
+
+    // Runs every job, the first on the calling thread, the others on the
+    // kept threads; returns when all of them have ended. Jobs must not throw.
+    void RunAll(std::span<const std::function<void()>> jobs);
+
+private:
+    static constexpr std::size_t kMaxThreads = 15;
+    struct Batch {
+        std::size_t left = 0;
+    };
+    struct Item {
+        const std::function<void()>* job;
+        Batch* batch;
+    };
+    void Work();
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<Item> queue_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stop_ = false;
+};
+
+} // namespace korveld::ladder
