@@ -3,10 +3,14 @@
 
 #include "ladder/CLadderProgram.h"
 
+#include "ladder/CopyWorkers.h"
 #include "ladder/ImageReader.h"
 #include "ladder/ImageWriter.h"
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace korveld::ladder {
 
@@ -23,6 +27,18 @@ constexpr std::int32_t kKindSizeWord = 2;
 std::uint16_t SizeWord(std::uint32_t codeBytes)
 {
     return static_cast<std::uint16_t>(codeBytes < 0x10000 ? codeBytes - 2 : codeBytes / 2 - 1);
+}
+
+// A large program is encoded on several threads: the circuits are encoded
+// independently of one another but for the header fields, whose writes are
+// kept and made in order.
+constexpr std::size_t kLinesPerEncodeThread = 1024;
+constexpr std::size_t kMaxEncodeThreads = 12;
+
+std::size_t EncodeThreadsFor(std::size_t lines)
+{
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    return std::max<std::size_t>(std::min({lines / kLinesPerEncodeThread, kMaxEncodeThreads, hardware}), 1);
 }
 
 void PutText(std::span<std::uint8_t> field, const std::string& text)
@@ -107,30 +123,100 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
 
 int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed)
 {
+    return EncodeImageInto(buffer, true, failed);
+}
+
+int CLadderProgram::EncodedImageSize(LadderPosition& failed)
+{
+    return EncodeImageInto({}, false, failed);
+}
+
+int CLadderProgram::EncodeImageInto(std::span<std::uint8_t> buffer, bool write, LadderPosition& failed)
+{
     InitHeaderValues(false);
     const std::size_t headerSize = GetHeaderSize();
-    ImageWriter writer;
-    writer.words.reserve(static_cast<std::size_t>(GetLineCount()) * 4 + 16);
-    std::int32_t line = 0;
-    for (auto& circuit : circuits_) {
+    const std::size_t count = circuits_.size();
+    const auto lines = static_cast<std::size_t>(std::max(GetLineCount(), 0));
+
+    // Ranges of about the same number of rows, each encoded on its own; the
+    // header writes of a range are made afterwards, in program order.
+    const std::size_t threads = EncodeThreadsFor(lines);
+    std::vector<std::size_t> bounds{0};
+    std::vector<std::int32_t> firstLines{0};
+    {
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < count && bounds.size() < threads; ++i) {
+            rows += circuits_[i]->GetRowCount();
+            if (rows * threads >= lines * bounds.size()) {
+                bounds.push_back(i + 1);
+                firstLines.push_back(static_cast<std::int32_t>(rows));
+            }
+        }
+        bounds.push_back(count);
+    }
+    const std::size_t ranges = bounds.size() - 1;
+    struct Part {
+        ImageWriter writer;
+        std::vector<HeaderWrite> headerWrites;
+        bool failed = false;
         LadderPosition at;
-        if (!circuit->Encode(writer, at)) {
-            failed = {at.column, line + at.line};
+    };
+    std::vector<Part> parts(ranges);
+    const auto encodeRange = [&](std::size_t k) {
+        Part& part = parts[k];
+        if (ranges > 1)
+            part.writer.deferred = &part.headerWrites;
+        std::size_t rangeLines = 0;
+        for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i)
+            rangeLines += circuits_[i]->GetRowCount();
+        part.writer.words.reserve(rangeLines * 4 + 16);
+        std::int32_t line = firstLines[k];
+        for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i) {
+            CLadderCircuit& circuit = *circuits_[i];
+            LadderPosition at;
+            if (!circuit.Encode(part.writer, at)) {
+                part.failed = true;
+                part.at = {at.column, line + at.line};
+                return;
+            }
+            line += static_cast<std::int32_t>(circuit.GetRowCount());
+        }
+    };
+    if (ranges == 1) {
+        encodeRange(0);
+    } else {
+        std::vector<std::function<void()>> jobs;
+        jobs.reserve(ranges);
+        for (std::size_t k = 0; k < ranges; ++k)
+            jobs.emplace_back([&, k] { encodeRange(k); });
+        CopyWorkers::Instance().RunAll(jobs);
+    }
+
+    std::uint32_t codeBytes = 0;
+    for (const Part& part : parts) {
+        for (const HeaderWrite& w : part.headerWrites)
+            w.Apply(codeBytes);
+        if (part.failed) {
+            failed = part.at;
             return -1;
         }
-        line += static_cast<std::int32_t>(circuit->GetRowCount());
+        codeBytes += part.writer.CodeBytes();
     }
-    const std::size_t total = headerSize + writer.words.size() * 2;
+    const std::size_t total = headerSize + codeBytes;
+    if (!write)
+        return static_cast<int>(total);
     if (buffer.size() < total) {
         // The caller's buffer is smaller than the image: never written past.
         failed = {0, 0};
         return -1;
     }
-    WriteHeader(buffer, writer.CodeBytes());
+    WriteHeader(buffer, codeBytes);
     std::uint8_t* out = buffer.data() + headerSize;
-    for (std::uint16_t w : writer.words) {
-        *out++ = static_cast<std::uint8_t>(w & 0xFF);
-        *out++ = static_cast<std::uint8_t>(w >> 8);
+    for (const Part& part : parts) {
+        for (std::uint16_t w : part.writer.words) {
+            *out++ = static_cast<std::uint8_t>(w & 0xFF);
+            *out++ = static_cast<std::uint8_t>(w >> 8);
+        }
     }
     return static_cast<int>(total);
 }

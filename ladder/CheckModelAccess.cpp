@@ -162,12 +162,14 @@ bool ResolveOperand(COutputBox& box, int k, const AddressMap& map)
 
 std::optional<std::uint32_t> EncodedCodeWords(CLadderProgram& program, CheckPosition& where)
 {
-    // Not cleared first: the encoder writes every byte it hands back.
-    const std::size_t size = program.GetMaxImageSize();
-    const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::span<std::uint8_t> buffer(storage.get(), size);
     LadderPosition failed;
-    const int written = program.EncodeImage(buffer, failed);
+    int written = program.EncodedImageSize(failed);
+    // Measured against the buffer a transfer encodes into: an image past it
+    // fails as the encode into that buffer does.
+    if (written >= 0 && static_cast<std::size_t>(written) > program.GetMaxImageSize()) {
+        failed = {0, 0};
+        written = -1;
+    }
     if (written < 0) {
         where = {failed.column, failed.line};
         return std::nullopt;
