@@ -101,9 +101,6 @@ public:
     // the instruction that could not be encoded. The build fields must have
     // been filled by the build checks.
     int EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed);
-    // What EncodeImage returns and leaves in the header values, without
-    // writing an image (the size test before a transfer).
-    int EncodedImageSize(LadderPosition& failed);
     // Writes the header block for that many code bytes at the buffer's start.
     void WriteHeader(std::span<std::uint8_t> buffer, std::uint32_t codeBytes) const;
 
@@ -358,9 +355,6 @@ public:
     int SerializeLoad(CArchiveReader& archive);
 
 private:
-    // EncodeImage, writing the image only when `write` is set.
-    int EncodeImageInto(std::span<std::uint8_t> buffer, bool write, LadderPosition& failed);
-
     template <typename Fn>
     void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);
     void RelinkAndReindexFrom(std::size_t from);

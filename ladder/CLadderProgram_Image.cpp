@@ -34,6 +34,9 @@ std::uint16_t SizeWord(std::uint32_t codeBytes)
 // kept and made in order.
 constexpr std::size_t kLinesPerEncodeThread = 1024;
 constexpr std::size_t kMaxEncodeThreads = 12;
+// A few ranges for each thread, taken in turn, so a thread that starts late
+// leaves its share to the others.
+constexpr std::size_t kRangesPerEncodeThread = 4;
 
 std::size_t EncodeThreadsFor(std::size_t lines)
 {
@@ -123,16 +126,6 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
 
 int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed)
 {
-    return EncodeImageInto(buffer, true, failed);
-}
-
-int CLadderProgram::EncodedImageSize(LadderPosition& failed)
-{
-    return EncodeImageInto({}, false, failed);
-}
-
-int CLadderProgram::EncodeImageInto(std::span<std::uint8_t> buffer, bool write, LadderPosition& failed)
-{
     InitHeaderValues(false);
     const std::size_t headerSize = GetHeaderSize();
     const std::size_t count = circuits_.size();
@@ -141,13 +134,14 @@ int CLadderProgram::EncodeImageInto(std::span<std::uint8_t> buffer, bool write, 
     // Ranges of about the same number of rows, each encoded on its own; the
     // header writes of a range are made afterwards, in program order.
     const std::size_t threads = EncodeThreadsFor(lines);
+    const std::size_t wanted = threads < 2 ? 1 : threads * kRangesPerEncodeThread;
     std::vector<std::size_t> bounds{0};
     std::vector<std::int32_t> firstLines{0};
     {
         std::size_t rows = 0;
-        for (std::size_t i = 0; i < count && bounds.size() < threads; ++i) {
+        for (std::size_t i = 0; i < count && bounds.size() < wanted; ++i) {
             rows += circuits_[i]->GetRowCount();
-            if (rows * threads >= lines * bounds.size()) {
+            if (rows * wanted >= lines * bounds.size()) {
                 bounds.push_back(i + 1);
                 firstLines.push_back(static_cast<std::int32_t>(rows));
             }
@@ -182,15 +176,7 @@ int CLadderProgram::EncodeImageInto(std::span<std::uint8_t> buffer, bool write, 
             line += static_cast<std::int32_t>(circuit.GetRowCount());
         }
     };
-    if (ranges == 1) {
-        encodeRange(0);
-    } else {
-        std::vector<std::function<void()>> jobs;
-        jobs.reserve(ranges);
-        for (std::size_t k = 0; k < ranges; ++k)
-            jobs.emplace_back([&, k] { encodeRange(k); });
-        CopyWorkers::Instance().RunAll(jobs);
-    }
+    CopyWorkers::Instance().ForEachIndex(ranges, threads, encodeRange);
 
     std::uint32_t codeBytes = 0;
     for (const Part& part : parts) {
@@ -203,8 +189,6 @@ int CLadderProgram::EncodeImageInto(std::span<std::uint8_t> buffer, bool write, 
         codeBytes += part.writer.CodeBytes();
     }
     const std::size_t total = headerSize + codeBytes;
-    if (!write)
-        return static_cast<int>(total);
     if (buffer.size() < total) {
         // The caller's buffer is smaller than the image: never written past.
         failed = {0, 0};

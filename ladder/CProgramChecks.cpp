@@ -2,6 +2,7 @@
 
 #include "ladder/CheckModelAccess.h"
 #include "ladder/CopyWorkers.h"
+#include "ladder/ImageWriter.h"
 #include "platform/Settings.h"
 #include "plcdef/CFunctionDef.h"
 
@@ -706,6 +707,10 @@ struct RunPlan {
     bool subroutinesDefined = false; // 14
     bool dualCoils = false;        // 17
     const AddressMap* map = nullptr;
+    // Each circuit that passes is encoded too, into its range's own writer
+    // with the header writes kept: the size test before a transfer, in the
+    // same pass over the cells.
+    bool encode = false;
 };
 
 CheckResult Failed(int status, CheckPosition p)
@@ -723,6 +728,10 @@ CheckResult Failed(int status, CheckPosition p)
 struct RangeFindings {
     CheckPosition address, connection, separation, resolve;
     std::vector<FunctionBox> functions;
+    ImageWriter writer;
+    std::vector<HeaderWrite> headerWrites;
+    bool encodeFailed = false;
+    CheckPosition encodeAt;
 };
 
 // The per-cell checks over circuits [from, to), the first of which starts at
@@ -773,6 +782,15 @@ void CheckRange(CLadderProgram& program, const RunPlan& plan, bool linesFailed, 
             if (r.first >= 0)
                 out.resolve = at(r);
         }
+        // Only a program that passes every check is encoded.
+        if (plan.encode && !out.encodeFailed && !out.address.Found() && !out.separation.Found() &&
+            !out.resolve.Found()) {
+            LadderPosition failed;
+            if (!circuit.Encode(out.writer, failed)) {
+                out.encodeFailed = true;
+                out.encodeAt = {failed.column, line - g.RowCount() + failed.line};
+            }
+        }
     }
 }
 
@@ -781,6 +799,10 @@ void CheckRange(CLadderProgram& program, const RunPlan& plan, bool linesFailed, 
 // flow marks and build fields.
 constexpr int kLinesPerCheckThread = 1024;
 constexpr int kMaxCheckThreads = 12;
+
+// A few ranges for each thread, taken in turn, so a thread that starts late
+// leaves its share to the others.
+constexpr int kRangesPerCheckThread = 4;
 
 int CheckThreadsFor(int lines)
 {
@@ -793,7 +815,7 @@ int CheckThreadsFor(int lines)
 // the results are taken in the checks' order afterwards, which gives what
 // running them one after the other gives. Flow marks and build fields past a
 // failure may be set too, which is harmless: every run sets them again.
-CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
+CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<RangeFindings>* kept = nullptr)
 {
     const int n = CircuitCount(program);
     const CheckPosition lines = CProgramChecks::CheckCircuitLineCount(program);
@@ -803,13 +825,14 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
     // Ranges of about the same number of rows, with the line each starts at.
     const int totalLines = LineCount(program);
     const int threads = CheckThreadsFor(totalLines);
+    const int wanted = threads < 2 ? 1 : threads * kRangesPerCheckThread;
     std::vector<int> bounds{0};
     std::vector<int> firstLines{0};
     {
         int rows = 0;
-        for (int i = 0; i < n && static_cast<int>(bounds.size()) < threads; ++i) {
+        for (int i = 0; i < n && static_cast<int>(bounds.size()) < wanted; ++i) {
             rows += RowCount(CircuitAt(program, i));
-            if (static_cast<long>(rows) * threads >= static_cast<long>(totalLines) * static_cast<long>(bounds.size())) {
+            if (static_cast<long>(rows) * wanted >= static_cast<long>(totalLines) * static_cast<long>(bounds.size())) {
                 bounds.push_back(i + 1);
                 firstLines.push_back(rows);
             }
@@ -818,17 +841,14 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
     }
     const std::size_t ranges = bounds.size() - 1;
     std::vector<RangeFindings> findings(ranges);
-    if (ranges == 1) {
-        CheckRange(program, plan, lines.Found(), 0, n, 0, findings[0]);
-    } else {
-        std::vector<std::function<void()>> jobs;
-        jobs.reserve(ranges);
-        for (std::size_t k = 0; k < ranges; ++k)
-            jobs.emplace_back([&, k] {
-                CheckRange(program, plan, lines.Found(), bounds[k], bounds[k + 1], firstLines[k], findings[k]);
-            });
-        CopyWorkers::Instance().RunAll(jobs);
+    for (RangeFindings& f : findings) {
+        f.writer.deferred = &f.headerWrites;
+        if (plan.encode)
+            f.writer.words.reserve(static_cast<std::size_t>(totalLines / static_cast<int>(ranges)) * 4 + 16);
     }
+    CopyWorkers::Instance().ForEachIndex(ranges, static_cast<std::size_t>(threads), [&](std::size_t k) {
+        CheckRange(program, plan, lines.Found(), bounds[k], bounds[k + 1], firstLines[k], findings[k]);
+    });
 
     CheckPosition address, connection, separation, resolve, dual;
     std::vector<FunctionBox> functions;
@@ -902,6 +922,8 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
         return Failed(19, resolve);
     if (plan.dualCoils && dual.Found())
         return Failed(17, dual);
+    if (kept)
+        *kept = std::move(findings);
     return {};
 }
 
@@ -1038,15 +1060,27 @@ CheckResult CProgramChecks::CheckProgram(CLadderProgram& program, std::uint32_t 
     const AddressMap none;
     RunPlan plan;
     plan.map = &none;
-    const CheckResult checks = RunChecks(program, plan);
+    plan.encode = true;
+    std::vector<RangeFindings> ranges;
+    const CheckResult checks = RunChecks(program, plan, &ranges);
     if (checks.status != 0)
         return checks;
 
-    CheckPosition where;
-    const std::optional<std::uint32_t> words = EncodedCodeWords(program, where);
-    if (!words)
-        return {5, where};
-    if (*words > limitWords)
+    // The encode leaves the header fields as encoding the image does: its
+    // writes are made in program order up to the first circuit that fails.
+    program.InitHeaderValues(false);
+    std::uint32_t codeBytes = 0;
+    for (const RangeFindings& f : ranges) {
+        for (const HeaderWrite& w : f.headerWrites)
+            w.Apply(codeBytes);
+        if (f.encodeFailed)
+            return {5, f.encodeAt};
+        codeBytes += f.writer.CodeBytes();
+    }
+    // Measured against the buffer a transfer encodes into.
+    if (program.GetHeaderSize() + codeBytes > program.GetMaxImageSize())
+        return {5, {0, 0}};
+    if (codeBytes / 2 > limitWords)
         return {18, {}};
     return {};
 }

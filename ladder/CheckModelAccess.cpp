@@ -160,21 +160,4 @@ bool ResolveOperand(COutputBox& box, int k, const AddressMap& map)
     return ResolveOperandText(*op, text);
 }
 
-std::optional<std::uint32_t> EncodedCodeWords(CLadderProgram& program, CheckPosition& where)
-{
-    LadderPosition failed;
-    int written = program.EncodedImageSize(failed);
-    // Measured against the buffer a transfer encodes into: an image past it
-    // fails as the encode into that buffer does.
-    if (written >= 0 && static_cast<std::size_t>(written) > program.GetMaxImageSize()) {
-        failed = {0, 0};
-        written = -1;
-    }
-    if (written < 0) {
-        where = {failed.column, failed.line};
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>((written - static_cast<int>(program.GetHeaderSize())) / 2);
-}
-
 } // namespace korveld::ladder::checkaccess
