@@ -8,9 +8,6 @@
 #include "ladder/ImageWriter.h"
 
 #include <algorithm>
-#include <functional>
-#include <thread>
-#include <vector>
 
 namespace korveld::ladder {
 
@@ -27,21 +24,6 @@ constexpr std::int32_t kKindSizeWord = 2;
 std::uint16_t SizeWord(std::uint32_t codeBytes)
 {
     return static_cast<std::uint16_t>(codeBytes < 0x10000 ? codeBytes - 2 : codeBytes / 2 - 1);
-}
-
-// A large program is encoded on several threads: the circuits are encoded
-// independently of one another but for the header fields, whose writes are
-// kept and made in order.
-constexpr std::size_t kLinesPerEncodeThread = 1024;
-constexpr std::size_t kMaxEncodeThreads = 12;
-// A few ranges for each thread, taken in turn, so a thread that starts late
-// leaves its share to the others.
-constexpr std::size_t kRangesPerEncodeThread = 4;
-
-std::size_t EncodeThreadsFor(std::size_t lines)
-{
-    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    return std::max<std::size_t>(std::min({lines / kLinesPerEncodeThread, kMaxEncodeThreads, hardware}), 1);
 }
 
 void PutText(std::span<std::uint8_t> field, const std::string& text)
@@ -131,10 +113,12 @@ int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& 
     const std::size_t count = circuits_.size();
     const auto lines = static_cast<std::size_t>(std::max(GetLineCount(), 0));
 
-    // Ranges of about the same number of rows, each encoded on its own; the
-    // header writes of a range are made afterwards, in program order.
-    const std::size_t threads = EncodeThreadsFor(lines);
-    const std::size_t wanted = threads < 2 ? 1 : threads * kRangesPerEncodeThread;
+    // A large program is encoded on several threads, in ranges of about the
+    // same number of rows. The circuits are encoded independently of one
+    // another but for the header fields: a range's writes are kept and made
+    // afterwards, in program order.
+    const std::size_t threads = CopyWorkers::ThreadsFor(lines);
+    const std::size_t wanted = threads < 2 ? 1 : threads * CopyWorkers::kRangesPerThread;
     std::vector<std::size_t> bounds{0};
     std::vector<std::int32_t> firstLines{0};
     {

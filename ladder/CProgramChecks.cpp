@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -718,11 +717,6 @@ CheckResult Failed(int status, CheckPosition p)
     return {status, p};
 }
 
-// Runs the checks of the plan in their order and returns the first that
-// fails. The per-cell checks share one pass; each keeps its first problem and
-// the results are taken in the checks' order afterwards, which gives what
-// running them one after the other gives. Flow marks and build fields past a
-// failure may be set too, which is harmless: every run sets them again.
 // What one range of circuits gives: each check's first problem in the range
 // (lines counted from the program's start) and the range's function boxes.
 struct RangeFindings {
@@ -794,27 +788,14 @@ void CheckRange(CLadderProgram& program, const RunPlan& plan, bool linesFailed, 
     }
 }
 
-// Large programs are checked on several threads: the circuits are
-// independent of one another, and each check writes only its own circuit's
-// flow marks and build fields.
-constexpr int kLinesPerCheckThread = 1024;
-constexpr int kMaxCheckThreads = 12;
-
-// A few ranges for each thread, taken in turn, so a thread that starts late
-// leaves its share to the others.
-constexpr int kRangesPerCheckThread = 4;
-
-int CheckThreadsFor(int lines)
-{
-    const int hardware = std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-    return std::max(std::min({lines / kLinesPerCheckThread, kMaxCheckThreads, hardware}), 1);
-}
-
 // Runs the checks of the plan in their order and returns the first that
 // fails. The per-cell checks share one pass; each keeps its first problem and
 // the results are taken in the checks' order afterwards, which gives what
 // running them one after the other gives. Flow marks and build fields past a
 // failure may be set too, which is harmless: every run sets them again.
+// Large programs are checked on several threads: the circuits are
+// independent of one another, and each check writes only its own circuit's
+// flow marks and build fields.
 CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<RangeFindings>* kept = nullptr)
 {
     const int n = CircuitCount(program);
@@ -824,8 +805,8 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<
 
     // Ranges of about the same number of rows, with the line each starts at.
     const int totalLines = LineCount(program);
-    const int threads = CheckThreadsFor(totalLines);
-    const int wanted = threads < 2 ? 1 : threads * kRangesPerCheckThread;
+    const int threads = static_cast<int>(CopyWorkers::ThreadsFor(static_cast<std::size_t>(std::max(totalLines, 0))));
+    const int wanted = threads < 2 ? 1 : threads * static_cast<int>(CopyWorkers::kRangesPerThread);
     std::vector<int> bounds{0};
     std::vector<int> firstLines{0};
     {

@@ -58,6 +58,14 @@ void CopyWorkers::RunAll(std::span<const std::function<void()>> jobs)
     done_.wait(guard, [&] { return batch.left == 0; });
 }
 
+std::size_t CopyWorkers::ThreadsFor(std::size_t lines)
+{
+    constexpr std::size_t kLinesPerThread = 1024;
+    constexpr std::size_t kMaxPassThreads = 12;
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    return std::max<std::size_t>(std::min({lines / kLinesPerThread, kMaxPassThreads, hardware}), 1);
+}
+
 void CopyWorkers::ForEachIndex(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& fn)
 {
     std::atomic<std::size_t> next{0};
