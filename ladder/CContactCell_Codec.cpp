@@ -113,9 +113,8 @@ int CContactCell::Encode(ImageWriter& writer)
         if (CHeaderValues* header = HeaderOf(Context())) {
             const auto& bw = BuildWords();
             const auto n = bw.Size();
-            plcdef::SetXyHeaderIndex(header->Raw(static_cast<std::size_t>(d->nHeaderStatus)),
-                                     static_cast<std::int32_t>(InstructionFields::DeviceNumber(*d, bw.View(), n ? n - 1 : 0)),
-                                     0);
+            writer.SetXyIndex(header, static_cast<std::size_t>(d->nHeaderStatus),
+                              static_cast<std::int32_t>(InstructionFields::DeviceNumber(*d, bw.View(), n ? n - 1 : 0)), 0);
         }
     }
     for (const std::uint16_t w : words)

@@ -3,6 +3,7 @@
 
 #include "ladder/CLadderProgram.h"
 
+#include "ladder/CopyWorkers.h"
 #include "ladder/ImageReader.h"
 #include "ladder/ImageWriter.h"
 
@@ -109,28 +110,81 @@ int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& 
 {
     InitHeaderValues(false);
     const std::size_t headerSize = GetHeaderSize();
-    ImageWriter writer;
-    writer.words.reserve(static_cast<std::size_t>(GetLineCount()) * 4 + 16);
-    std::int32_t line = 0;
-    for (auto& circuit : circuits_) {
+    const std::size_t count = circuits_.size();
+    const auto lines = static_cast<std::size_t>(std::max(GetLineCount(), 0));
+
+    // A large program is encoded on several threads, in ranges of about the
+    // same number of rows. The circuits are encoded independently of one
+    // another but for the header fields: a range's writes are kept and made
+    // afterwards, in program order.
+    const std::size_t threads = CopyWorkers::ThreadsFor(lines);
+    const std::size_t wanted = threads < 2 ? 1 : threads * CopyWorkers::kRangesPerThread;
+    std::vector<std::size_t> bounds{0};
+    std::vector<std::int32_t> firstLines{0};
+    {
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < count && bounds.size() < wanted; ++i) {
+            rows += circuits_[i]->GetRowCount();
+            if (rows * wanted >= lines * bounds.size()) {
+                bounds.push_back(i + 1);
+                firstLines.push_back(static_cast<std::int32_t>(rows));
+            }
+        }
+        bounds.push_back(count);
+    }
+    const std::size_t ranges = bounds.size() - 1;
+    struct Part {
+        ImageWriter writer;
+        std::vector<HeaderWrite> headerWrites;
+        bool failed = false;
         LadderPosition at;
-        if (!circuit->Encode(writer, at)) {
-            failed = {at.column, line + at.line};
+    };
+    std::vector<Part> parts(ranges);
+    const auto encodeRange = [&](std::size_t k) {
+        Part& part = parts[k];
+        if (ranges > 1)
+            part.writer.deferred = &part.headerWrites;
+        std::size_t rangeLines = 0;
+        for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i)
+            rangeLines += circuits_[i]->GetRowCount();
+        part.writer.words.reserve(rangeLines * 4 + 16);
+        std::int32_t line = firstLines[k];
+        for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i) {
+            CLadderCircuit& circuit = *circuits_[i];
+            LadderPosition at;
+            if (!circuit.Encode(part.writer, at)) {
+                part.failed = true;
+                part.at = {at.column, line + at.line};
+                return;
+            }
+            line += static_cast<std::int32_t>(circuit.GetRowCount());
+        }
+    };
+    CopyWorkers::Instance().ForEachIndex(ranges, threads, encodeRange);
+
+    std::uint32_t codeBytes = 0;
+    for (const Part& part : parts) {
+        for (const HeaderWrite& w : part.headerWrites)
+            w.Apply(codeBytes);
+        if (part.failed) {
+            failed = part.at;
             return -1;
         }
-        line += static_cast<std::int32_t>(circuit->GetRowCount());
+        codeBytes += part.writer.CodeBytes();
     }
-    const std::size_t total = headerSize + writer.words.size() * 2;
+    const std::size_t total = headerSize + codeBytes;
     if (buffer.size() < total) {
         // The caller's buffer is smaller than the image: never written past.
         failed = {0, 0};
         return -1;
     }
-    WriteHeader(buffer, writer.CodeBytes());
+    WriteHeader(buffer, codeBytes);
     std::uint8_t* out = buffer.data() + headerSize;
-    for (std::uint16_t w : writer.words) {
-        *out++ = static_cast<std::uint8_t>(w & 0xFF);
-        *out++ = static_cast<std::uint8_t>(w >> 8);
+    for (const Part& part : parts) {
+        for (std::uint16_t w : part.writer.words) {
+            *out++ = static_cast<std::uint8_t>(w & 0xFF);
+            *out++ = static_cast<std::uint8_t>(w >> 8);
+        }
     }
     return static_cast<int>(total);
 }

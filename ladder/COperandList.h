@@ -23,6 +23,7 @@ struct CCoilDetect;
 namespace korveld::ladder {
 
 class ImageLookups;
+struct ImageWriter;
 struct LadderDrawContext;
 struct LadderExtent;
 
@@ -81,7 +82,7 @@ public:
     // Writes the operands into the instruction's words from the build fields;
     // -1 when all are written, else the index of the operand that failed.
     int Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
-               std::span<std::uint16_t> words, ImageLookups& lookups);
+               std::span<std::uint16_t> words, ImageWriter& writer);
     // The texts of IO-kind device operands formed again.
     void RefreshText();
 

@@ -217,8 +217,9 @@ int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCo
 }
 
 int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::uint16_t> buildValues,
-                         std::span<std::uint16_t> words, ImageLookups& lookups)
+                         std::span<std::uint16_t> words, ImageWriter& writer)
 {
+    ImageLookups& lookups = writer.lookups;
     const LadderContext ctx = Context();
     switch (entry.ArgumentType) {
     case plcdef::COIL_ARGUMENT_TC: {
@@ -228,7 +229,7 @@ int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::
         if (CHeaderValues* header = HeaderOf(ctx); header && entry.nArgumentStatus >= 0) {
             const std::uint32_t n = InstructionFields::DeviceNumber(entry, buildValues, buildValues.size());
             // A device beyond the set-value table is never written outside it.
-            header->SetWord(static_cast<std::size_t>(entry.nArgumentStatus), n, op->Value());
+            writer.SetWord(header, static_cast<std::size_t>(entry.nArgumentStatus), n, op->Value());
         }
         return -1;
     }

@@ -39,22 +39,6 @@ constexpr std::int32_t kExTimerCode = plcdef::COIL_CODE_EX_T;
 CHeaderValues* HeaderOf(const LadderContext& c) { return c.refs ? c.refs->headerValues : nullptr; }
 CUsageCounterTable* CountersOf(const LadderContext& c) { return c.refs ? c.refs->counters : nullptr; }
 
-// Writes an offset into entry k of a table field: words for a word field
-// (field 3 holds pairs, so `stride` 2), the low byte for a byte field. An
-// entry outside the field is never written.
-void StoreOffset(CHeaderValues* header, std::size_t field, std::size_t k, std::size_t stride, std::size_t slot,
-                 std::uint32_t offset)
-{
-    if (!header || field >= header->Count())
-        return;
-    const CHeaderValues::Slot& s = header->At(field);
-    const std::size_t entry = k * stride + slot;
-    if (s.flag == CHeaderValues::kWords)
-        header->SetWord(field, entry, static_cast<std::uint16_t>(offset));
-    else if (s.flag == CHeaderValues::kBytes)
-        header->SetByte(field, entry, static_cast<std::uint8_t>(offset));
-}
-
 std::uint32_t AllButLast(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> v)
 {
     return InstructionFields::DeviceNumber(d, v, v.empty() ? 0 : v.size() - 1);
@@ -186,7 +170,7 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
             words[1] |= 0x8000;
     }
     words[0] |= kOutputFlag;
-    const int failed = operands_.Encode(*d, build, words, writer.lookups);
+    const int failed = operands_.Encode(*d, build, words, writer);
     if (failed >= 0) {
         failIndex = failed + 1;
         return -1;
@@ -198,11 +182,11 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
         if (d->HeaderDetect == plcdef::COIL_HEADER_XY) {
             const std::int32_t letter = writer.lookups.CoilIndex(BuildText(), kBuildTarget);
             const std::int32_t index = (letter >= 0 && letter <= 2) ? 1 : 3;
-            plcdef::SetXyHeaderIndex(header->Raw(field), static_cast<std::int32_t>(AllButLast(*d, build)), index);
+            writer.SetXyIndex(header, field, static_cast<std::int32_t>(AllButLast(*d, build)), index);
         } else if (d->HeaderDetect == plcdef::COIL_HEADER_TC) {
             const bool timer = d->Code == kTimerCode || d->Code == kExTimerCode;
-            plcdef::SetIoHeaderIndex(header->Raw(field), static_cast<std::int32_t>(AllButLast(*d, build)),
-                                     build.empty() ? 0 : build.back(), timer ? 0 : 1);
+            writer.SetIoIndex(header, field, static_cast<std::int32_t>(AllButLast(*d, build)),
+                              build.empty() ? 0 : build.back(), timer ? 0 : 1);
         }
     }
 
@@ -211,16 +195,16 @@ int COutputBox::Encode(ImageWriter& writer, int& failIndex)
     const COperand* op0 = operands_.OperandsInUse() > 0 ? operands_.Operand(0) : nullptr;
     const std::size_t k = op0 ? op0->Value() : 0;
     if (isFunction && op0 && number == kFunctionTen)
-        StoreOffset(header, kTaskField, k, 2, 1, writer.CodeBytes());
+        writer.StoreOffset(header, kTaskField, k, 2, 1);
     for (const std::uint16_t w : words)
         writer.words.push_back(w);
     if (isFunction && op0) {
         if (number == kFunctionSbr)
-            StoreOffset(header, kSubroutineField, k, 1, 0, writer.CodeBytes());
+            writer.StoreOffset(header, kSubroutineField, k, 1, 0);
         else if (number == kFunctionTno)
-            StoreOffset(header, kTaskField, k, 2, 0, writer.CodeBytes());
+            writer.StoreOffset(header, kTaskField, k, 2, 0);
         else if (number == kFunctionInt)
-            StoreOffset(header, kInterruptField, k, 1, 0, writer.CodeBytes());
+            writer.StoreOffset(header, kInterruptField, k, 1, 0);
     }
     return static_cast<int>(words.size());
 }

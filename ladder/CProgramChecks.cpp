@@ -1,11 +1,14 @@
 #include "ladder/CProgramChecks.h"
 
 #include "ladder/CheckModelAccess.h"
+#include "ladder/CopyWorkers.h"
+#include "ladder/ImageWriter.h"
 #include "platform/Settings.h"
 #include "plcdef/CFunctionDef.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -703,6 +706,10 @@ struct RunPlan {
     bool subroutinesDefined = false; // 14
     bool dualCoils = false;        // 17
     const AddressMap* map = nullptr;
+    // Each circuit that passes is encoded too, into its range's own writer
+    // with the header writes kept: the size test before a transfer, in the
+    // same pass over the cells.
+    bool encode = false;
 };
 
 CheckResult Failed(int status, CheckPosition p)
@@ -710,60 +717,156 @@ CheckResult Failed(int status, CheckPosition p)
     return {status, p};
 }
 
+// What one range of circuits gives: each check's first problem in the range
+// (lines counted from the program's start) and the range's function boxes.
+struct RangeFindings {
+    CheckPosition address, connection, separation, resolve;
+    std::vector<FunctionBox> functions;
+    ImageWriter writer;
+    std::vector<HeaderWrite> headerWrites;
+    bool encodeFailed = false;
+    CheckPosition encodeAt;
+};
+
+// The per-cell checks over circuits [from, to), the first of which starts at
+// `firstLine`. Each check keeps its first problem in the range; the ranges'
+// findings are taken in program order afterwards, which gives what one pass
+// over all circuits gives.
+void CheckRange(CLadderProgram& program, const RunPlan& plan, bool linesFailed, int from, int to, int firstLine,
+                RangeFindings& out)
+{
+    Grid g;
+    FlowTracer tracer;
+    std::vector<std::uint8_t> walkFacts;
+    int line = firstLine;
+    for (int i = from; i < to; ++i) {
+        CLadderCircuit& circuit = CircuitAt(program, i);
+        const auto at = [line](Problem p) { return CheckPosition{p.first, line + p.second}; };
+        if (plan.addresses && !out.address.Found()) {
+            const Problem a = AddressProblemIn(circuit);
+            if (a.first >= 0)
+                out.address = at(a);
+        }
+        if (linesFailed) {
+            // Only the address check can still come first.
+            if (!plan.addresses)
+                return;
+            line += RowCount(circuit);
+            continue;
+        }
+        FillGrid(circuit, g);
+        line += g.RowCount();
+        if (!out.connection.Found()) {
+            const Problem c = ConnectionProblemIn(g, tracer);
+            if (c.first >= 0) {
+                out.connection = at(c);
+                if (!plan.addresses)
+                    return;
+            } else if (!out.separation.Found()) {
+                const Problem s = SeparatedIn(g, walkFacts);
+                if (s.first >= 0)
+                    out.separation = at(s);
+            }
+        }
+        if (out.connection.Found())
+            continue;
+        CollectFunctionBoxesIn(circuit, i, line - g.RowCount(), kTarget, out.functions);
+        if (!out.resolve.Found()) {
+            const Problem r = ResolveProblemIn(g, *plan.map);
+            if (r.first >= 0)
+                out.resolve = at(r);
+        }
+        // Only a program that passes every check is encoded.
+        if (plan.encode && !out.encodeFailed && !out.address.Found() && !out.separation.Found() &&
+            !out.resolve.Found()) {
+            LadderPosition failed;
+            if (!circuit.Encode(out.writer, failed)) {
+                out.encodeFailed = true;
+                out.encodeAt = {failed.column, line - g.RowCount() + failed.line};
+            }
+        }
+    }
+}
+
 // Runs the checks of the plan in their order and returns the first that
 // fails. The per-cell checks share one pass; each keeps its first problem and
 // the results are taken in the checks' order afterwards, which gives what
 // running them one after the other gives. Flow marks and build fields past a
 // failure may be set too, which is harmless: every run sets them again.
-CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
+// Large programs are checked on several threads: the circuits are
+// independent of one another, and each check writes only its own circuit's
+// flow marks and build fields.
+CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<RangeFindings>* kept = nullptr)
 {
     const int n = CircuitCount(program);
     const CheckPosition lines = CProgramChecks::CheckCircuitLineCount(program);
     if (lines.Found() && !plan.addresses)
         return Failed(2, lines);
 
-    CheckPosition address, connection, separation, resolve, dual;
-    Grid g;
-    FlowTracer tracer;
-    CoilRecords records;
-    std::vector<FunctionBox> functions;
-    std::vector<std::uint8_t> walkFacts;
-    int line = 0;
-    for (int i = 0; i < n; ++i) {
-        CLadderCircuit& circuit = CircuitAt(program, i);
-        const auto at = [line](Problem p) { return CheckPosition{p.first, line + p.second}; };
-        if (plan.addresses && !address.Found()) {
-            const Problem a = AddressProblemIn(circuit);
-            if (a.first >= 0)
-                address = at(a);
-        }
-        FillGrid(circuit, g);
-        line += g.RowCount();
-        if (lines.Found())
-            continue; // only the address check can still come first
-        if (!connection.Found()) {
-            const Problem c = ConnectionProblemIn(g, tracer);
-            if (c.first >= 0) {
-                connection = at(c);
-                if (!plan.addresses)
-                    break;
-            } else if (!separation.Found()) {
-                const Problem s = SeparatedIn(g, walkFacts);
-                if (s.first >= 0)
-                    separation = at(s);
+    // Ranges of about the same number of rows, with the line each starts at.
+    const int totalLines = LineCount(program);
+    const int threads = static_cast<int>(CopyWorkers::ThreadsFor(static_cast<std::size_t>(std::max(totalLines, 0))));
+    const int wanted = threads < 2 ? 1 : threads * static_cast<int>(CopyWorkers::kRangesPerThread);
+    std::vector<int> bounds{0};
+    std::vector<int> firstLines{0};
+    {
+        int rows = 0;
+        for (int i = 0; i < n && static_cast<int>(bounds.size()) < wanted; ++i) {
+            rows += RowCount(CircuitAt(program, i));
+            if (static_cast<long>(rows) * wanted >= static_cast<long>(totalLines) * static_cast<long>(bounds.size())) {
+                bounds.push_back(i + 1);
+                firstLines.push_back(rows);
             }
         }
-        if (connection.Found())
-            continue;
-        CollectFunctionBoxesIn(circuit, i, line - g.RowCount(), kTarget, functions);
-        if (!resolve.Found()) {
-            const Problem r = ResolveProblemIn(g, *plan.map);
-            if (r.first >= 0)
-                resolve = at(r);
-            else if (plan.dualCoils && !dual.Found()) {
+        bounds.push_back(n);
+    }
+    const std::size_t ranges = bounds.size() - 1;
+    std::vector<RangeFindings> findings(ranges);
+    for (RangeFindings& f : findings) {
+        f.writer.deferred = &f.headerWrites;
+        if (plan.encode)
+            f.writer.words.reserve(static_cast<std::size_t>(totalLines / static_cast<int>(ranges)) * 4 + 16);
+    }
+    CopyWorkers::Instance().ForEachIndex(ranges, static_cast<std::size_t>(threads), [&](std::size_t k) {
+        CheckRange(program, plan, lines.Found(), bounds[k], bounds[k + 1], firstLines[k], findings[k]);
+    });
+
+    CheckPosition address, connection, separation, resolve, dual;
+    std::vector<FunctionBox> functions;
+    for (RangeFindings& f : findings) {
+        if (!address.Found())
+            address = f.address;
+        if (!connection.Found())
+            connection = f.connection;
+        if (!separation.Found())
+            separation = f.separation;
+        if (!resolve.Found())
+            resolve = f.resolve;
+    }
+    if (!lines.Found() && !connection.Found()) {
+        if (ranges == 1) {
+            functions = std::move(findings[0].functions);
+        } else {
+            std::size_t total = 0;
+            for (const RangeFindings& f : findings)
+                total += f.functions.size();
+            functions.reserve(total);
+            for (const RangeFindings& f : findings)
+                functions.insert(functions.end(), f.functions.begin(), f.functions.end());
+        }
+        // Coils are compared with every coil before them, in program order;
+        // only a program that resolves throughout gets this far.
+        if (plan.dualCoils && !resolve.Found()) {
+            CoilRecords records;
+            int line = 0;
+            for (int i = 0; i < n; ++i) {
+                const CLadderCircuit& circuit = CircuitAt(program, i);
                 const Problem d = DualCoilIn(circuit, kTarget, records);
-                if (d.first >= 0)
-                    dual = at(d);
+                if (d.first >= 0) {
+                    dual = {d.first, line + d.second};
+                    break;
+                }
+                line += RowCount(circuit);
             }
         }
     }
@@ -800,6 +903,8 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan)
         return Failed(19, resolve);
     if (plan.dualCoils && dual.Found())
         return Failed(17, dual);
+    if (kept)
+        *kept = std::move(findings);
     return {};
 }
 
@@ -936,15 +1041,27 @@ CheckResult CProgramChecks::CheckProgram(CLadderProgram& program, std::uint32_t 
     const AddressMap none;
     RunPlan plan;
     plan.map = &none;
-    const CheckResult checks = RunChecks(program, plan);
+    plan.encode = true;
+    std::vector<RangeFindings> ranges;
+    const CheckResult checks = RunChecks(program, plan, &ranges);
     if (checks.status != 0)
         return checks;
 
-    CheckPosition where;
-    const std::optional<std::uint32_t> words = EncodedCodeWords(program, where);
-    if (!words)
-        return {5, where};
-    if (*words > limitWords)
+    // The encode leaves the header fields as encoding the image does: its
+    // writes are made in program order up to the first circuit that fails.
+    program.InitHeaderValues(false);
+    std::uint32_t codeBytes = 0;
+    for (const RangeFindings& f : ranges) {
+        for (const HeaderWrite& w : f.headerWrites)
+            w.Apply(codeBytes);
+        if (f.encodeFailed)
+            return {5, f.encodeAt};
+        codeBytes += f.writer.CodeBytes();
+    }
+    // Measured against the buffer a transfer encodes into.
+    if (program.GetHeaderSize() + codeBytes > program.GetMaxImageSize())
+        return {5, {0, 0}};
+    if (codeBytes / 2 > limitWords)
         return {18, {}};
     return {};
 }

@@ -160,19 +160,4 @@ bool ResolveOperand(COutputBox& box, int k, const AddressMap& map)
     return ResolveOperandText(*op, text);
 }
 
-std::optional<std::uint32_t> EncodedCodeWords(CLadderProgram& program, CheckPosition& where)
-{
-    // Not cleared first: the encoder writes every byte it hands back.
-    const std::size_t size = program.GetMaxImageSize();
-    const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::span<std::uint8_t> buffer(storage.get(), size);
-    LadderPosition failed;
-    const int written = program.EncodeImage(buffer, failed);
-    if (written < 0) {
-        where = {failed.column, failed.line};
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>((written - static_cast<int>(program.GetHeaderSize())) / 2);
-}
-
 } // namespace korveld::ladder::checkaccess

@@ -85,8 +85,5 @@ inline std::optional<std::uint16_t> ConstantOperandValue(const COutputBox& b, in
 [[nodiscard]] bool ResolveBox(COutputBox& box, const AddressMap& map);
 [[nodiscard]] bool ResolveOperand(COutputBox& box, int k, const AddressMap& map);
 
-// Encodes into a scratch buffer; the code words written, or nothing with the
-// encoder's position of the failing instruction.
-[[nodiscard]] std::optional<std::uint32_t> EncodedCodeWords(CLadderProgram& program, CheckPosition& where);
 
 } // namespace korveld::ladder::checkaccess

@@ -1,5 +1,8 @@
 #include "ladder/CopyWorkers.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace korveld::ladder {
 
 CopyWorkers& CopyWorkers::Instance()
@@ -39,7 +42,43 @@ void CopyWorkers::RunAll(std::span<const std::function<void()>> jobs)
     wake_.notify_all();
     jobs[0]();
     std::unique_lock<std::mutex> guard(lock_);
+    // Jobs of this batch no thread has taken yet are run here rather than
+    // waited for: on a busy machine a woken thread may wait long for a core.
+    for (;;) {
+        const auto it = std::find_if(queue_.begin(), queue_.end(), [&](const Item& i) { return i.batch == &batch; });
+        if (it == queue_.end())
+            break;
+        const Item item = *it;
+        queue_.erase(it);
+        guard.unlock();
+        (*item.job)();
+        guard.lock();
+        --batch.left;
+    }
     done_.wait(guard, [&] { return batch.left == 0; });
+}
+
+std::size_t CopyWorkers::ThreadsFor(std::size_t lines)
+{
+    constexpr std::size_t kLinesPerThread = 1024;
+    constexpr std::size_t kMaxPassThreads = 12;
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    return std::max<std::size_t>(std::min({lines / kLinesPerThread, kMaxPassThreads, hardware}), 1);
+}
+
+void CopyWorkers::ForEachIndex(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& fn)
+{
+    std::atomic<std::size_t> next{0};
+    const auto take = [&] {
+        for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+            fn(k);
+    };
+    if (threads < 2 || count < 2) {
+        take();
+        return;
+    }
+    const std::vector<std::function<void()>> jobs(std::min(threads, count), take);
+    RunAll(jobs);
 }
 
 void CopyWorkers::Work()

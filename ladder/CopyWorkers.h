@@ -26,6 +26,16 @@ public:
     // Runs every job, the first on the calling thread, the others on the
     // kept threads; returns when all of them have ended. Jobs must not throw.
     void RunAll(std::span<const std::function<void()>> jobs);
+    // Calls fn(k) for every k below `count`, on up to `threads` threads (the
+    // calling one among them), each taking the next k not yet taken: a thread
+    // that starts late, on a busy machine, finds less left to do.
+    void ForEachIndex(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& fn);
+    // Threads for a pass over a program of that many lines: one for every
+    // 1,024 lines, at most 12 and no more than the machine has.
+    [[nodiscard]] static std::size_t ThreadsFor(std::size_t lines);
+    // Ranges for each thread of such a pass, taken in turn, so a thread that
+    // starts late leaves its share to the others.
+    static constexpr std::size_t kRangesPerThread = 4;
 
 private:
     static constexpr std::size_t kMaxThreads = 15;
