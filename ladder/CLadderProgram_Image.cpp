@@ -25,7 +25,7 @@ constexpr std::uint16_t kOutputWord = 0x4000;
 constexpr int kTakeMore = 0;
 constexpr int kTakeEnded = 1;
 // Below this many code words per part, parts cost more than they save.
-constexpr std::size_t kWordsPerDecodePart = 8192;
+constexpr std::size_t kWordsPerDecodePart = 4096;
 constexpr std::size_t kMaxDecodeParts = 8;
 
 // c - 2 below 0x10000 code bytes, else c / 2 - 1: the word count less one
