@@ -79,10 +79,9 @@ int CContactCell::Decode(ImageReader& reader)
     enteredAsText_ = 0;
     if (d->HeaderDetect == plcdef::CONTACT_HEADER_IO) {
         reader.lookups.ioSeen = true;
-        if (CUsageCounterTable* counters = CountersOf(ctx)) {
-            const auto n = words_.Size();
-            counters->Count(static_cast<int>(InstructionFields::DeviceNumber(*d, words_.View(), n ? n - 1 : 0)), 0);
-        }
+        const auto n = words_.Size();
+        reader.lookups.Count(CountersOf(ctx),
+                             static_cast<int>(InstructionFields::DeviceNumber(*d, words_.View(), n ? n - 1 : 0)), 0);
     }
     reader.Advance(d->waryBaseOpecode.size());
     return status;

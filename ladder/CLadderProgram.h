@@ -355,6 +355,31 @@ public:
     int SerializeLoad(CArchiveReader& archive);
 
 private:
+    // The circuits one part of a large image decoded to, on a thread of its
+    // own, with the IO use they counted.
+    struct DecodedCircuit {
+        std::unique_ptr<CLadderCircuit> circuit;
+        int status;
+        bool holdsEnd;
+        bool ioSeen;
+        // Its IO uses among the part's counted ones.
+        std::size_t countsBegin;
+        std::size_t countsEnd;
+    };
+    struct DecodePart {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        // Where each circuit begins, in order.
+        std::vector<std::size_t> starts;
+        std::vector<DecodedCircuit> circuits;
+        std::vector<std::pair<int, int>> counted;
+    };
+    // Parts of the code words decoded side by side; none for a small image.
+    std::vector<DecodePart> DecodeParts(std::span<const std::uint16_t> words, std::uint32_t selector);
+    // One decoded circuit taken into the program: 0 more follow, 1 the
+    // program ended, else the status the decode fails with.
+    int TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd);
+
     template <typename Fn>
     void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);
     void RelinkAndReindexFrom(std::size_t from);

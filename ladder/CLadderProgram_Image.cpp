@@ -4,10 +4,13 @@
 #include "ladder/CLadderProgram.h"
 
 #include "ladder/CopyWorkers.h"
+#include "ladder/CUsageCounterTable.h"
 #include "ladder/ImageReader.h"
 #include "ladder/ImageWriter.h"
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace korveld::ladder {
 
@@ -18,6 +21,12 @@ constexpr int kDecodeShort = 8;
 constexpr std::int32_t kKindText1 = 0;
 constexpr std::int32_t kKindText2 = 1;
 constexpr std::int32_t kKindSizeWord = 2;
+constexpr std::uint16_t kOutputWord = 0x4000;
+constexpr int kTakeMore = 0;
+constexpr int kTakeEnded = 1;
+// Below this many code words per part, parts cost more than they save.
+constexpr std::size_t kWordsPerDecodePart = 4096;
+constexpr std::size_t kMaxDecodeParts = 8;
 
 // c - 2 below 0x10000 code bytes, else c / 2 - 1: the word count less one
 // once the byte count no longer fits the word.
@@ -74,36 +83,138 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     std::vector<std::uint16_t> words(count);
     for (std::size_t i = 0; i < count; ++i)
         words[i] = static_cast<std::uint16_t>(data[at + 2 * i] | (data[at + 2 * i + 1] << 8));
-    ImageReader reader(words, 0, online_ != 0 ? 1u : 0u);
+    const std::uint32_t selector = online_ != 0 ? 1u : 0u;
 
+    // Large images are decoded in parts side by side. A part begins where an
+    // output word is followed by a contact word, which is where a circuit may
+    // begin; operand words can look the same, so a part's circuits are taken
+    // only from one that begins exactly where the circuits taken so far end.
+    // Up to there the circuits are decoded here, one after another, as a
+    // decode without parts would.
+    std::vector<DecodePart> parts = DecodeParts(words, selector);
+    ImageReader reader(words, 0, selector);
+    std::size_t k = 0;
+    bool ioSeen = false;
     for (;;) {
+        while (k < parts.size() && (parts[k].starts.empty() || parts[k].starts.back() < reader.pos))
+            ++k;
+        if (k < parts.size()) {
+            DecodePart& part = parts[k];
+            const auto at = std::lower_bound(part.starts.begin(), part.starts.end(), reader.pos);
+            if (at != part.starts.end() && *at == reader.pos) {
+                int status = kTakeMore;
+                for (auto i = static_cast<std::size_t>(at - part.starts.begin()); i < part.circuits.size(); ++i) {
+                    DecodedCircuit& d = part.circuits[i];
+                    for (std::size_t e = d.countsBegin; e < d.countsEnd; ++e)
+                        (void)counters_.Count(part.counted[e].first, part.counted[e].second);
+                    ioSeen = ioSeen || d.ioSeen;
+                    status = TakeDecoded(std::move(d.circuit), d.status, d.holdsEnd);
+                    if (status != kTakeMore)
+                        break;
+                }
+                if (status == kTakeEnded)
+                    break;
+                if (status != kTakeMore)
+                    return fail(status);
+                reader.pos = part.end;
+                ++k;
+                continue;
+            }
+        }
         auto circuit = MakeCircuit();
         bool holdsEnd = false;
-        const int status = circuit->Decode(reader, &holdsEnd);
-        if (status == 0 || status == 1 || (status == 7 && circuits_.empty())) {
-            // A first circuit that claims to continue has nothing to join:
-            // it stays a circuit of its own.
-            circuit->SetNumber(GetCircuitCount());
-            AddCircuit(std::move(circuit));
-            if (status == 1 || holdsEnd)
-                break;
-        } else if (status == 7) {
-            circuits_.back()->AppendRowCopiesFrom(*circuit);
-            if (holdsEnd)
-                break;
-        } else {
-            return fail(status == kDecodeShort ? kDecodeShort : (status == 6 ? kDecodeIllegal : status));
-        }
+        const int decoded = circuit->Decode(reader, &holdsEnd);
+        const int status = TakeDecoded(std::move(circuit), decoded, holdsEnd);
+        if (status == kTakeEnded)
+            break;
+        if (status != kTakeMore)
+            return fail(status);
     }
+    ioSeen = ioSeen || reader.lookups.ioSeen;
+    parts.clear();
 
     // IO texts depend on usage counted anywhere in the program; without an
     // IO device no text can have changed.
-    if (reader.lookups.ioSeen)
+    if (ioSeen)
         for (auto& c : circuits_)
             c->RefreshTexts();
     if (circuits_.size() == 1)
         NewProgram(0);
     return kDecodeOk;
+}
+
+int CLadderProgram::TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd)
+{
+    if (status == 0 || status == 1 || (status == 7 && circuits_.empty())) {
+        // A first circuit that claims to continue has nothing to join:
+        // it stays a circuit of its own.
+        circuit->SetNumber(GetCircuitCount());
+        AddCircuit(std::move(circuit));
+        return status == 1 || holdsEnd ? kTakeEnded : kTakeMore;
+    }
+    if (status == 7) {
+        circuits_.back()->AppendRowCopiesFrom(*circuit);
+        return holdsEnd ? kTakeEnded : kTakeMore;
+    }
+    return status == kDecodeShort ? kDecodeShort : (status == 6 ? kDecodeIllegal : status);
+}
+
+std::vector<CLadderProgram::DecodePart> CLadderProgram::DecodeParts(std::span<const std::uint16_t> words,
+                                                                    std::uint32_t selector)
+{
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    const std::size_t wanted = std::min({words.size() / kWordsPerDecodePart, kMaxDecodeParts, hardware});
+    std::vector<DecodePart> parts;
+    if (wanted < 2)
+        return parts;
+    // Part k begins at the first possible circuit start from k/wanted of the
+    // words on; the last part runs to the end of the data.
+    std::vector<std::size_t> begins{0};
+    for (std::size_t k = 1; k < wanted; ++k) {
+        std::size_t p = std::max(words.size() * k / wanted, begins.back() + 1);
+        while (p < words.size() && !((words[p - 1] & kOutputWord) && !(words[p] & kOutputWord)))
+            ++p;
+        if (p >= words.size())
+            break;
+        begins.push_back(p);
+    }
+    if (begins.size() < 2)
+        return parts;
+    parts.resize(begins.size());
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        parts[k].begin = begins[k];
+        const std::size_t until = k + 1 < begins.size() ? begins[k + 1] : static_cast<std::size_t>(-1);
+        jobs.emplace_back([this, &parts, words, selector, k, until] {
+            DecodePart& part = parts[k];
+            ImageReader reader(words, part.begin, selector);
+            reader.lookups.countInto = &part.counted;
+            try {
+                while (reader.pos < until) {
+                    const std::size_t start = reader.pos;
+                    const std::size_t countsBegin = part.counted.size();
+                    reader.lookups.ioSeen = false;
+                    auto circuit = MakeCircuit();
+                    bool holdsEnd = false;
+                    const int status = circuit->Decode(reader, &holdsEnd);
+                    part.starts.push_back(start);
+                    part.circuits.push_back({std::move(circuit), status, holdsEnd, reader.lookups.ioSeen, countsBegin,
+                                             part.counted.size()});
+                    if (status == 1 || holdsEnd || (status != 0 && status != 7))
+                        break;
+                }
+                part.end = reader.pos;
+            } catch (...) {
+                // Never taken: the decode here meets the same failure where
+                // it belongs.
+                part.starts.clear();
+                part.circuits.clear();
+            }
+        });
+    }
+    CopyWorkers::Instance().RunAll(jobs);
+    return parts;
 }
 
 int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed)

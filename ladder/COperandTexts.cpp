@@ -3,6 +3,7 @@
 
 #include "ladder/COperand.h"
 #include "ladder/COperandList.h"
+#include "ladder/DecimalText.h"
 
 #include "ladder/OperandTextSupport.h"
 #include "plcdef/CFunctionDef.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <span>
 
-#include <cstdio>
 
 namespace korveld::ladder {
 
@@ -97,23 +97,26 @@ bool COperand::ParseHexValue(std::string_view text, std::uint16_t& out)
 
 std::string COperand::FormatUnsigned(std::uint16_t value)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, " %05u", static_cast<unsigned>(value));
-    return buf;
+    std::string s(1, ' ');
+    AppendDecimal(s, value, 5);
+    return s;
 }
 
 std::string COperand::FormatSigned(std::uint16_t value)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "% 06d", static_cast<int>(static_cast<std::int16_t>(value)));
-    return buf;
+    // A blank where a minus would stand; six places with the sign.
+    const int v = static_cast<std::int16_t>(value);
+    std::string s(1, v < 0 ? '-' : ' ');
+    AppendDecimal(s, static_cast<std::uint32_t>(v < 0 ? -v : v), 5);
+    return s;
 }
 
 std::string COperand::FormatHex(std::uint16_t value)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04XH", static_cast<unsigned>(value));
-    return buf;
+    std::string s;
+    AppendHex(s, value, 4);
+    s += 'H';
+    return s;
 }
 
 // ---------------------------------------------------------------------------

@@ -127,8 +127,7 @@ int COutputBox::Decode(ImageReader& reader)
     enteredAsText_ = 0;
     if (d->HeaderDetect == plcdef::COIL_HEADER_IO) {
         reader.lookups.ioSeen = true;
-        if (CUsageCounterTable* counters = CountersOf(ctx))
-            counters->Count(static_cast<int>(AllButLast(*d, words_.View())), 1);
+        reader.lookups.Count(CountersOf(ctx), static_cast<int>(AllButLast(*d, words_.View())), 1);
     }
     reader.Advance(base + static_cast<std::size_t>(operandWords));
     return status;

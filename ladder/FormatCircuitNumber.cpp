@@ -1,8 +1,7 @@
 #include "ladder/FormatCircuitNumber.h"
 
+#include "ladder/DecimalText.h"
 #include "res/StringTable.h"
-
-#include <cstdio>
 
 namespace korveld::ladder {
 
@@ -10,9 +9,9 @@ std::string FormatCircuitNumber(std::int32_t number)
 {
     if (number < 0)
         return std::string(res::LoadString(62507));
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%05u", static_cast<unsigned>(number));
-    return buf;
+    std::string s;
+    AppendDecimal(s, static_cast<std::uint32_t>(number), 5);
+    return s;
 }
 
 } // namespace korveld::ladder

@@ -1,5 +1,6 @@
 #include "ladder/ImageLookups.h"
 
+#include "ladder/CUsageCounterTable.h"
 #include "ladder/ImageConfig.h"
 
 namespace korveld::ladder {
@@ -48,6 +49,15 @@ const plcdef::CFunctionDef* ImageLookups::Function(std::int32_t number, std::uin
 {
     return Cached<plcdef::CFunctionDef>(functions_, number, sel == selector_,
                                         [&] { return image_config::FindFunction(number, sel); });
+}
+void ImageLookups::Count(CUsageCounterTable* program, int number, int which)
+{
+    if (!program)
+        return;
+    if (countInto)
+        countInto->emplace_back(number, which);
+    else
+        (void)program->Count(number, which);
 }
 std::int32_t ImageLookups::CoilIndex(const std::string& text, std::uint32_t sel)
 {

@@ -11,8 +11,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace korveld::ladder {
+
+class CUsageCounterTable;
 
 class ImageLookups {
 public:
@@ -32,6 +36,13 @@ public:
     // Set when an IO device was decoded: only then can a text depend on
     // usage counted after it was formed.
     bool ioSeen = false;
+    // Where the decode counts IO device use: the program's table, or, when
+    // circuits are decoded side by side, a list of this decode's own
+    // (number, which) uses, counted once the circuits are taken.
+    std::vector<std::pair<int, int>>* countInto = nullptr;
+    // One use of IO device `number` (which: 0 contact, 1 output); nothing
+    // without a program table.
+    void Count(CUsageCounterTable* program, int number, int which);
 
 private:
     template <class T, std::size_t N>

@@ -2,11 +2,11 @@
 
 #include "ladder/CHeaderValues.h"
 #include "ladder/CUsageCounterTable.h"
+#include "ladder/DecimalText.h"
 #include "ladder/ImageConfig.h"
 #include "ladder/InstructionFields.h"
 #include "plcdef/OperandKind.h"
 
-#include <cstdio>
 
 namespace korveld::ladder {
 
@@ -14,18 +14,9 @@ namespace {
 // Each value as "%X" (upper-case hexadecimal, no leading zeros).
 std::string HexDigits(std::span<const std::uint16_t> values)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string s;
-    for (std::uint16_t v : values) {
-        char buf[4];
-        int n = 0;
-        do {
-            buf[n++] = kDigits[v & 0xF];
-            v = static_cast<std::uint16_t>(v >> 4);
-        } while (v != 0);
-        while (n > 0)
-            s += buf[--n];
-    }
+    for (std::uint16_t v : values)
+        AppendHex(s, v, 1);
     return s;
 }
 
@@ -120,9 +111,7 @@ std::string InstructionText::Output(const plcdef::CCoilDetect& d, std::span<cons
         text = Header(d, CoilLetters(d), NumberOf(d, values), UnitOf(values), header, counters);
     }
     if (d.LocationAppend == plcdef::COIL_LOCATION_FUNCTION) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%03d", values.empty() ? 0 : static_cast<int>(values[0]));
-        text += buf;
+        AppendDecimal(text, values.empty() ? 0u : values[0], 3);
     } else {
         text += HexDigits(values);
     }

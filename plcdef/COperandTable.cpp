@@ -19,6 +19,18 @@ bool COperandDescriptor::MatchesOpcode(std::span<const std::uint16_t> words) con
     return true;
 }
 
+COperandTable::QuickDetect COperandTable::QuickDetectOf(const COperandDescriptor& d) const
+{
+    QuickDetect q;
+    if (spec_.kind == TableKind::Value)
+        q.accessMethod = static_cast<const CValueArgument&>(d).AccessMethod;
+    if (!d.ptraryOpecodeDetect.empty()) {
+        q.hasRecord = true;
+        q.record = d.ptraryOpecodeDetect.front();
+    }
+    return q;
+}
+
 COperandTable::COperandTable(const TableSpec& spec) : spec_(spec)
 {
     for (std::int32_t code : spec_.alwaysPresent)
@@ -73,17 +85,20 @@ void COperandTable::Insert(std::unique_ptr<COperandDescriptor> descriptor)
         const std::int32_t p = FindBuiltInRow(items_[i]->Code);
         if (p == pos) {
             firstChars_[i] = rules::FirstCharMask(spec_.kind, *descriptor);
+            quickDetect_[i] = QuickDetectOf(*descriptor);
             items_[i] = std::move(descriptor);
             return;
         }
         if (p < pos) {
             firstChars_.insert(firstChars_.begin() + static_cast<std::ptrdiff_t>(i + 1),
                                rules::FirstCharMask(spec_.kind, *descriptor));
+            quickDetect_.insert(quickDetect_.begin() + static_cast<std::ptrdiff_t>(i + 1), QuickDetectOf(*descriptor));
             items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(descriptor));
             return;
         }
     }
     firstChars_.insert(firstChars_.begin(), rules::FirstCharMask(spec_.kind, *descriptor));
+    quickDetect_.insert(quickDetect_.begin(), QuickDetectOf(*descriptor));
     items_.insert(items_.begin(), std::move(descriptor));
 }
 
@@ -93,6 +108,7 @@ void COperandTable::RemoveAt(std::int32_t i)
         return;
     items_.erase(items_.begin() + i);
     firstChars_.erase(firstChars_.begin() + i);
+    quickDetect_.erase(quickDetect_.begin() + i);
 }
 
 bool COperandTable::ParseLine(const std::vector<std::string>& fields)
@@ -229,12 +245,15 @@ bool COperandTable::TextToMonitorAddressBase(std::string_view text, std::uint16_
 const COperandDescriptor* COperandTable::DetectByOpcodeBase(std::span<const std::uint16_t> words,
                                                             std::int32_t accessMethod) const
 {
-    for (const auto& d : items_) {
-        if (spec_.kind == TableKind::Value &&
-            static_cast<const CValueArgument&>(*d).AccessMethod != accessMethod)
+    const bool byAccess = spec_.kind == TableKind::Value;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const QuickDetect& q = quickDetect_[i];
+        if (byAccess && q.accessMethod != accessMethod)
             continue;
-        if (d->MatchesOpcode(words))
-            return d.get();
+        if (q.hasRecord && (q.record.wordIndex >= words.size() || (words[q.record.wordIndex] & q.record.mask) != q.record.value))
+            continue;
+        if (items_[i]->MatchesOpcode(words))
+            return items_[i].get();
     }
     return nullptr;
 }

@@ -88,6 +88,18 @@ protected:
     // Per descriptor, the first characters a text may begin with to match its
     // header: a quick refusal before the full match (editors ask per keystroke).
     std::vector<std::array<std::uint64_t, 4>> firstChars_;
+
+private:
+    // Per descriptor, what a detect by code words refuses on before the full
+    // match: the value table's access method and the first detect record,
+    // side by side so that a decode does not visit every descriptor.
+    struct QuickDetect {
+        std::int32_t accessMethod = 0;
+        bool hasRecord = false;
+        COpecodeDetect record{};
+    };
+    [[nodiscard]] QuickDetect QuickDetectOf(const COperandDescriptor& d) const;
+    std::vector<QuickDetect> quickDetect_;
 };
 
 // The typed face of a table: results are descriptors of the table's own type,

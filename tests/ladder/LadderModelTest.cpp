@@ -119,6 +119,8 @@ TEST(Circuit, NumberTextsAndLookups)
 {
     EXPECT_EQ(FormatCircuitNumber(7), "00007");
     EXPECT_EQ(FormatCircuitNumber(12345), "12345");
+    EXPECT_EQ(FormatCircuitNumber(0), "00000");
+    EXPECT_EQ(FormatCircuitNumber(123456), "123456"); // five places at least, never cut
     EXPECT_EQ(FormatCircuitNumber(-1), "NEW");
 
     CLadderProgram p;

@@ -49,6 +49,28 @@ TEST(OperandNumbers, Formats)
     EXPECT_EQ(COperand::FormatHex(0x1A), "001AH");
 }
 
+TEST(OperandNumbers, FormatsAtTheEndsOfTheWord)
+{
+    struct Case {
+        std::uint16_t value;
+        const char* asUnsigned;
+        const char* asSigned;
+        const char* asHex;
+    };
+    const Case cases[] = {
+        {0x0000, " 00000", " 00000", "0000H"},
+        {0x7FFF, " 32767", " 32767", "7FFFH"},
+        {0x8000, " 32768", "-32768", "8000H"},
+        {0xFFFF, " 65535", "-00001", "FFFFH"},
+        {0xABCD, " 43981", "-21555", "ABCDH"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(COperand::FormatUnsigned(c.value), c.asUnsigned) << c.value;
+        EXPECT_EQ(COperand::FormatSigned(c.value), c.asSigned) << c.value;
+        EXPECT_EQ(COperand::FormatHex(c.value), c.asHex) << c.value;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Operands
 
