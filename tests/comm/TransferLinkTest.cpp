@@ -855,6 +855,21 @@ std::vector<std::pair<std::uint16_t, std::size_t>> ProgramFrames(const FakePlc& 
     return out;
 }
 
+// Each page select (0x36) as the number of program frames (`command`) sent
+// before it times 256 plus the page selected.
+std::vector<int> PageSelects(const FakePlc& plc, std::uint8_t command)
+{
+    std::vector<int> out;
+    int frames = 0;
+    for (const auto& t : plc.Trace()) {
+        if (t.frame[0] == 0x36)
+            out.push_back(frames * 256 + t.frame[3]);
+        if (t.frame[0] == command)
+            ++frames;
+    }
+    return out;
+}
+
 // The commands in the order sent, runs of one command counted once.
 std::vector<std::uint8_t> CommandRuns(const FakePlc& plc)
 {
@@ -977,16 +992,8 @@ TEST_F(TransferLink, Kind7ProgramOfTwoPagesSelectsPage1AfterBlock511)
     ASSERT_EQ(Run(), kFinishDone);
     EXPECT_EQ(win_.range, 767 + 36);
 
-    std::vector<int> pageSelects; // program reads before each page select
-    int reads = 0;
-    for (const auto& t : plc_.Trace()) {
-        if (t.frame[0] == 0x36)
-            pageSelects.push_back(reads * 256 + t.frame[3]);
-        if (t.frame[0] == 0x00)
-            ++reads;
-    }
     // Page 0 first, page 1 after the probe and blocks 0-511.
-    EXPECT_EQ(pageSelects, (std::vector<int>{0, 513 * 256 + 1}));
+    EXPECT_EQ(PageSelects(plc_, 0x00), (std::vector<int>{0, 513 * 256 + 1}));
     const auto frames = ProgramFrames(plc_, 0x00);
     ASSERT_EQ(frames.size(), 1u + 768u);
     EXPECT_EQ(frames[0], (std::pair<std::uint16_t, std::size_t>{0xBFFE, 8})); // the end probe
@@ -1176,15 +1183,7 @@ TEST_F(TransferLink, Kind7ProgramWriteOfTwoPagesSwitchesToPage1AfterBlock511)
     ASSERT_EQ(Run(), kFinishDone);
     EXPECT_EQ(win_.range, 767 + 36);
 
-    std::vector<int> pageSelects; // program writes before each page select
-    int writes = 0;
-    for (const auto& t : plc_.Trace()) {
-        if (t.frame[0] == 0x36)
-            pageSelects.push_back(writes * 256 + t.frame[3]);
-        if (t.frame[0] == 0x04)
-            ++writes;
-    }
-    EXPECT_EQ(pageSelects, (std::vector<int>{0, 512 * 256 + 1}));
+    EXPECT_EQ(PageSelects(plc_, 0x04), (std::vector<int>{0, 512 * 256 + 1}));
     const auto frames = ProgramFrames(plc_, 0x04);
     ASSERT_EQ(frames.size(), 768u);
     EXPECT_EQ(frames[511], (std::pair<std::uint16_t, std::size_t>{0xFF80, 128}));
