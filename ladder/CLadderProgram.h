@@ -374,8 +374,13 @@ private:
         std::vector<DecodedCircuit> circuits;
         std::vector<std::pair<int, int>> counted;
     };
-    // Parts of the code words decoded side by side; none for a small image.
-    std::vector<DecodePart> DecodeParts(std::span<const std::uint16_t> words, std::uint32_t selector);
+    // Where up to `wanted` parts of the code words, decoded side by side,
+    // begin: the first at 0, the others at likely circuit starts.
+    static std::vector<std::size_t> DecodePartBegins(std::span<const std::uint16_t> words, std::size_t wanted);
+    // Decodes the part's circuits from its begin until one begins at `until`
+    // or later, or the program ends or fails.
+    void DecodePartOf(DecodePart& part, std::span<const std::uint16_t> words, std::uint32_t selector,
+                      std::size_t until);
     // One decoded circuit taken into the program: 0 more follow, 1 the
     // program ended, else the status the decode fails with.
     int TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd);

@@ -24,9 +24,15 @@ constexpr std::int32_t kKindSizeWord = 2;
 constexpr std::uint16_t kOutputWord = 0x4000;
 constexpr int kTakeMore = 0;
 constexpr int kTakeEnded = 1;
-// Below this many code words per part, parts cost more than they save.
-constexpr std::size_t kWordsPerDecodePart = 4096;
-constexpr std::size_t kMaxDecodeParts = 8;
+// Below this many code words per thread, threads cost more than they save.
+constexpr std::size_t kWordsPerDecodeThread = 4096;
+constexpr std::size_t kMaxDecodeThreads = 12;
+
+std::size_t DecodeThreadsFor(std::size_t words)
+{
+    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+    return std::min({words / kWordsPerDecodeThread, kMaxDecodeThreads, hardware});
+}
 
 // c - 2 below 0x10000 code bytes, else c / 2 - 1: the word count less one
 // once the byte count no longer fits the word.
@@ -90,46 +96,69 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     // begin; operand words can look the same, so a part's circuits are taken
     // only from one that begins exactly where the circuits taken so far end.
     // Up to there the circuits are decoded here, one after another, as a
-    // decode without parts would.
-    std::vector<DecodePart> parts = DecodeParts(words, selector);
+    // decode without parts would. Each part is taken as soon as it and those
+    // before it are decoded, while later parts are still being decoded.
+    // Parts are taken by the threads in turn, a few for each, so a thread
+    // that starts late, on a busy machine, leaves its share to the others.
+    const std::size_t threads = DecodeThreadsFor(words.size());
+    std::vector<DecodePart> parts;
+    const std::vector<std::size_t> begins =
+        threads < 2 ? std::vector<std::size_t>{} : DecodePartBegins(words, threads * CopyWorkers::kRangesPerThread);
     ImageReader reader(words, 0, selector);
     std::size_t k = 0;
     bool ioSeen = false;
-    for (;;) {
-        while (k < parts.size() && (parts[k].starts.empty() || parts[k].starts.back() < reader.pos))
-            ++k;
-        if (k < parts.size()) {
-            DecodePart& part = parts[k];
-            const auto at = std::lower_bound(part.starts.begin(), part.starts.end(), reader.pos);
-            if (at != part.starts.end() && *at == reader.pos) {
-                int status = kTakeMore;
-                for (auto i = static_cast<std::size_t>(at - part.starts.begin()); i < part.circuits.size(); ++i) {
-                    DecodedCircuit& d = part.circuits[i];
-                    for (std::size_t e = d.countsBegin; e < d.countsEnd; ++e)
-                        (void)counters_.Count(part.counted[e].first, part.counted[e].second);
-                    ioSeen = ioSeen || d.ioSeen;
-                    status = TakeDecoded(std::move(d.circuit), d.status, d.holdsEnd);
-                    if (status != kTakeMore)
-                        break;
-                }
-                if (status == kTakeEnded)
-                    break;
-                if (status != kTakeMore)
-                    return fail(status);
-                reader.pos = part.end;
+    int status = kTakeMore;
+    std::vector<std::pair<int, int>> deferred;
+    // Takes circuits beginning before `limit`, from the first `ready` parts
+    // where they begin in step, else decoded here.
+    const auto take = [&](std::size_t limit, std::size_t ready) {
+        while (status == kTakeMore && reader.pos < limit) {
+            while (k < ready && (parts[k].starts.empty() || parts[k].starts.back() < reader.pos))
                 ++k;
-                continue;
+            if (k < ready) {
+                DecodePart& part = parts[k];
+                const auto at = std::lower_bound(part.starts.begin(), part.starts.end(), reader.pos);
+                if (at != part.starts.end() && *at == reader.pos) {
+                    for (auto i = static_cast<std::size_t>(at - part.starts.begin());
+                         i < part.circuits.size() && status == kTakeMore; ++i) {
+                        DecodedCircuit& d = part.circuits[i];
+                        deferred.insert(deferred.end(), part.counted.begin() + static_cast<std::ptrdiff_t>(d.countsBegin),
+                                        part.counted.begin() + static_cast<std::ptrdiff_t>(d.countsEnd));
+                        ioSeen = ioSeen || d.ioSeen;
+                        status = TakeDecoded(std::move(d.circuit), d.status, d.holdsEnd);
+                    }
+                    reader.pos = part.end;
+                    ++k;
+                    continue;
+                }
             }
+            auto circuit = MakeCircuit();
+            bool holdsEnd = false;
+            const int decoded = circuit->Decode(reader, &holdsEnd);
+            status = TakeDecoded(std::move(circuit), decoded, holdsEnd);
         }
-        auto circuit = MakeCircuit();
-        bool holdsEnd = false;
-        const int decoded = circuit->Decode(reader, &holdsEnd);
-        const int status = TakeDecoded(std::move(circuit), decoded, holdsEnd);
-        if (status == kTakeEnded)
-            break;
-        if (status != kTakeMore)
-            return fail(status);
+        return status == kTakeMore;
+    };
+    constexpr auto kAll = static_cast<std::size_t>(-1);
+    if (begins.size() < 2) {
+        take(kAll, 0);
+    } else {
+        // The parts read the IO usage counts for their texts while circuits
+        // are taken here, so the counts are made once every part has ended
+        // (they only add up; the texts are made again below).
+        reader.lookups.countInto = &deferred;
+        parts.resize(begins.size());
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            parts[p].begin = begins[p];
+        const auto until = [&](std::size_t p) { return p + 1 < begins.size() ? begins[p + 1] : kAll; };
+        CopyWorkers::Instance().ForEachIndexInOrder(
+            parts.size(), threads, [&](std::size_t p) { DecodePartOf(parts[p], words, selector, until(p)); },
+            [&](std::size_t p) { return take(until(p), p + 1); });
+        for (const auto& [number, which] : deferred)
+            (void)counters_.Count(number, which);
     }
+    if (status != kTakeEnded)
+        return fail(status == kTakeMore ? kDecodeShort : status);
     ioSeen = ioSeen || reader.lookups.ioSeen;
     parts.clear();
 
@@ -159,14 +188,8 @@ int CLadderProgram::TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int sta
     return status == kDecodeShort ? kDecodeShort : (status == 6 ? kDecodeIllegal : status);
 }
 
-std::vector<CLadderProgram::DecodePart> CLadderProgram::DecodeParts(std::span<const std::uint16_t> words,
-                                                                    std::uint32_t selector)
+std::vector<std::size_t> CLadderProgram::DecodePartBegins(std::span<const std::uint16_t> words, std::size_t wanted)
 {
-    const std::size_t hardware = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-    const std::size_t wanted = std::min({words.size() / kWordsPerDecodePart, kMaxDecodeParts, hardware});
-    std::vector<DecodePart> parts;
-    if (wanted < 2)
-        return parts;
     // Part k begins at the first possible circuit start from k/wanted of the
     // words on; the last part runs to the end of the data.
     std::vector<std::size_t> begins{0};
@@ -178,43 +201,35 @@ std::vector<CLadderProgram::DecodePart> CLadderProgram::DecodeParts(std::span<co
             break;
         begins.push_back(p);
     }
-    if (begins.size() < 2)
-        return parts;
-    parts.resize(begins.size());
-    std::vector<std::function<void()>> jobs;
-    jobs.reserve(parts.size());
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        parts[k].begin = begins[k];
-        const std::size_t until = k + 1 < begins.size() ? begins[k + 1] : static_cast<std::size_t>(-1);
-        jobs.emplace_back([this, &parts, words, selector, k, until] {
-            DecodePart& part = parts[k];
-            ImageReader reader(words, part.begin, selector);
-            reader.lookups.countInto = &part.counted;
-            try {
-                while (reader.pos < until) {
-                    const std::size_t start = reader.pos;
-                    const std::size_t countsBegin = part.counted.size();
-                    reader.lookups.ioSeen = false;
-                    auto circuit = MakeCircuit();
-                    bool holdsEnd = false;
-                    const int status = circuit->Decode(reader, &holdsEnd);
-                    part.starts.push_back(start);
-                    part.circuits.push_back({std::move(circuit), status, holdsEnd, reader.lookups.ioSeen, countsBegin,
-                                             part.counted.size()});
-                    if (status == 1 || holdsEnd || (status != 0 && status != 7))
-                        break;
-                }
-                part.end = reader.pos;
-            } catch (...) {
-                // Never taken: the decode here meets the same failure where
-                // it belongs.
-                part.starts.clear();
-                part.circuits.clear();
-            }
-        });
+    return begins;
+}
+
+void CLadderProgram::DecodePartOf(DecodePart& part, std::span<const std::uint16_t> words, std::uint32_t selector,
+                                  std::size_t until)
+{
+    ImageReader reader(words, part.begin, selector);
+    reader.lookups.countInto = &part.counted;
+    try {
+        while (reader.pos < until) {
+            const std::size_t start = reader.pos;
+            const std::size_t countsBegin = part.counted.size();
+            reader.lookups.ioSeen = false;
+            auto circuit = MakeCircuit();
+            bool holdsEnd = false;
+            const int status = circuit->Decode(reader, &holdsEnd);
+            part.starts.push_back(start);
+            part.circuits.push_back(
+                {std::move(circuit), status, holdsEnd, reader.lookups.ioSeen, countsBegin, part.counted.size()});
+            if (status == 1 || holdsEnd || (status != 0 && status != 7))
+                break;
+        }
+        part.end = reader.pos;
+    } catch (...) {
+        // Never taken: the decode on the calling thread meets the same
+        // failure where it belongs.
+        part.starts.clear();
+        part.circuits.clear();
     }
-    CopyWorkers::Instance().RunAll(jobs);
-    return parts;
 }
 
 int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& failed)

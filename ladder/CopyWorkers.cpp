@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <memory>
 
 namespace korveld::ladder {
 
@@ -79,6 +81,63 @@ void CopyWorkers::ForEachIndex(std::size_t count, std::size_t threads, const std
     }
     const std::vector<std::function<void()>> jobs(std::min(threads, count), take);
     RunAll(jobs);
+}
+
+void CopyWorkers::ForEachIndexInOrder(std::size_t count, std::size_t threads,
+                                      const std::function<void(std::size_t)>& fn,
+                                      const std::function<bool(std::size_t)>& then)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto ended = std::make_unique<std::atomic<bool>[]>(count);
+    std::mutex lock;
+    std::condition_variable endedOne;
+    // The next k not yet taken, run here and marked ended; false when none is
+    // left or the calls have stopped.
+    const auto runOne = [&] {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const std::size_t k = next.fetch_add(1, std::memory_order_relaxed);
+        if (k >= count)
+            return false;
+        fn(k);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ended[k].store(true, std::memory_order_release);
+        }
+        endedOne.notify_one();
+        return true;
+    };
+    std::exception_ptr failure;
+    const auto caller = [&] {
+        try {
+            for (std::size_t taken = 0; taken < count;) {
+                if (ended[taken].load(std::memory_order_acquire)) {
+                    if (!then(taken)) {
+                        stop = true;
+                        return;
+                    }
+                    ++taken;
+                } else if (!runOne()) {
+                    // Nothing left to start here: k is still running elsewhere.
+                    std::unique_lock<std::mutex> guard(lock);
+                    endedOne.wait(guard, [&] { return ended[taken].load(std::memory_order_acquire); });
+                }
+            }
+        } catch (...) {
+            stop = true;
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::function<void()>> jobs{caller};
+    for (std::size_t t = 1; t < std::min(threads, count); ++t)
+        jobs.emplace_back([&] {
+            while (runOne()) {
+            }
+        });
+    RunAll(jobs);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void CopyWorkers::Work()

@@ -30,6 +30,13 @@ public:
     // calling one among them), each taking the next k not yet taken: a thread
     // that starts late, on a busy machine, finds less left to do.
     void ForEachIndex(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& fn);
+    // As ForEachIndex, and calls then(k) on the calling thread for k = 0, 1,
+    // ... in turn, each as soon as fn(0) to fn(k) have ended, while the other
+    // threads go on. When then returns false (or throws), no further k is
+    // started and no further call is made; the call returns (or rethrows)
+    // once every fn started has ended.
+    void ForEachIndexInOrder(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& fn,
+                             const std::function<bool(std::size_t)>& then);
     // Threads for a pass over a program of that many lines: one for every
     // 1,024 lines, at most 12 and no more than the machine has.
     [[nodiscard]] static std::size_t ThreadsFor(std::size_t lines);

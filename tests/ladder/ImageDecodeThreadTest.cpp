@@ -42,12 +42,16 @@ std::vector<std::string> Texts(const CLadderProgram& p)
 // `repeats` times: X000 ( FL020 D010 100 R01L ), whose operand word follows
 // an output word as a circuit's first contact word would, then
 // IO012 ( Y010 ). At the end, once: X000 ( IO coil 010 ), then the last word.
-std::vector<std::uint8_t> Image(int repeats, std::uint16_t last)
+// With `brokenAfter` set, that many repeats are followed by a two-word output
+// whose second word is a contact word.
+std::vector<std::uint8_t> Image(int repeats, std::uint16_t last, int brokenAfter = -1)
 {
     GoldenImage img;
     img.HeaderByte(g::kXyMarks + 0, 0x00);
     img.HeaderByte(g::kXyMarks + 1, 0x04);
     for (int i = 0; i < repeats; ++i) {
+        if (i == brokenAfter)
+            img.Code({0x8000, 0x4FF9});
         img.Code({0x8000, 0xFF14, 0xB140, 0x0020, 0x0064, 0x3103});
         img.Code({0x8FF9, 0x2012, 0xC010});
     }
@@ -102,6 +106,17 @@ TEST(ImageDecodeThreads, FailureInALatePartFailsTheWholeDecode)
     ASSERT_NE(status, 1);
     CLadderProgram large;
     EXPECT_EQ(large.DecodeImage(Image(4500, 0x4FF9)), status);
+    EXPECT_EQ(Texts(large), Texts(small));
+}
+
+TEST(ImageDecodeThreads, FailureInAnEarlyPartFailsAsTheDecodeFromTheStart)
+{
+    // Later parts are still being decoded when the failure is met.
+    CLadderProgram small;
+    const int status = small.DecodeImage(Image(120, 0xFFFF, 100));
+    ASSERT_NE(status, 1);
+    CLadderProgram large;
+    EXPECT_EQ(large.DecodeImage(Image(4500, 0xFFFF, 100)), status);
     EXPECT_EQ(Texts(large), Texts(small));
 }
 
