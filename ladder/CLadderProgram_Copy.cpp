@@ -35,57 +35,64 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
     online_ = source.online_;
     const std::size_t count = source.circuits_.size();
     std::vector<std::unique_ptr<CLadderCircuit>> copies(count);
+    std::vector<std::int32_t> rowCounts(count);
     // Each copy is a new circuit without an index: it touches nothing of
-    // this program but its own rows.
+    // this program but its own rows. A range's copies are chained to one
+    // another where they are made.
     const auto copyRange = [&](std::size_t from, std::size_t to) {
+        CLadderCircuit* previous = nullptr;
         for (std::size_t i = from; i < to; ++i) {
             auto c = MakeCircuit();
             c->CopyFull(*source.circuits_[i]);
+            c->SetPrevious(previous);
+            if (previous)
+                previous->SetNext(c.get());
+            previous = c.get();
+            rowCounts[i] = static_cast<std::int32_t>(c->GetRowCount());
             copies[i] = std::move(c);
         }
     };
     const auto lines = static_cast<std::size_t>(std::max(source.GetLineCount(), 0));
     const std::size_t threads = CopyThreadsFor(lines);
+    std::vector<std::size_t> bounds{0};
     if (threads < 2) {
+        bounds.push_back(count);
         copyRange(0, count);
     } else {
-        // Ranges of about the same number of rows.
-        std::vector<std::size_t> bounds{0};
+        // Ranges of about the same number of rows, a few for each thread,
+        // taken in turn.
+        const std::size_t wanted = threads * CopyWorkers::kRangesPerThread;
         std::size_t rows = 0;
-        for (std::size_t i = 0; i < count && bounds.size() < threads; ++i) {
+        for (std::size_t i = 0; i < count && bounds.size() < wanted; ++i) {
             rows += source.circuits_[i]->GetRowCount();
-            if (rows * threads >= lines * bounds.size())
+            if (rows * wanted >= lines * bounds.size())
                 bounds.push_back(i + 1);
         }
-        bounds.push_back(count);
+        if (bounds.back() != count)
+            bounds.push_back(count);
         std::vector<std::exception_ptr> failures(bounds.size() - 1);
-        std::vector<std::function<void()>> jobs;
-        jobs.reserve(failures.size());
-        // The calling thread takes the first range.
-        for (std::size_t k = 0; k < failures.size(); ++k)
-            jobs.emplace_back([&, k] {
-                try {
-                    copyRange(bounds[k], bounds[k + 1]);
-                } catch (...) {
-                    failures[k] = std::current_exception();
-                }
-            });
-        CopyWorkers::Instance().RunAll(jobs);
+        CopyWorkers::Instance().ForEachIndex(failures.size(), threads, [&](std::size_t k) {
+            try {
+                copyRange(bounds[k], bounds[k + 1]);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        });
         for (const auto& f : failures)
             if (f)
                 std::rethrow_exception(f);
     }
-    circuits_.reserve(count);
-    lineIndex_.Reserve(lines);
-    CLadderCircuit* previous = nullptr;
-    for (auto& c : copies) {
-        c->SetPrevious(previous);
-        if (previous)
-            previous->SetNext(c.get());
-        previous = c.get();
-        lineIndex_.AppendRows(static_cast<std::int32_t>(circuits_.size()), static_cast<std::int32_t>(c->GetRowCount()));
-        circuits_.push_back(std::move(c));
+    // The ranges' ends joined.
+    for (std::size_t k = 1; k + 1 < bounds.size(); ++k) {
+        CLadderCircuit* last = copies[bounds[k] - 1].get();
+        CLadderCircuit* first = copies[bounds[k]].get();
+        last->SetNext(first);
+        first->SetPrevious(last);
     }
+    lineIndex_.Reserve(lines);
+    for (std::size_t i = 0; i < count; ++i)
+        lineIndex_.AppendRows(static_cast<std::int32_t>(i), rowCounts[i]);
+    circuits_ = std::move(copies);
     comments_.CopyFrom(source.comments_);
     headerText1_ = source.headerText1_;
     headerText2_ = source.headerText2_;
