@@ -5,6 +5,7 @@
 #include "plcdef/OperandRules.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace korveld::plcdef {
 
@@ -80,6 +81,7 @@ void COperandTable::Insert(std::unique_ptr<COperandDescriptor> descriptor)
 {
     if (!descriptor)
         return;
+    DropIndex();
     const std::int32_t pos = FindBuiltInRow(descriptor->Code);
     for (std::size_t i = items_.size(); i-- > 0;) {
         const std::int32_t p = FindBuiltInRow(items_[i]->Code);
@@ -106,6 +108,7 @@ void COperandTable::RemoveAt(std::int32_t i)
 {
     if (i < 0 || i >= GetCount())
         return;
+    DropIndex();
     items_.erase(items_.begin() + i);
     firstChars_.erase(firstChars_.begin() + i);
     quickDetect_.erase(quickDetect_.begin() + i);
@@ -242,19 +245,65 @@ bool COperandTable::TextToMonitorAddressBase(std::string_view text, std::uint16_
                                    address, bit);
 }
 
+void COperandTable::DropIndex()
+{
+    detectIndex_->ready.store(nullptr, std::memory_order_relaxed);
+    detectIndex_->made.reset();
+}
+
+const COperandTable::DetectIndex& COperandTable::Index() const
+{
+    if (const DetectIndex* ready = detectIndex_->ready.load(std::memory_order_acquire))
+        return *ready;
+    static std::mutex making;
+    std::lock_guard<std::mutex> guard(making);
+    if (const DetectIndex* ready = detectIndex_->ready.load(std::memory_order_acquire))
+        return *ready;
+    auto index = std::make_unique<DetectIndex>();
+    constexpr std::uint16_t kGroupBits = 0x0FF0;
+    for (int g = 0; g < kDetectGroups; ++g) {
+        index->begin[static_cast<std::size_t>(g)] = static_cast<std::uint32_t>(index->items.size());
+        const auto bits = static_cast<std::uint16_t>(g << 4);
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const auto& records = items_[i]->ptraryOpecodeDetect;
+            const bool refused = std::any_of(records.begin(), records.end(), [&](const COpecodeDetect& r) {
+                const auto m = static_cast<std::uint16_t>(r.mask & kGroupBits);
+                return r.wordIndex == 0 && (bits & m) != (r.value & m);
+            });
+            if (!refused)
+                index->items.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    index->begin[kDetectGroups] = static_cast<std::uint32_t>(index->items.size());
+    const DetectIndex* made = index.get();
+    detectIndex_->made = std::move(index);
+    detectIndex_->ready.store(made, std::memory_order_release);
+    return *made;
+}
+
 const COperandDescriptor* COperandTable::DetectByOpcodeBase(std::span<const std::uint16_t> words,
                                                             std::int32_t accessMethod) const
 {
     const bool byAccess = spec_.kind == TableKind::Value;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
+    const auto matches = [&](std::size_t i) {
         const QuickDetect& q = quickDetect_[i];
         if (byAccess && q.accessMethod != accessMethod)
-            continue;
+            return false;
         if (q.hasRecord && (q.record.wordIndex >= words.size() || (words[q.record.wordIndex] & q.record.mask) != q.record.value))
-            continue;
-        if (items_[i]->MatchesOpcode(words))
-            return items_[i].get();
+            return false;
+        return items_[i]->MatchesOpcode(words);
+    };
+    if (words.empty()) {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (matches(i))
+                return items_[i].get();
+        return nullptr;
     }
+    const DetectIndex& index = Index();
+    const std::size_t group = (words[0] >> 4) & 0xFF;
+    for (std::uint32_t k = index.begin[group]; k < index.begin[group + 1]; ++k)
+        if (matches(index.items[k]))
+            return items_[index.items[k]].get();
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "plcdef/OperandDescriptor.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -100,6 +101,24 @@ private:
     };
     [[nodiscard]] QuickDetect QuickDetectOf(const COperandDescriptor& d) const;
     std::vector<QuickDetect> quickDetect_;
+
+    // The descriptors a first code word may match, by bits 4-11 of that word,
+    // in table order: a descriptor is left out of a group only where one of
+    // its detect records on the first word refuses every word of the group.
+    // Made at the first detect after a change of the table; a detect from
+    // several threads at once is safe, a change while detecting is not.
+    static constexpr int kDetectGroups = 256;
+    struct DetectIndex {
+        std::array<std::uint32_t, kDetectGroups + 1> begin{};
+        std::vector<std::uint32_t> items;
+    };
+    struct DetectIndexHolder {
+        std::atomic<const DetectIndex*> ready{nullptr};
+        std::unique_ptr<DetectIndex> made;
+    };
+    [[nodiscard]] const DetectIndex& Index() const;
+    void DropIndex();
+    std::unique_ptr<DetectIndexHolder> detectIndex_ = std::make_unique<DetectIndexHolder>();
 };
 
 // The typed face of a table: results are descriptors of the table's own type,
