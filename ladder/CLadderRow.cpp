@@ -90,13 +90,24 @@ void CLadderRow::PadToWidth(int width, bool byOutput)
         // for a cell made apart and added. A new cell is already the empty
         // symbol 8; the line 5 differs only in kind and state.
         const bool line = fill == 5;
+        // As RelinkCell does for each: the cell above takes the new cell's
+        // link up as its link down, the new cell the link up of the one below.
+        CContactCell* const above = above_ ? above_->cells_.data() : nullptr;
+        const std::size_t aboveCount = above_ ? above_->cells_.size() : 0;
+        const CContactCell* const below = below_ ? below_->cells_.data() : nullptr;
+        const std::size_t belowCount = below_ ? below_->cells_.size() : 0;
         while (static_cast<int>(cells_.size()) < width) {
+            const std::size_t i = cells_.size();
             CContactCell& cell = cells_.emplace_back(ctx);
             if (line) {
                 cell.kind_ = CContactCell::kLine;
                 cell.horizontal_ = 0;
             }
-            RelinkCell(cells_.size() - 1);
+            cell.row_ = this;
+            cell.column_ = static_cast<std::uint8_t>(i);
+            if (i < aboveCount)
+                above[i].linkDown_ = cell.linkUp_;
+            cell.linkDown_ = i < belowCount ? below[i].linkUp_ : -1;
         }
     }
 }
