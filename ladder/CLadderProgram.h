@@ -362,6 +362,7 @@ private:
         int status;
         bool holdsEnd;
         bool ioSeen;
+        std::int32_t rows;
         // Its IO uses among the part's counted ones.
         std::size_t countsBegin;
         std::size_t countsEnd;
@@ -383,7 +384,12 @@ private:
                       std::size_t until);
     // One decoded circuit taken into the program: 0 more follow, 1 the
     // program ended, else the status the decode fails with.
-    int TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd);
+    // With `rowCounts`, the circuit is only placed at the end of the list and
+    // its rows counted there; LinkTaken then numbers, chains and indexes
+    // them all (a circuit decoded on another thread is not touched here).
+    int TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd,
+                    std::vector<std::int32_t>* rowCounts = nullptr, std::int32_t rows = 0);
+    void LinkTaken(const std::vector<std::int32_t>& rowCounts, std::size_t threads);
 
     template <typename Fn>
     void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <thread>
 
 namespace korveld::ladder {
@@ -109,6 +110,9 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     bool ioSeen = false;
     int status = kTakeMore;
     std::vector<std::pair<int, int>> deferred;
+    // With parts, the rows of each circuit taken, for LinkTaken.
+    std::vector<std::int32_t> rowCounts;
+    std::vector<std::int32_t>* counts = nullptr;
     // Takes circuits beginning before `limit`, from the first `ready` parts
     // where they begin in step, else decoded here.
     const auto take = [&](std::size_t limit, std::size_t ready) {
@@ -125,7 +129,7 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
                         deferred.insert(deferred.end(), part.counted.begin() + static_cast<std::ptrdiff_t>(d.countsBegin),
                                         part.counted.begin() + static_cast<std::ptrdiff_t>(d.countsEnd));
                         ioSeen = ioSeen || d.ioSeen;
-                        status = TakeDecoded(std::move(d.circuit), d.status, d.holdsEnd);
+                        status = TakeDecoded(std::move(d.circuit), d.status, d.holdsEnd, counts, d.rows);
                     }
                     reader.pos = part.end;
                     ++k;
@@ -135,7 +139,8 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
             auto circuit = MakeCircuit();
             bool holdsEnd = false;
             const int decoded = circuit->Decode(reader, &holdsEnd);
-            status = TakeDecoded(std::move(circuit), decoded, holdsEnd);
+            const auto rows = static_cast<std::int32_t>(circuit->GetRowCount());
+            status = TakeDecoded(std::move(circuit), decoded, holdsEnd, counts, rows);
         }
         return status == kTakeMore;
     };
@@ -147,6 +152,7 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
         // are taken here, so the counts are made once every part has ended
         // (they only add up; the texts are made again below).
         reader.lookups.countInto = &deferred;
+        counts = &rowCounts;
         parts.resize(begins.size());
         for (std::size_t p = 0; p < parts.size(); ++p)
             parts[p].begin = begins[p];
@@ -159,6 +165,8 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     }
     if (status != kTakeEnded)
         return fail(status == kTakeMore ? kDecodeShort : status);
+    if (counts)
+        LinkTaken(rowCounts, threads);
     ioSeen = ioSeen || reader.lookups.ioSeen;
     parts.clear();
 
@@ -172,20 +180,49 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     return kDecodeOk;
 }
 
-int CLadderProgram::TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd)
+int CLadderProgram::TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int status, bool holdsEnd,
+                                std::vector<std::int32_t>* rowCounts, std::int32_t rows)
 {
     if (status == 0 || status == 1 || (status == 7 && circuits_.empty())) {
         // A first circuit that claims to continue has nothing to join:
         // it stays a circuit of its own.
-        circuit->SetNumber(GetCircuitCount());
-        AddCircuit(std::move(circuit));
+        if (rowCounts) {
+            circuits_.push_back(std::move(circuit));
+            rowCounts->push_back(rows);
+        } else {
+            circuit->SetNumber(GetCircuitCount());
+            AddCircuit(std::move(circuit));
+        }
         return status == 1 || holdsEnd ? kTakeEnded : kTakeMore;
     }
     if (status == 7) {
         circuits_.back()->AppendRowCopiesFrom(*circuit);
+        if (rowCounts)
+            rowCounts->back() = static_cast<std::int32_t>(circuits_.back()->GetRowCount());
         return holdsEnd ? kTakeEnded : kTakeMore;
     }
     return status == kDecodeShort ? kDecodeShort : (status == 6 ? kDecodeIllegal : status);
+}
+
+void CLadderProgram::LinkTaken(const std::vector<std::int32_t>& rowCounts, std::size_t threads)
+{
+    // Each circuit is numbered and chained by one of the threads, in ranges
+    // of the list taken in turn.
+    const std::size_t count = circuits_.size();
+    const std::size_t ranges = std::max<std::size_t>(threads * CopyWorkers::kRangesPerThread, 1);
+    CopyWorkers::Instance().ForEachIndex(ranges, threads, [&](std::size_t k) {
+        const std::size_t to = count * (k + 1) / ranges;
+        for (std::size_t i = count * k / ranges; i < to; ++i) {
+            CLadderCircuit& c = *circuits_[i];
+            c.SetIndex(static_cast<std::int32_t>(i));
+            c.SetNumber(static_cast<std::int32_t>(i));
+            c.SetPrevious(i > 0 ? circuits_[i - 1].get() : nullptr);
+            c.SetNext(i + 1 < count ? circuits_[i + 1].get() : nullptr);
+        }
+    });
+    lineIndex_.Reserve(std::accumulate(rowCounts.begin(), rowCounts.end(), std::size_t{0}));
+    for (std::size_t i = 0; i < count; ++i)
+        lineIndex_.AppendRows(static_cast<std::int32_t>(i), rowCounts[i]);
 }
 
 std::vector<std::size_t> CLadderProgram::DecodePartBegins(std::span<const std::uint16_t> words, std::size_t wanted)
@@ -218,8 +255,9 @@ void CLadderProgram::DecodePartOf(DecodePart& part, std::span<const std::uint16_
             bool holdsEnd = false;
             const int status = circuit->Decode(reader, &holdsEnd);
             part.starts.push_back(start);
+            const auto rows = static_cast<std::int32_t>(circuit->GetRowCount());
             part.circuits.push_back(
-                {std::move(circuit), status, holdsEnd, reader.lookups.ioSeen, countsBegin, part.counted.size()});
+                {std::move(circuit), status, holdsEnd, reader.lookups.ioSeen, rows, countsBegin, part.counted.size()});
             if (status == 1 || holdsEnd || (status != 0 && status != 7))
                 break;
         }

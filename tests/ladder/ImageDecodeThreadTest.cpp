@@ -2,6 +2,7 @@
 // the one a decode from the first word to the last gives, circuit for
 // circuit, with the IO use of the whole image.
 #include "GoldenImage.h"
+#include "LadderFixtures.h"
 
 #include "ladder/CLadderProgram.h"
 
@@ -88,6 +89,7 @@ TEST(ImageDecodeThreads, LargeImageDecodesAsOneDecodeFromTheStart)
         }
     EXPECT_EQ(all[all.size() - 2].substr(5), one[2].substr(5));
     EXPECT_EQ(large.GetLineCount(), 2 * kRepeats + 2);
+    testing::ExpectConsistent(large);
     // Every use counted once: the contacts once per repeat, the coil once.
     std::uint32_t used = 0;
     for (int n = 0; n < CUsageCounterTable::kSize; ++n) {
@@ -96,6 +98,39 @@ TEST(ImageDecodeThreads, LargeImageDecodesAsOneDecodeFromTheStart)
         used += small.UsageCounters().Get(n, 0) + small.UsageCounters().Get(n, 1);
     }
     EXPECT_EQ(used, 2u);
+}
+
+TEST(ImageDecodeThreads, ContinuationsJoinTheirCircuitsAcrossParts)
+{
+    // `repeats` times X000 ( C005 ), then X001 ( CR005 ) in a circuit that
+    // continues it; the parts split between the two as often as not.
+    const auto image = [](int repeats) {
+        GoldenImage img;
+        img.HeaderWord(g::kSetValues + 2 * 5, 100);
+        img.HeaderByte(g::kTcMarks + 1, 0x30);
+        img.HeaderByte(g::kXyMarks + 0, 0x00);
+        for (int i = 0; i < repeats; ++i)
+            img.Code({0x8000, 0xFC05, 0x8001, 0xF405});
+        img.Code({0xFFFF});
+        return img.Finish();
+    };
+    CLadderProgram small;
+    ASSERT_EQ(small.DecodeImage(image(1)), 1);
+    const std::vector<std::string> one = Texts(small);
+    ASSERT_EQ(one.size(), 2u);
+
+    constexpr int kRepeats = 5000;
+    CLadderProgram large;
+    ASSERT_EQ(large.DecodeImage(image(kRepeats)), 1);
+    const std::vector<std::string> all = Texts(large);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kRepeats + 1));
+    for (int i = 0; i < kRepeats; ++i) {
+        std::string expected = one[0];
+        expected.replace(0, 5, large.GetCircuitLabel(i));
+        ASSERT_EQ(all[static_cast<std::size_t>(i)], expected) << "circuit " << i;
+    }
+    EXPECT_EQ(large.GetLineCount(), 2 * kRepeats + 1);
+    testing::ExpectConsistent(large);
 }
 
 TEST(ImageDecodeThreads, FailureInALatePartFailsTheWholeDecode)
