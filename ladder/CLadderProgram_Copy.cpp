@@ -52,6 +52,16 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
             copies[i] = std::move(c);
         }
     };
+    // Comments and header values: no circuit copy reads or writes them.
+    bool restCopied = false;
+    const auto copyRest = [&] {
+        comments_.CopyFrom(source.comments_);
+        headerText1_ = source.headerText1_;
+        headerText2_ = source.headerText2_;
+        headerValues_.CopyFrom(source.headerValues_);
+        counters_.CopyFrom(source.counters_);
+        restCopied = true;
+    };
     const auto lines = static_cast<std::size_t>(std::max(source.GetLineCount(), 0));
     const std::size_t threads = CopyThreadsFor(lines);
     std::vector<std::size_t> bounds{0};
@@ -70,10 +80,14 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
         }
         if (bounds.back() != count)
             bounds.push_back(count);
-        std::vector<std::exception_ptr> failures(bounds.size() - 1);
+        // Index 0, taken first, copies the rest while the ranges are copied.
+        std::vector<std::exception_ptr> failures(bounds.size());
         CopyWorkers::Instance().ForEachIndex(failures.size(), threads, [&](std::size_t k) {
             try {
-                copyRange(bounds[k], bounds[k + 1]);
+                if (k == 0)
+                    copyRest();
+                else
+                    copyRange(bounds[k - 1], bounds[k]);
             } catch (...) {
                 failures[k] = std::current_exception();
             }
@@ -93,11 +107,8 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
     for (std::size_t i = 0; i < count; ++i)
         lineIndex_.AppendRows(static_cast<std::int32_t>(i), rowCounts[i]);
     circuits_ = std::move(copies);
-    comments_.CopyFrom(source.comments_);
-    headerText1_ = source.headerText1_;
-    headerText2_ = source.headerText2_;
-    headerValues_.CopyFrom(source.headerValues_);
-    counters_.CopyFrom(source.counters_);
+    if (!restCopied)
+        copyRest();
 }
 
 void CLadderProgram::CopyFrom(const CLadderProgram& source)

@@ -31,8 +31,20 @@ TEST(ProgramCopyThreads, LargeUndoCopyKeepsEveryCircuitInOrderWithItsFields)
         source.GetCircuit(i)->SetComment("circuit " + std::to_string(i));
     }
 
+    source.AddComment("X000", "first input");
+    source.AddComment("Y010", "lamp");
+    source.SetHeaderText1("LARGE PROGRAM");
+
     auto copy = std::make_unique<CLadderProgram>();
     copy->CopyForUndo(source);
+    // Copied beside the circuits.
+    ASSERT_EQ(copy->GetCommentCount(), source.GetCommentCount());
+    for (std::int32_t i = 0; i < source.GetCommentCount(); ++i) {
+        EXPECT_EQ(copy->GetCommentAt(i)->deviceText, source.GetCommentAt(i)->deviceText) << i;
+        EXPECT_EQ(copy->GetCommentAt(i)->comment, source.GetCommentAt(i)->comment) << i;
+    }
+    EXPECT_EQ(copy->GetHeaderText1(), "LARGE PROGRAM");
+    EXPECT_EQ(copy->UsageCounters(), source.UsageCounters());
     testing::ExpectConsistent(*copy);
     LadderPosition pos{0, 0};
     EXPECT_EQ(copy->Compare(source, pos), CLadderProgram::kSame);
