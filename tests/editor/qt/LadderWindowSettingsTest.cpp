@@ -2,7 +2,7 @@
 // leave it: the undo settings from the settings store and /LM:, the driven run
 // mode, the option pages applied while a window is open, /TNO: refusing
 // File > New; the window's own cursor and scroll brought back by undo and
-// moved by a build fault. Every
+// moved by a build fault; Save As of a name without an extension. Every
 // setting goes in through the start-up or the option sheet, never into the
 // editor's globals.
 #include "support/QtTestApp.h"
@@ -18,6 +18,7 @@
 #include "editor/LadderEditorGlobals.h"
 #include "editor/UndoLimits.h"
 #include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CSymbolBitmaps.h"
@@ -373,6 +374,58 @@ TEST_F(LadderWindowSettings, ABuildFaultMovesTheWindowsCursorIntoView)
     EXPECT_LE(core.FirstVisibleLine(), 50);
     EXPECT_GT(core.FirstVisibleLine() + core.LinesThatFit(), 50);
     EXPECT_EQ(view->verticalScrollBar()->value(), core.FirstVisibleLine());
+}
+
+TEST_F(LadderWindowSettings, SaveAsGivesABareNameTheChosenTypesExtension)
+{
+    EXPECT_EQ(CDlgLadFileSaveAs::SuffixOf(QStringLiteral("Ladder program (*.ksq)")), QStringLiteral("ksq"));
+    EXPECT_EQ(CDlgLadFileSaveAs::SuffixOf(QStringLiteral("All files (*.*)")), QString());
+
+    Start({}, {});
+    struct Case {
+        int type; // index in the dialog's type list
+        const char* ext;
+        int kind;
+    };
+    for (const Case& c : {Case{0, ".ksq", kFileKsq}, Case{1, ".kld", kFileKld}}) {
+        CLadderDocument* doc = Open("bare.ksq", test::TwoCircuitImage());
+        ASSERT_NE(doc, nullptr);
+        const std::string bare = dir_ + "/prog" + std::to_string(c.type);
+        WhenDialog([&](QWidget* w) {
+            auto* dlg = qobject_cast<CDlgLadFileSaveAs*>(w);
+            ASSERT_NE(dlg, nullptr);
+            auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(name, nullptr);
+            if (c.type != 0) {
+                types->setCurrentIndex(c.type);
+                emit types->activated(c.type);
+                emit types->textActivated(types->itemText(c.type));
+                QCoreApplication::processEvents();
+            }
+            name->setText(QString::fromStdString(bare));
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        EXPECT_TRUE(app_->MainFrame()->RunCommand(57604)); // File > Save as
+        Pump();
+        const std::string saved = bare + c.ext;
+        EXPECT_TRUE(fs::exists(saved)) << saved;
+        EXPECT_FALSE(fs::exists(bare)) << bare;
+        EXPECT_EQ(doc->Ladder().GetFileKind(), c.kind);
+        // The file opens again as the type it was saved as.
+        CDocLadder reopened;
+        {
+            platform::ScopedScriptedPrompt prompt;
+            EXPECT_TRUE(reopened.OnOpenDocument(saved)) << saved;
+            EXPECT_TRUE(prompt->Shown().empty());
+        }
+        EXPECT_EQ(reopened.GetFileKind(), c.kind);
+        EXPECT_EQ(reopened.GetLineCount(), 3);
+        doc->Ladder().SetModifiedFlag(false);
+        app_->MainFrame()->MdiArea()->closeAllSubWindows();
+        Pump();
+    }
 }
 
 } // namespace
