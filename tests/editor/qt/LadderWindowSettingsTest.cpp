@@ -127,8 +127,9 @@ protected:
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};
         app::Settings() = app::AppSettings{};
-        EditorGlobals().insertMode = 1;
-        EditorGlobals().offlineMonitor = 0;
+        // What the start-up handed the editor goes with the run.
+        EditorGlobals() = LadderEditorGlobals{};
+        DocSettings() = LadderDocSettings{};
         platform::Globals().EnableUserFunction = 0;
     }
 
