@@ -6,6 +6,7 @@
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
+#include "app/LadderEditorSettings.h"
 #include "app/RecentFileList.h"
 #include "app/RequestWait.h"
 #include "app/StartupSteps.h"
@@ -19,6 +20,7 @@
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "comm/qt/CDlgModemConnect.h"
+#include "editor/LadderEditorGlobals.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtPrompt.h"
@@ -130,6 +132,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 {
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
+    PublishCommandLineToEditor(o);
     comm::State().automaticTransferState = o.autoTransferState;
     ControllingChannel::IgnoreSigPipe();
     Controller().Open(o.controllingFd);
@@ -196,6 +199,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     Settings() = AppSettings{};
     comm::LoadTimeoutSettings();
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
+    PublishSettingsToEditor(Settings(), o);
     // The code page of controller texts; an unknown name keeps the default.
     if (!platform::SetCodePage(platform::SettingsStore().Text("CodePage", std::string(platform::kDefaultCodePage))))
         (void)platform::SetCodePage(platform::kDefaultCodePage);
@@ -210,6 +214,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 
 bool CKorveldApp::SaveAllSettings()
 {
+    TakeSettingsFromEditor(Settings(), CommandLine());
     return SaveSettings(platform::SettingsStore(), CommandLine(), Settings(), *peers_);
 }
 
@@ -317,8 +322,12 @@ void CKorveldApp::OnFileNew()
     }
     if (pick < 0 || pick >= static_cast<int>(types.size()))
         return;
+    // The documents tell File > New from other ways of being made by it
+    // (the ladder editor refuses a new program while a task is selected).
     newDocument_ = true;
+    editor::EditorGlobals().fileNewRunning = true;
     OpenNew(*types[static_cast<std::size_t>(pick)]);
+    editor::EditorGlobals().fileNewRunning = false;
     newDocument_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ControllingChannel.h"
+#include "app/LadderEditorSettings.h"
 #include "app/RecentFileList.h"
 #include "app/RequestWait.h"
 #include "app/qt/CChildFrame.h"
@@ -242,6 +243,8 @@ void CMfrmKorveld::OnToolOption()
     sheet.setObjectName(QStringLiteral("OptionSheet"));
     sheet.setWindowTitle(Text(61969));
     auto* tabs = new QTabWidget(&sheet);
+    // The UNDO box shows what Edit > Enable UNDO last left.
+    TakeSettingsFromEditor(Settings(), options_);
     generalPage_ = new CDlgOptionPropPageGeneral(options_.runMode);
     generalPage_->windowsOpen = [this] { return HasActiveChild() || indirectMonitors_ > 0; };
     generalPage_->setPassword = [this](std::uint16_t n) { link_->SetPlcPassword(n); };
@@ -256,6 +259,8 @@ void CMfrmKorveld::OnToolOption()
         generalPage_->Apply();
         ladder1->Apply();
         ladder2->Apply();
+        // Applied values hold from now on, in open windows too.
+        PublishSettingsToEditor(Settings(), options_);
     };
     connect(box, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
