@@ -40,6 +40,10 @@ void PublishSettingsToEditor(const AppSettings& s, const CommandOptions& o)
     g.enableSeqSave = s.EnableSeqSave;
     // The instruction lists and the transfer read it from the platform's globals.
     platform::Globals().EnableUserFunction = s.EnableUserFunction;
+    // The build's optional checks read them from there too.
+    platform::Globals().AllCheckTask = s.AllCheckTask;
+    platform::Globals().AllCheckSub = s.AllCheckSub;
+    platform::Globals().AllCheckCoil = s.AllCheckCoil;
 }
 
 void TakeSettingsFromEditor(AppSettings& s, const CommandOptions& o)

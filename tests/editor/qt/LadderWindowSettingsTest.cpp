@@ -280,6 +280,38 @@ TEST_F(LadderWindowSettings, OptionPagesTakeEffectWhenApplied)
     EXPECT_EQ(UndosTaken(view, 2), 1);
 }
 
+TEST_F(LadderWindowSettings, BuildChecksFollowTheLadderCheckPageWhenApplied)
+{
+    platform::ScopedScriptedPrompt prompt;
+    Start({}, {});
+    CLadderDocument* doc = Open("dual.ksq", test::TwoCircuitImage());
+    ASSERT_NE(doc, nullptr);
+    doc->Ladder().GetProgram()->CopyFrom(*ladder::sketch::Build({{"X000 | Y000"}, {"X001 | Y000"}}));
+    doc->Ladder().SetModifiedFlag(true);
+    const auto save = [&] {
+        prompt->Clear();
+        prompt->Answer(platform::kIdOk); // a build fault, if any
+        prompt->Answer(platform::kIdNo); // no editor program
+        EXPECT_TRUE(app_->MainFrame()->RunCommand(57603)); // File > Save
+        Pump();
+        return prompt->Shown().empty() ? std::string() : prompt->Shown()[0].text;
+    };
+    EXPECT_NE(save().find("Build failed."), std::string::npos); // dual coil checked by default
+
+    // "Dual coil" off on "Ladder editor 2", Apply, Cancel: the next build takes it.
+    WithOptionSheet(
+        [&](QWidget* sheet) {
+            ASSERT_NE(OptionBox(sheet, 1249), nullptr);
+            OptionBox(sheet, 1249)->setChecked(false);
+            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+        },
+        QDialogButtonBox::Cancel);
+    doc->Ladder().SetModifiedFlag(true);
+    EXPECT_EQ(save().find("Build failed."), std::string::npos);
+    ASSERT_TRUE(app_->MainFrame()->saveSettings());
+    EXPECT_EQ(platform::SettingsStore().ReadNumber("AllCheckCoil"), 0);
+}
+
 TEST_F(LadderWindowSettings, FileNewIsRefusedWhileATaskIsSelected)
 {
     for (const bool task : {false, true}) {
