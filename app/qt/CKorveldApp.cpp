@@ -3,6 +3,7 @@
 #include "ladder/SymbolBitmapsStartUp.h"
 
 #include "app/AppSettings.h"
+#include "app/ChildFrameSize.h"
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
@@ -23,6 +24,7 @@
 #include "editor/LadderEditorGlobals.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtPrompt.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
@@ -92,6 +94,11 @@ void CKorveldApp::RegisterTemplate(CDocTemplate tmpl)
     if (tmpl.strings.windowTitle.empty() && tmpl.strings.docName.empty() && tmpl.strings.filterExt.empty())
         if (auto ds = res::DocumentStringOf(tmpl.resourceId); !ds.empty())
             tmpl.strings = DocumentString::Parse(ds);
+    if (UsesFourFifthsRule(tmpl.resourceId))
+        tmpl.frame.fourFifths = true;
+    // The address map check results keep the framework's window in every mode.
+    if (tmpl.resourceId == 130)
+        tmpl.frame.maximizeWhenDriven = false;
     // Run mode 2: the two ladder types show no menu or accelerators of their own.
     if (CommandLine().runMode == 2 && (tmpl.resourceId == 135 || tmpl.resourceId == 136))
         tmpl.sharedMenu = false;
@@ -133,6 +140,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
     PublishCommandLineToEditor(o);
+    platform::CaptionFit::Install();
     comm::State().automaticTransferState = o.autoTransferState;
     ControllingChannel::IgnoreSigPipe();
     Controller().Open(o.controllingFd);
@@ -193,7 +201,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     if (o.runMode == 1 && o.keepCaption != 0)
         frame_->setFixedSize(frame_->size());
     frame_->show();
-    if (o.runMode != 0)
+    // Only the driven modes have the button; other values keep a normal frame.
+    if (o.IsDriven())
         frame_->CreateFloatButton();
 
     Settings() = AppSettings{};
