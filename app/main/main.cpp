@@ -33,6 +33,10 @@ int main(int argc, char** argv)
                 return 0;
     }
 
+    // Qt names its helper windows (the selection owner, the client leader)
+    // after the application. A window manager or a script that looks for the
+    // program's windows by "KORVELD" must find the main frame, not those.
+    QCoreApplication::setApplicationName(QStringLiteral("zk480-programming-tool"));
     QApplication qapp(argc, argv);
     // Qt may have taken its own options (-platform ...) out of argv.
     args.clear();
