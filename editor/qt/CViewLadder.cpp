@@ -8,6 +8,7 @@
 #include "editor/qt/CDlgLadInputCoil.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
+#include "editor/qt/LadderFindCommands.h"
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "res/Resources.h"
 
@@ -430,6 +431,7 @@ void CViewLadder::showEvent(QShowEvent* event)
         if (auto* f = MainFrame()) {
             connected_ = true;
             InstallFrameCommands(*f);
+            InstallFindCommands(*f);
             connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 QMdiSubWindow* mine = nullptr;
                 for (QWidget* p = parentWidget(); p != nullptr && mine == nullptr; p = p->parentWidget())
