@@ -324,6 +324,39 @@ TEST_F(LadderFindWindow, ReplaceOneAndReplaceAllAreOneUndoStepEach)
     EditorGlobals().offlineMonitor = 0;
 }
 
+TEST_F(LadderFindWindow, CheckBeforeReplaceAllAsksForEachHitNoSkipsCancelStops)
+{
+    CLadderDocument* doc = Open("check.ksq", FindImage());
+    ASSERT_NE(doc, nullptr);
+    CDocLadder& ladder = doc->Ladder();
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdNo);
+    prompt->Answer(platform::kIdCancel);
+    WhenDialog([](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLadReplace*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->ReplaceEdit()->selectAll();
+        Type(dlg->ReplaceEdit(), "X001");
+        dlg->ReplacementEdit()->selectAll();
+        Type(dlg->ReplacementEdit(), "X007");
+        dlg->CheckBox()->click();
+        dlg->ReplaceAllButton()->click();
+    });
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kEditReplace));
+    ASSERT_EQ(prompt->Shown().size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(prompt->Shown()[i].text, "Replace address?\n\n[X001]  -> [X007]") << i;
+        EXPECT_EQ(prompt->Shown()[i].buttons, platform::PromptButtons::YesNoCancel);
+        EXPECT_EQ(prompt->Shown()[i].icon, platform::PromptIcon::Question);
+    }
+    EXPECT_EQ(prompt->Shown()[3].text, "Replaced 1 address.");
+    EXPECT_EQ(TextAt(ladder, 0, 0), "X007");
+    EXPECT_EQ(TextAt(ladder, 0, 1), "X001");
+    EXPECT_EQ(TextAt(ladder, 0, 3), "X001");
+    EXPECT_EQ(SearchState().checkBeforeReplace, 1);
+}
+
 TEST_F(LadderFindWindow, RunMode2UsesTheCompactDialogDownwardsAndNeverInArguments)
 {
     CLadderDocument* doc = Open("compact.ksq", FindImage());
