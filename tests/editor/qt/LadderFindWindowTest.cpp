@@ -22,7 +22,6 @@
 #include "ladder/CSymbolBitmaps.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
-#include "res/Resources.h"
 #include "platform/qt/CGridCtrl.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -316,12 +315,19 @@ TEST_F(LadderFindWindow, ReplaceOneAndReplaceAllAreOneUndoStepEach)
     EXPECT_EQ(contacts(), (V{"X001", "X001", "X002", "X001"}));
 
     // Replace is disabled in monitor mode.
-    EditorGlobals().offlineMonitor = 1;
-    EXPECT_TRUE(frame->RunCommand(res::cmd::kViewMonitorMode));
-    if (ladder.IsMonitoring())
-        EXPECT_FALSE(frame->RunCommand(cmd::kEditReplace));
-    EXPECT_TRUE(frame->RunCommand(cmd::kViewEditMode));
-    EditorGlobals().offlineMonitor = 0;
+    ladder.SetMonitorMode(1);
+    ASSERT_TRUE(ladder.IsMonitoring());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = true;
+            qobject_cast<QDialog*>(w)->reject();
+        }
+    });
+    (void)frame->RunCommand(cmd::kEditReplace);
+    Pump();
+    EXPECT_FALSE(opened);
+    ladder.SetMonitorMode(0);
 }
 
 TEST_F(LadderFindWindow, CheckBeforeReplaceAllAsksForEachHitNoSkipsCancelStops)
