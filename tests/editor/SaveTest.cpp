@@ -7,7 +7,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderCloseDecision.h"
 #include "editor/LadderEditorGlobals.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 
@@ -181,11 +181,11 @@ TEST(LadderSave, AFailedWriteLeavesTheOldFileWholeAndSaysSo)
         if (how == 0) {
             ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
         } else {
-            SimulateDiskFullAfter(4);
+            platform::SimulateDiskFullAfter(4);
         }
         const bool skip = how == 0 && ::geteuid() == 0; // root writes anywhere
         const int r = b.doc.OnFileSave();
-        SimulateDiskFullAfter(-1);
+        platform::SimulateDiskFullAfter(-1);
         (void)::chmod(dir.c_str(), 0755);
         if (skip)
             continue;

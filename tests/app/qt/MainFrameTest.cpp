@@ -24,6 +24,7 @@
 #include "res/Resources.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -39,7 +40,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <cstdio>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -128,6 +133,33 @@ protected:
     std::string configDir_;
     std::string runtimeDir_;
 };
+
+// Runs the event loop until the condition holds or the time is up.
+bool RunEventsUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+int ConnectTo(const std::string& path)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 QStringList MenuTitles(QMainWindow* w)
 {
@@ -375,9 +407,9 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
         ::execl(exe.c_str(), exe.c_str(), file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    app.ServeInstanceSocket();
     int status = 0;
-    ::waitpid(plain, &status, 0);
+    // The program serves the socket from its event loop.
+    EXPECT_TRUE(RunEventsUntil([&] { return ::waitpid(plain, &status, WNOHANG) == plain; }, 10000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(f->MdiArea()->subWindowList().size(), 1);
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
@@ -391,10 +423,51 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
         ::execl(exe.c_str(), exe.c_str(), "/MD:0", file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    EXPECT_TRUE(app.InstanceServer().AcceptCommands(std::chrono::milliseconds(1500)).empty());
-    EXPECT_EQ(::waitpid(withOptions, &status, WNOHANG), 0) << "it is still running its own window";
-    ::kill(withOptions, SIGKILL);
-    ::waitpid(withOptions, &status, 0);
+    // It runs its own start-up (which ends here: the program knows no .ktt
+    // type) and hands nothing over.
+    const bool ended = RunEventsUntil([&] { return ::waitpid(withOptions, &status, WNOHANG) == withOptions; }, 10000);
+    RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(f->MdiArea()->subWindowList().size(), 1) << "nothing reached us";
+    if (!ended) {
+        ::kill(withOptions, SIGKILL);
+        ::waitpid(withOptions, &status, 0);
+    }
+    f->close();
+}
+
+TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    const std::string sock = *DefaultInstanceSocketPath();
+    const std::string file = TestFile("served.ktt");
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(ConnectTo(sock));
+        ASSERT_GE(idle.back(), 0);
+    }
+    // Let the program take the idle peers first.
+    RunEventsUntil([] { return false; }, 50);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(HandOverToRunningInstance(sock, {file}) ? 0 : 1);
+    ASSERT_TRUE(RunEventsUntil([&] { return f->MdiArea()->subWindowList().size() == 1; }, 10000));
+    EXPECT_LT(t.elapsed(), 1000) << "the open waited for idle peers";
+    int status = 0;
+    ASSERT_TRUE(RunEventsUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 5000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Document()->Path(), file);
+    // The idle peers are closed at their deadline.
+    EXPECT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 0; }, 3000));
+    char c = 0;
+    for (int fd : idle) {
+        EXPECT_EQ(::recv(fd, &c, 1, 0), 0);
+        ::close(fd);
+    }
     f->close();
 }
 
