@@ -5,6 +5,7 @@
 #include "comm/CommState.h"
 #include "comm/ControllerImageLayout.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 
 #include <algorithm>
@@ -202,10 +203,10 @@ int OnlineWriteChain::BuildLinkImage()
     const std::size_t capacity = comm::GetLinkTableBufferSize(host.PlcKind());
     s.linkTotal = 0;
     if (!s.linkTableFileName.empty()) {
-        std::ifstream in(s.linkTableFileName, std::ios::binary);
-        if (!in)
+        const auto read = platform::ReadRegularFile(s.linkTableFileName);
+        if (!read)
             return 2;
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t>& bytes = *read;
         std::vector<std::uint16_t> words(bytes.size() / 2);
         for (std::size_t i = 0; i < words.size(); ++i)
             words[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));

@@ -1,5 +1,6 @@
 #include "platform/RegularFileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,15 +38,28 @@ bool IsReadableRegularFile(const std::string& path)
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path)
+std::optional<std::uint64_t> RegularFileSize(const std::string& path)
+{
+    const int fd = OpenRegular(path);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path, std::size_t maxBytes)
 {
     const int fd = OpenRegular(path);
     if (fd < 0)
         return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    while (bytes.size() < maxBytes) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -3,6 +3,7 @@
 // file before a byte is read: a folder, a FIFO or a device named like a
 // program must neither block the program nor reach a reader.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,9 +11,13 @@
 
 namespace korveld::platform {
 
-// The file's bytes; nullopt when it cannot be opened, is no regular file or
-// cannot be read to its end.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path);
+// The file's bytes (at most maxBytes of them); nullopt when it cannot be
+// opened, is no regular file or cannot be read.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path,
+                                                                       std::size_t maxBytes = SIZE_MAX);
+
+// The length of a regular file; nullopt as above.
+[[nodiscard]] std::optional<std::uint64_t> RegularFileSize(const std::string& path);
 
 // True when the path names a regular file that can be opened for reading
 // (the check above without reading it).
