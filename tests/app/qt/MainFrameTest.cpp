@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <cstdio>
@@ -611,6 +613,35 @@ TEST(QtPlatform, SettingsStoreRoundTripAndFailure)
     platform::QtSettingsStore bad(dir + "/plainfile/korveld.ini");
     bad.WriteNumber("CheckRunStop", 1);
     EXPECT_FALSE(bad.Flush());
+    fs::remove_all(dir);
+}
+
+TEST(QtPlatform, SettingsAreSavedThroughTheLinkWithTheFilesModeAndKeepUnknownKeys)
+{
+    App();
+    const std::string dir = MakeTempDir("ini");
+    fs::create_directories(dir + "/real");
+    const std::string real = dir + "/real/korveld.ini";
+    std::ofstream(real) << "[Other]\nKept=7\n[Settings]\nConnectWay=1\n";
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_directories(dir + "/korveld");
+    fs::create_symlink(real, dir + "/korveld/korveld.ini");
+    {
+        platform::QtSettingsStore st(dir + "/korveld/korveld.ini");
+        EXPECT_EQ(st.ReadNumber("ConnectWay"), 1);
+        st.WriteNumber("ConnectWay", 3);
+        ASSERT_TRUE(st.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir + "/korveld/korveld.ini"));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir + "/real"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"korveld.ini"}) << "no temporary file left";
+    platform::QtSettingsStore back(real);
+    EXPECT_EQ(back.ReadNumber("ConnectWay"), 3);
+    QSettings raw(QString::fromStdString(real), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Other/Kept")).toInt(), 7);
     fs::remove_all(dir);
 }
 
