@@ -1,15 +1,14 @@
 #include "app/OnlineWriteChain.h"
 
 #include "app/COnlineOperation.h"
+#include "app/LinkTableFile.h"
 #include "app/OnlineStrings.h"
 #include "comm/CommState.h"
 #include "comm/ControllerImageLayout.h"
 #include "platform/Prompt.h"
-#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace korveld::app {
@@ -203,13 +202,10 @@ int OnlineWriteChain::BuildLinkImage()
     const std::size_t capacity = comm::GetLinkTableBufferSize(host.PlcKind());
     s.linkTotal = 0;
     if (!s.linkTableFileName.empty()) {
-        const auto read = platform::ReadRegularFile(s.linkTableFileName);
-        if (!read)
+        const auto fileWords = LinkTableFile::ReadFileWords(s.linkTableFileName);
+        if (!fileWords)
             return 2;
-        const std::vector<std::uint8_t>& bytes = *read;
-        std::vector<std::uint16_t> words(bytes.size() / 2);
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        const std::vector<std::uint16_t>& words = *fileWords;
         auto table = host.MakeLinkTable(1);
         if (!table)
             return 3;

@@ -308,6 +308,11 @@ int CCommThread::RunIsa()
     HeaderCheck h = CheckReplyHeader({rx.data(), kFrameHeaderSize}, e);
     if (h.verdict != HeaderVerdict::Done) {
         AcknowledgeIsa();
+        // The card hands over whatever the controller put there: an empty
+        // reply is a refusal only where the controller answers so on purpose;
+        // elsewhere it is just a reply of the wrong length.
+        if (h.verdict == HeaderVerdict::Empty && !e.emptyIsAnswer)
+            return kResultBadReply;
         return ResultOfVerdict(h.verdict);
     }
     bool ok = h.dataLength == 0 || port_->ReadIsa(kIsaReplyData, h.dataLength);

@@ -3,9 +3,11 @@
 #include "ladder/SymbolBitmapsStartUp.h"
 
 #include "app/AppSettings.h"
+#include "app/ChildFrameSize.h"
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
+#include "app/LadderEditorSettings.h"
 #include "app/RecentFileList.h"
 #include "app/RequestWait.h"
 #include "app/StartupSteps.h"
@@ -20,10 +22,12 @@
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "comm/qt/CDlgModemConnect.h"
+#include "editor/LadderEditorGlobals.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtPrompt.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
@@ -99,6 +103,11 @@ void CKorveldApp::RegisterTemplate(CDocTemplate tmpl)
     if (tmpl.strings.windowTitle.empty() && tmpl.strings.docName.empty() && tmpl.strings.filterExt.empty())
         if (auto ds = res::DocumentStringOf(tmpl.resourceId); !ds.empty())
             tmpl.strings = DocumentString::Parse(ds);
+    if (UsesFourFifthsRule(tmpl.resourceId))
+        tmpl.frame.fourFifths = true;
+    // The address map check results keep the framework's window in every mode.
+    if (tmpl.resourceId == 130)
+        tmpl.frame.maximizeWhenDriven = false;
     // Run mode 2: the two ladder types show no menu or accelerators of their own.
     if (CommandLine().runMode == 2 && (tmpl.resourceId == 135 || tmpl.resourceId == 136))
         tmpl.sharedMenu = false;
@@ -139,6 +148,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 {
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
+    PublishCommandLineToEditor(o);
+    platform::CaptionFit::Install();
     comm::State().automaticTransferState = o.autoTransferState;
     ControllingChannel::IgnoreSigPipe();
     platform::IgnoreFileSizeSignal();
@@ -200,12 +211,14 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     if (o.runMode == 1 && o.keepCaption != 0)
         frame_->setFixedSize(frame_->size());
     frame_->show();
-    if (o.runMode != 0)
+    // Only the driven modes have the button; other values keep a normal frame.
+    if (o.IsDriven())
         frame_->CreateFloatButton();
 
     Settings() = AppSettings{};
     comm::LoadTimeoutSettings();
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
+    PublishSettingsToEditor(Settings(), o);
     // The code page of controller texts; an unknown name keeps the default.
     if (!platform::SetCodePage(platform::SettingsStore().Text("CodePage", std::string(platform::kDefaultCodePage))))
         (void)platform::SetCodePage(platform::kDefaultCodePage);
@@ -220,6 +233,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 
 bool CKorveldApp::SaveAllSettings()
 {
+    TakeSettingsFromEditor(Settings(), CommandLine());
     return SaveSettings(platform::SettingsStore(), CommandLine(), Settings(), *peers_);
 }
 
@@ -342,8 +356,12 @@ void CKorveldApp::OnFileNew()
     }
     if (pick < 0 || pick >= static_cast<int>(types.size()))
         return;
+    // The documents tell File > New from other ways of being made by it
+    // (the ladder editor refuses a new program while a task is selected).
     newDocument_ = true;
+    editor::EditorGlobals().fileNewRunning = true;
     OpenNew(*types[static_cast<std::size_t>(pick)]);
+    editor::EditorGlobals().fileNewRunning = false;
     newDocument_ = false;
 }
 

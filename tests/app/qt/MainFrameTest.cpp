@@ -9,6 +9,7 @@
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
+#include "app/qt/CDlgOptionPropPageGeneral.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CFolderBrowse.h"
 #include "app/qt/CKorveldApp.h"
@@ -19,7 +20,9 @@
 #include "platform/Prompt.h"
 #include "tools/fakeplc/FakePlc.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 
@@ -30,6 +33,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -563,6 +569,91 @@ TEST_F(Fixture, RecentFilesShowAboveExitOpenAndAreWrittenAtExit)
     EXPECT_EQ(disk.Text("RecentFile2", "?"), opened);
     EXPECT_EQ(disk.Text("RecentFile3", "?"), "");
     EXPECT_EQ(disk.Text("RecentFile4", "?"), "");
+}
+
+TEST_F(Fixture, AnUndefinedRunModeKeepsANormalFrame)
+{
+    CKorveldApp& app = Start({"/MD:5"});
+    CMfrmKorveld* f = app.MainFrame();
+    EXPECT_EQ(f->FloatButton(), nullptr) << "only run modes 1 and 2 are driven";
+    EXPECT_FALSE(f->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f->menuBar()->isVisible());
+    EXPECT_TRUE(f->statusBar()->isVisible());
+    f->close();
+}
+
+TEST_F(Fixture, ViewHelpWithoutItsPageSaysSoInABox)
+{
+    // The tests' own folder holds no help page.
+    platform::ScopedScriptedPrompt prompt;
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    EXPECT_TRUE(f->RunCommand(res::cmd::kHelpIndex));
+    ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64109}));
+    const std::string page = QCoreApplication::applicationDirPath().toStdString() + "/index.html";
+    EXPECT_EQ(prompt->Shown().at(0).text, page + "\nThe help page cannot be shown.");
+    f->close();
+}
+
+QStringList WindowItems(CMfrmKorveld* f)
+{
+    emit f->WindowMenu()->aboutToShow();
+    QStringList t;
+    for (QAction* a : f->WindowMenu()->actions())
+        t << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral(" *") : QString()));
+    return t;
+}
+
+TEST_F(Fixture, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_NE(f->WindowMenu(), nullptr);
+    const QStringList commands{"&Cascade", "&Tile", "&Arrange icons"};
+    EXPECT_EQ(WindowItems(f), commands) << "no windows, no list";
+    ASSERT_NE(app.OpenFile(TestFile("a&b.ktt")), nullptr);
+    ASSERT_NE(app.OpenFile(TestFile("second.ktt")), nullptr);
+    EXPECT_EQ(WindowItems(f), (commands + QStringList{"-", "&1 a&&b.ktt", "&2 second.ktt *"}));
+    f->WindowMenu()->findChild<QAction*>(QStringLiteral("windowItem1"))->trigger();
+    EXPECT_EQ(f->MdiArea()->activeSubWindow(), f->MdiArea()->subWindowList(QMdiArea::CreationOrder).front());
+    EXPECT_EQ(WindowItems(f), (commands + QStringList{"-", "&1 a&&b.ktt *", "&2 second.ktt"}));
+    f->MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowItems(f), commands);
+    f->close();
+}
+
+TEST_F(Fixture, CaptionsFitTheirWindowsAndLabelsShowTheirMnemonics)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+
+    // A message box whose text is shorter than its caption.
+    int boxWidth = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxWidth = box->width();
+        needed = platform::CaptionFit::NeededWidth(box);
+        box->accept();
+    });
+    platform::QtPrompt prompt;
+    prompt.Show(platform::PromptRequest{"OK", platform::PromptButtons::Ok, platform::PromptIcon::None, 0, 0});
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(boxWidth, needed);
+
+    // The option page's label: its mnemonic names the retry count.
+    CDlgOptionPropPageGeneral page(0);
+    EXPECT_EQ(page.RetryLabel()->buddy(), page.findChild<QSpinBox*>(QStringLiteral("Edit1750")));
+
+    // The user message bar is a bar of its own, its text window a field.
+    EXPECT_TRUE(f->UserMessageBar()->isMovable());
+    auto* text = f->UserMessageBar()->findChild<QLabel*>(QStringLiteral("UserMessageText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->frameShape(), QFrame::NoFrame);
+    f->close();
 }
 
 TEST(SmallWindows, AboutBoxUnconnectedAndRevision)

@@ -24,6 +24,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 
@@ -336,6 +337,45 @@ TEST_F(LadderWindow, EntersCircuitsByKeysMouseAndDialogs)
             ++line;
         }
     }
+}
+
+TEST_F(LadderWindow, OpensAsLargeAsTheFrameworkMakesAWindowEachCascadedBelowTheLast)
+{
+    app::CMfrmKorveld* f = app_->MainFrame();
+    f->resize(1024, 720);
+    Pump();
+    QMdiArea* mdi = f->MdiArea();
+    const QSize area = mdi->viewport()->size();
+    ASSERT_GT(area.width(), 900);
+
+    auto* first = dynamic_cast<CLadderDocument*>(app_->OpenFile(test::WriteFile("first.ksq", test::TwoCircuitImage())));
+    auto* second = dynamic_cast<CLadderDocument*>(app_->OpenFile(test::WriteFile("second.ksq", test::TwoCircuitImage())));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Pump();
+    const auto windows = mdi->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    // The framework's place; the view then narrows its window to the line,
+    // coil column included.
+    const int line = first->View()->Core().TotalWidth();
+    EXPECT_EQ(windows[0]->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(windows[0]->height(), area.height()) << "the whole client area, not the view's minimum";
+    EXPECT_GE(first->View()->viewport()->width(), std::min(line, area.width() - 40));
+    const int step = windows[1]->geometry().top();
+    EXPECT_GT(step, 10) << "a title bar below the first";
+    EXPECT_LT(step, 60);
+    EXPECT_EQ(windows[1]->geometry().left(), step);
+    EXPECT_EQ(windows[1]->height(), area.height() - step);
+    EXPECT_GE(second->View()->viewport()->width(), std::min(line, area.width() - step - 40));
+}
+
+TEST_F(LadderWindow, TheAddressDialogIsWideEnoughForItsCaption)
+{
+    CDlgLadInputContact dlg(0, "", app_->MainFrame());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Input contact address"));
+    dlg.show();
+    EXPECT_GE(dlg.width(), platform::CaptionFit::NeededWidth(&dlg));
+    dlg.close();
 }
 
 TEST_F(LadderWindow, OpensByExtensionAndRefusesADamagedFile)
