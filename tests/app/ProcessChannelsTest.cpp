@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -54,6 +55,15 @@ std::vector<std::string> Serve(SingleInstanceServer& server, std::chrono::millis
         std::erase_if(peers, [&](std::uint64_t id) { return server.PeerFd(id) < 0; });
     }
     return cmds;
+}
+
+// The program closed its end: the end of the stream (or a reset), never
+// "nothing yet".
+bool ClosedByThePeer(int fd)
+{
+    char c = 0;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 int ConnectRaw(const std::string& path)
@@ -115,28 +125,33 @@ TEST(SingleInstance, IdlePeersNeitherDelayAnotherNorStayPastTheirDeadline)
     for (int fd : idle)
         ASSERT_GE(fd, 0);
 
+    // The idle peers are taken first; then the real open comes.
+    (void)Serve(server, std::chrono::milliseconds(100), [&](const auto&) { return server.PeerCount() == 9; });
+    ASSERT_EQ(server.PeerCount(), 9u);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(HandOverToRunningInstance(sock, {"/x/real.ksq"}) ? 0 : 1);
+    bool handed = false;
+    std::thread shell([&] { handed = HandOverToRunningInstance(sock, {"/x/real.ksq"}); });
     auto cmds = Serve(server, std::chrono::milliseconds(5000), [](const auto& c) { return !c.empty(); });
-    const auto served = std::chrono::steady_clock::now() - start;
+    const auto served = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const std::size_t waiting = server.PeerCount();
+    shell.join();
+    EXPECT_TRUE(handed);
     ASSERT_EQ(cmds, std::vector<std::string>{"[open(\"/x/real.ksq\")]"});
-    EXPECT_LT(served, SingleInstanceServer::kPeerDeadline) << "served before any idle peer is dropped";
-    EXPECT_EQ(server.PeerCount(), 9u) << "the idle peers wait for their deadline";
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Served at once: the idle peers (each would have held it a deadline long)
+    // are all still waiting for theirs.
+    EXPECT_LT(served, SingleInstanceServer::kPeerDeadline) << served.count() << " ms";
+    EXPECT_GE(waiting, 9u) << "the idle peers wait for their deadline";
 
     // At their deadline they go; the half command is never run.
     cmds = Serve(server, SingleInstanceServer::kPeerDeadline + std::chrono::milliseconds(500),
                  [&](const auto&) { return server.PeerCount() == 0; });
     EXPECT_TRUE(cmds.empty());
     EXPECT_EQ(server.PeerCount(), 0u);
-    char c = 0;
-    EXPECT_EQ(::recv(partial, &c, 1, 0), 0) << "closed by the program";
-    for (int fd : idle)
+    EXPECT_TRUE(ClosedByThePeer(partial));
+    for (int fd : idle) {
+        EXPECT_TRUE(ClosedByThePeer(fd));
         ::close(fd);
+    }
     ::close(partial);
     std::filesystem::remove_all(dir);
 }

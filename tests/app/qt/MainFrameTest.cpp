@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -458,22 +459,26 @@ TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
     RunEventsUntil([] { return false; }, 50);
     QElapsedTimer t;
     t.start();
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(HandOverToRunningInstance(sock, {file}) ? 0 : 1);
-    ASSERT_TRUE(RunEventsUntil([&] { return f->MdiArea()->subWindowList().size() == 1; }, 10000));
-    EXPECT_LT(t.elapsed(), 1000) << "the open waited for idle peers";
-    int status = 0;
-    ASSERT_TRUE(RunEventsUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 5000));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    bool handed = false;
+    std::thread shell([&] { handed = HandOverToRunningInstance(sock, {file}); });
+    const bool opened = RunEventsUntil([&] { return f->MdiArea()->subWindowList().size() == 1; }, 10000);
+    const auto elapsed = t.elapsed();
+    // The shell waits (bounded) for the program to close its end.
+    RunEventsUntil([&] { return app.InstanceServer().PeerCount() <= 8; }, 3000);
+    shell.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(handed);
+    EXPECT_LT(elapsed, 1000) << "the open waited for idle peers";
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Document()->Path(), file);
     // The idle peers are closed at their deadline.
     EXPECT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 0; }, 3000));
-    char c = 0;
     for (int fd : idle) {
-        EXPECT_EQ(::recv(fd, &c, 1, 0), 0);
+        char c = 0;
+        // Closed: the end of the stream (or a reset), never "nothing yet".
+        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << errno;
         ::close(fd);
     }
     f->close();
