@@ -18,11 +18,14 @@
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CModemLine.h"
+#include "editor/EditorStrings.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "comm/qt/CDlgModemConnect.h"
 #include "editor/LadderEditorGlobals.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Settings.h"
 #include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtPrompt.h"
@@ -34,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 
 namespace korveld::app {
@@ -85,6 +89,11 @@ CKorveldApp::CKorveldApp() = default;
 
 CKorveldApp::~CKorveldApp()
 {
+    for (auto& [id, w] : peerWatches_) {
+        delete w.notifier;
+        delete w.timer;
+    }
+    peerWatches_.clear();
     comm::SetModemUi(nullptr, nullptr);
     platform::QtPrompt::SetParentWindow(nullptr);
 }
@@ -143,6 +152,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     platform::CaptionFit::Install();
     comm::State().automaticTransferState = o.autoTransferState;
     ControllingChannel::IgnoreSigPipe();
+    platform::IgnoreFileSizeSignal();
     Controller().Open(o.controllingFd);
 
     // The connections exist before anything of the run uses them.
@@ -274,9 +284,24 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
         }
     if (!tmpl->makeDocument)
         return nullptr;
-    auto doc = tmpl->makeDocument();
-    if (!doc || !doc->OnOpenDocument(path))
+    // Open, drop, recent file and a second start all come here: a folder or a
+    // FIFO named like a document is refused before any reader opens it (a FIFO
+    // would hold the windows for ever), and no reader's exception goes further.
+    auto refuse = [this] {
+        frame_->SetStatusText(0, editor::str::kReadFailedStatus);
+        platform::ShowMessage(editor::str::kReadFailed);
         return nullptr;
+    };
+    if (!platform::IsReadableRegularFile(path))
+        return refuse();
+    std::unique_ptr<CDocument> doc;
+    try {
+        doc = tmpl->makeDocument();
+        if (!doc || !doc->OnOpenDocument(path))
+            return nullptr;
+    } catch (const std::exception&) {
+        return refuse();
+    }
     doc->SetPathName(path, true);
     if (doc->Title().empty()) {
         auto slash = path.find_last_of('/');
@@ -369,12 +394,47 @@ bool CKorveldApp::OnDdeCommand(const std::string& command)
 
 void CKorveldApp::ServeInstanceSocket()
 {
-    for (const auto& c : server_.AcceptCommands(std::chrono::milliseconds(1000)))
+    const auto now = std::chrono::steady_clock::now();
+    for (std::uint64_t id : server_.AcceptPeers(now)) {
+        // Each peer is read as its bytes come, and dropped at its deadline.
+        auto* n = new QSocketNotifier(server_.PeerFd(id), QSocketNotifier::Read, this);
+        connect(n, &QSocketNotifier::activated, this, [this, id] { ServeInstancePeer(id); });
+        auto* t = new QTimer(this);
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, [this, id] { EndInstancePeer(id); });
+        t->start(SingleInstanceServer::kPeerDeadline);
+        peerWatches_[id] = {n, t};
+    }
+}
+
+void CKorveldApp::ServeInstancePeer(std::uint64_t id)
+{
+    SingleInstanceServer::PeerRead r = server_.ReadPeer(id);
+    if (r.done)
+        EndInstancePeer(id);
+    if (r.commands.empty())
+        return;
+    // A command may ask (send-only mode): the peer is settled first.
+    for (const auto& c : r.commands)
         OnDdeCommand(c);
     if (frame_) {
         frame_->raise();
         frame_->activateWindow();
     }
+}
+
+void CKorveldApp::EndInstancePeer(std::uint64_t id)
+{
+    auto it = peerWatches_.find(id);
+    if (it != peerWatches_.end()) {
+        // The watch ends before its descriptor is closed.
+        it->second.notifier->setEnabled(false);
+        it->second.notifier->deleteLater();
+        it->second.timer->stop();
+        it->second.timer->deleteLater();
+        peerWatches_.erase(it);
+    }
+    server_.DropPeer(id);
 }
 
 void CKorveldApp::OnAppAbout()

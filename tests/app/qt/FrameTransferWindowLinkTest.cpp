@@ -245,8 +245,10 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     const auto socketPath = DefaultInstanceSocketPath();
     ASSERT_TRUE(socketPath.has_value());
     std::thread shell([&] { (void)HandOverToRunningInstance(*socketPath, {sent}); });
-    app_->ServeInstanceSocket();
+    // The program reads the shell's peer from its event loop.
+    const bool asked = PumpUntil([&] { return !prompt->Shown().empty(); });
     shell.join();
+    ASSERT_TRUE(asked);
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "\"" + sent + "\"" + Text(62667));
     EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
