@@ -37,8 +37,11 @@ public:
     bool Cancel();
     [[nodiscard]] bool IsCancelled() const { return state_.load() == kCancelled; }
 
-    // Starts the thread at low priority; it keeps itself alive until it has reported.
+    // Hands the exchange to its port's kept worker (low priority, one exchange
+    // at a time, in the order started); it stays alive until it has reported.
     static void Launch(std::shared_ptr<CCommThread> self);
+    // The worker's side: runs the exchange and reports it.
+    static void Perform(std::shared_ptr<CCommThread> self);
     // Workers that have not finished yet, process-wide (tests wait for 0).
     [[nodiscard]] static int LiveWorkers();
     static bool WaitForNoWorkers(std::chrono::milliseconds timeout);
