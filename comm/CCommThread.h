@@ -1,7 +1,8 @@
 #pragma once
-// The worker of one request: takes the port's mutex for the whole exchange,
-// runs the link protocol of the port's transport, and reports the result to
-// the request's window unless the request was cancelled first.
+// One request's exchange: run on its port's kept worker (CPortWorker), it
+// takes the port's mutex for the whole exchange, runs the link protocol of the
+// port's transport, and reports the result to the request's window unless the
+// request was cancelled first.
 
 #include "comm/FrameCodec.h"
 #include "platform/CancelToken.h"
@@ -42,7 +43,7 @@ public:
     static void Launch(std::shared_ptr<CCommThread> self);
     // The worker's side: runs the exchange and reports it.
     static void Perform(std::shared_ptr<CCommThread> self);
-    // Workers that have not finished yet, process-wide (tests wait for 0).
+    // Exchanges started and not finished yet, process-wide (tests wait for 0).
     [[nodiscard]] static int LiveWorkers();
     static bool WaitForNoWorkers(std::chrono::milliseconds timeout);
 
