@@ -10,6 +10,7 @@
 // program generated in memory.
 #include "editor/CDocLadder.h"
 #include "editor/UndoLimits.h"
+#include "ladder/BlockPool.h"
 #include "ladder/CProgramChecks.h"
 
 #include "support/ProgramGenerator.h"
@@ -39,27 +40,6 @@ double PeakMegabytes()
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void BM_EditWithUndoStep(benchmark::State& state)
-{
-    korveld::editor::DocSettings().undo = {1, 10, 20, 5};
-    CDocLadder doc;
-    korveld::bench::ProgramGenerator::Generate(*doc.GetProgram(), static_cast<std::size_t>(state.range(0)));
-    const std::int32_t line = doc.GetLineCount() / 2;
-    bool insert = true;
-    for (auto _ : state) {
-        const int step = doc.BeginUndoStep();
-        if (insert)
-            doc.InsertLines(line, 1, false);
-        else
-            doc.DeleteLines(line, 1);
-        doc.EndUndoStep(step);
-        insert = !insert;
-    }
-    state.counters["records"] = doc.UndoList().Count();
-    state.counters["peak_MB"] = PeakMegabytes();
-    (void)doc.WaitForPendingFrees(std::chrono::seconds(30));
-}
-BENCHMARK(BM_EditWithUndoStep)->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 // Bytes taken from the heap, large blocks (the model's slabs) included.
 double HeapMegabytes()
@@ -76,7 +56,9 @@ void BM_BackToBackEdits(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The program as generated, kept while the file is opened so that
-        // nothing freed is reused by the open.
+        // nothing freed is reused by the open. Only a process's first
+        // programs are all new memory (this benchmark runs first).
+        const bool firstPrograms = korveld::ladder::BlockPool::SlabBytes() == 0;
         const double beforeGenerated = HeapMegabytes();
         CDocLadder generated;
         korveld::bench::ProgramGenerator::Generate(*generated.GetProgram(), words);
@@ -144,17 +126,35 @@ void BM_BackToBackEdits(benchmark::State& state)
         state.counters["p95_ms"] = at(0.95);
         state.counters["p99_ms"] = at(0.99);
         state.counters["max_ms"] = sorted.back();
-        // Only the process's first programs are all new memory; later runs
-        // reuse the blocks of the freed ones.
-        static bool firstRun = true;
-        if (firstRun) {
+        if (firstPrograms) {
             state.counters["generated_MB"] = generatedMB;
             state.counters["opened_MB"] = openedMB;
         }
-        firstRun = false;
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BackToBackEdits)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EditWithUndoStep(benchmark::State& state)
+{
+    korveld::editor::DocSettings().undo = {1, 10, 20, 5};
+    CDocLadder doc;
+    korveld::bench::ProgramGenerator::Generate(*doc.GetProgram(), static_cast<std::size_t>(state.range(0)));
+    const std::int32_t line = doc.GetLineCount() / 2;
+    bool insert = true;
+    for (auto _ : state) {
+        const int step = doc.BeginUndoStep();
+        if (insert)
+            doc.InsertLines(line, 1, false);
+        else
+            doc.DeleteLines(line, 1);
+        doc.EndUndoStep(step);
+        insert = !insert;
+    }
+    state.counters["records"] = doc.UndoList().Count();
+    state.counters["peak_MB"] = PeakMegabytes();
+    (void)doc.WaitForPendingFrees(std::chrono::seconds(30));
+}
+BENCHMARK(BM_EditWithUndoStep)->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 } // namespace
