@@ -31,22 +31,26 @@ void CopyWorkers::RunAll(std::span<const std::function<void()>> jobs)
     Batch batch;
     {
         std::lock_guard<std::mutex> guard(lock_);
+        try {
+            for (std::size_t i = 1; i < jobs.size(); ++i)
+                queue_.push_back({&jobs[i], &batch});
+        } catch (...) {
+            // Nothing has started: no item may outlive the batch.
+            std::erase_if(queue_, [&](const Item& i) { return i.batch == &batch; });
+            throw;
+        }
         batch.left = jobs.size() - 1;
-        for (std::size_t i = 1; i < jobs.size(); ++i)
-            queue_.push_back({&jobs[i], &batch});
         // A thread more for every waiting job no idle thread can take; past
         // the limit the jobs wait their turn. A thread the system refuses
-        // leaves its jobs to the loop below.
-        while (idle_ < queue_.size() && threads_.size() < kMaxThreads) {
-            try {
-                if (starter_)
-                    threads_.push_back(starter_([this] { Work(); }));
-                else
-                    threads_.emplace_back([this] { Work(); });
-            } catch (...) {
-                break;
+        // leaves its jobs to the loop below. The room is made first, so that
+        // a started thread is always kept.
+        try {
+            threads_.reserve(kMaxThreads);
+            while (idle_ < queue_.size() && threads_.size() < kMaxThreads) {
+                threads_.push_back(starter_ ? starter_([this] { Work(); }) : std::thread([this] { Work(); }));
+                ++idle_;
             }
-            ++idle_;
+        } catch (...) {
         }
     }
     wake_.notify_all();
