@@ -191,11 +191,13 @@ void* BlockPool::AllocateSlow()
             c.head = b.head;
             c.count = b.count;
         } else {
-            const std::size_t bytes = std::max(c.nextSlab != 0 ? c.nextSlab : kFirstSlabBytes, blockSize_);
-            c.nextSlab = std::min(bytes * 2, kSlabBytes);
+            const std::size_t wanted = std::max(c.nextSlab != 0 ? c.nextSlab : kFirstSlabBytes, blockSize_);
+            c.nextSlab = std::min(wanted * 2, kSlabBytes);
+            // Whole blocks only: no slab ends in a piece too small for one.
+            const std::size_t bytes = wanted / blockSize_ * blockSize_;
             auto slab = std::make_unique_for_overwrite<std::byte[]>(bytes);
             c.bump = slab.get();
-            c.bumpEnd = c.bump + bytes / blockSize_ * blockSize_;
+            c.bumpEnd = c.bump + bytes;
             Poison(c.bump, static_cast<std::size_t>(c.bumpEnd - c.bump));
             s.slabs.push_back(std::move(slab));
             Registry& r = TheRegistry();
