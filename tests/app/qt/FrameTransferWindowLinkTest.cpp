@@ -237,9 +237,10 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
            }();
     const Bytes written = {0x80, 0x01, 0xC0, 0x10, 0x80, 0x03, 0xC0, 0x11, 0xFF, 0xFF};
     EXPECT_NE(ControllerProgram(plc_, written.size()), written) << "nothing written yet";
+    // The start file in the ladder editor, and the online window of the read a
+    // driven start makes once it has read the controller's program.
+    ASSERT_TRUE(PumpUntil([&] { return frame->MdiArea()->subWindowList().size() == 2; }));
     const auto windowsAtStart = frame->MdiArea()->subWindowList().size();
-    // The start file in the ladder editor, and the online window of the read a driven start makes.
-    EXPECT_EQ(windowsAtStart, 2);
 
     // The shell's open of the file, handed over as a second start hands it.
     const auto socketPath = DefaultInstanceSocketPath();
