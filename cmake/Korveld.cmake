@@ -14,7 +14,8 @@ function(korveld_library folder)
   set(name korveld_${folder})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
                                    ${PROJECT_SOURCE_DIR}/${folder}/*/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/qt/[^/]*$")
+  # app/main is the program itself, built on its own.
+  list(FILTER srcs EXCLUDE REGEX "/qt/[^/]*$|^${PROJECT_SOURCE_DIR}/app/main/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
