@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace korveld::ladder {
+namespace korveld::base {
 
 class CopyWorkers {
 public:
@@ -79,4 +79,4 @@ private:
     bool stop_ = false;
 };
 
-} // namespace korveld::ladder
+} // namespace korveld::base

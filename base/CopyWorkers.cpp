@@ -1,11 +1,11 @@
-#include "ladder/CopyWorkers.h"
+#include "base/CopyWorkers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
 
-namespace korveld::ladder {
+namespace korveld::base {
 
 CopyWorkers& CopyWorkers::Instance()
 {
@@ -221,4 +221,4 @@ void CopyWorkers::Work()
     }
 }
 
-} // namespace korveld::ladder
+} // namespace korveld::base

@@ -1,6 +1,6 @@
 // Kept threads running one function over many indices, with the results
 // taken on the calling thread in index order while the others go on.
-#include "ladder/CopyWorkers.h"
+#include "base/CopyWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace korveld::ladder {
+namespace korveld::base {
 namespace {
 
 constexpr std::size_t kCount = 64;
@@ -215,4 +215,4 @@ TEST(CopyWorkersInOrder, AThrowingIndexIsRethrownAfterTheIndicesBeforeItAreTaken
 }
 
 } // namespace
-} // namespace korveld::ladder
+} // namespace korveld::base

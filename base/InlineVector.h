@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace korveld::ladder {
+namespace korveld::base {
 
 template <typename T, std::size_t N>
 class InlineVector {
@@ -89,4 +89,4 @@ private:
     std::uint32_t size_ = 0;
 };
 
-} // namespace korveld::ladder
+} // namespace korveld::base

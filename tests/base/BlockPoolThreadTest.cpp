@@ -1,9 +1,7 @@
 // The block pool behind the model's small objects: blocks made on one thread
 // and freed on another (the undo records freed in the background) come back
 // for reuse, and nothing is lost when the freeing thread ends.
-#include "ladder/BlockPool.h"
-#include "ladder/CContactCell.h"
-#include "ladder/CLadderProgram.h"
+#include "base/BlockPool.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace korveld::ladder {
+namespace korveld::base {
 namespace {
 
 struct Block48 {
@@ -78,29 +76,5 @@ TEST(BlockPool, BlocksFreedOnOtherThreadsComeBack)
     EXPECT_LE(BlockPool::SlabBytes(), slabs + 8 * 64 * 1024);
 }
 
-TEST(BlockPool, ProgramsMadeAndFreedOnThreadsConcurrently)
-{
-    // Programs built and freed on four threads at once; the sanitizers watch
-    // the pool's lists.
-    auto work = [] {
-        for (int n = 0; n < 20; ++n) {
-            auto program = std::make_unique<CLadderProgram>();
-            program->NewProgram(0);
-            for (int i = 0; i < 20; ++i)
-                program->InsertLines(0, 3, false);
-            auto copy = std::make_unique<CLadderProgram>();
-            copy->CopyForUndo(*program);
-            EXPECT_EQ(copy->GetLineCount(), program->GetLineCount());
-            std::thread freeing([p = std::move(program)]() mutable { p.reset(); });
-            freeing.join();
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back(work);
-    for (auto& t : threads)
-        t.join();
-}
-
 } // namespace
-} // namespace korveld::ladder
+} // namespace korveld::base

@@ -4,13 +4,13 @@
 // block pool, and kept from then on, so a reference to it stays valid for
 // the holder's life. Without one, the text is the shared empty string.
 
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 
-namespace korveld::ladder {
+namespace korveld::base {
 
 class LazyText {
 public:
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<Block> text_;
 };
 
-} // namespace korveld::ladder
+} // namespace korveld::base

@@ -29,7 +29,7 @@
 #endif
 #endif
 
-namespace korveld::ladder {
+namespace korveld::base {
 
 namespace pooldetail {
 struct FreeBlock {
@@ -114,13 +114,13 @@ private:
 public:                                                                                                            \
     static void* operator new(std::size_t n)                                                                       \
     {                                                                                                              \
-        return n == sizeof(Class) ? ::korveld::ladder::BlockPool::For<sizeof(Class), alignof(Class)>().Allocate() \
+        return n == sizeof(Class) ? ::korveld::base::BlockPool::For<sizeof(Class), alignof(Class)>().Allocate() \
                                   : ::operator new(n);                                                             \
     }                                                                                                              \
     static void operator delete(void* p, std::size_t n) noexcept                                                   \
     {                                                                                                              \
         if (n == sizeof(Class))                                                                                    \
-            ::korveld::ladder::BlockPool::For<sizeof(Class), alignof(Class)>().Deallocate(p);                      \
+            ::korveld::base::BlockPool::For<sizeof(Class), alignof(Class)>().Deallocate(p);                      \
         else                                                                                                       \
             ::operator delete(p);                                                                                  \
     }
@@ -162,4 +162,4 @@ struct PoolArrayAllocator {
     }
 };
 
-} // namespace korveld::ladder
+} // namespace korveld::base

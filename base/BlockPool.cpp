@@ -1,4 +1,4 @@
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace korveld::ladder {
+namespace korveld::base {
 
 thread_local pooldetail::ThreadCaches pooldetail::tCaches;
 
@@ -279,4 +279,4 @@ std::size_t BlockPool::BlocksInUse() const
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-} // namespace korveld::ladder
+} // namespace korveld::base
