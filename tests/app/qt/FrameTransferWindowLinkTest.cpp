@@ -333,7 +333,8 @@ TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
     // One byte of the second circuit's contact changed in the controller.
     LoadController(plc_, Words(0x8004));
     EXPECT_EQ(verify(), std::vector<std::string>{"00001" + Text(kIdsCircuitsDiffer)});
-    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsCircuitsDiffer));
+    // The box names the difference; the pane says the verify has run.
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsVerified));
     EXPECT_EQ(defaults, (std::vector<std::string>{"", path})) << "the last file is the next default";
     EXPECT_FALSE(frame->Online().State().fileSidePending);
 }
