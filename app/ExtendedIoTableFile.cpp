@@ -1,32 +1,32 @@
 #include "app/ExtendedIoTableFile.h"
 
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace korveld::app {
 
 bool ExtendedIoTableFile::WriteTableFile(const std::string& path, const std::uint8_t (&slots)[16])
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string text;
     for (std::uint8_t s : slots)
-        out << (s == 1 ? "IO\r\n" : "XY\r\n");
-    return static_cast<bool>(out.flush());
+        text += s == 1 ? "IO\r\n" : "XY\r\n";
+    return platform::WriteFileReplacing(path, text);
 }
 
 bool ExtendedIoTableFile::ReadTableFile(const std::string& path, std::uint8_t (&slots)[16])
 {
     std::fill(std::begin(slots), std::end(slots), 0);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const auto bytes = platform::ReadRegularFile(path);
+    if (!bytes)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::size_t n = 0;
     std::string line;
     while (n < 16 && std::getline(in, line)) {

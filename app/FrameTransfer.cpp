@@ -9,6 +9,7 @@
 #include "comm/RegisterVerify.h"
 #include "ladder/CLadderProgram.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 
 #include <algorithm>
@@ -42,27 +43,20 @@ constexpr std::uint64_t kMaxProgramFile = 0x400000;
 // The whole file; nullopt when it cannot be opened, an empty buffer when it is too large.
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    const auto size = platform::RegularFileSize(path);
+    if (!size)
         return std::nullopt;
-    const auto end = in.tellg();
-    if (end < 0 || static_cast<std::uint64_t>(end) > kMaxProgramFile)
+    if (*size > kMaxProgramFile)
         return std::vector<std::uint8_t>{};
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(end));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    b.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return b;
+    return platform::ReadRegularFile(path, static_cast<std::size_t>(*size));
 }
 
 // At most n bytes of the file, zeros where it is shorter (as the register verify pads).
 std::optional<std::vector<std::uint8_t>> ReadPadded(const std::string& path, std::size_t n)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<std::uint8_t> b(n, 0);
-    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(n));
+    auto b = platform::ReadRegularFile(path, n);
+    if (b)
+        b->resize(n, 0);
     return b;
 }
 
@@ -73,8 +67,8 @@ constexpr std::size_t kSizeWordOffset = 0x113E;
 
 int CheckProgramFile(const std::string& path)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    // Checked without blocking first: a FIFO would hold the stream's open.
+    if (!platform::IsReadableRegularFile(path))
         return kProgramFileCannotOpen;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
@@ -146,8 +140,7 @@ void FrameTransfer::OnFileVerify()
                 continue;
             }
         }
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary) || kind == VerifyKind::Unknown) {
+        if (!platform::IsReadableRegularFile(path) || kind == VerifyKind::Unknown) {
             // An unknown kind never arms the file-side read: the next online
             // read would otherwise land in a comparison.
             (void)ShowMessage(kIdsCannotOpenFile);

@@ -7,6 +7,7 @@
 #include "comm/ControllerImageLayout.h"
 #include "comm/FrameCodec.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFileWrite.h"
 #include "plcdef/NumberText.h"
 #include "res/StringTable.h"
 
@@ -300,11 +301,9 @@ bool OnlineReadChain::OnReply(int result, std::int32_t tag, const comm::CPlcRequ
         }
         plcdef::SwapWordBytes(s.linkBuffer.data(), s.linkBuffer.size());
         if (!s.linkTableFileName.empty()) {
-            std::ofstream out(s.linkTableFileName, std::ios::binary | std::ios::trunc);
-            if (out)
-                out.write(reinterpret_cast<const char*>(s.linkBuffer.data()),
-                          static_cast<std::streamsize>(s.linkTotal));
-            const bool written = out && out.flush();
+            const bool written = platform::WriteFileReplacing(
+                s.linkTableFileName,
+                std::span<const std::uint8_t>(s.linkBuffer.data(), std::min(s.linkTotal, s.linkBuffer.size())));
             op_.FinishOnline(written ? kFinishDone : kFinishCannotOpenFile, kOnlineLink);
             host.ReportTransferResult(written ? 0 : kFinishCannotOpenFile);
             // Nothing else ends this file-side read: the second of data and window clears it.

@@ -1,6 +1,7 @@
 #include "app/OnlineWriteChain.h"
 
 #include "app/COnlineOperation.h"
+#include "app/LinkTableFile.h"
 #include "app/OnlineStrings.h"
 #include "comm/CommState.h"
 #include "comm/ControllerImageLayout.h"
@@ -8,7 +9,6 @@
 #include "res/StringTable.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace korveld::app {
@@ -202,13 +202,10 @@ int OnlineWriteChain::BuildLinkImage()
     const std::size_t capacity = comm::GetLinkTableBufferSize(host.PlcKind());
     s.linkTotal = 0;
     if (!s.linkTableFileName.empty()) {
-        std::ifstream in(s.linkTableFileName, std::ios::binary);
-        if (!in)
+        const auto fileWords = LinkTableFile::ReadFileWords(s.linkTableFileName);
+        if (!fileWords)
             return 2;
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::uint16_t> words(bytes.size() / 2);
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        const std::vector<std::uint16_t>& words = *fileWords;
         auto table = host.MakeLinkTable(1);
         if (!table)
             return 3;

@@ -98,6 +98,8 @@ std::optional<std::string> DefaultInstanceSocketPath()
 
 SingleInstanceServer::~SingleInstanceServer()
 {
+    for (const Peer& p : peers_)
+        ::close(p.fd);
     if (fd_ >= 0) {
         ::close(fd_);
         ::unlink(path_.c_str());
@@ -130,58 +132,122 @@ bool SingleInstanceServer::Listen(const std::string& socketPath)
     return true;
 }
 
-std::vector<std::string> SingleInstanceServer::AcceptCommands(std::chrono::milliseconds timeout)
+std::vector<std::uint64_t> SingleInstanceServer::AcceptPeers(std::chrono::steady_clock::time_point now)
 {
-    std::vector<std::string> commands;
+    std::vector<std::uint64_t> ids;
     if (fd_ < 0)
-        return commands;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    {
-        pollfd lp{fd_, POLLIN, 0};
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-        if (::poll(&lp, 1, static_cast<int>(ms)) <= 0)
-            return commands;
+        return ids;
+    for (;;) {
+        const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (c < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            break; // EAGAIN: no one else waits
+        }
+        if (!PeerIsSameUser(c)) {
+            ++refused_;
+            ::close(c);
+            continue;
+        }
+        Peer p;
+        p.id = nextId_++;
+        p.fd = c;
+        p.deadline = now + kPeerDeadline;
+        ids.push_back(p.id);
+        peers_.push_back(std::move(p));
     }
-    int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (c < 0)
-        return commands;
-    if (!PeerIsSameUser(c)) {
-        ++refused_;
-        ::close(c);
-        return commands;
+    return ids;
+}
+
+SingleInstanceServer::Peer* SingleInstanceServer::Find(std::uint64_t id)
+{
+    for (Peer& p : peers_)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+const SingleInstanceServer::Peer* SingleInstanceServer::Find(std::uint64_t id) const
+{
+    for (const Peer& p : peers_)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+int SingleInstanceServer::PeerFd(std::uint64_t id) const
+{
+    const Peer* p = Find(id);
+    return p != nullptr ? p->fd : -1;
+}
+
+std::optional<std::chrono::steady_clock::time_point> SingleInstanceServer::PeerDeadline(std::uint64_t id) const
+{
+    const Peer* p = Find(id);
+    if (p == nullptr)
+        return std::nullopt;
+    return p->deadline;
+}
+
+SingleInstanceServer::PeerRead SingleInstanceServer::ReadPeer(std::uint64_t id)
+{
+    PeerRead r;
+    Peer* p = Find(id);
+    if (p == nullptr) {
+        r.done = true;
+        return r;
     }
-    std::string data;
     char buf[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd p{c, POLLIN, 0};
-        int r = ::poll(&p, 1, static_cast<int>(left.count()));
-        if (r < 0 && errno == EINTR)
+        const ssize_t n = ::recv(p->fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR)
             continue;
-        if (r <= 0)
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        ssize_t n = ::recv(c, buf, sizeof buf, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
+        if (n <= 0) {
+            r.done = true;
             break;
-        data.append(buf, static_cast<std::size_t>(n));
-        if (data.size() > kMaxCommandBytes)
+        }
+        p->data.append(buf, static_cast<std::size_t>(n));
+        if (p->data.size() > kMaxCommandBytes) {
+            r.done = true;
             break;
+        }
     }
-    ::close(c);
-    // Only complete commands count; a peer cut off mid-way leaves its rest.
+    // Complete commands go out at once; the rest waits for more bytes.
     std::size_t start = 0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\0') {
+    for (std::size_t i = 0; i < p->data.size(); ++i) {
+        if (p->data[i] == '\0') {
             if (i > start)
-                commands.emplace_back(data.substr(start, i - start));
+                r.commands.emplace_back(p->data.substr(start, i - start));
             start = i + 1;
         }
     }
-    return commands;
+    p->data.erase(0, start);
+    if (r.done)
+        DropPeer(id);
+    return r;
+}
+
+std::vector<std::uint64_t> SingleInstanceServer::DropExpiredPeers(std::chrono::steady_clock::time_point now)
+{
+    std::vector<std::uint64_t> ids;
+    for (const Peer& p : peers_)
+        if (p.deadline <= now)
+            ids.push_back(p.id);
+    for (std::uint64_t id : ids)
+        DropPeer(id);
+    return ids;
+}
+
+void SingleInstanceServer::DropPeer(std::uint64_t id)
+{
+    for (auto it = peers_.begin(); it != peers_.end(); ++it)
+        if (it->id == id) {
+            ::close(it->fd);
+            peers_.erase(it);
+            return;
+        }
 }
 
 bool MayHandOver(bool hasOptions, const std::vector<std::string>& files) { return !hasOptions && !files.empty(); }

@@ -75,15 +75,23 @@ void CCommThread::Launch(std::shared_ptr<CCommThread> self)
         std::lock_guard<std::mutex> g(LiveMutex());
         ++LiveCount();
     }
-    std::thread t = platform::StartLowPriorityThread([self = std::move(self)]() mutable {
-        self->Run();
-        self->End();
-        self.reset();
-        std::lock_guard<std::mutex> g(LiveMutex());
-        --LiveCount();
-        LiveCv().notify_all();
-    });
+    if (auto port = self->port_) {
+        port->RunOnWorker(std::move(self));
+        return;
+    }
+    // No port to keep a worker: a thread of its own reports the failed lock.
+    std::thread t = platform::StartLowPriorityThread([self = std::move(self)]() mutable { Perform(std::move(self)); });
     t.detach();
+}
+
+void CCommThread::Perform(std::shared_ptr<CCommThread> self)
+{
+    self->Run();
+    self->End();
+    self.reset();
+    std::lock_guard<std::mutex> g(LiveMutex());
+    --LiveCount();
+    LiveCv().notify_all();
 }
 
 int CCommThread::LiveWorkers()
@@ -308,6 +316,11 @@ int CCommThread::RunIsa()
     HeaderCheck h = CheckReplyHeader({rx.data(), kFrameHeaderSize}, e);
     if (h.verdict != HeaderVerdict::Done) {
         AcknowledgeIsa();
+        // The card hands over whatever the controller put there: an empty
+        // reply is a refusal only where the controller answers so on purpose;
+        // elsewhere it is just a reply of the wrong length.
+        if (h.verdict == HeaderVerdict::Empty && !e.emptyIsAnswer)
+            return kResultBadReply;
         return ResultOfVerdict(h.verdict);
     }
     bool ok = h.dataLength == 0 || port_->ReadIsa(kIsaReplyData, h.dataLength);

@@ -6,6 +6,7 @@
 #include "ladder/CArchiveWriter.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,16 +128,12 @@ bool CDocLadder::OnOpenDocument(const std::string& path)
         return false;
     }
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    bool ok = static_cast<bool>(in);
-    if (ok) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ok = !in.bad();
-    }
+    // A folder or a FIFO named like a program is refused before a byte is read.
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadRegularFile(path);
+    bool ok = bytes.has_value();
     if (ok) {
         image_.SetPathName(path);
-        ok = LoadBytes(bytes);
+        ok = LoadBytes(*bytes);
     }
     if (!ok) {
         if (host.setStatusText)

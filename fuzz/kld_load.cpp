@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program.NewProgram(0);
     CArchiveReader reader({data, size});
     if (program.SerializeLoad(reader) == 1) {
+        // A program has at least its END circuit, and the whole input was read.
+        if (program.GetCircuitCount() < 1 || reader.Remaining() != 0)
+            std::abort();
         // What was loaded stores and loads again.
         CArchiveWriter writer;
         program.SerializeStore(writer);

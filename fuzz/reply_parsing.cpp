@@ -11,8 +11,9 @@
 #include "platform/MemoryWindow.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,17 +30,18 @@ public:
     {
         if (offset > mem_.size() || n > mem_.size() - offset)
             return false;
-        std::memcpy(out, mem_.data() + offset, n);
+        std::copy_n(mem_.begin() + static_cast<std::ptrdiff_t>(offset), n, out);
         return true;
     }
     bool Write(std::size_t offset, const std::uint8_t* data, std::size_t n) override
     {
         if (offset > mem_.size() || n > mem_.size() - offset)
             return false;
-        std::memcpy(mem_.data() + offset, data, n);
+        std::copy_n(data, n, mem_.begin() + static_cast<std::ptrdiff_t>(offset));
         if (offset == 0 && n == 1 && data[0] == 0x02) {
-            std::size_t k = std::min(reply_.size(), mem_.size() - 3);
-            std::memcpy(mem_.data() + 3, reply_.data(), k);
+            // An empty reply's data() may be null; iterators copy nothing.
+            const std::size_t k = std::min(reply_.size(), mem_.size() - 3);
+            std::copy_n(reply_.begin(), k, mem_.begin() + 3);
             mem_[1] = status_;
         } else if (offset == 0 && n == 1 && data[0] == 0x03) {
             mem_[1] = 0;

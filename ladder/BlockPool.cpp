@@ -1,5 +1,6 @@
 #include "ladder/BlockPool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,8 @@ using pooldetail::tCaches;
 // Blocks a thread keeps before it hands a batch to the shared list, and the
 // size of that batch.
 constexpr std::size_t kBatch = 256;
-constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kSlabBytes = 16 * 1024;
+constexpr std::size_t kFirstSlabBytes = 4 * 1024;
 
 // A free block's first bytes hold the list link; under the address sanitizer
 // the rest of it is poisoned, so a use after free is still reported.
@@ -189,14 +191,18 @@ void* BlockPool::AllocateSlow()
             c.head = b.head;
             c.count = b.count;
         } else {
-            auto slab = std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
+            const std::size_t wanted = std::max(c.nextSlab != 0 ? c.nextSlab : kFirstSlabBytes, blockSize_);
+            c.nextSlab = std::min(wanted * 2, kSlabBytes);
+            // Whole blocks only: no slab ends in a piece too small for one.
+            const std::size_t bytes = wanted / blockSize_ * blockSize_;
+            auto slab = std::make_unique_for_overwrite<std::byte[]>(bytes);
             c.bump = slab.get();
-            c.bumpEnd = c.bump + kSlabBytes / blockSize_ * blockSize_;
+            c.bumpEnd = c.bump + bytes;
             Poison(c.bump, static_cast<std::size_t>(c.bumpEnd - c.bump));
             s.slabs.push_back(std::move(slab));
             Registry& r = TheRegistry();
             std::lock_guard<std::mutex> rg(r.lock);
-            r.slabBytes += kSlabBytes;
+            r.slabBytes += bytes;
         }
     }
     void* p;

@@ -10,6 +10,9 @@
 // than it allocates (the thread that frees discarded undo records) hands
 // batches to a shared list under a lock, where allocating threads pick them
 // up. Slabs are never given back: a program's blocks are reused by the next.
+// A thread's slabs of one size start small and grow: each of the dozen
+// threads that decode or copy a program leaves its last slab of every size
+// part-used, and most sizes are rare.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +43,7 @@ struct Cache {
     std::byte* bump = nullptr;
     std::byte* bumpEnd = nullptr;
     std::int64_t handedOut = 0; // this thread's share of the in-use count
+    std::size_t nextSlab = 0;   // bytes of the thread's next slab of this size (0: the first)
 };
 inline constexpr int kMaxPools = 16;
 struct ThreadCaches {

@@ -59,6 +59,11 @@ int CContactCell::Decode(ImageReader& reader)
     CodeWords values;
     if (!DecodeValues(*d, words.first(d->waryBaseOpecode.size()), values))
         return 6;
+    // Bits 12-15 of the first word are the cell's flags; every other bit
+    // belongs to the opcode or a location field.
+    constexpr std::array<std::uint16_t, 1> kFlags{kTopOfColumn | kOutputFlag | kClosedOrLine | kLinkUpFlag};
+    if (!InstructionFields::HoldsOnlyItsFields(*d, words.first(d->waryBaseOpecode.size()), kFlags))
+        return 6;
 
     const LadderContext ctx = Context();
     words_ = values;

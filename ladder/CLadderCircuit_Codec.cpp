@@ -141,7 +141,9 @@ bool CLadderCircuit::Encode(ImageWriter& writer, LadderPosition& failed)
             const bool linksUp = cell.LinksUp();
             if (cell.IsContact() || linksUp)
                 lowestUsed[col] = static_cast<std::ptrdiff_t>(r);
-            if (cell.HorizontalState() == 0 || linksUp)
+            // A monitor marks a conducting cell 1 while power reaches it;
+            // it conducts all the same.
+            if (cell.Conducts() || linksUp)
                 lowestConducting[col] = static_cast<std::ptrdiff_t>(r);
         }
     }

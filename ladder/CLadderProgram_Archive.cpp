@@ -91,7 +91,14 @@ public:
             return false;
         s = static_cast<std::int32_t>(v);
         // -1 absent, 0 present, 1 powered (a program saved while monitoring).
-        return s >= -1 && s <= 1;
+        // Power is what a monitor showed at the time, not part of the
+        // program: it is loaded as present, or the element would be taken
+        // for one that is not there wherever "present" means state 0.
+        if (s < -1 || s > 1)
+            return false;
+        if (s == 1)
+            s = 0;
+        return true;
     }
 
     bool Flag(bool& f)
@@ -325,7 +332,9 @@ int CLadderProgram::SerializeLoad(CArchiveReader& ar)
     LadderContext context{&refs_, 0};
     Loader load(ar, context, &lineIndex_);
     std::uint32_t count = 0;
-    if (!load.Count(count, kMinCircuitBytes))
+    // Every program ends with its END circuit, so a stored one has at least
+    // one circuit; none is a damaged file.
+    if (!load.Count(count, kMinCircuitBytes) || count == 0)
         return 0;
     std::vector<std::unique_ptr<CLadderCircuit>> circuits;
     circuits.reserve(count);
@@ -342,6 +351,9 @@ int CLadderProgram::SerializeLoad(CArchiveReader& ar)
     for (auto& [text, comment] : pairs)
         if (!ar.ReadString(text) || !ar.ReadString(comment))
             return 0;
+    // The comments end the file; anything behind them is not ours to drop.
+    if (ar.Remaining() != 0)
+        return 0;
 
     DeleteAllCircuits();
     headerValues_.CopyFrom(header);

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] CContactCell MakeCell() const { return CContactCell(Context()); }
 
     [[nodiscard]] COutputBox* Box() const { return box_.get(); }
+    // Starts the loads of the cells and the box (before the row is freed).
+    void PrefetchParts() const;
     // Replaces the box (resetting the other parts of the old one's multi-row
     // instruction) and links the new one with the boxes above and below.
     void SetBox(std::unique_ptr<COutputBox> box);

@@ -74,8 +74,10 @@ std::size_t CLadderRow::PushableCells() const
         const CContactCell& c = *it;
         if (c.LinksUp())
             break;
-        bool empty = c.Kind() == CContactCell::kEmpty && !c.Conducts();
-        if (!empty && c.Kind() != CContactCell::kLine)
+        // An empty-looking cell that the row below joins by its link up is
+        // no free room: the cell pushed into its column would take the link
+        // and join the row's path to the one below.
+        if (!c.IsEmpty() && c.Kind() != CContactCell::kLine)
             break;
         ++n;
     }

@@ -10,6 +10,8 @@
 #include "ladder/InstructionFields.h"
 #include "ladder/InstructionText.h"
 
+#include <array>
+
 namespace korveld::ladder {
 
 namespace {
@@ -65,6 +67,12 @@ bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const p
         if (!d || !InstructionFields::Extract(*d, w, values))
             return false;
         const bool byteAccess = type == kByteDevice || type == kByteIndirect;
+        // Bit 0 tells the low byte from the high one, in the forms that
+        // address a byte; anywhere else it is no field of the operand.
+        const std::array<std::uint16_t, 1> byteBit{
+            static_cast<std::uint16_t>(byteAccess && d->LocationAppend != plcdef::VALUE_ARG_LOCATION_STRAIGHT)};
+        if (!InstructionFields::HoldsOnlyItsFields(*d, w, byteBit))
+            return false;
         const std::uint16_t extra = byteAccess ? ((word & 1) ? 2 : 1) : 0;
         if (d->LocationAppend == plcdef::VALUE_ARG_LOCATION_RELAY) {
             if (!values.PushBack(extra))
@@ -79,7 +87,7 @@ bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const p
         code = static_cast<std::uint32_t>(d->Code);
     } else if (type == kBitDevice) {
         const plcdef::CBitArgument* d = image_config::DetectBitArgument(w, sel);
-        if (!d || !InstructionFields::Extract(*d, w, values))
+        if (!d || !InstructionFields::Extract(*d, w, values) || !InstructionFields::HoldsOnlyItsFields(*d, w, {}))
             return false;
         if (d->LocationAppend == plcdef::BIT_ARG_LOCATION_EX_TC && !values.Empty())
             values.Set(0, static_cast<std::uint16_t>(values[0] + 4));
@@ -87,11 +95,14 @@ bool DecodeOperand(COperand& op, std::uint32_t type, std::uint16_t word, const p
         code = static_cast<std::uint32_t>(d->Code);
     } else if (type == kPort) {
         const plcdef::CPortArgument* d = image_config::DetectPortArgument(w, sel);
-        if (!d || !InstructionFields::Extract(*d, w, values))
+        if (!d || !InstructionFields::Extract(*d, w, values) || !InstructionFields::HoldsOnlyItsFields(*d, w, {}))
             return false;
         text = InstructionText::PortOperand(*d, values.View());
         code = static_cast<std::uint32_t>(d->Code);
     } else if (type == kWordConstant || type == kByteConstant) {
+        // A byte constant has its word's low byte only.
+        if (type == kByteConstant && (word & 0xFF00) != 0)
+            return false;
         const std::uint16_t value = type == kWordConstant ? word : static_cast<std::uint16_t>(word & 0xFF);
         op.SetKind(type);
         op.SetValue(value);

@@ -100,6 +100,18 @@ int COutputBox::Decode(ImageReader& reader)
     CodeWords values;
     if (!DecodeValues(*d, words.first(base), *this, reader.lookups, values))
         return 6;
+    // Besides the opcode and the location fields the words carry the flags
+    // of the first word, a function's operand word (modifiers, operand count
+    // and the types of the operands it counts) and the step number of SSR.
+    std::array<std::uint16_t, 2> other{kOutputFlag | kLastFlag, 0};
+    if (base >= 2 && d->LocationAppend == plcdef::COIL_LOCATION_FUNCTION) {
+        const unsigned count = (words[1] >> 12) & 3u;
+        other[1] = static_cast<std::uint16_t>(0xF000u | ((1u << (4 * count)) - 1u));
+    } else if (base >= 2 && d->ArgumentType == plcdef::COIL_ARGUMENT_SSR) {
+        other[1] = 0x000F;
+    }
+    if (!InstructionFields::HoldsOnlyItsFields(*d, words.first(base), other))
+        return 6;
     const int operandWords = operands_.Decode(words, *d, values.View(), reader.lookups);
     if (operandWords == -8)
         return 8;

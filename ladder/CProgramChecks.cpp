@@ -3,6 +3,7 @@
 #include "ladder/CheckModelAccess.h"
 #include "ladder/CopyWorkers.h"
 #include "ladder/ImageWriter.h"
+#include "platform/Globals.h"
 #include "platform/Settings.h"
 #include "plcdef/CFunctionDef.h"
 
@@ -43,11 +44,13 @@ std::uint32_t CheckStatusStringId(int status)
 
 BuildCheckOptions BuildCheckOptions::FromSettings()
 {
-    const platform::ISettingsStore& store = platform::SettingsStore();
+    // The run's copy, which the option pages change when they are applied;
+    // the store itself is written only at exit.
+    const platform::GlobalSettings& g = platform::Globals();
     BuildCheckOptions o;
-    o.checkTasksDefined = store.Number("AllCheckTask", 1) != 0;
-    o.checkSubroutinesDefined = store.Number("AllCheckSub", 1) != 0;
-    o.checkDualCoils = store.Number("AllCheckCoil", 1) != 0;
+    o.checkTasksDefined = g.AllCheckTask != 0;
+    o.checkSubroutinesDefined = g.AllCheckSub != 0;
+    o.checkDualCoils = g.AllCheckCoil != 0;
     return o;
 }
 

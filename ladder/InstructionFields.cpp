@@ -1,5 +1,8 @@
 #include "ladder/InstructionFields.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korveld::ladder {
 
 namespace {
@@ -79,6 +82,28 @@ bool InstructionFields::Insert(const plcdef::COperandDescriptor& d, std::span<co
             return false;
         }
         words[p.word] = static_cast<std::uint16_t>(words[p.word] | (v << p.shift));
+    }
+    return true;
+}
+
+bool InstructionFields::HoldsOnlyItsFields(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> words,
+                                           std::span<const std::uint16_t> otherBits)
+{
+    constexpr std::size_t kMaxWords = 8;
+    const std::size_t n = d.waryBaseOpecode.size();
+    if (words.size() != n || n > kMaxWords)
+        return false;
+    CodeWords values;
+    if (!Extract(d, words, values))
+        return false;
+    std::array<std::uint16_t, kMaxWords> expected{};
+    std::copy(d.waryBaseOpecode.begin(), d.waryBaseOpecode.end(), expected.begin());
+    if (!Insert(d, values.View(), std::span<std::uint16_t>(expected.data(), n)))
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint16_t keep = static_cast<std::uint16_t>(i < otherBits.size() ? ~otherBits[i] : 0xFFFF);
+        if ((words[i] & keep) != (expected[i] & keep))
+            return false;
     }
     return true;
 }

@@ -36,6 +36,17 @@ public:
     // no entry, or its next encoding would read as another instruction.
     [[nodiscard]] static bool WithinLimits(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values);
 
+    // True when the words are the descriptor's base opcode words with their
+    // location fields filled and nothing else, leaving out the bits of
+    // otherBits[i] in word i (flags and contents the caller decodes itself;
+    // words without a mask have none). Bits beyond these belong to no field:
+    // the next encoding would drop them, and what it writes may read as
+    // another instruction. False too when the count of words is not the
+    // descriptor's.
+    [[nodiscard]] static bool HoldsOnlyItsFields(const plcdef::COperandDescriptor& d,
+                                                 std::span<const std::uint16_t> words,
+                                                 std::span<const std::uint16_t> otherBits);
+
     // The number of locations that have a field in the code words.
     [[nodiscard]] static std::size_t FieldCount(const plcdef::COperandDescriptor& d);
 

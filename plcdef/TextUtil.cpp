@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Keyboard.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace korveld::plcdef {
@@ -95,31 +96,55 @@ std::string MakeStringFromField16(std::span<const std::uint8_t> field)
 
 bool MatchPatternTokens(std::string_view text, const std::vector<std::string>& tokens, std::size_t index)
 {
-    if (text.empty())
-        return index >= tokens.size();
+    // The positions in the text at which the tokens so far can end, walked
+    // token by token: O(text length x pattern length) whatever the stars, as
+    // trying every split of the text at every star is exponential in them.
+    // The text can be used up only by the last token: a match that reaches
+    // its end with tokens still to come fails, stars included.
+    const std::size_t n = text.size();
     if (index >= tokens.size())
-        return false;
-    const std::string& token = tokens[index];
-    if (!token.empty() && token.front() == '*') {
-        std::size_t m = 0;
-        for (std::size_t i = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-            m = m * 10 + static_cast<std::size_t>(token[i] - '0');
-            if (m > text.size())
-                return false; // covers more than there is
+        return n == 0;
+    std::vector<char> at(n + 1, 0);
+    std::vector<char> next(n + 1, 0);
+    at[0] = 1;
+    for (std::size_t t = index; t < tokens.size(); ++t) {
+        at[n] = 0;
+        std::fill(next.begin(), next.end(), 0);
+        const std::string& token = tokens[t];
+        bool any = false;
+        if (!token.empty() && token.front() == '*') {
+            std::size_t m = 0;
+            for (std::size_t i = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+                m = m * 10 + static_cast<std::size_t>(token[i] - '0');
+                if (m > n)
+                    return false; // covers more than there is
+            }
+            // A star covers at least m characters from the first position
+            // reached; every later end is then reached too.
+            std::size_t first = 0;
+            while (first < n && !at[first])
+                ++first;
+            for (std::size_t q = first + m; first < n && q <= n; ++q) {
+                next[q] = 1;
+                any = true;
+            }
+        } else {
+            const bool anyCharacters = !token.empty() && token.front() == '?';
+            const std::size_t len = token.size();
+            for (std::size_t p = 0; p < n; ++p) {
+                if (!at[p] || len > n - p)
+                    continue;
+                if (anyCharacters || text.compare(p, len, token) == 0) {
+                    next[p + len] = 1;
+                    any = true;
+                }
+            }
         }
-        for (std::size_t k = m; k <= text.size(); ++k)
-            if (MatchPatternTokens(text.substr(k), tokens, index + 1))
-                return true;
-        return false;
-    }
-    if (!token.empty() && token.front() == '?') {
-        if (text.size() < token.size())
+        if (!any)
             return false;
-        return MatchPatternTokens(text.substr(token.size()), tokens, index + 1);
+        at.swap(next);
     }
-    if (text.substr(0, token.size()) != token)
-        return false;
-    return MatchPatternTokens(text.substr(token.size()), tokens, index + 1);
+    return at[n] != 0;
 }
 
 bool IsCtrlKeyDown() { return platform::IsModifierKeyDown(platform::ModifierKey::Ctrl); }

@@ -54,6 +54,8 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
         if (b.id == 1020 || b.id == 1021)
             connect(c, &QCheckBox::clicked, this, [this] { SendOnlyRule(); });
     }
+    // The label's mnemonic moves to the count it names.
+    retryLabel_->setBuddy(retry_);
     retry_->setObjectName(QStringLiteral("Edit1750"));
     retry_->setRange(0, 10);
     delete_->setObjectName(QStringLiteral("Button1735"));

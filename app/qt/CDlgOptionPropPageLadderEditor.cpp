@@ -1,16 +1,16 @@
 #include "app/qt/CDlgOptionPropPageLadderEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/LadderEditorGlobals.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace korveld::app {
 
-int& OfflineMonitorSwitch()
+std::int32_t& OfflineMonitorSwitch()
 {
-    static int on = 0;
-    return on;
+    return editor::EditorGlobals().offlineMonitor;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Option page "Ladder editor 1".
 
 #include <QWidget>
+#include <cstdint>
 #include <map>
 
 class QCheckBox;
@@ -9,7 +10,7 @@ class QCheckBox;
 namespace korveld::app {
 
 // The ladder editor's off-line monitor switch: starts at 0, never stored.
-int& OfflineMonitorSwitch();
+std::int32_t& OfflineMonitorSwitch();
 
 class CDlgOptionPropPageLadderEditor final : public QWidget {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
 #include "app/ExtendedIoTableFile.h"
+#include "app/LinkTableFile.h"
 #include "app/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgOnlineProgress.h"
@@ -148,7 +149,10 @@ std::unique_ptr<IExtendedIoDocument> CFrameOnlineHost::MakeExtendedIoDocument()
 
 std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
 {
-    return OnlineOpeners().makeLinkTable ? OnlineOpeners().makeLinkTable(selector) : nullptr;
+    // Without the table editor's own model the frame still reads, checks and sends a file.
+    if (OnlineOpeners().makeLinkTable)
+        return OnlineOpeners().makeLinkTable(selector);
+    return std::make_unique<LinkTableFile>(selector);
 }
 
 std::unique_ptr<ILadderOnlineDocument> CFrameOnlineHost::ActiveLadder()

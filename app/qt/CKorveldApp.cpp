@@ -3,9 +3,11 @@
 #include "ladder/SymbolBitmapsStartUp.h"
 
 #include "app/AppSettings.h"
+#include "app/ChildFrameSize.h"
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
+#include "app/LadderEditorSettings.h"
 #include "app/RecentFileList.h"
 #include "app/RequestWait.h"
 #include "app/StartupSteps.h"
@@ -16,11 +18,16 @@
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CModemLine.h"
+#include "editor/EditorStrings.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "comm/qt/CDlgModemConnect.h"
+#include "editor/LadderEditorGlobals.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtPrompt.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
@@ -30,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 
 namespace korveld::app {
@@ -81,6 +89,11 @@ CKorveldApp::CKorveldApp() = default;
 
 CKorveldApp::~CKorveldApp()
 {
+    for (auto& [id, w] : peerWatches_) {
+        delete w.notifier;
+        delete w.timer;
+    }
+    peerWatches_.clear();
     comm::SetModemUi(nullptr, nullptr);
     platform::QtPrompt::SetParentWindow(nullptr);
 }
@@ -90,6 +103,11 @@ void CKorveldApp::RegisterTemplate(CDocTemplate tmpl)
     if (tmpl.strings.windowTitle.empty() && tmpl.strings.docName.empty() && tmpl.strings.filterExt.empty())
         if (auto ds = res::DocumentStringOf(tmpl.resourceId); !ds.empty())
             tmpl.strings = DocumentString::Parse(ds);
+    if (UsesFourFifthsRule(tmpl.resourceId))
+        tmpl.frame.fourFifths = true;
+    // The address map check results keep the framework's window in every mode.
+    if (tmpl.resourceId == 130)
+        tmpl.frame.maximizeWhenDriven = false;
     // Run mode 2: the two ladder types show no menu or accelerators of their own.
     if (CommandLine().runMode == 2 && (tmpl.resourceId == 135 || tmpl.resourceId == 136))
         tmpl.sharedMenu = false;
@@ -130,8 +148,11 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 {
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
+    PublishCommandLineToEditor(o);
+    platform::CaptionFit::Install();
     comm::State().automaticTransferState = o.autoTransferState;
     ControllingChannel::IgnoreSigPipe();
+    platform::IgnoreFileSizeSignal();
     Controller().Open(o.controllingFd);
 
     // The connections exist before anything of the run uses them.
@@ -190,12 +211,14 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     if (o.runMode == 1 && o.keepCaption != 0)
         frame_->setFixedSize(frame_->size());
     frame_->show();
-    if (o.runMode != 0)
+    // Only the driven modes have the button; other values keep a normal frame.
+    if (o.IsDriven())
         frame_->CreateFloatButton();
 
     Settings() = AppSettings{};
     comm::LoadTimeoutSettings();
     LoadSettings(platform::SettingsStore(), o, Settings(), *peers_);
+    PublishSettingsToEditor(Settings(), o);
     // The code page of controller texts; an unknown name keeps the default.
     if (!platform::SetCodePage(platform::SettingsStore().Text("CodePage", std::string(platform::kDefaultCodePage))))
         (void)platform::SetCodePage(platform::kDefaultCodePage);
@@ -210,6 +233,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 
 bool CKorveldApp::SaveAllSettings()
 {
+    TakeSettingsFromEditor(Settings(), CommandLine());
     return SaveSettings(platform::SettingsStore(), CommandLine(), Settings(), *peers_);
 }
 
@@ -260,9 +284,24 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
         }
     if (!tmpl->makeDocument)
         return nullptr;
-    auto doc = tmpl->makeDocument();
-    if (!doc || !doc->OnOpenDocument(path))
+    // Open, drop, recent file and a second start all come here: a folder or a
+    // FIFO named like a document is refused before any reader opens it (a FIFO
+    // would hold the windows for ever), and no reader's exception goes further.
+    auto refuse = [this] {
+        frame_->SetStatusText(0, editor::str::kReadFailedStatus);
+        platform::ShowMessage(editor::str::kReadFailed);
         return nullptr;
+    };
+    if (!platform::IsReadableRegularFile(path))
+        return refuse();
+    std::unique_ptr<CDocument> doc;
+    try {
+        doc = tmpl->makeDocument();
+        if (!doc || !doc->OnOpenDocument(path))
+            return nullptr;
+    } catch (const std::exception&) {
+        return refuse();
+    }
     doc->SetPathName(path, true);
     if (doc->Title().empty()) {
         auto slash = path.find_last_of('/');
@@ -317,8 +356,12 @@ void CKorveldApp::OnFileNew()
     }
     if (pick < 0 || pick >= static_cast<int>(types.size()))
         return;
+    // The documents tell File > New from other ways of being made by it
+    // (the ladder editor refuses a new program while a task is selected).
     newDocument_ = true;
+    editor::EditorGlobals().fileNewRunning = true;
     OpenNew(*types[static_cast<std::size_t>(pick)]);
+    editor::EditorGlobals().fileNewRunning = false;
     newDocument_ = false;
 }
 
@@ -351,12 +394,47 @@ bool CKorveldApp::OnDdeCommand(const std::string& command)
 
 void CKorveldApp::ServeInstanceSocket()
 {
-    for (const auto& c : server_.AcceptCommands(std::chrono::milliseconds(1000)))
+    const auto now = std::chrono::steady_clock::now();
+    for (std::uint64_t id : server_.AcceptPeers(now)) {
+        // Each peer is read as its bytes come, and dropped at its deadline.
+        auto* n = new QSocketNotifier(server_.PeerFd(id), QSocketNotifier::Read, this);
+        connect(n, &QSocketNotifier::activated, this, [this, id] { ServeInstancePeer(id); });
+        auto* t = new QTimer(this);
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, [this, id] { EndInstancePeer(id); });
+        t->start(SingleInstanceServer::kPeerDeadline);
+        peerWatches_[id] = {n, t};
+    }
+}
+
+void CKorveldApp::ServeInstancePeer(std::uint64_t id)
+{
+    SingleInstanceServer::PeerRead r = server_.ReadPeer(id);
+    if (r.done)
+        EndInstancePeer(id);
+    if (r.commands.empty())
+        return;
+    // A command may ask (send-only mode): the peer is settled first.
+    for (const auto& c : r.commands)
         OnDdeCommand(c);
     if (frame_) {
         frame_->raise();
         frame_->activateWindow();
     }
+}
+
+void CKorveldApp::EndInstancePeer(std::uint64_t id)
+{
+    auto it = peerWatches_.find(id);
+    if (it != peerWatches_.end()) {
+        // The watch ends before its descriptor is closed.
+        it->second.notifier->setEnabled(false);
+        it->second.notifier->deleteLater();
+        it->second.timer->stop();
+        it->second.timer->deleteLater();
+        peerWatches_.erase(it);
+    }
+    server_.DropPeer(id);
 }
 
 void CKorveldApp::OnAppAbout()

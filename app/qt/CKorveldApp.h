@@ -9,11 +9,13 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace korveld::comm {
 class CDlgModemConnect;
@@ -70,7 +72,8 @@ public:
     // File > New chooser: the index among FileNewTemplates, -1 cancel.
     std::function<int(const std::vector<const CDocTemplate*>&)> chooseNewType;
 
-    // Takes the commands a second start hands over (the socket is readable).
+    // Takes the peers waiting at the socket (it is readable); their commands
+    // are run as they arrive, from the event loop.
     void ServeInstanceSocket();
     [[nodiscard]] SingleInstanceServer& InstanceServer() { return server_; }
 
@@ -80,6 +83,8 @@ public:
 private:
     void InstallCommands();
     bool SaveAllSettings();
+    void ServeInstancePeer(std::uint64_t id);
+    void EndInstancePeer(std::uint64_t id);
 
     std::vector<CDocTemplate> templates_;
     std::unique_ptr<CMfrmKorveld> frame_;
@@ -89,6 +94,11 @@ private:
     std::unique_ptr<comm::CDlgModemConnect> modemWindow_;
     SingleInstanceServer server_;
     QSocketNotifier* notifier_ = nullptr;
+    struct PeerWatch {
+        QSocketNotifier* notifier = nullptr;
+        QTimer* timer = nullptr;
+    };
+    std::map<std::uint64_t, PeerWatch> peerWatches_;
     bool newDocument_ = false;
     bool recentLoaded_ = false;
 };

@@ -1,9 +1,6 @@
 #include "editor/qt/CCfrmLadder.h"
 
-#include "app/AppSettings.h"
-#include "app/CommandOptions.h"
 #include "app/qt/CKorveldApp.h"
-#include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CLadderDocument.h"
 
 namespace korveld::editor::qt {
@@ -17,29 +14,11 @@ app::ChildFrameTraits CCfrmLadder::Traits()
     return t;
 }
 
-void SyncEditorGlobals()
-{
-    static bool first = true;
-    LadderEditorGlobals& g = EditorGlobals();
-    const app::CommandOptions& o = app::CommandLine();
-    g.taskNumber = o.taskNumber;
-    g.runMode = o.runMode;
-    g.enableIndirectInput = app::Settings().EnableIndirectInput;
-    g.enableSeqSave = app::Settings().EnableSeqSave;
-    // /OW:1 sets the start; Edit > Insert toggles it from then on.
-    if (first)
-        g.insertMode = o.ladderInsertMode;
-    first = false;
-}
-
 app::CDocTemplate LadderTemplate(std::uint32_t resourceId)
 {
     app::CDocTemplate t;
     t.resourceId = resourceId;
-    t.makeDocument = [] {
-        SyncEditorGlobals();
-        return std::make_unique<CLadderDocument>();
-    };
+    t.makeDocument = [] { return std::make_unique<CLadderDocument>(); };
     t.frame = CCfrmLadder::Traits();
     return t;
 }

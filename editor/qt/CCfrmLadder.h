@@ -15,9 +15,6 @@ public:
 
 // The .ksq (135), .kld (136) and .seq (134) types.
 [[nodiscard]] app::CDocTemplate LadderTemplate(std::uint32_t resourceId);
-// The editor's globals from the shell's command line and settings (the
-// insert mode only the first time); each new ladder document calls it.
-void SyncEditorGlobals();
 // Adds the three to the shell's registrations (once).
 void RegisterLadderTemplates();
 

@@ -19,11 +19,18 @@ CDlgLadFileSaveAs::CDlgLadFileSaveAs(QWidget* parent, const SaveFileRequest& req
     setNameFilters(filters);
     if (!filters.isEmpty())
         selectNameFilter(filters.front());
+    // A name typed without an extension takes the chosen type's (the
+    // extension alone decides the form written, and a bare name would be
+    // written as an editor program whatever type was chosen).
+    setDefaultSuffix(SuffixOf(selectedNameFilter()));
     const QFileInfo start(QString::fromStdString(request.fileName));
     if (!start.path().isEmpty() && start.path() != QStringLiteral("."))
         setDirectory(start.path());
     selectFile(start.fileName());
-    connect(this, &QFileDialog::filterSelected, this, [this] { OnFilterChanged(); });
+    connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        setDefaultSuffix(SuffixOf(filter));
+        OnFilterChanged();
+    });
 }
 
 QStringList CDlgLadFileSaveAs::NameFilters(const std::string& filter)
@@ -49,6 +56,21 @@ QStringList CDlgLadFileSaveAs::NameFilters(const std::string& filter)
         at = patEnd + 1;
     }
     return out;
+}
+
+QString CDlgLadFileSaveAs::SuffixOf(const QString& nameFilter)
+{
+    // "Ladder program (*.ksq)": the pattern in the brackets.
+    const qsizetype open = nameFilter.lastIndexOf(QStringLiteral("(*."));
+    const qsizetype close = nameFilter.indexOf(QLatin1Char(')'), open + 1);
+    if (open < 0 || close < 0)
+        return {};
+    const QString suffix = nameFilter.mid(open + 3, close - open - 3).trimmed();
+    // "*.*" and lists of patterns name no one extension.
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char(' ')) ||
+        suffix.contains(QLatin1Char(';')))
+        return {};
+    return suffix;
 }
 
 void CDlgLadFileSaveAs::OnFilterChanged()

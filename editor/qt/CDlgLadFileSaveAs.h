@@ -1,7 +1,8 @@
 #pragma once
 // The ladder window's Save As dialog. Picking another file type puts the
 // document's file title back into the name box, so the name never keeps the
-// extension of the type left behind.
+// extension of the type left behind; a name without an extension takes the
+// chosen type's.
 
 #include "editor/LadderSaveHost.h"
 
@@ -23,6 +24,9 @@ public:
 
     // "text|pattern|text|pattern||" as the dialog's name filters.
     [[nodiscard]] static QStringList NameFilters(const std::string& filter);
+    // The extension of a name filter ("Ladder program (*.ksq)" gives "ksq";
+    // empty when it names none).
+    [[nodiscard]] static QString SuffixOf(const QString& nameFilter);
     // The file-type change: the name box gets the file title (when there is one).
     void OnFilterChanged();
 

@@ -96,6 +96,13 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
          [](const CDocLadder& d) { return d.GetAddressMode() == 1; },
          [](const CDocLadder& d) { return std::optional<bool>(d.IsAddressMapSet()); }},
         {cmd::kOperationReload, &CDocLadder::OnReload, online, [](const CDocLadder&) { return std::nullopt; }},
+        {cmd::kEditUndo, &CDocLadder::OnEditUndo, [](const CDocLadder& d) { return d.CanEditUndo(); },
+         [](const CDocLadder&) { return std::nullopt; }},
+        {cmd::kEditRedo, &CDocLadder::OnEditRedo, [](const CDocLadder& d) { return d.CanEditRedo(); },
+         [](const CDocLadder&) { return std::nullopt; }},
+        {cmd::kEditEnableUndo, &CDocLadder::OnEditEnableUndo,
+         [](const CDocLadder& d) { return d.CanEditEnableUndo(); },
+         [](const CDocLadder& d) { return std::optional<bool>(d.IsUndoEnabledChecked()); }},
     };
     for (const DocCommand& c : docCommands)
         frame.SetCommandHandler(
@@ -222,6 +229,14 @@ app::CMfrmKorveld* CViewLadder::MainFrame() const
     return nullptr;
 }
 
+QMdiSubWindow* CViewLadder::OwnSubWindow() const
+{
+    for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+            return sub;
+    return nullptr;
+}
+
 void CViewLadder::OnMessage(const platform::Message& m)
 {
     if (m.msg != kMsgMonitorMode)
@@ -303,6 +318,25 @@ void CViewLadder::ScrollBarsChanged()
     syncingScrollBars_ = false;
 }
 
+void CViewLadder::RestoreState(const UndoViewState& state)
+{
+    core_->RestoreState(state);
+    // The saved layout was measured in the window's size then; the window may
+    // have been resized since, so the layout is worked out again around the
+    // restored first line and cursor.
+    core_->SetClientSize(viewport()->width(), viewport()->height());
+    ScrollBarsChanged();
+    core_->UpdateCursorStatus();
+    Invalidate();
+}
+
+void CViewLadder::EnsureCursorVisible()
+{
+    (void)core_->EnsureCursorVisible();
+    ScrollBarsChanged();
+    Invalidate();
+}
+
 void CViewLadder::scrollContentsBy(int, int)
 {
     if (syncingScrollBars_)
@@ -341,6 +375,19 @@ void CViewLadder::keyPressEvent(QKeyEvent* event)
     // Edit > Jump (Ctrl+G).
     if (event->key() == Qt::Key_G && event->modifiers() == Qt::ControlModifier) {
         core_->OnEditJump();
+        return;
+    }
+    // Edit > UNDO (Ctrl+Z), REDO (Ctrl+Y) and Enable UNDO (Alt+F12); each
+    // checks that it is enabled.
+    if (event->modifiers() == Qt::ControlModifier && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y)) {
+        if (event->key() == Qt::Key_Z)
+            doc_.OnEditUndo();
+        else
+            doc_.OnEditRedo();
+        return;
+    }
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::AltModifier) {
+        doc_.OnEditEnableUndo();
         return;
     }
     const LadderKeyInput in = LadderKeyOf(event->key(), event->modifiers());
@@ -389,6 +436,9 @@ void CViewLadder::showEvent(QShowEvent* event)
                     mine = qobject_cast<QMdiSubWindow*>(p);
                 OnActivateView(w != nullptr && w == mine);
             });
+            // The window may have been activated before its view was shown.
+            if (QMdiSubWindow* mine = OwnSubWindow(); mine != nullptr && f->MdiArea()->activeSubWindow() == mine)
+                OnActivateView(true);
         }
     }
     // A view that joins a document already in monitor mode joins the cycle.

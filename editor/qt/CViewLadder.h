@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QPointer>
 
+class QMdiSubWindow;
+
 #include <memory>
 
 namespace korveld::app {
@@ -60,6 +62,12 @@ public:
     [[nodiscard]] std::uint64_t MessageTarget() const override { return target_.Id(); }
     void Redraw() override { Invalidate(); }
     void ClearSelection() override { core_->ClearSelection(); }
+    // Undo keeps the active view's state; a build fault moves the cursor.
+    [[nodiscard]] bool HasState() const override { return core_->IsActive(); }
+    [[nodiscard]] UndoViewState SaveState() const override { return core_->SaveState(); }
+    void RestoreState(const UndoViewState& state) override;
+    void SetCursor(int column, int line) override { core_->SetCursor(column, line); }
+    void EnsureCursorVisible() override;
     // ICancelableView: the monitor's requests come with the monitor.
     void CancelRequestsAndWait() override { closing_ = true; }
 
@@ -78,6 +86,7 @@ protected:
 
 private:
     void OnMessage(const platform::Message& m);
+    [[nodiscard]] QMdiSubWindow* OwnSubWindow() const;
 
     CDocLadder& doc_;
     QFont font_;

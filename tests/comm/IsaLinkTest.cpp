@@ -83,9 +83,12 @@ public:
                 auto until = std::chrono::steady_clock::now() + 5s;
                 while (!stop_ && Byte(0) != 0x03 && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(100us);
+                {
+                    // Counted before the card goes idle, so a finished exchange sees its own.
+                    std::lock_guard<std::mutex> g(mutex_);
+                    ++acks_;
+                }
                 Put(1, 0x00);
-                std::lock_guard<std::mutex> g(mutex_);
-                ++acks_;
             }
         });
     }
@@ -148,9 +151,35 @@ TEST_F(IsaLink, CardErrorAndEmptyReply)
     });
     auto port = Connect();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultSendFailed);
-    // An empty reply where data was expected is the same refusal as on every line.
-    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultRefused);
-    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.QueryPasswordState(); }), kResultRefused);
+
+    // An empty reply where data was expected: the controller's refusal for the
+    // password requests and the user-function requests, a bad reply for the rest.
+    struct Case {
+        const char* what;
+        std::function<void(CPlcRequest&)> build;
+        std::int32_t tag;
+        int result;
+    };
+    const std::uint8_t answer[17] = {};
+    const std::uint8_t word[2] = {1, 2};
+    const Case cases[] = {
+        {"status", [](CPlcRequest& r) { r.ReadStatus(); }, 1, kResultBadReply},
+        {"memory read", [](CPlcRequest& r) { r.ReadMemory(0x100, 4, 0); }, 1, kResultBadReply},
+        {"memory write", [&](CPlcRequest& r) { r.WriteMemory(0x100, word, 0); }, 1, kResultBadReply},
+        {"area clear", [](CPlcRequest& r) { r.ClearArea(5); }, 1, kResultBadReply},
+        {"info block", [](CPlcRequest& r) { r.ReadInfoBlock(1); }, 1, kResultBadReply},
+        {"password state", [](CPlcRequest& r) { r.QueryPasswordState(); }, 1, kResultRefused},
+        {"password challenge", [](CPlcRequest& r) { r.ReadPasswordChallenge(); }, 1, kResultRefused},
+        {"password answer", [&](CPlcRequest& r) { r.SendPasswordAnswer(answer); }, 1, kResultRefused},
+        {"user-function info", [](CPlcRequest& r) { r.ReadUserFunctionInfo(); }, 117, kResultRefused},
+        {"user-function read", [](CPlcRequest& r) { r.ReadMemory(0, 0x100, 9); }, 118, kResultRefused},
+        {"user-function size", [](CPlcRequest& r) { r.SetUserFunctionSize(74565); }, 119, kResultRefused},
+        {"user-function info, other tag", [](CPlcRequest& r) { r.ReadUserFunctionInfo(); }, 1, kResultBadReply},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Exchange(port, c.build, c.tag), c.result) << c.what;
+    // Every empty reply was taken off the card: one acknowledgement each after the error's.
+    EXPECT_EQ(card_.Acks(), 1 + static_cast<int>(std::size(cases)));
 }
 
 TEST_F(IsaLink, StuckStatusEndsAtTheDeadline)

@@ -446,6 +446,42 @@ TEST(ImageCodec, RefusedImagesLeaveANewProgram)
     }
 }
 
+TEST(ImageCodec, WordsWithBitsOutsideTheirFieldsMatchNoInstruction)
+{
+    // Each image once as an encoder writes it, and once with bits that no
+    // field of the instruction holds, which the next encoding would drop.
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> clean;
+        std::vector<std::uint16_t> stray;
+    } cases[] = {
+        {"R010 with bit 13", {0x8000, 0xC810, 0xFFFF}, {0x8000, 0xE810, 0xFFFF}},
+        {"E000 without its opcode bit 10", {0x8000, 0xCFF9, 0xF400, 0xFFFF}, {0x8000, 0xCFF9, 0xF000, 0xFFFF}},
+        {"MS with a location", {0x8000, 0xF800, 0xFFFF}, {0x8000, 0xF801, 0xFFFF}},
+        {"two-word contact G000 with bit 14 of its second word",
+         {0x8FF9, 0x0000, 0xC010, 0xFFFF},
+         {0x8FF9, 0x4000, 0xC010, 0xFFFF}},
+        {"word operand D010 with bit 0",
+         {0x8000, 0xFF14, 0xB140, 0x0020, 0x0064, 0x3103, 0xFFFF},
+         {0x8000, 0xFF14, 0xB140, 0x0021, 0x0064, 0x3103, 0xFFFF}},
+        {"a type for an operand the count leaves out",
+         {0xFF4B, 0x1005, 0x0005, 0xFFFF},
+         {0xFF4B, 0x1045, 0x0005, 0xFFFF}},
+        {"byte constant with a high byte", {0xFF4B, 0x1005, 0x0005, 0xFFFF}, {0xFF4B, 0x1005, 0x0105, 0xFFFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoldenImage clean;
+        clean.Code(c.clean);
+        CLadderProgram p;
+        EXPECT_EQ(Decode(p, clean.Finish()), 1);
+        GoldenImage stray;
+        stray.Code(c.stray);
+        EXPECT_EQ(Decode(p, stray.Finish()), 6);
+        EXPECT_EQ(Circuits(p), (std::vector<std::vector<std::string>>{{kEmpty + " |"}, kEndCircuit}));
+    }
+}
+
 TEST(ImageCodec, ContactWordsOfLinesAndEmptyCells)
 {
     // 0x2FFE a line, 0x1FFE an empty cell joined upwards, 0x0FFE an empty cell.

@@ -2,6 +2,7 @@
 #include "ladder/CArchiveWriter.h"
 #include "ladder/CLadderFacade.h"
 #include "ladder/CLadderProgram.h"
+#include "ladder/CProgramChecks.h"
 
 #include "LadderFixtures.h"
 #include "ProgramFixture.h"
@@ -71,6 +72,11 @@ struct KldSpec {
     std::uint32_t symbols = 2;
     std::uint32_t symbolKind = 29;
     std::uint32_t comments = 1;
+    // The state of a conducting element: 0, or 1 in a file saved while a
+    // monitor showed it powered.
+    std::uint32_t power = 0;
+    // An empty box in place of the SSR instruction.
+    bool emptyBox = false;
 };
 
 Bytes MakeKld(const KldSpec& s = {})
@@ -96,42 +102,64 @@ Bytes MakeKld(const KldSpec& s = {})
     k.U32(s.cells);
     k.Str("X001");
     k.U32(s.cellKind);
-    k.U32(0);
+    k.U32(s.power);
     k.U32(s.linkUp);
     k.U32(0xFFFFFFFF);
     k.U32(s.cellWords);
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.cellWords, 2); ++i)
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.cellWords, 3); ++i)
         k.U16(i ? std::uint16_t(i) : s.firstCellWord);
     k.U32(s.contactCode);
     k.U32(0);
     for (int c = 1; c < 11; ++c) {
         k.Str("");
         k.U32(4);
-        k.U32(0);
+        k.U32(s.power);
         k.U32(0xFFFFFFFF);
         k.U32(0xFFFFFFFF);
         k.Words({});
         k.U32(13);
         k.U32(0);
     }
-    k.Str("SSR01");
-    k.U32(10);
-    k.Str("");
-    k.U32(0);
-    k.U32(s.pair);
-    k.U32(s.coilCode);
-    k.U32(1);
-    k.Words({1});
-    k.U32(s.inUse);
-    k.U32(s.slots);
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.slots, 4); ++i) {
-        for (const char* t : {i ? "" : " 00300", "", i ? "" : " 00300", i ? "" : "012CH", "", i ? "" : "012CH"})
-            k.Str(t);
-        k.U32(i ? 8 : s.operandKind);
-        k.U32(0);
+    if (s.emptyBox) {
+        k.Str("");
+        k.U32(13);
+        k.Str("");
+        k.U32(0xFFFFFFFF);
+        k.U32(3);
+        k.U32(20);
         k.U32(0);
         k.Words({});
-        k.U16(i ? 0 : 300);
+        k.U32(0);
+        k.U32(3);
+        for (int i = 0; i < 3; ++i) {
+            for (int t = 0; t < 6; ++t)
+                k.Str("");
+            k.U32(8);
+            k.U32(0);
+            k.U32(0);
+            k.Words({});
+            k.U16(0);
+        }
+    } else {
+        k.Str("SSR01");
+        k.U32(10);
+        k.Str("");
+        k.U32(s.power);
+        k.U32(s.pair);
+        k.U32(s.coilCode);
+        k.U32(1);
+        k.Words({1});
+        k.U32(s.inUse);
+        k.U32(s.slots);
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.slots, 4); ++i) {
+            for (const char* t : {i ? "" : " 00300", "", i ? "" : " 00300", i ? "" : "012CH", "", i ? "" : "012CH"})
+                k.Str(t);
+            k.U32(i ? 8 : s.operandKind);
+            k.U32(0);
+            k.U32(0);
+            k.Words({});
+            k.U16(i ? 0 : 300);
+        }
     }
     k.U32(s.symbols);
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.symbols, 3); ++i)
@@ -273,6 +301,8 @@ TEST(KldArchive, BadCountsAndCodesAreRefused)
         {"symbol kind", [](KldSpec& s) { s.symbolKind = 30; }},
         {"comment count", [](KldSpec& s) { s.comments = 0x40000000; }},
         {"second comment missing", [](KldSpec& s) { s.comments = 2; }},
+        // A program always keeps its END circuit.
+        {"no circuits", [](KldSpec& s) { s.circuits = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,6 +310,59 @@ TEST(KldArchive, BadCountsAndCodesAreRefused)
         c.spoil(spec);
         ExpectRefusedAndUnchanged(MakeKld(spec));
     }
+}
+
+TEST(KldArchive, BytesBehindTheCommentsAreRefused)
+{
+    for (const Bytes& tail : {Bytes{0}, Bytes{'X', '0', '0', '2'}, Bytes(64, 0xFF)}) {
+        Bytes file = MakeKld();
+        file.insert(file.end(), tail.begin(), tail.end());
+        ExpectRefusedAndUnchanged(file);
+    }
+}
+
+TEST(KldArchive, PoweredStatesLoadAsPresent)
+{
+    KldSpec powered;
+    powered.power = 1;
+    CLadderProgram p, plain;
+    ASSERT_EQ(Load(p, MakeKld(powered)), 1);
+    ASSERT_EQ(Load(plain, MakeKld()), 1);
+    const CLadderRow& row = *p.GetCircuit(0)->GetRow(0);
+    for (std::size_t c = 0; c < row.GetCellCount(); ++c)
+        EXPECT_EQ(row.GetCell(c)->HorizontalState(), 0) << c;
+    EXPECT_EQ(row.Box()->State(), 0);
+    EXPECT_EQ(Store(p), Store(plain));
+}
+
+TEST(KldArchive, PoweredContactsAreBuiltLikeTheOthers)
+{
+    // A powered contact was left out of the image as if it did not conduct.
+    KldSpec powered;
+    powered.power = 1;
+    powered.emptyBox = true;
+    powered.cellWords = 3; // X012, all three digits, as a build needs them
+    KldSpec spec = powered;
+    spec.power = 0;
+    CLadderProgram p, plain;
+    ASSERT_EQ(Load(p, MakeKld(powered)), 1);
+    ASSERT_EQ(Load(plain, MakeKld(spec)), 1);
+    const CheckPosition resolved = CProgramChecks::ResolveForBuild(p, AddressMap{});
+    ASSERT_FALSE(resolved.Found()) << resolved.column << "," << resolved.line;
+    ASSERT_FALSE(CProgramChecks::ResolveForBuild(plain, AddressMap{}).Found());
+    std::vector<std::uint8_t> image(p.GetMaxImageSize()), plainImage(plain.GetMaxImageSize());
+    LadderPosition failed{-1, -1};
+    const int n = p.EncodeImage(image, failed);
+    ASSERT_GT(n, 0) << failed.column << "," << failed.line;
+    ASSERT_EQ(n, plain.EncodeImage(plainImage, failed));
+    image.resize(static_cast<std::size_t>(n));
+    plainImage.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(image, plainImage);
+    // The code area: the X012 contact (0x0012 with the top flag); the lines
+    // behind it form no column of their own, and the empty box writes nothing.
+    ASSERT_EQ(n, p.GetHeaderSize() + 2);
+    EXPECT_EQ(image[static_cast<std::size_t>(n) - 2], 0x12);
+    EXPECT_EQ(image[static_cast<std::size_t>(n) - 1], 0x80);
 }
 
 TEST(KldArchive, ExtraGoodSlotsAndSymbolsAreKept)

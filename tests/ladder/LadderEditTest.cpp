@@ -224,6 +224,20 @@ TEST(InsertCells, ATrailingCellJoinedUpwardsIsNotPushedOut)
     EXPECT_EQ(Draw(p), (Picture{{kCoil, "AB--------+O"}, {kEnd}}));
 }
 
+TEST(InsertCells, ATrailingCellTheRowBelowJoinsIsNotPushedOut)
+{
+    // The last cell of the upper row is empty but carries the lower row's
+    // link: a line put in its place would join A's path to B's coil.
+    CLadderProgram p;
+    const Picture before = {{"A---------.O", "B---------+O"}, {kEnd}};
+    Build(p, before);
+    EXPECT_EQ(p.InsertCells(10, 0, 1, true), 0);
+    EXPECT_EQ(Draw(p), before);
+    EXPECT_EQ(p.InsertCells(1, 0, 1, false), 0);
+    EXPECT_EQ(Draw(p), before);
+    EXPECT_EQ(p.GetCircuit(0)->GetRow(0)->GetCell(10)->LinkDown(), 0);
+}
+
 TEST(InsertColumn, IsRefusedWholeWhenOneRowHasNoRoom)
 {
     CLadderProgram p;

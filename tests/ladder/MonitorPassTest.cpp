@@ -4,6 +4,7 @@
 
 #include "ladder/CLadderFacade.h"
 #include "ladder/CLadderProgram.h"
+#include "ladder/CProgramChecks.h"
 #include "plcdef/CPlcConfigList.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,28 @@ TEST_F(MonitorPass, PowerFlowTable)
         EXPECT_EQ(Cell(*p, 0, 1).HorizontalState(), 0);
         EXPECT_EQ(Box(*p, 0).State(), 0);
     }
+}
+
+TEST_F(MonitorPass, APoweredProgramBuildsAsBefore)
+{
+    // A program built while a monitor shows power in it: every closed
+    // contact still takes its place in the image.
+    auto p = Build({{"X000 - X001 | R0100"}, {"X002 | R0101", "^X003 | R0102"}});
+    const auto encode = [&p] {
+        EXPECT_FALSE(CProgramChecks::ResolveForBuild(*p, AddressMap{}).Found());
+        std::vector<std::uint8_t> buffer(p->GetMaxImageSize());
+        LadderPosition failed{-1, -1};
+        const int n = p->EncodeImage(buffer, failed);
+        EXPECT_GT(n, static_cast<int>(p->GetHeaderSize()));
+        buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return buffer;
+    };
+    const std::vector<std::uint8_t> before = encode();
+    Apply(*p, {Where(*p, 0, 0), Where(*p, 0, 2), Where(*p, 2, 0)});
+    ASSERT_EQ(Cell(*p, 0, 2).HorizontalState(), 1);
+    ASSERT_EQ(Cell(*p, 2, 0).HorizontalState(), 1);
+    ASSERT_EQ(Cell(*p, 2, 0).LinkUp(), 1);
+    EXPECT_EQ(encode(), before);
 }
 
 TEST_F(MonitorPass, MonitoredCoilShowsItsOwnBit)

@@ -2,6 +2,7 @@
 
 #include "LadderSketch.h"
 #include "ladder/COperandList.h"
+#include "platform/Globals.h"
 #include "platform/Settings.h"
 #include "res/StringTable.h"
 
@@ -88,13 +89,13 @@ TEST(BuildChecksOptions, OptionalChecksFollowTheSettings)
     EXPECT_EQ(CProgramChecks::RunBuildChecks(*undefinedSub, {}, off).status, 0);
     EXPECT_EQ(CProgramChecks::RunBuildChecks(*dualCoil, {}, off).status, 0);
 
-    platform::SettingsStore().WriteNumber("AllCheckTask", 0);
-    platform::SettingsStore().WriteNumber("AllCheckSub", 1);
+    const platform::GlobalSettings saved = platform::Globals();
+    platform::Globals().AllCheckTask = 0;
     const BuildCheckOptions fromSettings = BuildCheckOptions::FromSettings();
     EXPECT_FALSE(fromSettings.checkTasksDefined);
     EXPECT_TRUE(fromSettings.checkSubroutinesDefined);
-    EXPECT_TRUE(fromSettings.checkDualCoils); // not stored: on by default
-    platform::SettingsStore().WriteNumber("AllCheckTask", 1);
+    EXPECT_TRUE(fromSettings.checkDualCoils); // on by default
+    platform::Globals() = saved;
 }
 
 TEST(BuildChecksOperands, EmptySecondOperandOfAFunction)

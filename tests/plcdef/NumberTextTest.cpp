@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 
 using namespace korveld::plcdef;
@@ -227,6 +228,94 @@ TEST(TextUtil, PatternTokens)
     EXPECT_TRUE(MatchPatternTokens("", mid, 3));
     const std::vector<std::string> huge = {"*99999999999999999999999"};
     EXPECT_FALSE(MatchPatternTokens("ABC", huge, 0));
+}
+
+namespace {
+
+// The matcher's definition as recursion, straight from its rules: it tries
+// every split at every star, so it serves only as the reference on short
+// texts.
+bool ReferenceMatch(std::string_view text, const std::vector<std::string>& tokens, std::size_t index)
+{
+    if (text.empty())
+        return index >= tokens.size();
+    if (index >= tokens.size())
+        return false;
+    const std::string& token = tokens[index];
+    if (!token.empty() && token.front() == '*') {
+        std::size_t m = 0;
+        for (std::size_t i = 1; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+            m = m * 10 + static_cast<std::size_t>(token[i] - '0');
+            if (m > text.size())
+                return false;
+        }
+        for (std::size_t k = m; k <= text.size(); ++k)
+            if (ReferenceMatch(text.substr(k), tokens, index + 1))
+                return true;
+        return false;
+    }
+    if (!token.empty() && token.front() == '?') {
+        if (text.size() < token.size())
+            return false;
+        return ReferenceMatch(text.substr(token.size()), tokens, index + 1);
+    }
+    if (text.substr(0, token.size()) != token)
+        return false;
+    return ReferenceMatch(text.substr(token.size()), tokens, index + 1);
+}
+
+} // namespace
+
+TEST(TextUtil, PatternTokensAgreeWithTheRecursiveDefinition)
+{
+    // Every pattern of up to three tokens from these, against every text of
+    // up to five letters A and B, from every start index.
+    const std::vector<std::string> pieces = {"", "A", "B", "AB", "?", "??", "*", "*0", "*1", "*2", "*3X", "*99"};
+    std::vector<std::vector<std::string>> patterns = {{}};
+    for (std::size_t from = 0, len = 0; len < 3; ++len) {
+        const std::size_t to = patterns.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (const std::string& piece : pieces) {
+                auto longer = patterns[i];
+                longer.push_back(piece);
+                patterns.push_back(std::move(longer));
+            }
+        from = to;
+    }
+    std::vector<std::string> texts = {""};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].size() < 5)
+            for (char c : {'A', 'B'})
+                texts.push_back(texts[i] + c);
+    int matches = 0;
+    for (const auto& tokens : patterns)
+        for (const std::string& text : texts)
+            for (std::size_t index = 0; index <= tokens.size() + 1; ++index) {
+                const bool expected = ReferenceMatch(text, tokens, index);
+                matches += expected ? 1 : 0;
+                ASSERT_EQ(MatchPatternTokens(text, tokens, index), expected)
+                    << "text \"" << text << "\" index " << index << " tokens " << ::testing::PrintToString(tokens);
+            }
+    EXPECT_GT(matches, 1000); // the table holds matches as well as misses
+}
+
+TEST(TextUtil, PatternTokensManyStarsFinishAtOnce)
+{
+    // Sixty stars between literals against a text that almost matches: the
+    // recursive search would try every way to place them.
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 60; ++i) {
+        tokens.push_back("*");
+        tokens.push_back("A");
+    }
+    tokens.push_back("B");
+    const std::string noB(400, 'A');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(MatchPatternTokens(noB, tokens, 0));
+    EXPECT_TRUE(MatchPatternTokens(noB + "AB", tokens, 0));
+    EXPECT_FALSE(MatchPatternTokens(std::string(59, 'A') + "B", tokens, 0));
+    EXPECT_TRUE(MatchPatternTokens(std::string(60, 'A') + "B", tokens, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(TextUtil, KeysAndScaling)

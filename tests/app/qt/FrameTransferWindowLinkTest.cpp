@@ -14,6 +14,7 @@
 #include "app/ControllingChannel.h"
 #include "app/FrameTransfer.h"
 #include "app/FrameTransferStrings.h"
+#include "app/OnlineStrings.h"
 #include "app/SingleInstance.h"
 #include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CFrameTransferHost.h"
@@ -244,8 +245,10 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     const auto socketPath = DefaultInstanceSocketPath();
     ASSERT_TRUE(socketPath.has_value());
     std::thread shell([&] { (void)HandOverToRunningInstance(*socketPath, {sent}); });
-    app_->ServeInstanceSocket();
+    // The program reads the shell's peer from its event loop.
+    const bool asked = PumpUntil([&] { return !prompt->Shown().empty(); });
     shell.join();
+    ASSERT_TRUE(asked);
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "\"" + sent + "\"" + Text(62667));
     EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
@@ -418,6 +421,117 @@ TEST_F(TransferFrame, HandOversToTheFrameAreWrittenToTheirFilesAndReported)
     for (int i = 2; i < 16; ++i)
         want += "XY\r\n";
     EXPECT_EQ(lines, want);
+}
+
+// A .klk file to the controller: read, checked and sent by the frame with no
+// table editor open. Records are put together word by word (source PLC number,
+// source address word, count, then the destinations), low byte first in the
+// file, high byte first in the controller.
+TEST_F(TransferFrame, LinkTableFileIsCheckedAndSentOrRefusedWhole)
+{
+    CMfrmKorveld* frame = StartConnected(app_);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetPlcKind(), 7);
+    using Words = std::vector<std::uint16_t>;
+    // Line 0: 01 D010 to 02 B000 and 3F M000; line 1: 3F V000 to 00 D010 and
+    // 40 more destinations, so that the image takes two write blocks.
+    Words records = {0x0001, 0x0020, 2, 0x0002, 0x2000, 0x003F, 0x4000, 0x003F, 0x1800, 41, 0x0000, 0x0020};
+    for (std::uint16_t k = 0; k < 40; ++k)
+        records.insert(records.end(), {static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(0x4000 + 2 * k)});
+    auto file = [&](const std::string& name, Words words, std::size_t fill) {
+        words.resize(std::max(words.size(), fill / 2), 0);
+        Bytes b;
+        for (std::uint16_t w : words)
+            b.insert(b.end(), {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8)});
+        return File(name, b);
+    };
+    auto transfer = [&](const std::string& path) {
+        frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+            dlg.Model().SetTransferFile(comm::kWinToPlc, comm::kAreaNormal, path);
+            dlg.InitDialog();
+            dlg.OnTransfer();
+            return dlg.result();
+        };
+        platform::ScopedScriptedPrompt prompt;
+        plc_.ClearTrace();
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+        EXPECT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        std::vector<Bytes> sent; // the frames of the write, the status polls left out
+        for (const auto& e : plc_.Trace())
+            if (!e.frame.empty() && e.frame[0] != 0x09)
+                sent.push_back(e.frame);
+        return std::make_pair(prompt->ShownIds(), sent);
+    };
+    const Bytes before(33792, 0xA5);
+
+    // The file as the table editor saves it (zero fill to 33,792 bytes), and one
+    // that ends with its last record.
+    for (std::size_t fill : {std::size_t{33792}, std::size_t{0}}) {
+        SCOPED_TRACE(fill);
+        ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, before));
+        const auto [shown, sent] = transfer(file("good.klk", records, fill));
+        EXPECT_EQ(shown, std::vector<std::uint32_t>{kIdsTransferredFile});
+        EXPECT_EQ(frame->GetStatusText(0), Text(kIdsTransferredFile));
+        Bytes image; // the records high byte first, as the write sends them
+        for (std::uint16_t w : records)
+            image.insert(image.end(), {static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)});
+        ASSERT_EQ(image.size(), 184u);
+        const Bytes first(image.begin(), image.begin() + 128), second(image.begin() + 128, image.end());
+        std::vector<Bytes> want = {{0x0C, 0x00, 0x01, 0x05}};
+        for (const auto& [at, part] : {std::pair<std::uint16_t, const Bytes*>{0, &first}, {128, &second}}) {
+            Bytes f = {0x05, 0x00, static_cast<std::uint8_t>(part->size() + 3), static_cast<std::uint8_t>(at >> 8),
+                       static_cast<std::uint8_t>(at)};
+            f.insert(f.end(), part->begin(), part->end());
+            f.push_back(0x06);
+            want.push_back(f);
+        }
+        want.push_back({0x39, 0x00, 0x01, 0x06});
+        EXPECT_EQ(sent, want);
+        Bytes stored = image;
+        stored.resize(33792, 0); // the clear emptied the rest
+        EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), stored);
+    }
+
+    // Verify compares the controller's table with the file as it is, byte by byte.
+    const std::string saved = file("saved.klk", records, 33792);
+    frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return saved; };
+    {
+        platform::ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
+        EXPECT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsVerified});
+    }
+
+    // Damaged files: nothing reaches the controller, not even their good lines.
+    Words lone = records;
+    lone.push_back(0x0005); // a PLC number with no address after the last record
+    Words cut(records.begin(), records.end() - 3); // ends inside line 1's destinations
+    Words badPlc = records;
+    badPlc[10] = 0x0040; // line 1's first destination: PLC number above 3F
+    Words badAddress = records;
+    badAddress[11] = 0x7000; // an address word of no device
+    Words badCount = records;
+    badCount[9] = 64; // more destinations than a line has
+    const struct {
+        const char* what;
+        Words words;
+        std::size_t fill;
+    } damaged[] = {
+        {"a lone word after the records", lone, 0},
+        {"truncated inside a record", cut, 0},
+        {"a PLC number above 3F", badPlc, 33792},
+        {"an address of no device", badAddress, 33792},
+        {"a count above 63", badCount, 33792},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, before));
+        const auto [shown, sent] = transfer(file("bad.klk", d.words, d.fill));
+        EXPECT_EQ(shown, std::vector<std::uint32_t>{kIdsDataError});
+        EXPECT_EQ(frame->GetStatusText(0), Text(kIdsDataErrorPane));
+        EXPECT_TRUE(sent.empty()) << sent.size();
+        EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), before);
+    }
 }
 
 TEST_F(TransferFrame, FileTransferOfAProgramEndsWithTheFinishText)
