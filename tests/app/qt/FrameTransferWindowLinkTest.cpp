@@ -251,6 +251,7 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     ASSERT_TRUE(asked);
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "\"" + sent + "\"" + Text(62667));
+    EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdCancel) << "Enter writes nothing";
     EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
     EXPECT_EQ(comm::State().automaticTransferState.load(), 2);
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), windowsAtStart) << "the sent file opens in no editor";
