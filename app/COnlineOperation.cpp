@@ -42,6 +42,8 @@ void COnlineOperation::OnReadFromPlc(int kind)
         kind != kOnlineExtendedIo)
         return;
     state_.writeOption = 0;
+    // A Cancel left from an earlier operation's window is not this one's.
+    comm::State().stopFlag = 0;
     read_.Start(kind);
 }
 
@@ -52,6 +54,7 @@ void COnlineOperation::OnWriteToPlc(int kind, int writeOption)
     state_.writeOption = writeOption;
     if (kind != kOnlineRio && kind != kOnlineLadder && kind != kOnlineLink && kind != kOnlineExtendedIo)
         return;
+    comm::State().stopFlag = 0;
     write_.Start(kind);
 }
 
@@ -100,6 +103,11 @@ bool COnlineOperation::OnRequestDone(int result, std::int32_t tag)
 
 void COnlineOperation::OnStopped()
 {
+    // The stopped chain's own reply must not carry it on while the window closes.
+    if (request_) {
+        (void)request_->Cancel();
+        request_.reset();
+    }
     if (comm::State().automaticTransferState.load() == 2 && state_.fileSidePending) {
         host_.ReportTransferResult(0);
         FinishOnline(kFinishDone, kOnlineLadder);
@@ -114,6 +122,15 @@ void COnlineOperation::CancelRequest()
 {
     if (request_)
         (void)request_->Cancel();
+}
+
+void COnlineOperation::OnLinkClosed()
+{
+    if (!request_)
+        return;
+    (void)request_->Cancel();
+    request_.reset();
+    FinishOnline(kFinishCommError, state_.kind == kOnlineHold ? kOnlineLadder : state_.kind);
 }
 
 bool COnlineOperation::IsOnlineTag(std::int32_t tag)
@@ -163,6 +180,9 @@ void COnlineOperation::FinishOnline(int code, int kind)
         (void)request_->Cancel();
         request_.reset();
     }
+    // The operation is over with its window: a Cancel pressed in its last
+    // moments goes with it and never stops the next one.
+    comm::State().stopFlag = 0;
     state_.image.clear();
     state_.image.shrink_to_fit();
     state_.programImage.clear();
@@ -183,7 +203,7 @@ void COnlineOperation::FinishOnline(int code, int kind)
         } else {
             host_.SetStatusText(0, kIdsTransferredFile);
             if (platform::ShowMessage(kIdsCannotWriteClose, platform::PromptButtons::YesNo,
-                                      platform::PromptIcon::Question) == platform::kIdYes)
+                                      platform::PromptIcon::Question, platform::kIdNo) == platform::kIdYes)
                 host_.CloseActiveOnlineDocument();
         }
     } else {

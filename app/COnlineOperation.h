@@ -103,6 +103,11 @@ public:
     // Shut-down and disconnect: the running request is told to stop; the
     // operation's state stays for the reply that still comes.
     void CancelRequest();
+    // The connection was closed under the operation: a request it cancelled
+    // never reports, so the chain ends here (as a failed exchange).
+    void OnLinkClosed();
+    // The chain waits for the reply of its request.
+    [[nodiscard]] bool AwaitsReply() const { return request_ != nullptr; }
     // True for the tags the operation's chains use (they never collide with
     // the frame's other requests).
     [[nodiscard]] static bool IsOnlineTag(std::int32_t tag);

@@ -392,10 +392,16 @@ void FrameLink::OnDisconnect()
         if (controllingSet_)
             Controller().Post(kMsgTransferWindow, 0, 0);
         comm::State().disconnectFlag = 1;
+        passwordSetPending_ = false;
+        challengeOnStatus_ = false;
         // No worker of the frame may still write to the port when it closes.
         (void)CancelAndWaitRequests(kCloseWaitLimit);
         for (auto& r : slots_)
             r.reset();
+        // A cancelled request never reports: the online chain it cut ends now,
+        // or the operation would stay busy and every later read wait on it.
+        if (online_ != nullptr)
+            online_->OnLinkClosed();
         if (port_ && port_->Disconnect() != 0)
             break;
         const std::int32_t way = connectWay_ > 8 ? 0 : connectWay_;
@@ -576,8 +582,10 @@ bool FrameLink::OnStatusReply(int result)
         view_.SetStatusString(4, Hex2(linkInfo_.station));
     }
     Free(kSlotStatus);
-    if (passwordSetPending_)
+    if (challengeOnStatus_) {
+        challengeOnStatus_ = false;
         RequestChallenge(113);
+    }
     view_.ControllerChanged();
     return ok;
 }
@@ -628,14 +636,17 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
         view_.ControllerChanged();
         return;
     }
-    if (tag != 35 && tag != 90 && comm::State().stopFlag.load() != 0) {
+    // The stop flag is the online operation's only while its chain waits for a
+    // reply; otherwise it belongs to the Transfer dialog (or to nobody) and a
+    // reply of the frame's own must neither clear it nor be dropped for it.
+    if (tag != 35 && tag != 90 && comm::State().stopFlag.load() != 0 && online_ != nullptr &&
+        online_->AwaitsReply()) {
         // A stopped online operation: this reply ends it and frees its slot.
         comm::State().stopFlag = 0;
         for (auto& r : slots_)
             if (r && r->GetTag() == tag && !r->IsRunning())
                 r.reset();
-        if (online_ != nullptr && online_->IsBusy())
-            online_->OnStopped();
+        online_->OnStopped();
         return;
     }
     const bool done = result == comm::kResultDone;
@@ -821,7 +832,8 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
         NewRequest(kSlotBaud, 106)->ReadByteList(1, std::array<std::uint16_t, 1>{0x31FB}, 0);
         break;
     case 110:
-        if (done || result == comm::kResultRefused) {
+        // An empty reply is no clear: only a complete answer reports one.
+        if (done) {
             comm::State().errorBoxShown = 0;
             platform::ShowMessage(64313, PromptButtons::Ok, PromptIcon::Information);
         } else {
@@ -992,10 +1004,13 @@ void FrameLink::AskPassword()
 
 void FrameLink::RequestChallenge(std::int32_t tag)
 {
-    if (tag == 113)
-        passwordSetPending_ = false;
-    if (Busy(kSlotPassword))
+    if (Busy(kSlotPassword)) {
+        if (tag == 113) {
+            view_.RefreshGeneralPage();
+            EndFailedPasswordSet();
+        }
         return;
+    }
     NewRequest(kSlotPassword, tag)->ReadPasswordChallenge();
 }
 
@@ -1006,6 +1021,7 @@ void FrameLink::OnChallenge(int result, std::int32_t tag)
         CommError();
         if (tag == 113)
             view_.RefreshGeneralPage();
+        EndFailedPasswordSet();
         return;
     }
     comm::State().errorBoxShown = 0;
@@ -1031,6 +1047,7 @@ void FrameLink::OnLoginAnswer(int result)
     if (result != comm::kResultDone) {
         Free(kSlotPassword);
         CommError();
+        EndFailedPasswordSet();
         return;
     }
     comm::State().errorBoxShown = 0;
@@ -1054,20 +1071,36 @@ void FrameLink::SetPlcPassword(std::uint16_t number)
 {
     passwordNumber_ = number;
     KillStatusTimer();
+    // The flag holds until the log-in with the new password has answered.
+    passwordSetPending_ = true;
     if (Busy(kSlotStatus))
-        passwordSetPending_ = true;
+        challengeOnStatus_ = true;
     else
         RequestChallenge(113);
 }
 
+void FrameLink::EndFailedPasswordSet()
+{
+    if (!passwordSetPending_)
+        return;
+    passwordSetPending_ = false;
+    challengeOnStatus_ = false;
+    // The setting killed the poll; without it the status would never come back.
+    if (!timerRunning_ && IsConnected())
+        StartTimer(500);
+}
+
 void FrameLink::OnSetAnswer(int result)
 {
-    const bool ok = result == comm::kResultDone || (result == comm::kResultRefused && ReplyLength(kSlotPassword) == 0);
+    // A send-only answer comes back done without data (the controller switched
+    // at once); an empty reply to a read answer is a refusal, never a success.
+    const bool ok = result == comm::kResultDone;
     const int b = ok && ReplyLength(kSlotPassword) > 0 ? Reply(kSlotPassword)[0] : 0;
     Free(kSlotPassword);
     if (!ok) {
         CommError();
         view_.RefreshGeneralPage();
+        EndFailedPasswordSet();
         return;
     }
     if (b == 0) {
@@ -1078,6 +1111,7 @@ void FrameLink::OnSetAnswer(int result)
     } else {
         platform::ShowMessage(64325);
         view_.RefreshGeneralPage();
+        EndFailedPasswordSet();
     }
 }
 
@@ -1191,7 +1225,8 @@ void FrameLink::SendRunStop(std::uint8_t mode, std::uint32_t question)
     if (Busy(kSlotRunStop))
         return;
     if (Settings().CheckRunStop == 1 &&
-        platform::ShowMessage(question, PromptButtons::YesNo, PromptIcon::Question) != platform::kIdYes)
+        platform::ShowMessage(question, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) !=
+            platform::kIdYes)
         return;
     NewRequest(kSlotRunStop, 1)->SetRunStop(mode);
 }
@@ -1226,7 +1261,8 @@ void FrameLink::ErrorWalkStep(bool first)
     errorRow_ = row;
     const StatusRow& r = StatusRows()[static_cast<std::size_t>(row)];
     if (first && r.errorNumber == 19) {
-        if (platform::ShowMessage(64295, PromptButtons::YesNo, PromptIcon::Question) == platform::kIdYes &&
+        if (platform::ShowMessage(64295, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) ==
+                platform::kIdYes &&
             !Busy(kSlotBackup))
             NewRequest(kSlotBackup, 92)->ClearArea(2);
         return;
@@ -1265,7 +1301,7 @@ void FrameLink::OnErrorClearReply(int result, bool fromChangeIo)
 void FrameLink::OnChangeIO()
 {
     platform::ShowMessage(64298, PromptButtons::Ok, PromptIcon::Warning);
-    if (platform::ShowMessage(64299, PromptButtons::OkCancel) != platform::kIdOk)
+    if (platform::ShowMessage(64299, PromptButtons::OkCancel, PromptIcon::None, platform::kIdCancel) != platform::kIdOk)
         return;
     if (Busy(kSlotChangeIo))
         return;
@@ -1315,7 +1351,8 @@ void FrameLink::OnAreaClear(std::uint8_t area, std::uint32_t question)
 {
     if (Busy(kSlotAreaClear))
         return;
-    if (platform::ShowMessage(question, PromptButtons::YesNo, PromptIcon::Question) != platform::kIdYes)
+    if (platform::ShowMessage(question, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) !=
+        platform::kIdYes)
         return;
     NewRequest(kSlotAreaClear, 110)->ClearArea(area);
 }

@@ -215,6 +215,7 @@ private:
     void OnChallenge(int result, std::int32_t tag);
     void OnLoginAnswer(int result);
     void OnSetAnswer(int result);
+    void EndFailedPasswordSet();
     void OnLadderDelete(int result);
     void StartBaudChange();
     void SpeedBit(bool rateCodeFollows);
@@ -270,7 +271,10 @@ private:
     int passwordPurpose_ = 0;
     std::array<std::uint8_t, 16> challenge_{};
     std::uint16_t passwordNumber_ = 0;
+    // A password setting runs (from SetPlcPassword to its log-in answer): the
+    // poll is not restarted meanwhile. Its challenge may wait for the status reply.
     bool passwordSetPending_ = false;
+    bool challengeOnStatus_ = false;
     int errorRow_ = 0;
     bool bitAfterCode_ = false;
 };

@@ -249,14 +249,13 @@ void FrameTransfer::CompareLadder(std::span<const std::uint8_t> image)
                     const std::string lead = Driven() ? drivenPath_ + Text(kIdsVerifiedComma) : std::string();
                     (void)platform::ShowText(lead + number + Text(kIdsCircuitsDiffer));
                 }
-                // The pane tells the difference too; it never reads "Verified." for it.
-                host_.SetStatusText(0, kIdsCircuitsDiffer);
             } else {
                 verified_ = true;
                 if (!Driven())
                     (void)ShowMessage(kIdsVerified, PromptButtons::Ok, PromptIcon::Information);
-                host_.SetStatusText(0, kIdsVerified);
             }
+            // The pane says the verify has run; the box tells its outcome.
+            host_.SetStatusText(0, kIdsVerified);
         }
     }
     if (Driven())
@@ -290,7 +289,7 @@ void FrameTransfer::CompareWithFile(std::size_t n, std::span<const std::uint8_t>
         (void)ShowMessage(kIdsVerified, PromptButtons::Ok, PromptIcon::Information);
     else
         (void)ShowMessage(differs);
-    host_.SetStatusText(0, same ? kIdsVerified : differs);
+    host_.SetStatusText(0, kIdsVerified);
 }
 
 void FrameTransfer::CompareExtendedIo(std::span<const std::uint8_t> data)
@@ -305,7 +304,7 @@ void FrameTransfer::CompareExtendedIo(std::span<const std::uint8_t> data)
         (void)ShowMessage(kIdsVerified, PromptButtons::Ok, PromptIcon::Information);
     else
         (void)ShowMessage(kIdsExtendedIoDiffers);
-    host_.SetStatusText(0, same ? kIdsVerified : kIdsExtendedIoDiffers);
+    host_.SetStatusText(0, kIdsVerified);
 }
 
 void FrameTransfer::ShowRegisterVerifyResults(std::span<const std::uint8_t> image)
@@ -392,7 +391,8 @@ void FrameTransfer::AskAutoTransferRetry()
     // The question comes from the event loop: the Transfer dialog of a retry
     // must not run inside the end of the progress window.
     host_.After(100, [this] {
-        if (ShowMessage(kIdsTransferRetry, PromptButtons::YesNo, PromptIcon::Question) != platform::kIdYes) {
+        if (ShowMessage(kIdsTransferRetry, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) !=
+            platform::kIdYes) {
             ReportTransferResult(comm::kFinishDone);
             ExitAfterAutoTransfer();
             return;

@@ -33,7 +33,7 @@ bool IsRunning(const comm::CPlcRequest& reply)
 bool AskStop()
 {
     return platform::ShowMessage(kIdsStopAndTranslate, platform::PromptButtons::YesNo,
-                                 platform::PromptIcon::Question) == platform::kIdYes;
+                                 platform::PromptIcon::Question, platform::kIdNo) == platform::kIdYes;
 }
 
 std::uint16_t BlockCount(const OnlineState& s, int block)
@@ -314,7 +314,7 @@ bool OnlineWriteChain::OnReply(int result, std::int32_t tag, const comm::CPlcReq
                 op_.FinishOnline(kFinishStoppedQuiet, kOnlineLadder);
         } else {
             switch (platform::ShowMessage(kIdsChangeDuringRun, platform::PromptButtons::YesNoCancel,
-                                          platform::PromptIcon::Question)) {
+                                          platform::PromptIcon::Question, platform::kIdCancel)) {
             case platform::kIdYes: op_.NewRequest(88).BeginRunChange(); break;
             case platform::kIdNo: op_.NewRequest(64).SetRunStop(3); break;
             default: op_.FinishOnline(kFinishStoppedQuiet, kOnlineLadder); break;

@@ -82,8 +82,8 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
             setPassword(*n);
     });
     connect(delete_, &QPushButton::clicked, this, [this] {
-        if (platform::ShowMessage(62633, platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
-            platform::kIdYes)
+        if (platform::ShowMessage(62633, platform::PromptButtons::YesNo, platform::PromptIcon::Question,
+                                  platform::kIdNo) != platform::kIdYes)
             return;
         delete_->setEnabled(false);
         if (deleteLadder)

@@ -121,12 +121,31 @@ void CFrameTransferHost::ShowRegisterVerifyResults(const std::vector<std::string
     dlg.exec();
 }
 
+namespace {
+// The longest a comparison waits for the online operation before it: a whole
+// program read on a slow serial line, with room to spare.
+constexpr std::chrono::minutes kComparisonWaitLimit{10};
+} // namespace
+
 void CFrameTransferHost::ReadForComparison(int kind)
+{
+    WaitToReadForComparison(kind, std::chrono::steady_clock::now() + kComparisonWaitLimit);
+}
+
+void CFrameTransferHost::WaitToReadForComparison(int kind, std::chrono::steady_clock::time_point giveUp)
 {
     // One online operation at a time: a read still running (a driven start
     // reads the program as it connects) ends first.
     if (frame_.Online().IsBusy()) {
-        QTimer::singleShot(50, &frame_, [this, kind] { ReadForComparison(kind); });
+        if (std::chrono::steady_clock::now() < giveUp) {
+            QTimer::singleShot(50, &frame_, [this, kind, giveUp] { WaitToReadForComparison(kind, giveUp); });
+            return;
+        }
+        // The comparison cannot be read: said as a failed exchange, and a
+        // driven run ends rather than wait for ever.
+        frame_.Link().ShowCommError();
+        if (comm::State().automaticTransferState.load() == 2)
+            PostExit();
         return;
     }
     frame_.Online().ArmFileSideRead();

@@ -8,6 +8,7 @@
 #include "app/FrameTransfer.h"
 #include "comm/CDlgTransfer.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ public:
     int pauseLimit = -1;
 
 private:
+    void WaitToReadForComparison(int kind, std::chrono::steady_clock::time_point giveUp);
+
     CMfrmKorveld& frame_;
 };
 

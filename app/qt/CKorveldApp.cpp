@@ -374,8 +374,8 @@ bool CKorveldApp::OnDdeCommand(const std::string& command)
     if (examine && autoTransfer) {
         if (auto ksq = ParseKsqOpenCommand(command)) {
             const std::string text = "\"" + *ksq + "\"" + std::string(res::LoadString(62667));
-            if (platform::ShowText(text, platform::PromptButtons::OkCancel, platform::PromptIcon::Question, 62667) ==
-                platform::kIdOk) {
+            if (platform::ShowText(text, platform::PromptButtons::OkCancel, platform::PromptIcon::Question, 62667,
+                                   platform::kIdCancel) == platform::kIdOk) {
                 o.autoTransferState = 2;
                 // The communication side ends the run on an error from here on.
                 comm::State().automaticTransferState = 2;

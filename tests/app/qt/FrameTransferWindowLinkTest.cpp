@@ -252,6 +252,7 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     ASSERT_TRUE(asked);
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "\"" + sent + "\"" + Text(62667));
+    EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdCancel) << "Enter writes nothing";
     EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
     EXPECT_EQ(comm::State().automaticTransferState.load(), 2);
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), windowsAtStart) << "the sent file opens in no editor";
@@ -337,7 +338,8 @@ TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
     // One byte of the second circuit's contact changed in the controller.
     LoadController(plc_, Words(0x8004));
     EXPECT_EQ(verify(), std::vector<std::string>{"00001" + Text(kIdsCircuitsDiffer)});
-    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsCircuitsDiffer));
+    // The box names the difference; the pane says the verify has run.
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsVerified));
     EXPECT_EQ(defaults, (std::vector<std::string>{"", path})) << "the last file is the next default";
     EXPECT_FALSE(frame->Online().State().fileSidePending);
 }

@@ -313,6 +313,22 @@ TEST_F(Dialogs, OptionPagesEnableRulesAndPasswordButtons)
     EXPECT_EQ(set, 5);
     EXPECT_FALSE(page.PasswordSetButton()->isEnabled());
 
+    // "Delete Ladder?": Enter keeps the controller's program.
+    PasswordState() = 0;
+    page.UpdatePasswordButtons();
+    int deletes = 0;
+    page.deleteLadder = [&] { ++deletes; };
+    {
+        platform::ScopedScriptedPrompt prompt;
+        prompt->PressEnter();
+        page.LadderDeleteButton()->click();
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].stringId, 62633u);
+        EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdNo);
+        EXPECT_EQ(deletes, 0);
+        EXPECT_TRUE(page.LadderDeleteButton()->isEnabled());
+    }
+
     // Run mode 1: UNDO disabled, showing its setting.
     Settings().EnableLadderUndo = 0;
     CDlgOptionPropPageGeneral driven(1);
