@@ -1,8 +1,8 @@
 #include "app/main/ProgramMain.h"
 
-#include "app/CommandOptions.h"
-#include "app/SingleInstance.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/SingleInstance.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"

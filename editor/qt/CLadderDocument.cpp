@@ -1,6 +1,6 @@
 #include "editor/qt/CLadderDocument.h"
 
-#include "app/RecentFileList.h"
+#include "app/startup/RecentFileList.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/EditorStrings.h"

@@ -1,6 +1,6 @@
 #include "editor/qt/CViewLadder.h"
 
-#include "app/AppSettings.h"
+#include "app/startup/AppSettings.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/LadderCommandIds.h"

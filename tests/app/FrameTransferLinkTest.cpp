@@ -3,10 +3,10 @@
 // latches. Files and controller contents are written out here from the file
 // layouts by hand; the program images are assembled word by word.
 
-#include "app/AppSettings.h"
-#include "app/COnlineOperation.h"
-#include "app/FrameTransfer.h"
-#include "app/FrameTransferStrings.h"
+#include "app/startup/AppSettings.h"
+#include "app/online/COnlineOperation.h"
+#include "app/transfer/FrameTransfer.h"
+#include "app/transfer/FrameTransferStrings.h"
 #include "comm/CCommThread.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CPlcPort.h"

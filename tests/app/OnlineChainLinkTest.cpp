@@ -2,9 +2,9 @@
 // TCP: frame traces, images and the finish paths. Expected images are put
 // together here from the image layout, byte by byte, not by the code under test.
 
-#include "app/COnlineOperation.h"
+#include "app/online/COnlineOperation.h"
 #include "comm/ControllerImageLayout.h"
-#include "app/OnlineStrings.h"
+#include "app/online/OnlineStrings.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Messages.h"

@@ -1,9 +1,9 @@
 // The frame's link against the simulated controller over TCP/IP and a pty:
 // the connect chain, identification, the status poll, the online commands,
 // the password log-in and set, the baud probe and the baud change.
-#include "app/AppSettings.h"
-#include "app/Connections.h"
-#include "app/FrameLink.h"
+#include "app/startup/AppSettings.h"
+#include "app/link/Connections.h"
+#include "app/link/FrameLink.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"

@@ -3,9 +3,9 @@
 // ends the operation once, and the late reply of its dropped request changes
 // nothing.
 
-#include "app/COnlineOperation.h"
-#include "app/FrameLink.h"
-#include "app/OnlineStrings.h"
+#include "app/online/COnlineOperation.h"
+#include "app/link/FrameLink.h"
+#include "app/online/OnlineStrings.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
