@@ -6,7 +6,7 @@
 #include "editor/FormatString1.h"
 #include "editor/IntelHexImage.h"
 #include "editor/OutputStrings.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/CommentFiles.h"
@@ -101,7 +101,7 @@ int CDocLadder::OutputIntelHex()
         platform::ShowMessage(str::kNotProgramImage, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return 0;
     }
-    if (!WriteFileReplacing(*chosen, BytesOf(*text))) {
+    if (!platform::WriteFileReplacing(*chosen, BytesOf(*text))) {
         platform::ShowMessage(str::kIntelHexFailed, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return 0;
     }
@@ -127,7 +127,7 @@ int CDocLadder::OutputText(bool crossReference, bool hexadecimal)
     std::ostringstream listing;
     facade_.OutputText(listing, crossReference, hexadecimal);
     const std::string text = listing.str();
-    const bool written = WriteFileReplacing(*chosen, BytesOf(text));
+    const bool written = platform::WriteFileReplacing(*chosen, BytesOf(text));
     if (host.setStatusText)
         host.setStatusText(0, str::kStatusIdle);
     if (!written) {
@@ -167,13 +167,13 @@ void CDocLadder::MergeComments(const std::vector<std::string>& texts)
 int CDocLadder::ExportCommentsKcm(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = tables::WriteKcm(CommentPairs());
-    return WriteFileReplacing(path, bytes) ? 1 : 0;
+    return platform::WriteFileReplacing(path, bytes) ? 1 : 0;
 }
 
 int CDocLadder::ExportCommentsCsv(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = tables::WriteCommentCsv(CommentPairs());
-    return WriteFileReplacing(path, bytes) ? 1 : 0;
+    return platform::WriteFileReplacing(path, bytes) ? 1 : 0;
 }
 
 int CDocLadder::ImportCommentsKcm(const std::string& path)

@@ -2,9 +2,11 @@
 // The comment document: an ordered list of device comments, kept flat as the
 // comment views use it (element 2k the device text of entry k, element
 // 2k + 1 its comment), read from .kcm and .cmt files and saved as .kcm after
-// its checks. The window side (views, file dialog, the safe file writer)
-// plugs in through the view interface and the host.
+// its checks. The window side (views, file dialog)
+// plugs in through the view interface and the host; files are written through
+// the safe writer unless a host puts its own in place.
 
+#include "platform/SafeFileWrite.h"
 #include "plcdef/DeviceAddress.h"
 
 #include <cstdint>
@@ -33,7 +35,10 @@ struct CommentDocHost {
     // The setting CheckComment.
     std::function<bool()> checkComment;
     // Writes the whole file through a temporary file renamed over the target.
-    std::function<bool(const std::string& path, std::span<const std::uint8_t> bytes)> writeFile;
+    std::function<bool(const std::string& path, std::span<const std::uint8_t> bytes)> writeFile =
+        [](const std::string& path, std::span<const std::uint8_t> bytes) {
+            return platform::WriteFileReplacing(path, bytes);
+        };
     std::function<void(const std::string& path)> addToRecentFiles;
 };
 

@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 
 #include "editor/OutputStrings.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "tables/CDocCommentEditor.h"
 
@@ -162,9 +162,9 @@ TEST(CommentImport, AFailedExportLeavesTheOldFileWhole)
     const std::string path = test::WriteFile("old.csv", Bytes("old"));
     b.chosen = path;
     platform::ScopedScriptedPrompt prompt;
-    SimulateDiskFullAfter(3);
+    platform::SimulateDiskFullAfter(3);
     b.doc.OnCommentExport();
-    SimulateDiskFullAfter(-1);
+    platform::SimulateDiskFullAfter(-1);
     EXPECT_EQ(prompt->ShownIds(), Ids{str::kCommentExportFailed});
     EXPECT_EQ(ReadAll(path), Bytes("old"));
 }
@@ -178,9 +178,6 @@ struct CommentDocBench {
     CommentDocBench()
     {
         doc.host.checkComment = [this] { return check; };
-        doc.host.writeFile = [](const std::string& p, std::span<const std::uint8_t> b) {
-            return WriteFileReplacing(p, b);
-        };
         doc.host.chooseSaveFile = [this](const std::string& name, const std::string&) {
             proposed.push_back(name);
             return chosen;

@@ -6,7 +6,7 @@
 #include "editor/CLadderOutputCommands.h"
 #include "editor/IntelHexImage.h"
 #include "editor/OutputStrings.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -264,9 +264,9 @@ TEST(IntelHex, AFailedWriteSaysSoAndLeavesTheOldFileWhole)
         std::ofstream old(b.rom, std::ios::binary);
         old << "old rom";
     }
-    SimulateDiskFullAfter(100);
+    platform::SimulateDiskFullAfter(100);
     const int r = b.commands.OnFileConvertToIntelhexa();
-    SimulateDiskFullAfter(-1);
+    platform::SimulateDiskFullAfter(-1);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kIntelHexFailed});
     EXPECT_EQ(ReadText(b.rom), "old rom");

@@ -3,7 +3,7 @@
 #include "EditorFixture.h"
 
 #include "editor/OutputStrings.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +55,9 @@ TEST(TextOutput, AFailedWriteSaysSoAndLeavesTheOldFileWhole)
     std::vector<std::uint32_t> status;
     doc.host.setStatusText = [&](int, std::uint32_t id) { status.push_back(id); };
     platform::ScopedScriptedPrompt prompt;
-    SimulateDiskFullAfter(10);
+    platform::SimulateDiskFullAfter(10);
     const int r = doc.OutputText(true, false);
-    SimulateDiskFullAfter(-1);
+    platform::SimulateDiskFullAfter(-1);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTextFailed});
     EXPECT_EQ(ReadText(path), "old");
