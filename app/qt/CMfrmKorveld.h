@@ -4,10 +4,10 @@
 // controller that command enabling works from, and closes in the order that
 // lets every running request end before the settings are saved.
 
-#include "app/CommandOptions.h"
-#include "app/COnlineOperation.h"
+#include "app/startup/CommandOptions.h"
+#include "app/online/COnlineOperation.h"
 #include "app/CommandUpdate.h"
-#include "app/FrameLink.h"
+#include "app/link/FrameLink.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "platform/Messages.h"
 

@@ -5,8 +5,8 @@
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
-#include "app/CommandOptions.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/CommandOptions.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/EditorStrings.h"
 #include "editor/LadderCommandIds.h"

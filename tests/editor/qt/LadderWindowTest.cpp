@@ -6,10 +6,10 @@
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
-#include "app/AppSettings.h"
-#include "app/CommandOptions.h"
-#include "app/ControllingChannel.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace korveld::editor::qt {
@@ -403,6 +406,40 @@ TEST_F(LadderWindow, OpensByExtensionAndRefusesADamagedFile)
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed});
     EXPECT_EQ(app_->MainFrame()->GetStatusText(0), "Reading of file failed.");
+}
+
+TEST_F(LadderWindow, AFolderOrFifoNamedLikeAProgramIsRefusedHoweverItComes)
+{
+    const std::string folder = dir_ + "/folder.ksq";
+    const std::string fifo = dir_ + "/fifo.ksq";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    (void)::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    const auto windows = f->MdiArea()->subWindowList().size();
+    // File > Open (and the recent files), a drop, and a second start's command.
+    const std::function<void(const std::string&)> ways[] = {
+        [&](const std::string& p) { EXPECT_EQ(app_->OpenFile(p), nullptr); },
+        [&](const std::string& p) {
+            ASSERT_TRUE(f->openDroppedFile);
+            f->openDroppedFile(p);
+        },
+        [&](const std::string& p) { EXPECT_FALSE(app_->OnDdeCommand("[open(\"" + p + "\")]")); },
+    };
+    for (const std::string& path : {folder, fifo}) {
+        for (const auto& open : ways) {
+            const std::string way = path + " way " + std::to_string(&open - ways);
+            platform::ScopedScriptedPrompt prompt;
+            QElapsedTimer t;
+            t.start();
+            open(path);
+            EXPECT_LT(t.elapsed(), 2000) << way;
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed}) << way;
+            EXPECT_EQ(f->GetStatusText(0), "Reading of file failed.") << way;
+            EXPECT_EQ(f->MdiArea()->subWindowList().size(), windows) << way;
+        }
+    }
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)
