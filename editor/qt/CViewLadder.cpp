@@ -9,6 +9,7 @@
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
 #include "editor/qt/CDlgLadOutputText.h"
+#include "editor/qt/LadderFindCommands.h"
 #include "editor/qt/LadderOutputFrameCommands.h"
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "res/Resources.h"
@@ -442,6 +443,7 @@ void CViewLadder::showEvent(QShowEvent* event)
         if (auto* f = MainFrame()) {
             connected_ = true;
             InstallFrameCommands(*f);
+            InstallFindCommands(*f);
             InstallOutputFrameCommands(*f);
             connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 QMdiSubWindow* mine = nullptr;
