@@ -7,6 +7,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     {
         editor::qt::RegisterLadderTemplates();
         editor::qt::RegisterLadderOnlineOpeners();
+        tables::qt::RegisterRegisterEditorTemplates();
         app::CKorveldApp application;
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);

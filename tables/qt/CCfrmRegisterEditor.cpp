@@ -1,0 +1,123 @@
+#include "tables/qt/CCfrmRegisterEditor.h"
+
+#include "app/DocumentString.h"
+#include "app/TableEditorServices.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
+
+#include <QMdiArea>
+
+namespace korveld::tables::qt {
+
+namespace {
+constexpr std::uint32_t kOnlineTitle = 62173;
+
+QMdiSubWindow* FrameOf(CDocRegisterEditor& doc)
+{
+    for (QWidget* w = doc.View(); w != nullptr; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+    return nullptr;
+}
+
+CDocRegisterEditor* ActiveRegisterDoc(app::CMfrmKorveld& f)
+{
+    if (QMdiSubWindow* sub = f.MdiArea()->activeSubWindow())
+        if (auto* child = qobject_cast<app::CChildFrame*>(sub))
+            return dynamic_cast<CDocRegisterEditor*>(child->Document());
+    return nullptr;
+}
+} // namespace
+
+app::ChildFrameTraits CCfrmRegisterEditor::Traits()
+{
+    app::ChildFrameTraits t;
+    t.toolBarsToHide = {139, 141};
+    t.maximizeWhenDriven = true;
+    return t;
+}
+
+app::CDocTemplate RegisterDataTemplate(std::uint32_t resourceId)
+{
+    app::CDocTemplate t;
+    t.resourceId = resourceId;
+    t.makeDocument = [] { return std::make_unique<CDocRegisterEditor>(); };
+    t.frame = CCfrmRegisterEditor::Traits();
+    return t;
+}
+
+CDocRegisterEditor* OnToolRegisterEditor(app::CMfrmKorveld& frame)
+{
+    // The document is remembered before its first read is sent, so a second
+    // press finds it and brings it to the front.
+    if (auto* existing = dynamic_cast<CDocRegisterEditor*>(app::Online().registerDoc)) {
+        if (QMdiSubWindow* sub = FrameOf(*existing)) {
+            frame.MdiArea()->setActiveSubWindow(sub);
+            sub->raise();
+        }
+        return existing;
+    }
+    app::CDocTemplate tmpl = RegisterDataTemplate(139);
+    tmpl.strings = app::DocumentString::Parse(res::DocumentStringOf(139));
+    auto made = std::make_unique<CDocRegisterEditor>();
+    CDocRegisterEditor* doc = made.get();
+    const std::string title(res::LoadString(kOnlineTitle));
+    doc->SetTitle(title);
+    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
+    child->setWindowTitle(QString::fromStdString(title));
+    app::Online().registerDoc = doc;
+    frame.AddChildFrame(child);
+    frame.MdiArea()->setActiveSubWindow(child);
+    doc->SetOnline(false);
+    return doc;
+}
+
+void RegisterRegisterEditorTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (std::uint32_t id : {139u, 140u})
+        app::TemplateRegistrations().push_back([id] { return RegisterDataTemplate(id); });
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        f->SetCommandHandler(res::cmd::kToolRegister, [f] { (void)OnToolRegisterEditor(*f); });
+        // File > Save and Save as of a register window; other windows keep
+        // the handlers installed before.
+        for (std::uint32_t id : {res::cmd::kFileSave, 57604u}) {
+            auto previous = f->Handler(id);
+            f->SetCommandHandler(
+                id,
+                [f, id, run = previous.first] {
+                    if (CDocRegisterEditor* d = ActiveRegisterDoc(*f)) {
+                        if (id == res::cmd::kFileSave)
+                            (void)d->OnFileSave();
+                        else
+                            (void)d->OnFileSaveAs();
+                    } else if (run) {
+                        run();
+                    }
+                },
+                [f, id, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+                    if (CDocRegisterEditor* d = ActiveRegisterDoc(*f)) {
+                        app::CommandUi ui;
+                        ui.enabled = !d->IsOnline() && (id != res::cmd::kFileSave || !d->IsDosFile());
+                        return ui;
+                    }
+                    if (update)
+                        return update();
+                    app::CommandUi ui;
+                    ui.enabled = hasRun;
+                    return ui;
+                });
+        }
+    });
+}
+
+} // namespace korveld::tables::qt
