@@ -1,5 +1,6 @@
 #include "tables/qt/CViewRegisterEditor.h"
 
+#include "app/AppSettings.h"
 #include "app/RequestWait.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CPlcPort.h"
@@ -8,7 +9,6 @@
 #include "tables/qt/CDocRegisterEditor.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,8 +30,10 @@ CViewRegisterEditor::CViewRegisterEditor(CDocRegisterEditor& doc, QWidget* paren
     : QAbstractScrollArea(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
 {
     setFocusPolicy(Qt::StrongFocus);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(16);
+    QFont font(QString::fromStdString(app::Settings().FontName));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
     setFont(font);
     viewport()->setFont(font);
     const QFontMetrics fm(font);
