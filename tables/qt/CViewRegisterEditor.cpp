@@ -6,6 +6,8 @@
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "plcdef/OperandKind.h"
+#include "tables/RegisterJump.h"
+#include "tables/qt/CDlgRegisterJump.h"
 #include "tables/qt/CDocRegisterEditor.h"
 
 #include <QApplication>
@@ -326,7 +328,21 @@ void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: col += ctrl ? 2 : 1; break;
     case Qt::Key_Up: row -= ctrl ? 4 : 1; break;
     case Qt::Key_Down: row += ctrl ? 4 : 1; break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_G:
+        if (ctrl && !(event->modifiers() & Qt::ShiftModifier)) {
+            OnEditJumpSpecifyAddress();
+            return;
+        }
+        [[fallthrough]];
+    default:
+        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            if (auto jump = AreaJumpOfKey(static_cast<char>('A' + (event->key() - Qt::Key_A)),
+                                          (event->modifiers() & Qt::ShiftModifier) != 0, ctrl)) {
+                JumpToWord(jump->firstWord);
+                return;
+            }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     SetCursor(col, row);
     if (fullyLeft) {
@@ -406,6 +422,28 @@ void CViewRegisterEditor::InstallToolBars()
                                                  {"Unsigned decimal", kKindUnsigned},
                                                  {"Hexa", kKindHex}};
     QPointer<app::CMfrmKorveld> frame(f);
+    auto active = [frame]() -> CViewRegisterEditor* {
+        if (!frame)
+            return nullptr;
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        return sub ? qobject_cast<CViewRegisterEditor*>(sub->widget()) : nullptr;
+    };
+    if (QToolBar* jumps = f->GetToolBar(141); jumps != nullptr && jumps != bar && jumps->actions().isEmpty()) {
+        jumps->addAction(QStringLiteral("Specify address"), jumps, [active] {
+            if (auto* v = active())
+                v->OnEditJumpSpecifyAddress();
+        });
+        for (const AreaJump& j : AreaJumps()) {
+            QString name = j.ctrl ? QStringLiteral("Ex") : QString();
+            name += QLatin1Char(j.key);
+            if (j.secondKey != 0)
+                name += QStringLiteral("/") + QLatin1Char(j.secondKey);
+            jumps->addAction(name, jumps, [active, word = j.firstWord] {
+                if (auto* v = active())
+                    v->JumpToWord(word);
+            });
+        }
+    }
     for (const auto& [name, kind] : kinds) {
         bar->addAction(QString::fromLatin1(name), bar, [frame, kind = kind] {
             if (!frame)
@@ -415,6 +453,29 @@ void CViewRegisterEditor::InstallToolBars()
                     v->SetKind(kind);
         });
     }
+}
+
+void CViewRegisterEditor::JumpToWord(int firstWord)
+{
+    const JumpTarget t = AreaJumpTarget(kind_, firstWord, totalRows_);
+    SetCursor(t.column, t.row);
+    ScrollToRow(cursorRow_);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void CViewRegisterEditor::OnEditJumpSpecifyAddress()
+{
+    const std::uint32_t word = CursorWordAddress(kind_, cursorColumn_, cursorRow_);
+    const std::string text = AddressText(word);
+    CDlgRegisterJump dlg(text, 15 - cursorColumn_, JumpSuffixOfColumn(kind_, cursorColumn_), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const JumpTarget t = AddressJumpTarget(kind_, dlg.Address(), totalRows_);
+    SetCursor(t.column, t.row);
+    ScrollToRow(cursorRow_);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 void CViewRegisterEditor::RequestModuleTypes()

@@ -60,6 +60,10 @@ public:
     void RecalcLayout();
     void OnActivateView(bool activate);
 
+    // Jumps: the first word of an area, and the address of the jump dialog.
+    void JumpToWord(int firstWord);
+    void OnEditJumpSpecifyAddress();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

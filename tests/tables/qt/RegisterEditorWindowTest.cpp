@@ -13,10 +13,14 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDlgRegisterJump.h"
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -268,6 +272,53 @@ TEST_F(RegisterWindow, KeysMouseAndWheelMoveCursorAndRows)
     KindButton("Bit")->trigger();
     EXPECT_EQ(view->CursorRow(), 85);
     EXPECT_EQ(view->CursorColumn(), 18);
+}
+
+TEST_F(RegisterWindow, JumpKeysAndTheJumpDialog)
+{
+    CDocRegisterEditor* doc = Open(Write("jump.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    SendKey(view, Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(view->CursorRow(), 6272);
+    EXPECT_EQ(view->FirstRow(), 6272) << "the area's row on top";
+    SendKey(view, Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 6656);
+
+    // Row R10 with the cursor on dcL: the dialog shows R10L; OK to column 8.
+    view->SetCursor(17, (0x3100 + 16) / 2);
+    platform::ScopedScriptedPrompt prompt;
+    std::string shown;
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CDlgRegisterJump*>(QApplication::activeModalWidget());
+        if (dlg == nullptr)
+            return;
+        shown = dlg->Edit()->text().toStdString();
+        dlg->Edit()->setText(QStringLiteral("Q#1"));
+        dlg->accept(); // illegal: refused, the dialog stays
+        refused = dlg->isVisible() && dlg->Edit()->text() == QLatin1String("Q#1");
+        dlg->Edit()->setText(shown.empty() ? QString() : QString::fromStdString(shown));
+        dlg->accept();
+    });
+    SendKey(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(shown, "R10L");
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{63329});
+    EXPECT_EQ(view->CursorRow(), (0x3100 + 16) / 2);
+    EXPECT_EQ(view->CursorColumn(), 8);
+
+    // UF7F in the hexadecimal view: row 1791, column 7.
+    KindButton("Hexa")->trigger();
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<CDlgRegisterJump*>(QApplication::activeModalWidget())) {
+            dlg->Edit()->setText(QStringLiteral("UF7F"));
+            dlg->accept();
+        }
+    });
+    SendKey(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 1791);
+    EXPECT_EQ(view->CursorColumn(), 7);
 }
 
 TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)
