@@ -88,6 +88,34 @@ void RegisterRegisterEditorTemplates()
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         f->SetCommandHandler(res::cmd::kToolRegister, [f] { (void)OnToolRegisterEditor(*f); });
+        // File > Print, Print preview and Set page of a register window.
+        for (std::uint32_t id : {57607u, 57609u, 32921u}) {
+            auto previous = f->Handler(id);
+            f->SetCommandHandler(
+                id,
+                [f, id, run = previous.first] {
+                    CDocRegisterEditor* d = ActiveRegisterDoc(*f);
+                    if (d != nullptr && d->View() != nullptr) {
+                        if (id == 57607u)
+                            d->View()->OnFilePrint();
+                        else if (id == 57609u)
+                            d->View()->OnFilePrintPreview();
+                        else
+                            d->View()->OnFileSetPage();
+                    } else if (run) {
+                        run();
+                    }
+                },
+                [f, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+                    app::CommandUi ui;
+                    if (ActiveRegisterDoc(*f) != nullptr)
+                        return ui;
+                    if (update)
+                        return update();
+                    ui.enabled = hasRun;
+                    return ui;
+                });
+        }
         // File > Save and Save as of a register window; other windows keep
         // the handlers installed before.
         for (std::uint32_t id : {res::cmd::kFileSave, 57604u}) {

@@ -8,6 +8,8 @@
 #include "plcdef/OperandKind.h"
 #include "tables/RegisterJump.h"
 #include "tables/qt/CDlgRegisterJump.h"
+#include "tables/qt/CDlgSetPageRegister.h"
+#include "tables/qt/RegisterPrinter.h"
 #include "tables/qt/CDocRegisterEditor.h"
 
 #include <QApplication>
@@ -15,6 +17,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
@@ -328,6 +333,12 @@ void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: col += ctrl ? 2 : 1; break;
     case Qt::Key_Up: row -= ctrl ? 4 : 1; break;
     case Qt::Key_Down: row += ctrl ? 4 : 1; break;
+    case Qt::Key_P:
+        if (ctrl && !(event->modifiers() & Qt::ShiftModifier)) {
+            OnFilePrint();
+            return;
+        }
+        [[fallthrough]];
     case Qt::Key_G:
         if (ctrl && !(event->modifiers() & Qt::ShiftModifier)) {
             OnEditJumpSpecifyAddress();
@@ -444,6 +455,16 @@ void CViewRegisterEditor::InstallToolBars()
             });
         }
     }
+    const std::pair<const char*, void (*)(CViewRegisterEditor&)> files[] = {
+        {"Save", [](CViewRegisterEditor& v) { (void)v.Doc().OnFileSave(); }},
+        {"Print", [](CViewRegisterEditor& v) { v.OnFilePrint(); }},
+        {"Print preview", [](CViewRegisterEditor& v) { v.OnFilePrintPreview(); }},
+    };
+    for (const auto& [name, run] : files)
+        bar->addAction(QString::fromLatin1(name), bar, [active, run = run] {
+            if (auto* v = active())
+                run(*v);
+        });
     for (const auto& [name, kind] : kinds) {
         bar->addAction(QString::fromLatin1(name), bar, [frame, kind = kind] {
             if (!frame)
@@ -476,6 +497,35 @@ void CViewRegisterEditor::OnEditJumpSpecifyAddress()
     ScrollToRow(cursorRow_);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+void CViewRegisterEditor::OnFilePrint()
+{
+    const RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    (void)PrintRegisters(printer, job);
+}
+
+void CViewRegisterEditor::OnFilePrintPreview()
+{
+    // The preview repaints as often as it likes; it shows what was there
+    // when it opened.
+    const RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&job](QPrinter* p) { (void)PrintRegisters(*p, job); });
+    dlg.exec();
+}
+
+void CViewRegisterEditor::OnFileSetPage()
+{
+    if (RunSetPageRegister(kind_ != kKindBit, this) == kSetPagePreview)
+        OnFilePrintPreview();
 }
 
 void CViewRegisterEditor::RequestModuleTypes()

@@ -64,6 +64,11 @@ public:
     void JumpToWord(int firstWord);
     void OnEditJumpSpecifyAddress();
 
+    // Printing: each job prints a copy of the image taken when it was asked for.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFileSetPage();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
