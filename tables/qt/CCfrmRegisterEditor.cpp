@@ -118,7 +118,7 @@ void RegisterRegisterEditorTemplates()
         }
         // File > Save and Save as of a register window; other windows keep
         // the handlers installed before.
-        for (std::uint32_t id : {res::cmd::kFileSave, 57604u}) {
+        for (std::uint32_t id : {res::cmd::kFileSave, 57604u, 33042u}) {
             auto previous = f->Handler(id);
             f->SetCommandHandler(
                 id,
@@ -126,8 +126,10 @@ void RegisterRegisterEditorTemplates()
                     if (CDocRegisterEditor* d = ActiveRegisterDoc(*f)) {
                         if (id == res::cmd::kFileSave)
                             (void)d->OnFileSave();
-                        else
+                        else if (id == 57604u)
                             (void)d->OnFileSaveAs();
+                        else
+                            (void)d->OnFileExportToMemoryCard();
                     } else if (run) {
                         run();
                     }

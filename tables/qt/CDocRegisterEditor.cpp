@@ -1,5 +1,7 @@
 #include "tables/qt/CDocRegisterEditor.h"
 
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
 #include "editor/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
@@ -142,6 +144,33 @@ bool CDocRegisterEditor::OnFileSaveAs()
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
             sub->setWindowTitle(QString::fromStdString(Title()));
     return true;
+}
+
+bool CDocRegisterEditor::OnFileExportToMemoryCard()
+{
+    if (online_)
+        return false;
+    bool marked = false;
+    const bool before = modified_;
+    if (IsDosFile() || (new_ && !modified_)) {
+        modified_ = true;
+        marked = true;
+    }
+    if (modified_) {
+        (void)SaveModified();
+        if (modified_) {
+            if (marked)
+                modified_ = before;
+            return false;
+        }
+    }
+    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
+        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
+        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+        if (r != 1)
+            return std::nullopt;
+        return browse.GetPath(true);
+    });
 }
 
 bool CDocRegisterEditor::SaveModified()

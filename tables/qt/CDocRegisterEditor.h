@@ -44,6 +44,8 @@ public:
     // File commands. Each answers whether the document was saved.
     bool OnFileSave();
     bool OnFileSaveAs();
+    // File > Export to memory card: saved first when it must be.
+    bool OnFileExportToMemoryCard();
     // The save question before closing; false keeps the window open.
     bool SaveModified();
     bool DoSaveModified() { return SaveModified(); }
