@@ -88,6 +88,32 @@ void RegisterRegisterEditorTemplates()
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         f->SetCommandHandler(res::cmd::kToolRegister, [f] { (void)OnToolRegisterEditor(*f); });
+        // File > Transfer of a register window: its own presets.
+        {
+            auto previous = f->Handler(res::cmd::kFileTransfer);
+            f->SetCommandHandler(
+                res::cmd::kFileTransfer,
+                [f, run = previous.first] {
+                    CDocRegisterEditor* d = ActiveRegisterDoc(*f);
+                    if (d != nullptr && d->View() != nullptr) {
+                        if (f->IsCommandEnabled(0, 1, 0) && !d->IsDosFile())
+                            d->View()->OnFileTransfer();
+                    } else if (run) {
+                        run();
+                    }
+                },
+                [f, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+                    app::CommandUi ui;
+                    if (CDocRegisterEditor* d = ActiveRegisterDoc(*f)) {
+                        ui.enabled = f->IsCommandEnabled(0, 1, 0) && !d->IsDosFile();
+                        return ui;
+                    }
+                    if (update)
+                        return update();
+                    ui.enabled = hasRun;
+                    return ui;
+                });
+        }
         // File > Print, Print preview and Set page of a register window.
         for (std::uint32_t id : {57607u, 57609u, 32921u}) {
             auto previous = f->Handler(id);

@@ -2,7 +2,9 @@
 
 #include "app/AppSettings.h"
 #include "app/RequestWait.h"
+#include "app/qt/CFrameTransferHost.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "plcdef/OperandKind.h"
@@ -520,6 +522,32 @@ void CViewRegisterEditor::OnFilePrintPreview()
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&job](QPrinter* p) { (void)PrintRegisters(*p, job); });
     dlg.exec();
+}
+
+void CViewRegisterEditor::OnFileTransfer()
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return;
+    comm::TransferDirection direction = comm::kPlcToWin;
+    std::string path;
+    if (!doc_.IsOnline()) {
+        if (doc_.IsNew())
+            doc_.SetModifiedFlag(true);
+        if (doc_.IsModified()) {
+            (void)doc_.DoSaveModified();
+            if (doc_.IsModified())
+                return;
+        }
+        direction = comm::kWinToPlc;
+        path = doc_.Path();
+    }
+    app::CFrameTransferHost& host = f->TransferHost();
+    comm::CDlgTransferWindow dlg(f, host);
+    dlg.Model().SetTransferFile(direction, comm::kAreaNormal, path);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code != 2)
+        f->ReportTransferResult(code);
 }
 
 void CViewRegisterEditor::OnFileSetPage()

@@ -68,6 +68,8 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFileSetPage();
+    // File > Transfer: online PLC -> WIN, offline WIN -> PLC of the saved file.
+    void OnFileTransfer();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,7 +9,9 @@
 #include "app/AppSettings.h"
 #include "app/FrameLink.h"
 #include "app/TableEditorServices.h"
+#include "app/qt/CFrameTransferHost.h"
 #include "app/qt/CKorveldApp.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace korveld::tables::qt {
 namespace {
@@ -278,6 +281,40 @@ TEST_P(OnlineRegister, AFailedReadStopsTheCycleUntilTheNextGoodStatusReply)
     EXPECT_LE(view->PiecesSent(), stopped + 1) << "no read of its own while stopped";
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > stopped + 3; }, 10000)) << "restarted";
     EXPECT_LE(prompt->Shown().size(), 1u) << "at most the one communication error box";
+}
+
+TEST_P(OnlineRegister, TransferIsPresetForTheOnlineAndTheOfflineWindow)
+{
+    platform::ScopedScriptedPrompt prompt;
+    struct Seen {
+        int direction = -1, area = -1;
+        std::string path;
+    } seen;
+    frame_->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        seen = {dlg.Model().Direction(), dlg.Model().Area(), dlg.Model().Path()};
+        return 2; // Cancel: no report
+    };
+    ASSERT_NE(OpenOnline(), nullptr);
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_EQ(seen.direction, comm::kPlcToWin);
+    EXPECT_EQ(seen.area, comm::kAreaNormal);
+    EXPECT_EQ(seen.path, "");
+
+    // An offline file: WIN -> PLC with its path.
+    const std::string path = dir_ + "/plant.kdt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(16, '\0');
+    }
+    ASSERT_NE(app_->OpenFile(path), nullptr);
+    QCoreApplication::processEvents();
+    seen = {};
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_EQ(seen.direction, comm::kWinToPlc);
+    EXPECT_EQ(seen.area, comm::kAreaNormal);
+    EXPECT_EQ(seen.path, path);
+    EXPECT_TRUE(prompt->Shown().empty());
+    frame_->TransferHost().runTransferDialog = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OnlineRegister, ::testing::Values("FAKEPLC ZK480RT0", "FAKEPLC ZK480BX1"));
