@@ -277,6 +277,14 @@ void CViewRegisterEditor::showEvent(QShowEvent* event)
     if (!firstUpdate_)
         return;
     firstUpdate_ = false;
+    // The frame only shrinks: to the width of the word views and at most
+    // 1200 pixels of rows.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
+        const QSize client = viewport()->size();
+        const int w = std::min((8 * 7 + 8) * cw_, client.width());
+        const int h = std::min(1200, client.height());
+        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
+    }
     RecalcLayout();
     if (auto* f = MainFrame()) {
         request_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagRegisterRead, counter_);
