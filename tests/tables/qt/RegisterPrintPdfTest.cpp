@@ -8,8 +8,10 @@
 #include "platform/Prompt.h"
 #include "tables/RegisterPrint.h"
 #include "tables/qt/CDlgSetPageRegister.h"
+#include "tables/qt/CDlgSetPageTable.h"
 #include "tables/qt/RegisterPrinter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,42 @@ TEST_F(RegisterPdf, PageSetUpDialogChecksMarginsAndRange)
     EXPECT_EQ(dlg.result(), kSetPagePreview);
     EXPECT_EQ(dlg.Range().end, 0x3Fu);
     EXPECT_EQ(dlg.Page().marginLeft, 50);
+}
+
+TEST_F(RegisterPdf, TablePageSetUpKeepsOrStoresTheSixValues)
+{
+    platform::ScopedScriptedPrompt prompt;
+    // 4 and 51 cannot be confirmed, 5 and 50 can; Cancel changes nothing.
+    const std::pair<const char*, bool> cases[] = {{"4", false}, {"51", false}, {"x", false}, {"5", true}, {"50", true}};
+    for (const auto& [text, ok] : cases) {
+        CDlgSetPageTable dlg(plcdef::GetPrintSettings(), nullptr);
+        dlg.margins[2]->setText(QString::fromLatin1(text));
+        prompt->Clear();
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, ok) << text;
+        EXPECT_EQ(prompt->Shown().size(), ok ? 0u : 1u) << text;
+    }
+    // Through the caller: Print preview stores the values first.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<CDlgSetPageTable*>(w); dlg != nullptr && dlg->isVisible()) {
+                dlg->margins[0]->setText(QStringLiteral("30"));
+                dlg->fileName->setChecked(false);
+                dlg->OnPrintPreview();
+            }
+    });
+    EXPECT_EQ(RunSetPageTable(nullptr), kSetPageTablePreview);
+    EXPECT_EQ(plcdef::GetPrintSettings().marginLeft, 30);
+    EXPECT_FALSE(plcdef::GetPrintSettings().printFileName);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<CDlgSetPageTable*>(w); dlg != nullptr && dlg->isVisible()) {
+                dlg->margins[0]->setText(QStringLiteral("40"));
+                dlg->reject();
+            }
+    });
+    EXPECT_EQ(RunSetPageTable(nullptr), 0);
+    EXPECT_EQ(plcdef::GetPrintSettings().marginLeft, 30) << "Cancel keeps the settings";
 }
 
 } // namespace
