@@ -88,6 +88,36 @@ void RegisterRegisterEditorTemplates()
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         f->SetCommandHandler(res::cmd::kToolRegister, [f] { (void)OnToolRegisterEditor(*f); });
+        // View > Tool bar > Register editor [Usual] and [Jump]: shown or
+        // hidden, and remembered in the main frame.
+        for (const auto& [id, bar] : {std::pair{32843u, 139u}, std::pair{32999u, 141u}})
+            f->SetCommandHandler(
+                id,
+                [f, bar = bar] {
+                    const bool show = !f->IsToolBarVisible(bar);
+                    f->ToolBarWanted(bar) = show ? 1 : 0;
+                    f->ShowToolBar(bar, show);
+                },
+                [f, bar = bar] {
+                    app::CommandUi ui;
+                    ui.enabled = ActiveRegisterDoc(*f) != nullptr;
+                    ui.checked = f->IsToolBarVisible(bar);
+                    return ui;
+                });
+        // View > Update X/Y status of the online window.
+        f->SetCommandHandler(
+            32833u,
+            [f] {
+                CDocRegisterEditor* d = ActiveRegisterDoc(*f);
+                if (d != nullptr && d->IsOnline() && d->View() != nullptr && f->IsCommandEnabled(0, 1, 0))
+                    d->View()->RequestModuleTypes();
+            },
+            [f] {
+                app::CommandUi ui;
+                CDocRegisterEditor* d = ActiveRegisterDoc(*f);
+                ui.enabled = d != nullptr && d->IsOnline() && f->IsCommandEnabled(0, 1, 0);
+                return ui;
+            });
         // File > Transfer of a register window: its own presets.
         {
             auto previous = f->Handler(res::cmd::kFileTransfer);

@@ -214,6 +214,24 @@ TEST_F(RegisterWindow, OpensAKdtFileDrawsTheFourKindsAndSavesTheSameBytes)
     EXPECT_EQ(ReadAll(empty), Bytes(0x7000, 0));
 }
 
+TEST_F(RegisterWindow, ToolBarsFollowTheWindowAndTheirCommands)
+{
+    CDocRegisterEditor* doc = Open(Write("bars.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    EXPECT_TRUE(f->IsToolBarVisible(139));
+    EXPECT_TRUE(f->IsToolBarVisible(141));
+    ASSERT_TRUE(f->RunCommand(32999));
+    EXPECT_FALSE(f->IsToolBarVisible(141));
+    EXPECT_EQ(f->ToolBarWanted(141), 0);
+    ASSERT_TRUE(f->RunCommand(32999));
+    EXPECT_TRUE(f->IsToolBarVisible(141));
+    app_->MainFrame()->MdiArea()->closeAllSubWindows();
+    Pump();
+    EXPECT_FALSE(f->IsToolBarVisible(139)) << "the bars go with the window";
+    EXPECT_FALSE(f->IsToolBarVisible(141));
+}
+
 TEST_F(RegisterWindow, ShortFileFillsOnlyItsLength)
 {
     Bytes shortFile(100, 0x11);
