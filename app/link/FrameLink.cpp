@@ -6,6 +6,7 @@
 #include "app/link/Connections.h"
 #include "app/shell/ControllingChannel.h"
 #include "app/link/RequestWait.h"
+#include "app/TableEditorServices.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "plcdef/CPlcConfigList.h"
@@ -582,6 +583,10 @@ bool FrameLink::OnStatusReply(int result)
         view_.SetStatusString(4, Hex2(linkInfo_.station));
     }
     Free(kSlotStatus);
+    // A register read cycle stopped by a failure or a lost connection starts
+    // again with the next good status reply.
+    if (ok)
+        RestartIdleMonitoring(Online());
     if (challengeOnStatus_) {
         challengeOnStatus_ = false;
         RequestChallenge(113);

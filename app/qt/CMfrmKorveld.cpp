@@ -570,6 +570,12 @@ void CMfrmKorveld::SetCommandHandler(std::uint32_t command, CommandHandler handl
     handlers_[command] = {std::move(handler), std::move(updater)};
 }
 
+std::pair<CMfrmKorveld::CommandHandler, CMfrmKorveld::CommandUpdater> CMfrmKorveld::Handler(std::uint32_t command) const
+{
+    auto it = handlers_.find(command);
+    return it == handlers_.end() ? std::pair<CommandHandler, CommandUpdater>{} : it->second;
+}
+
 QAction* CMfrmKorveld::Action(std::uint32_t command) const
 {
     auto it = actions_.find(command);

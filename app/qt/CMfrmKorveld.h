@@ -112,6 +112,8 @@ public:
     using CommandHandler = std::function<void()>;
     using CommandUpdater = std::function<CommandUi()>;
     void SetCommandHandler(std::uint32_t command, CommandHandler handler, CommandUpdater updater = {});
+    // The handler and updater installed for the command (empty when none).
+    [[nodiscard]] std::pair<CommandHandler, CommandUpdater> Handler(std::uint32_t command) const;
     [[nodiscard]] QAction* Action(std::uint32_t command) const;
     // Runs the command now, as a menu choice (false when disabled).
     bool RunCommand(std::uint32_t command);

@@ -85,6 +85,12 @@ std::vector<TemplateRegistration>& TemplateRegistrations()
     return list;
 }
 
+std::vector<CommandRegistration>& CommandRegistrations()
+{
+    static std::vector<CommandRegistration> list;
+    return list;
+}
+
 CKorveldApp::CKorveldApp() = default;
 
 CKorveldApp::~CKorveldApp()
@@ -262,6 +268,8 @@ void CKorveldApp::InstallCommands()
             OpenFile(f.toStdString());
     });
     frame_->SetCommandHandler(kAppAbout, [this] { OnAppAbout(); });
+    for (const auto& reg : CommandRegistrations())
+        reg(*this, *frame_);
 }
 
 CDocument* CKorveldApp::OpenFile(const std::string& path)

@@ -31,6 +31,10 @@ class ISettingsPeers;
 // its own); the application takes them in the fixed order.
 using TemplateRegistration = std::function<CDocTemplate()>;
 std::vector<TemplateRegistration>& TemplateRegistrations();
+// Commands of the application that editors bring along (the openers of their
+// online windows); each runs once the main frame exists.
+using CommandRegistration = std::function<void(class CKorveldApp&, CMfrmKorveld&)>;
+std::vector<CommandRegistration>& CommandRegistrations();
 
 class CKorveldApp : public QObject {
     Q_OBJECT
