@@ -3,6 +3,8 @@
 #include "ladder/SymbolBitmapsStartUp.h"
 
 #include "app/AppSettings.h"
+#include "app/COnlineOperation.h"
+#include "app/TableEditorServices.h"
 #include "app/Connections.h"
 #include "app/ControllingChannel.h"
 #include "app/DdeCommand.h"
@@ -31,6 +33,7 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <algorithm>
 
@@ -243,6 +246,50 @@ void CKorveldApp::InstallCommands()
             OpenFile(f.toStdString());
     });
     frame_->SetCommandHandler(kAppAbout, [this] { OnAppAbout(); });
+    frame_->SetCommandHandler(kToolLadder, [this] { OnToolLadderEditor(); });
+    frame_->SetCommandHandler(kWindowCloseAll, [this] { OnWindowCloseAll(); },
+                              [this] { return CommandUi{!frame_->MdiArea()->subWindowList().isEmpty()}; });
+}
+
+bool CKorveldApp::BringToFront(const CDocument* doc)
+{
+    if (doc == nullptr)
+        return false;
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) {
+        auto* c = qobject_cast<CChildFrame*>(w);
+        if (c != nullptr && c->Document() == doc) {
+            if (c->isMinimized())
+                c->showNormal();
+            c->raise();
+            frame_->MdiArea()->setActiveSubWindow(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CKorveldApp::OnToolLadderEditor()
+{
+    if (BringToFront(static_cast<const CDocument*>(Online().ladderDoc)))
+        return;
+    // A read already under way opens the window once.
+    if (frame_->Online().IsBusy())
+        return;
+    (void)platform::PostMessage(frame_->Target(), kMsgReadFromPlc, kOnlineLadder, 0);
+}
+
+void CKorveldApp::OnWindowCloseAll()
+{
+    std::vector<QPointer<CChildFrame>> children;
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList())
+        if (auto* c = qobject_cast<CChildFrame*>(w))
+            children.emplace_back(c);
+    for (const auto& c : children)
+        if (c && !c->Document()->CanCloseFrame())
+            return;
+    for (const auto& c : children)
+        if (c)
+            c->CloseAnswered();
 }
 
 CDocument* CKorveldApp::OpenFile(const std::string& path)

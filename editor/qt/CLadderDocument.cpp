@@ -1,6 +1,7 @@
 #include "editor/qt/CLadderDocument.h"
 
 #include "app/RecentFileList.h"
+#include "app/TableEditorServices.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/EditorStrings.h"
@@ -67,6 +68,8 @@ CLadderDocument::CLadderDocument()
 // works on the document, goes first.
 CLadderDocument::~CLadderDocument()
 {
+    if (app::Online().ladderDoc == static_cast<app::CDocument*>(this))
+        app::Online().ladderDoc = nullptr;
     delete view_.data();
 }
 
