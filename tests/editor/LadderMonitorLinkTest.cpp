@@ -9,6 +9,7 @@
 #include "comm/CommState.h"
 #include "editor/CDocLadder.h"
 #include "editor/CLadderMonitor.h"
+#include "editor/LadderEditorGlobals.h"
 #include "ladder/GoldenImage.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Messages.h"
@@ -59,7 +60,7 @@ public:
     void Invalidate() override { ++invalidations; }
     void ShowCommError() override { comm::ShowCommError(nullptr); }
     std::pair<int, int> VisibleLines() const override { return {0, 200}; }
-    std::pair<int, int> Cursor() const override { return {0, 0}; }
+    std::pair<int, int> Cursor() const override { return cursor; }
     void EnsureCursorVisible() override {}
     int Radix() const override { return 0; }
     bool CheckForceSetReset() const override { return false; }
@@ -74,6 +75,7 @@ public:
 
     std::shared_ptr<comm::CPlcPort> port;
     platform::TargetId target = 0;
+    std::pair<int, int> cursor{0, 0};
     std::vector<std::uint32_t> statusIds;
     int invalidations = 0;
 };
@@ -109,6 +111,7 @@ protected:
     }
     void TearDown() override
     {
+        EditorGlobals().offlineMonitor = 0;
         if (monitor_)
             monitor_->CancelRequestsAndWait();
         if (view_)
@@ -122,9 +125,10 @@ protected:
         platform::SetSettingsStore(std::move(previous_));
     }
 
-    void Open(int lines)
+    void Open(int lines) { Open(FunctionLines(lines)); }
+    void Open(const std::vector<std::uint8_t>& image)
     {
-        ASSERT_TRUE(doc_.LoadBytes(FunctionLines(lines)));
+        ASSERT_TRUE(doc_.LoadBytes(image));
         monitor_ = std::make_unique<CLadderMonitor>(doc_, host_);
         monitor_->MakeRequests();
         view_ = std::make_unique<DocView>(window_.Id());
@@ -228,6 +232,57 @@ TEST_F(MonitorCycle, ClosingWhileAReadIsOnItsWayShowsNoBoxAndSendsNoMore)
     (void)Dispatcher().PumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(Reads().size(), n);
     EXPECT_TRUE(prompt->ShownIds().empty());
+}
+
+TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
+{
+    //   T008 T007 X000 ----( Y010 )
+    g::GoldenImage img;
+    img.HeaderByte(g::kXyMarks + 0, 0x00);
+    img.HeaderByte(g::kXyMarks + 1, 0x04);
+    img.Code({0x8C08, 0x8C07, 0x8000, 0xC010, 0xFFFF});
+    Open(img.Finish());
+    // A file's program: monitor mode would end at the first force reply
+    // without the option page's "Off-line monitor ON".
+    EditorGlobals().offlineMonitor = 1;
+    doc_.SetMonitorMode(1);
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
+    struct Case {
+        int column;
+        Bytes frame;
+    } cases[] = {
+        {0, {0x0A, 0x00, 0x03, 0x00, 0x08, 0x01}}, // 0x3180 bit 0: the word's bit 8
+        {1, {0x0A, 0x00, 0x03, 0x00, 0x07, 0x01}}, // 0x3181 bit 7
+        {2, {0x07, 0x00, 0x04, 0x30, 0x01, 0x40, 0x00}}, // X000: bit 0 of 0x3001, area 0
+    };
+    for (const Case& c : cases) {
+        host_.cursor = {c.column, 0};
+        monitor_->RefreshCursorItem();
+        ASSERT_TRUE(monitor_->CanForce()) << c.column;
+        monitor_->OnForceSet();
+        ASSERT_TRUE(monitor_->HasForcePending());
+        monitor_->OnForceSet(); // one at a time: a second is not sent
+        ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
+        std::size_t n = 0;
+        for (const auto& e : plc_.Trace())
+            n += e.frame == c.frame ? 1 : 0;
+        EXPECT_EQ(n, 1u) << c.column;
+    }
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0x3180, 2), (Bytes{0x01, 0x80}));
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0x3001, 1), Bytes{0x01});
+    EXPECT_EQ(host_.statusIds.back(), 65244u);
+    // The box column of Y010 with its own bit, the empty column after it not.
+    host_.cursor = {4, 0};
+    monitor_->RefreshCursorItem();
+    EXPECT_FALSE(monitor_->CanForce());
+    EditorGlobals().offlineMonitor = 0;
+    monitor_->OnForceReset();
+    EXPECT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
+    host_.cursor = {0, 0};
+    monitor_->RefreshCursorItem();
+    monitor_->OnForceReset();
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
+    EXPECT_FALSE(doc_.IsMonitoring()) << "without the option a file's program leaves monitor mode";
 }
 
 } // namespace
