@@ -10,6 +10,7 @@
 #include "editor/CDocLadder.h"
 #include "editor/CLadderMonitor.h"
 #include "editor/LadderEditorGlobals.h"
+#include "ladder/CLadderProgram.h"
 #include "ladder/GoldenImage.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Messages.h"
@@ -283,6 +284,34 @@ TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
     monitor_->OnForceReset();
     ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
     EXPECT_FALSE(doc_.IsMonitoring()) << "without the option a file's program leaves monitor mode";
+}
+
+TEST_F(MonitorCycle, StatusPassesReadSystemRamAboveTheRegisterImage)
+{
+    platform::ScopedScriptedPrompt prompt;
+    //   X000 ----( TNO 12 )   task 12: byte 10392 + 12 = 0x28A4, bit 0
+    //   X000 ----( LBL 21 )   label 21: byte 0x9100 + 21 / 8 = 0x9102, bit 5
+    g::GoldenImage img;
+    img.HeaderByte(g::kXyMarks + 0, 0x00);
+    img.Code({0x8000, 0xFF4B, 0x1005, 12, 0x8000, 0xFF38, 0x1004, 21, 0xFFFF});
+    Open(img.Finish());
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x28A4, Bytes{0x01}));
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x9102, Bytes{0x20}));
+    doc_.SetMonitorMode(1);
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
+    std::size_t a = 0, b = 0;
+    for (const auto& e : plc_.Trace()) {
+        a += e.frame == Bytes{0x02, 0x00, 0x03, 0x28, 0xA4, 0x01} ? 1 : 0;
+        b += e.frame == Bytes{0x02, 0x00, 0x03, 0x91, 0x02, 0x01} ? 1 : 0;
+    }
+    EXPECT_GE(a, 1u);
+    EXPECT_GE(b, 1u);
+    EXPECT_EQ(StatusImage1()[0x28A4], 0x01);
+    EXPECT_EQ(StatusImage2()[0x9102], 0x20);
+    ladder::CLadderProgram& p = *doc_.GetProgram();
+    EXPECT_EQ(p.GetRowAtLine(0)->Box()->Operands().Operand(0)->ValueText(0), "PASS");
+    EXPECT_EQ(p.GetRowAtLine(1)->Box()->Operands().Operand(0)->ValueText(0), "PASS");
+    EXPECT_TRUE(prompt->ShownIds().empty());
 }
 
 } // namespace
