@@ -34,7 +34,7 @@ test-tsan: deps
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKORVELD_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
-	@for b in build/release/bench/korveld_bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+	@for b in build/release/bench/korveld_bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELD_FUZZ=ON -DKORVELD_GUI=OFF

@@ -7,8 +7,10 @@
 //
 // TCP loopback: request round trips (worker thread, port mutex, reply post)
 // against a raw socket ping-pong of the same status frames with the same
-// controller, interleaved in one run so that both see the same machine load.
+// controller, interleaved in one run so that both see the same machine load;
+// x_raw compares the totals, x_raw_median the median of the paired batches.
 #include "comm/CPlcPort.h"
+#include "comm/CPortWorker.h"
 #include "comm/CPlcRequest.h"
 #include "comm/CommState.h"
 #include "platform/Messages.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -199,6 +202,8 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     std::uint8_t in[3 + 26];
     Clock::duration rawTime{}, reqTime{};
     long rawCount = 0, reqCount = 0;
+    std::vector<double> batchRatios; // each batch of requests against the raw batch just before it
+    const long threadsBefore = comm::CPortWorker::StartedThreads();
     for (auto _ : state) {
         // Alternate batches, so a change in load hits both sides alike.
         auto t0 = Clock::now();
@@ -218,6 +223,8 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
         auto t2 = Clock::now();
         rawTime += t1 - t0;
         reqTime += t2 - t1;
+        batchRatios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                              std::chrono::duration<double>(t2 - t1).count());
         rawCount += kBatch;
         reqCount += kBatch;
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
@@ -227,6 +234,13 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     state.counters["raw_per_s"] = rawPerSecond;
     state.counters["request_per_s"] = reqPerSecond;
     state.counters["x_raw"] = reqPerSecond / rawPerSecond;
+    // The machine's load changes from moment to moment: the median of the
+    // paired batches is the steadier figure.
+    if (!batchRatios.empty()) {
+        std::sort(batchRatios.begin(), batchRatios.end());
+        state.counters["x_raw_median"] = batchRatios[batchRatios.size() / 2];
+    }
+    state.counters["worker_threads"] = static_cast<double>(comm::CPortWorker::StartedThreads() - threadsBefore);
     state.counters["load_avg"] = LoadAverage();
     while (counter->load() != 0)
         std::this_thread::yield();

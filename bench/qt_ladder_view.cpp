@@ -1,9 +1,12 @@
 // The ladder view on a generated program of 65,536 code words (and of 1,024
 // for scale), offscreen: one cursor move with its repaint, and one cell-kind
-// edit with its repaint, each as the key or command would run it. One frame
-// at 60 Hz is the budget for either.
+// edit with its repaint, each as the key or command would run it (the edit
+// through the view's command, with its undo step, undo on at the default
+// limits). One frame at 60 Hz is the budget for either.
 #include "editor/CDocLadder.h"
+#include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
+#include "editor/UndoLimits.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CSymbolBitmaps.h"
 
@@ -13,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -22,29 +26,41 @@ using korveld::editor::CDocLadder;
 using korveld::editor::LadderKey;
 using korveld::editor::qt::CViewLadder;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_bench_qt_ladder_view";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        korveld::ladder::GlobalSymbolBitmaps().Load();
-        return a;
-    }();
-    return *app;
-}
-
 struct Window {
     CDocLadder doc;
     std::unique_ptr<CViewLadder> view;
 };
 
+// The application and the windows made for the benchmarks; main ends the
+// windows before the application, while Qt is still whole.
+struct Fixture {
+    std::unique_ptr<QApplication> app;
+    std::map<std::size_t, std::unique_ptr<Window>> windows;
+};
+
+Fixture& TheFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "korveld_bench_qt_ladder_view";
+    static char* argv[] = {name, nullptr};
+    Fixture& f = TheFixture();
+    if (!f.app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        f.app = std::make_unique<QApplication>(argc, argv);
+        korveld::ladder::GlobalSymbolBitmaps().Load();
+    }
+    return *f.app;
+}
+
 Window& WindowOf(std::size_t words)
 {
-    static std::map<std::size_t, std::unique_ptr<Window>> cache;
-    auto& w = cache[words];
+    auto& w = TheFixture().windows[words];
     if (!w) {
         App();
         w = std::make_unique<Window>();
@@ -78,6 +94,7 @@ BENCHMARK(CursorMoveWithRepaint)->Arg(1024)->Arg(65536)->Unit(benchmark::kMillis
 void CellKindEditWithRepaint(benchmark::State& state)
 {
     Window& w = WindowOf(static_cast<std::size_t>(state.range(0)));
+    korveld::editor::DocSettings().undo = {1, 10, 20, 5};
     // Overwrite mode: the kind replaces the cell without shifting the row.
     korveld::editor::EditorGlobals().insertMode = 0;
     auto& core = w.view->Core();
@@ -85,16 +102,35 @@ void CellKindEditWithRepaint(benchmark::State& state)
     const int column = std::max(0, w.doc.GetCellCount(line) - 1);
     bool line5 = true;
     for (auto _ : state) {
-        const int r = core.SetCellKindAt(column, line, line5 ? 5 : 8);
-        if (r != 0 && r != 5) {
-            state.SkipWithError("the edit was refused");
+        // Each command moves the cursor on; the next one starts at the cell again.
+        core.SetCursor(column, line);
+        const std::uint32_t id = line5 ? korveld::editor::cmd::kInsertLineAnd : korveld::editor::cmd::kInsertCell;
+        if (!core.RunViewCommand(id)) {
+            state.SkipWithError("the command was not run");
             break;
         }
         w.view->viewport()->repaint();
         line5 = !line5;
     }
+    if (!w.doc.CanEditUndo())
+        state.SkipWithError("the commands took no undo step");
+    (void)w.doc.WaitForPendingFrees(std::chrono::seconds(30));
     korveld::editor::EditorGlobals().insertMode = 1;
 }
 BENCHMARK(CellKindEditWithRepaint)->Arg(1024)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Views go before the application, and both before Qt's own statics.
+    Fixture& f = TheFixture();
+    f.windows.clear();
+    f.app.reset();
+    return 0;
+}

@@ -6,12 +6,16 @@ function(korveld_version_header)
                  ${PROJECT_BINARY_DIR}/generated/korveld_version.h @ONLY)
 endfunction()
 
-# korveld_library(<folder> DEPS ...): korveld_<folder> from <folder>/*.cpp and,
-# with the GUI on, korveld_<folder>_qt from <folder>/qt/*.cpp.
+# korveld_library(<folder> DEPS ...): korveld_<folder> from <folder>/*.cpp and
+# the feature subfolders' <folder>/<feature>/*.cpp; with the GUI on,
+# korveld_<folder>_qt from <folder>/qt/*.cpp and <folder>/<feature>/qt/*.cpp.
 function(korveld_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(name korveld_${folder})
-  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+                                   ${PROJECT_SOURCE_DIR}/${folder}/*/*.cpp)
+  # app/main is the program itself, built on its own.
+  list(FILTER srcs EXCLUDE REGEX "/qt/[^/]*$|^${PROJECT_SOURCE_DIR}/app/main/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
@@ -26,7 +30,8 @@ function(korveld_library folder)
   endif()
 
   if(KORVELD_GUI)
-    file(GLOB qsrcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/qt/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/qt/*.h)
+    file(GLOB qsrcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/qt/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/qt/*.h
+                                      ${PROJECT_SOURCE_DIR}/${folder}/*/qt/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*/qt/*.h)
     set(qdeps)
     foreach(d ${ARG_DEPS})
       if(TARGET ${d}_qt)

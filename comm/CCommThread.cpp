@@ -75,15 +75,23 @@ void CCommThread::Launch(std::shared_ptr<CCommThread> self)
         std::lock_guard<std::mutex> g(LiveMutex());
         ++LiveCount();
     }
-    std::thread t = platform::StartLowPriorityThread([self = std::move(self)]() mutable {
-        self->Run();
-        self->End();
-        self.reset();
-        std::lock_guard<std::mutex> g(LiveMutex());
-        --LiveCount();
-        LiveCv().notify_all();
-    });
+    if (auto port = self->port_) {
+        port->RunOnWorker(std::move(self));
+        return;
+    }
+    // No port to keep a worker: a thread of its own reports the failed lock.
+    std::thread t = platform::StartLowPriorityThread([self = std::move(self)]() mutable { Perform(std::move(self)); });
     t.detach();
+}
+
+void CCommThread::Perform(std::shared_ptr<CCommThread> self)
+{
+    self->Run();
+    self->End();
+    self.reset();
+    std::lock_guard<std::mutex> g(LiveMutex());
+    --LiveCount();
+    LiveCv().notify_all();
 }
 
 int CCommThread::LiveWorkers()

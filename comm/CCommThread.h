@@ -1,7 +1,8 @@
 #pragma once
-// The worker of one request: takes the port's mutex for the whole exchange,
-// runs the link protocol of the port's transport, and reports the result to
-// the request's window unless the request was cancelled first.
+// One request's exchange: run on its port's kept worker (CPortWorker), it
+// takes the port's mutex for the whole exchange, runs the link protocol of the
+// port's transport, and reports the result to the request's window unless the
+// request was cancelled first.
 
 #include "comm/FrameCodec.h"
 #include "platform/CancelToken.h"
@@ -37,9 +38,12 @@ public:
     bool Cancel();
     [[nodiscard]] bool IsCancelled() const { return state_.load() == kCancelled; }
 
-    // Starts the thread at low priority; it keeps itself alive until it has reported.
+    // Hands the exchange to its port's kept worker (low priority, one exchange
+    // at a time, in the order started); it stays alive until it has reported.
     static void Launch(std::shared_ptr<CCommThread> self);
-    // Workers that have not finished yet, process-wide (tests wait for 0).
+    // The worker's side: runs the exchange and reports it.
+    static void Perform(std::shared_ptr<CCommThread> self);
+    // Exchanges started and not finished yet, process-wide (tests wait for 0).
     [[nodiscard]] static int LiveWorkers();
     static bool WaitForNoWorkers(std::chrono::milliseconds timeout);
 

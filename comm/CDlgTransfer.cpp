@@ -5,6 +5,8 @@
 #include "comm/TransferStrings.h"
 #include "plcdef/TextUtil.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
 #include "res/StringTable.h"
 
 #include <algorithm>
@@ -32,20 +34,19 @@ void SwapWords(std::span<std::uint8_t> bytes)
 // Reads at most `limit` bytes of a file; false when it cannot be opened.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a regular file: a FIFO named like a program would hold open() for ever.
+    auto bytes = platform::ReadRegularFile(path, limit);
+    if (!bytes)
         return false;
-    out.assign(limit, 0);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(limit));
-    out.resize(static_cast<std::size_t>(in.gcount()));
+    out = std::move(*bytes);
     return true;
 }
 
 std::uint64_t FileLength(const std::string& path, bool& ok)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    ok = static_cast<bool>(in);
-    return ok ? static_cast<std::uint64_t>(in.tellg()) : 0;
+    const auto size = platform::RegularFileSize(path);
+    ok = size.has_value();
+    return size.value_or(0);
 }
 
 std::uint32_t Be32(const std::uint8_t* p)
@@ -212,15 +213,20 @@ void CDlgTransfer::Finish(int code)
     finishCode_ = code;
     running_ = false;
     pending_.reset();
-    if (progressStarted_)
+    if (progressStarted_) {
         window_.CloseProgress();
-    else
+    } else {
+        State().stopFlag = 0;
         window_.EndDialog(code);
+    }
 }
 
 void CDlgTransfer::OnProgressEnd()
 {
     progressStarted_ = false;
+    // A Cancel pressed after the last reply (the closing pause) ends with
+    // this transfer; it never reaches the next one.
+    State().stopFlag = 0;
     window_.EndDialog(finishCode_);
 }
 
@@ -258,25 +264,9 @@ bool CDlgTransfer::WriteWholeFile(std::span<const std::uint8_t> head, std::span<
 {
     // Written beside the target and renamed over it: a failed write never
     // leaves a half file, nor damages the one that was there.
-    const std::string temp = path_ + ".~tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    std::vector<std::uint8_t> bytes(head.begin(), head.end());
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return platform::WriteFileReplacing(path_, bytes);
 }
 
 // ---- Starting -------------------------------------------------------------
@@ -285,6 +275,9 @@ void CDlgTransfer::OnTransfer()
 {
     if (progressStarted_ || running_)
         return;
+    // The first request goes before this transfer's progress window exists:
+    // a Cancel left from an earlier window must not stop it.
+    State().stopFlag = 0;
     if (registerVerify_) {
         StartRegisterRead();
         return;

@@ -8,6 +8,7 @@
 #include "comm/ControllerImageLayout.h"
 #include "comm/TransferStrings.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 
 #include <algorithm>
 #include <fstream>
@@ -29,12 +30,10 @@ constexpr std::size_t kMinProgramFile = L::kHeaderSize + 2;
 // when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = platform::ReadRegularFile(path, limit + 1);
+    if (!bytes)
         return false;
-    out.assign(limit + 1, 0);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<std::size_t>(in.gcount()));
+    out = std::move(*bytes);
     return true;
 }
 

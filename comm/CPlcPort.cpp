@@ -1,6 +1,8 @@
 #include "comm/CPlcPort.h"
 
+#include "comm/CCommThread.h"
 #include "comm/CModemLine.h"
+#include "comm/CPortWorker.h"
 #include "comm/CommState.h"
 #include "platform/CancelToken.h"
 #include "platform/MemoryWindow.h"
@@ -83,6 +85,9 @@ CPlcPort::CPlcPort(std::string name) : name_(std::move(name)), kind_(KindOfName(
 
 CPlcPort::~CPlcPort()
 {
+    // No exchange holds the port any more: the kept worker is idle (or is
+    // this thread, letting go of the port after its last exchange).
+    RetireWorker();
     if (modem_) {
         (void)modem_->ModemLineShutdown();
         modem_.reset();
@@ -241,8 +246,14 @@ bool CPlcPort::Close()
 {
     // Never under a running exchange: wake it and wait for the mutex.
     AbortExchange();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return CloseLocked();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        (void)CloseLocked();
+        EndAbort();
+    }
+    // Exchanges still queued fail at once on the closed link.
+    RetireWorker();
+    return true;
 }
 
 int CPlcPort::Connect(platform::TargetId window)
@@ -286,10 +297,16 @@ int CPlcPort::Disconnect()
         return 1;
     if (kind_ == PortKind::Modem) {
         AbortExchange();
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (modem_->ModemDrop() == 0)
-            return 0;
-        SetHandle(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const bool dropped = modem_->ModemDrop() != 0;
+            if (dropped)
+                SetHandle(nullptr);
+            EndAbort();
+            if (!dropped)
+                return 0;
+        }
+        RetireWorker();
     } else {
         (void)Close();
     }
@@ -392,13 +409,54 @@ void CPlcPort::SetActiveCancel(platform::CancelToken* token)
 {
     std::lock_guard<std::mutex> g(linkMutex_);
     activeCancel_ = token;
+    // The next exchange may take the mutex before the closing thread does:
+    // while the port closes, it ends at once instead of waiting out its reply.
+    if (token != nullptr && aborting_)
+        token->Signal();
 }
 
 void CPlcPort::AbortExchange()
 {
     std::lock_guard<std::mutex> g(linkMutex_);
+    aborting_ = true;
     if (activeCancel_ != nullptr)
         activeCancel_->Signal();
+}
+
+void CPlcPort::EndAbort()
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    aborting_ = false;
+}
+
+void CPlcPort::RunOnWorker(std::shared_ptr<CCommThread> exchange)
+{
+    std::unique_ptr<CPortWorker> ended;
+    {
+        std::lock_guard<std::mutex> g(workerMutex_);
+        if (worker_ && worker_->Post(exchange))
+            return;
+        ended = std::move(worker_); // retired while idle
+        worker_ = std::make_unique<CPortWorker>();
+        (void)worker_->Post(std::move(exchange));
+    }
+}
+
+void CPlcPort::RetireWorker()
+{
+    std::unique_ptr<CPortWorker> worker;
+    {
+        std::lock_guard<std::mutex> g(workerMutex_);
+        worker = std::move(worker_);
+    }
+    if (worker)
+        (void)worker->Retire(CPortWorker::kRetireWait);
+}
+
+std::thread::id CPlcPort::WorkerThreadId() const
+{
+    std::lock_guard<std::mutex> g(workerMutex_);
+    return worker_ ? worker_->ThreadId() : std::thread::id{};
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace korveld::platform {
 class CancelToken;
@@ -24,7 +25,9 @@ class IMemoryWindow;
 
 namespace korveld::comm {
 
+class CCommThread;
 class CModemLine;
+class CPortWorker;
 
 inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
 inline constexpr std::uint32_t kMsgConnectAgain = 0x1404;
@@ -103,13 +106,24 @@ public:
     void Purge();
 
     // The exchange holding the mutex registers its cancel token, so that
-    // disconnecting can wake its wait before it closes the link.
+    // disconnecting can wake its wait before it closes the link. From
+    // AbortExchange until the link is closed, every exchange that takes the
+    // mutex is woken the same way.
     void SetActiveCancel(platform::CancelToken* token);
     void AbortExchange();
+
+    // Queues a started exchange on the port's kept worker, starting one when
+    // there is none (or it has retired).
+    void RunOnWorker(std::shared_ptr<CCommThread> exchange);
+    // The kept worker's thread, or no thread while none is kept.
+    [[nodiscard]] std::thread::id WorkerThreadId() const;
 
 private:
     [[nodiscard]] platform::Deadline CallDeadline(std::size_t n) const;
     bool CloseLocked();
+    void EndAbort();
+    // Ends the kept worker once its queue is done; a bounded wait.
+    void RetireWorker();
 
     std::string name_;
     PortKind kind_;
@@ -126,7 +140,10 @@ private:
     std::unique_ptr<platform::IMemoryWindow> card_;
     std::atomic<std::uint32_t> cardAddress_{0};
     platform::CancelToken* activeCancel_ = nullptr;
+    bool aborting_ = false; // under linkMutex_
     std::unique_ptr<CModemLine> modem_;
+    mutable std::mutex workerMutex_;
+    std::unique_ptr<CPortWorker> worker_;
 
     friend class CCommThread;
 };

@@ -6,6 +6,7 @@
 #include "ladder/CArchiveWriter.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,16 +128,12 @@ bool CDocLadder::OnOpenDocument(const std::string& path)
         return false;
     }
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    bool ok = static_cast<bool>(in);
-    if (ok) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ok = !in.bad();
-    }
+    // A folder or a FIFO named like a program is refused before a byte is read.
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadRegularFile(path);
+    bool ok = bytes.has_value();
     if (ok) {
         image_.SetPathName(path);
-        ok = LoadBytes(bytes);
+        ok = LoadBytes(*bytes);
     }
     if (!ok) {
         if (host.setStatusText)
@@ -301,7 +298,7 @@ void CDocLadder::OnMonitorMode()
 {
     if (online_ != 0 && modified_) {
         if (platform::ShowMessage(str::kWriteToPlcQuestion, platform::PromptButtons::YesNo,
-                                  platform::PromptIcon::Question) != platform::kIdYes)
+                                  platform::PromptIcon::Question, platform::kIdNo) != platform::kIdYes)
             return;
         Renumber();
         if (Build() == 0)
@@ -324,8 +321,8 @@ void CDocLadder::OnEditMode()
 
 void CDocLadder::OnReload()
 {
-    // No is the default button.
-    if (platform::ShowMessage(str::kReloadQuestion, platform::PromptButtons::YesNo) != platform::kIdYes)
+    if (platform::ShowMessage(str::kReloadQuestion, platform::PromptButtons::YesNo, platform::PromptIcon::None,
+                              platform::kIdNo) != platform::kIdYes)
         return;
     if (host.postToMainFrame)
         host.postToMainFrame(kMsgReadFromPlc, 1, 0);

@@ -7,7 +7,7 @@
 #include "editor/FormatString1.h"
 #include "editor/LadderCloseDecision.h"
 #include "editor/LadderEditorGlobals.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "ladder/CArchiveWriter.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
@@ -68,7 +68,7 @@ bool CDocLadder::OnSaveDocument(const std::string& path)
     else
         image_.StoreToArchive(archive);
     const std::vector<std::uint8_t> bytes = archive.TakeBytes();
-    if (!WriteFileReplacing(path, bytes)) {
+    if (!platform::WriteFileReplacing(path, bytes)) {
         // The old file is whole; say so, and keep the edits marked.
         platform::ShowMessage(str::kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         SetModifiedFlag(true);
@@ -283,7 +283,7 @@ bool CDocLadder::SaveModified()
         if (closeState_ != 0)
             closeState_ = 1;
         const int answer = platform::ShowMessage(str::kWriteToPlcQuestion, platform::PromptButtons::YesNoCancel,
-                                                 platform::PromptIcon::Question);
+                                                 platform::PromptIcon::Question, platform::kIdCancel);
         if (answer == platform::kIdYes) {
             // The main frame writes and then acts on the close state.
             fileSave_ = 0;

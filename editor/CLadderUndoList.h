@@ -57,7 +57,7 @@ public:
 
     // Hands the discarded records to a freeing thread.
     void FreeDiscarded(const UndoLimits& limits);
-    // Waits (10 ms steps) until no record is being freed; false at the time-out.
+    // Waits until no record is being freed; false at the time-out.
     bool WaitForPendingFrees(std::chrono::milliseconds timeout) const;
 
     // How long each wait for freeing threads may last: they bound memory, and

@@ -13,6 +13,25 @@ CLadderCircuit::CLadderCircuit(const LadderContext& context, CLineIndex* lineInd
 
 CLadderCircuit::~CLadderCircuit() = default;
 
+void CLadderCircuit::PrefetchRowArray() const
+{
+    const auto* rows = reinterpret_cast<const char*>(rows_.data());
+    for (std::size_t o = 0; o < rows_.size() * sizeof(rows_[0]); o += 64)
+        __builtin_prefetch(rows + o);
+}
+
+void CLadderCircuit::PrefetchRows() const
+{
+    for (const auto& r : rows_)
+        __builtin_prefetch(r.get());
+}
+
+void CLadderCircuit::PrefetchRowParts() const
+{
+    for (const auto& r : rows_)
+        r->PrefetchParts();
+}
+
 void CLadderCircuit::AddRow(std::unique_ptr<CLadderRow> row)
 {
     InsertRow(rows_.size(), std::move(row));

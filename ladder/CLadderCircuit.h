@@ -2,7 +2,7 @@
 // One rung of a program: its rows top to bottom, its number, label and comment.
 
 #include "ladder/CLadderRow.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <cstddef>
@@ -53,6 +53,12 @@ public:
     void InsertRow(std::size_t r, std::unique_ptr<CLadderRow> row);
     [[nodiscard]] CLadderRow* GetRow(std::size_t i) const { return i < rows_.size() ? rows_[i].get() : nullptr; }
     [[nodiscard]] std::size_t GetRowCount() const { return rows_.size(); }
+    // Freeing a discarded program reads every row it frees; these start the
+    // loads of a circuit freed a few steps later (its row array, its rows,
+    // then their cells and boxes), each once the step before it has arrived.
+    void PrefetchRowArray() const;
+    void PrefetchRows() const;
+    void PrefetchRowParts() const;
     [[nodiscard]] std::unique_ptr<CLadderRow> MakeRow() const { return std::make_unique<CLadderRow>(Context()); }
     // Deletes all rows (and their lines) and adds one initialised row of
     // eleven cells with the PEND box when the flag is set, else an empty box.

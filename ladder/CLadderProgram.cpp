@@ -191,8 +191,20 @@ void CLadderProgram::NewProgram(int flag)
 
 void CLadderProgram::FreeCircuitsYielding()
 {
-    for (auto& c : circuits_) {
-        c.reset();
+    // Freeing is bound by the loads of memory last touched by other threads
+    // (the copy's): the circuits ahead are loaded step by step meanwhile.
+    const std::size_t n = circuits_.size();
+    const auto ahead = [&](std::size_t i) { return i < n ? circuits_[i].get() : nullptr; };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const CLadderCircuit* c = ahead(i + 4))
+            __builtin_prefetch(c);
+        if (const CLadderCircuit* c = ahead(i + 3))
+            c->PrefetchRowArray();
+        if (const CLadderCircuit* c = ahead(i + 2))
+            c->PrefetchRows();
+        if (const CLadderCircuit* c = ahead(i + 1))
+            c->PrefetchRowParts();
+        circuits_[i].reset();
         std::this_thread::yield();
     }
     circuits_.clear();

@@ -11,6 +11,16 @@ CLadderRow::CLadderRow(const LadderContext& context)
 
 CLadderRow::~CLadderRow() = default;
 
+void CLadderRow::PrefetchParts() const
+{
+    const auto* cells = reinterpret_cast<const char*>(cells_.data());
+    for (std::size_t o = 0; o < cells_.size() * sizeof(CContactCell); o += 64)
+        __builtin_prefetch(cells + o);
+    if (const auto* box = reinterpret_cast<const char*>(box_.get()))
+        for (std::size_t o = 0; o < sizeof(COutputBox); o += 64)
+            __builtin_prefetch(box + o);
+}
+
 std::unique_ptr<COutputBox> CLadderRow::MakeBox() const { return std::make_unique<COutputBox>(Context()); }
 
 void CLadderRow::ReserveCells()

@@ -3,7 +3,7 @@
 
 #include "ladder/CContactCell.h"
 #include "ladder/COutputBox.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -46,6 +46,8 @@ public:
     [[nodiscard]] CContactCell MakeCell() const { return CContactCell(Context()); }
 
     [[nodiscard]] COutputBox* Box() const { return box_.get(); }
+    // Starts the loads of the cells and the box (before the row is freed).
+    void PrefetchParts() const;
     // Replaces the box (resetting the other parts of the old one's multi-row
     // instruction) and links the new one with the boxes above and below.
     void SetBox(std::unique_ptr<COutputBox> box);
@@ -141,7 +143,7 @@ private:
     // The box goes after the cells: a row frees its cells first.
     std::unique_ptr<COutputBox> box_;
     // The array of a finished row's eleven cells comes from the pool.
-    std::vector<CContactCell, PoolArrayAllocator<CContactCell, kWidth>> cells_;
+    std::vector<CContactCell, base::PoolArrayAllocator<CContactCell, kWidth>> cells_;
     CLadderRow* above_ = nullptr;
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;

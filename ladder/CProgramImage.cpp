@@ -4,6 +4,7 @@
 #include "ladder/CArchiveWriter.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/ImageConfig.h"
+#include "platform/RegularFileRead.h"
 
 #include <fstream>
 #include <istream>
@@ -95,12 +96,11 @@ void CProgramImage::LoadKeyValueText(std::string_view text)
 bool CProgramImage::LoadKeyValueFile(const std::string& path)
 {
     pairs_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto bytes = platform::ReadRegularFile(path);
+    if (!bytes) {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadKeyValueText(text);
+    LoadKeyValueText(std::string(bytes->begin(), bytes->end()));
     return true;
 }
 

@@ -20,6 +20,7 @@ FdLink::FdLink(int fd) : fd_(fd)
         if (fl >= 0)
             (void)fcntl(fd, F_SETFL, fl | O_NONBLOCK);
         (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+        tty_ = isatty(fd) != 0;
     }
 }
 
@@ -63,20 +64,40 @@ IoResult FdLink::Wait(short events, Deadline deadline, const CancelToken* cancel
     }
 }
 
+IoResult FdLink::Ready(Deadline deadline, const CancelToken* cancel) const
+{
+    if (fd_.load() < 0)
+        return IoResult::Error;
+    if (cancel != nullptr && cancel->IsSignalled())
+        return IoResult::Cancelled;
+    if (Clock::now() >= deadline)
+        return IoResult::Timeout;
+    return IoResult::Ok;
+}
+
 IoResult FdLink::WaitReadable(Deadline deadline, const CancelToken* cancel) { return Wait(POLLIN, deadline, cancel); }
 
 IoResult FdLink::Write(const std::uint8_t* data, std::size_t n, Deadline deadline, const CancelToken* cancel)
 {
     std::size_t done = 0;
+    // A socket is tried at once and polled only when it is full. A terminal
+    // is always polled first: with VMIN and VTIME 0 its read of nothing
+    // returns 0, which on a socket would mean the peer had gone.
+    bool mustWait = tty_;
     while (done < n) {
-        IoResult w = Wait(POLLOUT, deadline, cancel);
+        IoResult w = mustWait ? Wait(POLLOUT, deadline, cancel) : Ready(deadline, cancel);
         if (w != IoResult::Ok)
             return w;
+        mustWait = tty_;
         ssize_t k = ::send(fd_.load(), data + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (k < 0 && errno == ENOTSOCK)
             k = ::write(fd_.load(), data + done, n - done);
         if (k < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                mustWait = true;
+                continue;
+            }
+            if (errno == EINTR)
                 continue;
             return (errno == EPIPE || errno == ECONNRESET || errno == EIO) ? IoResult::Closed : IoResult::Error;
         }
@@ -92,15 +113,22 @@ IoResult FdLink::Read(std::uint8_t* data, std::size_t n, Deadline deadline, cons
 {
     std::size_t done = 0;
     IoResult result = IoResult::Ok;
+    // On a socket bytes already there are taken without a poll (see Write).
+    bool mustWait = tty_;
     while (done < n) {
-        IoResult w = Wait(POLLIN, deadline, cancel);
+        IoResult w = mustWait ? Wait(POLLIN, deadline, cancel) : Ready(deadline, cancel);
         if (w != IoResult::Ok) {
             result = w;
             break;
         }
+        mustWait = tty_;
         ssize_t k = ::read(fd_.load(), data + done, n - done);
         if (k < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                mustWait = true;
+                continue;
+            }
+            if (errno == EINTR)
                 continue;
             // A pty whose other end closed reads EIO.
             result = (errno == EIO || errno == ECONNRESET) ? IoResult::Closed : IoResult::Error;
@@ -122,7 +150,7 @@ void FdLink::Flush()
     int fd = fd_.load();
     if (fd < 0)
         return;
-    if (isatty(fd)) {
+    if (tty_) {
         (void)tcflush(fd, TCIOFLUSH);
         return;
     }
@@ -141,7 +169,7 @@ namespace korveld::platform {
 void FdLink::FlushInput()
 {
     int fd = fd_.load();
-    if (fd >= 0 && isatty(fd))
+    if (fd >= 0 && tty_)
         (void)tcflush(fd, TCIFLUSH);
     else
         Flush();
@@ -150,7 +178,7 @@ void FdLink::FlushInput()
 void FdLink::Drain(Deadline deadline)
 {
     int fd = fd_.load();
-    if (fd < 0 || !isatty(fd))
+    if (fd < 0 || !tty_)
         return;
     for (;;) {
         int queued = 0;

@@ -35,7 +35,11 @@ protected:
 
 private:
     IoResult Wait(short events, Deadline deadline, const CancelToken* cancel);
+    // Checked before an attempt that does not poll first: what Wait would say
+    // without looking at the descriptor (cancelled, past the deadline, closed).
+    IoResult Ready(Deadline deadline, const CancelToken* cancel) const;
     std::atomic<int> fd_;
+    bool tty_ = false; // a descriptor's kind does not change: asked once
 };
 
 } // namespace korveld::platform

@@ -1,8 +1,7 @@
 #include "app/qt/CChildFrame.h"
 
-#include "app/ChildFrameSize.h"
-#include "app/CommandOptions.h"
-#include "app/RequestWait.h"
+#include "app/startup/CommandOptions.h"
+#include "app/link/RequestWait.h"
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -22,10 +21,6 @@ CChildFrame::CChildFrame(CMfrmKorveld* frame, const CDocTemplate& tmpl, std::uni
     if (title.empty())
         title = tmpl_.strings.docName;
     setWindowTitle(QString::fromStdString(title));
-    if (tmpl_.frame.fourFifths) {
-        const auto s = FourFifthsSize(frame_->width(), frame_->height(), frame_->frameGeometry().height());
-        resize(s.width, s.height);
-    }
 }
 
 CChildFrame::~CChildFrame() = default;

@@ -12,6 +12,9 @@ namespace korveld::app {
 CDlgPleaseWait::CDlgPleaseWait() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("PleaseWait"));
+    // The notice stays up until the program has gone; it must not keep the
+    // program alive once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto* l = new QLabel(QString::fromUtf8(res::LoadString(64101).data()), this);
     l->setObjectName(QStringLiteral("PleaseWaitText"));
     l->setMargin(16);

@@ -1,21 +1,22 @@
 #include "app/qt/CMfrmKorveld.h"
 
-#include "app/AppSettings.h"
-#include "app/ControllingChannel.h"
-#include "app/LadderEditorSettings.h"
-#include "app/RecentFileList.h"
-#include "app/RequestWait.h"
+#include "app/startup/AppSettings.h"
+#include "app/ChildFrameSize.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/startup/LadderEditorSettings.h"
+#include "app/startup/RecentFileList.h"
+#include "app/link/RequestWait.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
-#include "app/qt/CDlgConfiguration.h"
-#include "app/qt/CDlgOptionPropPageGeneral.h"
-#include "app/qt/CDlgOptionPropPageLadderCheck.h"
-#include "app/qt/CDlgOptionPropPageLadderEditor.h"
-#include "app/FrameTransfer.h"
-#include "app/qt/CFrameOnlineHost.h"
-#include "app/qt/CFrameTransferHost.h"
-#include "app/qt/CDlgPasswordInput.h"
+#include "app/link/qt/CDlgConfiguration.h"
+#include "app/startup/qt/CDlgOptionPropPageGeneral.h"
+#include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
+#include "app/startup/qt/CDlgOptionPropPageLadderEditor.h"
+#include "app/transfer/FrameTransfer.h"
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "app/link/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
@@ -31,16 +32,19 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QUrl>
 #include <vector>
@@ -78,6 +82,17 @@ QIcon CommandIcon(QStyle* st, std::uint32_t command)
     case kOpClearUserMessage: return st->standardIcon(QStyle::SP_DialogResetButton);
     default: return {};
     }
+}
+
+// Help > View Help: the page is installed beside the program, so it is found
+// whatever folder the program was started from.
+void OnHelpIndex()
+{
+    const QString page = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("index.html"));
+    if (QFileInfo(page).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        return;
+    platform::ShowText(page.toStdString() + std::string(res::LoadString(64109)), platform::PromptButtons::Ok,
+                       platform::PromptIcon::Warning, 64109);
 }
 
 } // namespace
@@ -149,9 +164,7 @@ bool CMfrmKorveld::Create()
         ToolBarWanted(146) = show ? 1 : 0;
         ShowToolBar(146, show);
     });
-    SetCommandHandler(kHelpIndex, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("index.html"))));
-    });
+    SetCommandHandler(kHelpIndex, [] { OnHelpIndex(); });
     SetCommandHandler(kAppExit, [this] { close(); });
     SetCommandHandler(kWindowCascade, [this] { mdi_->cascadeSubWindows(); });
     SetCommandHandler(kWindowTile, [this] { mdi_->tileSubWindows(); });
@@ -328,6 +341,10 @@ void CMfrmKorveld::BuildMenu()
             connect(sub, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateCommandUi);
         } else {
             into->addAction(actions_.at(e.command));
+            if (e.command == kWindowCascade && windowMenu_ == nullptr) {
+                windowMenu_ = top;
+                connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateWindowMenu);
+            }
         }
     }
 }
@@ -382,11 +399,13 @@ bool CMfrmKorveld::BuildToolBars()
 
     userBar_ = new QToolBar(QString(), this);
     userBar_->setObjectName(QStringLiteral("ToolBar%1").arg(res::kUserMessageBar));
-    userBar_->setMovable(false);
+    // A bar of its own, with its handle: it must not read as the end of the
+    // main tool bar, and its text window shows as a field even while empty.
     userBar_->addAction(actions_.at(kOpClearUserMessage));
     userBar_->addSeparator();
     userText_ = new QLabel(userBar_);
     userText_->setObjectName(QStringLiteral("UserMessageText"));
+    userText_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     userText_->setFixedWidth(150);
     userBar_->addWidget(userText_);
     userBar_->addSeparator();
@@ -608,8 +627,57 @@ void CMfrmKorveld::OnMessage(const platform::Message& m)
 
 void CMfrmKorveld::AddChildFrame(CChildFrame* child)
 {
+    const auto open = static_cast<int>(mdi_->subWindowList().size());
     mdi_->addSubWindow(child);
+    // A file named on the command line opens before the frame is shown: its
+    // MDI area takes its size from the frame's layout first.
+    if (!isVisible() && layout() != nullptr)
+        layout()->activate();
+    const QSize area = mdi_->viewport()->isVisible() ? mdi_->viewport()->size() : mdi_->contentsRect().size();
+    QStyleOptionTitleBar title;
+    title.initFrom(child);
+    const int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, child) +
+                     child->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, child);
+    const FramePlace place = CascadePlace(area.width(), area.height(), open, step);
+    QSize size(place.width, place.height);
+    if (child->Template().frame.fourFifths) {
+        const FrameSize s = FourFifthsSize(width(), height(), frameGeometry().height());
+        size = QSize(s.width, s.height);
+    }
+    child->setGeometry(place.x, place.y, size.width(), size.height());
     child->ActivateFrame();
+}
+
+void CMfrmKorveld::UpdateWindowMenu()
+{
+    if (windowMenu_ == nullptr)
+        return;
+    for (QAction* a : windowItems_)
+        delete a;
+    windowItems_.clear();
+    const auto windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    windowItems_.push_back(windowMenu_->addSeparator());
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    // The first nine windows, numbered, the active one checked.
+    for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
+        QMdiSubWindow* w = windows[i];
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        a->setObjectName(QStringLiteral("windowItem%1").arg(i + 1));
+        a->setCheckable(true);
+        a->setChecked(w == active);
+        connect(a, &QAction::triggered, this, [this, p = QPointer<QMdiSubWindow>(w)] {
+            if (!p)
+                return;
+            if (p->isMinimized())
+                p->showNormal();
+            mdi_->setActiveSubWindow(p);
+        });
+        windowItems_.push_back(a);
+    }
 }
 
 void CMfrmKorveld::DestroyWindowSequence()

@@ -4,10 +4,10 @@
 // controller that command enabling works from, and closes in the order that
 // lets every running request end before the settings are saved.
 
-#include "app/CommandOptions.h"
-#include "app/COnlineOperation.h"
+#include "app/startup/CommandOptions.h"
+#include "app/online/COnlineOperation.h"
 #include "app/CommandUpdate.h"
-#include "app/FrameLink.h"
+#include "app/link/FrameLink.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "platform/Messages.h"
 
@@ -167,6 +167,10 @@ public:
     std::function<void(std::size_t)> openRecentFile;
     void UpdateRecentFileMenu();
     [[nodiscard]] QMenu* FileMenu() const { return fileMenu_; }
+    // Window menu: the open windows below its commands, refreshed each time
+    // the menu opens.
+    void UpdateWindowMenu();
+    [[nodiscard]] QMenu* WindowMenu() const { return windowMenu_; }
 
     // A controller state in place of the link's (command enabling tests).
     void SetControllerState(std::int32_t kind, std::int32_t model, std::int32_t runState, bool lastPollFailed);
@@ -228,6 +232,8 @@ private:
     std::map<std::uint32_t, QAction*> actions_;
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentItems_;
+    QMenu* windowMenu_ = nullptr;
+    std::vector<QAction*> windowItems_;
     std::map<std::uint32_t, std::pair<CommandHandler, CommandUpdater>> handlers_;
     std::map<std::uint32_t, std::function<void(const platform::Message&)>> messageHandlers_;
     bool destroyed_ = false;

@@ -7,6 +7,7 @@
 #include "app/TableEditorServices.h"
 #include "editor/CDocLadder.h"
 #include "editor/CLadderMonitor.h"
+#include "editor/CLadderOutputCommands.h"
 #include "editor/CLadderViewCore.h"
 #include "editor/CMeasureCanvas.h"
 #include "platform/Messages.h"
@@ -38,6 +39,9 @@ public:
     [[nodiscard]] CLadderViewCore& Core() { return *core_; }
     [[nodiscard]] CLadderMonitor& Monitor() { return *monitor_; }
     [[nodiscard]] CDocLadder& Doc() { return doc_; }
+    // File > Convert to Intelhexa and File > Output in text, with the view's
+    // last choice of the Output text dialog.
+    [[nodiscard]] CLadderOutputCommands& OutputCommands() { return output_; }
     // The main frame that holds the view (null outside one).
     [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     // The viewport as painted now.
@@ -111,6 +115,7 @@ private:
     QFont font_;
     CMeasureCanvas measure_;
     std::unique_ptr<CLadderViewCore> core_;
+    CLadderOutputCommands output_;
     platform::MessageTarget target_;
     std::unique_ptr<CLadderMonitor> monitor_;
     bool syncingScrollBars_ = false;

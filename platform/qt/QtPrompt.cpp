@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrompt.h"
 
+#include "platform/qt/CaptionFit.h"
 #include "res/StringTable.h"
 
 #include <QMessageBox>
@@ -15,6 +16,19 @@ QPointer<QWidget>& Parent()
     return p;
 }
 
+// A box sizes itself to its text as it shows; the caption may need more.
+class FittedBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CaptionFit::Fit(this);
+    }
+};
+
 struct Map {
     QMessageBox::StandardButton button;
     int result;
@@ -26,7 +40,7 @@ void QtPrompt::SetParentWindow(QWidget* parent) { Parent() = parent; }
 
 int QtPrompt::Show(const PromptRequest& r)
 {
-    QMessageBox box(Parent().data());
+    FittedBox box(Parent().data());
     box.setWindowTitle(QString::fromUtf8(res::LoadString(57344).data(),
                                          static_cast<qsizetype>(res::LoadString(57344).size())));
     box.setText(QString::fromStdString(r.text));
@@ -57,9 +71,10 @@ int QtPrompt::Show(const PromptRequest& r)
     for (std::size_t i = 0; i < count; ++i)
         set |= first[i].button;
     box.setStandardButtons(set);
+    const int wanted = DefaultButton(r);
     QMessageBox::StandardButton preset = first[0].button;
     for (std::size_t i = 0; i < count; ++i)
-        if (first[i].result == r.defaultResult)
+        if (first[i].result == wanted)
             preset = first[i].button;
     box.setDefaultButton(preset);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());

@@ -1,8 +1,14 @@
 #include "platform/qt/QtSettingsStore.h"
 
+#include "platform/SafeFileWrite.h"
+
+#include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace korveld::platform {
 
@@ -10,12 +16,20 @@ namespace {
 QString Key(const std::string& name) { return QStringLiteral("Settings/") + QString::fromStdString(name); }
 } // namespace
 
-QtSettingsStore::QtSettingsStore(const std::string& iniPath)
-    : settings_(std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat))
+QtSettingsStore::QtSettingsStore(const std::string& iniPath) : path_(iniPath)
 {
+    // Only read: a QSettings left with changes would write the file itself.
+    const QSettings in(QString::fromStdString(iniPath), QSettings::IniFormat);
+    for (const QString& key : in.allKeys())
+        values_[key] = in.value(key);
 }
 
-QtSettingsStore::~QtSettingsStore() = default;
+// Changes not flushed yet are kept, as the settings' own store kept them.
+QtSettingsStore::~QtSettingsStore()
+{
+    if (dirty_)
+        (void)Flush();
+}
 
 std::string QtSettingsStore::DefaultPath()
 {
@@ -31,9 +45,10 @@ std::string QtSettingsStore::DefaultPath()
 
 std::optional<std::int32_t> QtSettingsStore::ReadNumber(const std::string& name) const
 {
-    const QVariant v = settings_->value(Key(name));
-    if (!v.isValid())
+    const auto it = values_.find(Key(name));
+    if (it == values_.end() || !it->second.isValid())
         return std::nullopt;
+    const QVariant& v = it->second;
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
     if (!ok || n < INT32_MIN || n > INT32_MAX)
@@ -43,26 +58,58 @@ std::optional<std::int32_t> QtSettingsStore::ReadNumber(const std::string& name)
 
 std::optional<std::string> QtSettingsStore::ReadText(const std::string& name) const
 {
-    const QVariant v = settings_->value(Key(name));
-    if (!v.isValid())
+    const auto it = values_.find(Key(name));
+    if (it == values_.end() || !it->second.isValid())
         return std::nullopt;
-    return v.toString().toStdString();
+    return it->second.toString().toStdString();
 }
 
 void QtSettingsStore::WriteNumber(const std::string& name, std::int32_t value)
 {
-    settings_->setValue(Key(name), static_cast<int>(value));
+    values_[Key(name)] = static_cast<int>(value);
+    dirty_ = true;
 }
 
 void QtSettingsStore::WriteText(const std::string& name, const std::string& value)
 {
-    settings_->setValue(Key(name), QString::fromStdString(value));
+    values_[Key(name)] = QString::fromStdString(value);
+    dirty_ = true;
 }
 
 bool QtSettingsStore::Flush()
 {
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    if (!dirty_)
+        return true;
+    // The INI text is made by the settings class in a private folder of its
+    // own, then written to the real file in one piece.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString made = scratch.filePath(QStringLiteral("korveld.ini"));
+    {
+        QSettings out(made, QSettings::IniFormat);
+        for (const auto& [key, value] : values_)
+            out.setValue(key, value);
+        out.sync();
+        if (out.status() != QSettings::NoError)
+            return false;
+    }
+    QFile text(made);
+    if (!text.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = text.readAll();
+    if (text.error() != QFileDevice::NoError)
+        return false;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return false;
+    if (!WriteFileReplacing(path_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return false;
+    dirty_ = false;
+    return true;
 }
 
 } // namespace korveld::platform

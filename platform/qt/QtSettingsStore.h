@@ -1,14 +1,17 @@
 #pragma once
 // The settings store on disk: an INI file at
 // $XDG_CONFIG_HOME/korveld/korveld.ini (~/.config when unset), section
-// Settings, numbers as decimal integers and texts in UTF-8.
+// Settings, numbers as decimal integers and texts in UTF-8. The file is read
+// once; a flush writes the whole of it through the safe writer (temporary
+// file and rename, mode and link kept), never in place.
 
 #include "platform/Settings.h"
 
-#include <memory>
-#include <string>
+#include <QString>
+#include <QVariant>
 
-class QSettings;
+#include <map>
+#include <string>
 
 namespace korveld::platform {
 
@@ -25,7 +28,11 @@ public:
     [[nodiscard]] static std::string DefaultPath();
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    std::string path_;
+    // Every key of the file ("group/name"), so that a flush keeps the ones
+    // this program does not know.
+    std::map<QString, QVariant> values_;
+    bool dirty_ = false;
 };
 
 } // namespace korveld::platform

@@ -1,7 +1,7 @@
 // The .eio file the frame writes, reads and compares when no table editor
 // document is there: files written out here byte by byte.
 
-#include "app/ExtendedIoTableFile.h"
+#include "app/transfer/ExtendedIoTableFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korveld::app {
@@ -53,6 +54,33 @@ TEST(ExtendedIoTableFile, WritesSixteenLinesAndReadsByTheRules)
     EXPECT_FALSE(f.ReadTableFile(TempPath("missing.eio"), read));
     EXPECT_FALSE(f.CompareTableFile(TempPath("missing.eio"), expect));
     EXPECT_FALSE(f.WriteTableFile(TempPath("no/such/dir/x.eio"), slots));
+}
+
+TEST(ExtendedIoTableFile, WritesKeepTheFilesModeThroughItsLinkAndAFifoIsNeverOpened)
+{
+    namespace fs = std::filesystem;
+    ExtendedIoTableFile f;
+    const std::string real = TempPath("real.eio");
+    const std::string link = TempPath("link.eio");
+    std::ofstream(real) << "old";
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::remove(link);
+    fs::create_symlink(real, link);
+    const std::uint8_t slots[16] = {1};
+    ASSERT_TRUE(f.WriteTableFile(link, slots));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(real).substr(0, 4), "IO\r\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string fifo = TempPath("fifo.eio");
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::uint8_t read[16] = {};
+    EXPECT_FALSE(f.ReadTableFile(fifo, read)) << "returns at once instead of waiting for a writer";
+    EXPECT_FALSE(f.CompareTableFile(fifo, slots));
+    fs::remove(fifo);
+    fs::remove(link);
+    fs::remove(real);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "app/ControllingChannel.h"
-#include "app/SingleInstance.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/shell/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +26,57 @@ std::string TempRuntimeDir()
     char tmpl[] = "/tmp/korveld_rt_XXXXXX";
     const char* d = ::mkdtemp(tmpl);
     return d != nullptr ? d : "";
+}
+
+// The event loop's part: waits for the listening socket or a peer to be
+// readable, as the program's notifiers do, until `enough` holds or time is up.
+std::vector<std::string> Serve(SingleInstanceServer& server, std::chrono::milliseconds timeout,
+                               const std::function<bool(const std::vector<std::string>&)>& enough)
+{
+    std::vector<std::string> cmds;
+    std::vector<std::uint64_t> peers;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!enough(cmds) && std::chrono::steady_clock::now() < end) {
+        std::vector<pollfd> fds{{server.Fd(), POLLIN, 0}};
+        for (auto id : peers)
+            fds.push_back({server.PeerFd(id), POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 20) < 0)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t i = 1; i < fds.size(); ++i)
+            if (fds[i].revents != 0) {
+                auto r = server.ReadPeer(peers[i - 1]);
+                cmds.insert(cmds.end(), r.commands.begin(), r.commands.end());
+            }
+        server.DropExpiredPeers(now);
+        if (fds[0].revents != 0)
+            for (auto id : server.AcceptPeers(now))
+                peers.push_back(id);
+        std::erase_if(peers, [&](std::uint64_t id) { return server.PeerFd(id) < 0; });
+    }
+    return cmds;
+}
+
+// The program closed its end: the end of the stream (or a reset), never
+// "nothing yet".
+bool ClosedByThePeer(int fd)
+{
+    char c = 0;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+int ConnectRaw(const std::string& path)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 TEST(SingleInstance, PlainSecondStartHandsItsFilesOver)
@@ -41,16 +97,62 @@ TEST(SingleInstance, PlainSecondStartHandsItsFilesOver)
         ::chdir("/tmp");
         ::_exit(HandOverToRunningInstance(sock, {"rel.kdt", "/abs/b.ksq"}) ? 0 : 1);
     }
-    // The first peer is the second server's probe, which sends nothing.
-    auto cmds = server.AcceptCommands(std::chrono::milliseconds(3000));
-    if (cmds.empty())
-        cmds = server.AcceptCommands(std::chrono::milliseconds(3000));
+    // The second server's probe sent nothing and is simply dropped.
+    auto cmds = Serve(server, std::chrono::milliseconds(5000), [](const auto& c) { return c.size() >= 2; });
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ASSERT_EQ(cmds.size(), 2u);
     EXPECT_EQ(cmds[0], "[open(\"/tmp/rel.kdt\")]");
     EXPECT_EQ(cmds[1], "[open(\"/abs/b.ksq\")]");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SingleInstance, IdlePeersNeitherDelayAnotherNorStayPastTheirDeadline)
+{
+    const std::string dir = TempRuntimeDir();
+    const std::string sock = dir + "/korveld/instance.sock";
+    SingleInstanceServer server;
+    ASSERT_TRUE(server.Listen(sock));
+    // Eight peers that say nothing, and one that stops inside its command.
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(ConnectRaw(sock));
+    const int partial = ConnectRaw(sock);
+    ASSERT_GE(partial, 0);
+    const std::string half = "[open(\"/x/half.ksq";
+    ASSERT_EQ(::send(partial, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+    for (int fd : idle)
+        ASSERT_GE(fd, 0);
+
+    // The idle peers are taken first; then the real open comes.
+    (void)Serve(server, std::chrono::milliseconds(100), [&](const auto&) { return server.PeerCount() == 9; });
+    ASSERT_EQ(server.PeerCount(), 9u);
+    const auto start = std::chrono::steady_clock::now();
+    bool handed = false;
+    std::thread shell([&] { handed = HandOverToRunningInstance(sock, {"/x/real.ksq"}); });
+    auto cmds = Serve(server, std::chrono::milliseconds(5000), [](const auto& c) { return !c.empty(); });
+    const auto served = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const std::size_t waiting = server.PeerCount();
+    shell.join();
+    EXPECT_TRUE(handed);
+    ASSERT_EQ(cmds, std::vector<std::string>{"[open(\"/x/real.ksq\")]"});
+    // Served at once: the idle peers (each would have held it a deadline long)
+    // are all still waiting for theirs.
+    EXPECT_LT(served, SingleInstanceServer::kPeerDeadline) << served.count() << " ms";
+    EXPECT_GE(waiting, 9u) << "the idle peers wait for their deadline";
+
+    // At their deadline they go; the half command is never run.
+    cmds = Serve(server, SingleInstanceServer::kPeerDeadline + std::chrono::milliseconds(500),
+                 [&](const auto&) { return server.PeerCount() == 0; });
+    EXPECT_TRUE(cmds.empty());
+    EXPECT_EQ(server.PeerCount(), 0u);
+    EXPECT_TRUE(ClosedByThePeer(partial));
+    for (int fd : idle) {
+        EXPECT_TRUE(ClosedByThePeer(fd));
+        ::close(fd);
+    }
+    ::close(partial);
     std::filesystem::remove_all(dir);
 }
 
@@ -86,7 +188,7 @@ TEST(SingleInstance, PeerOfAnotherUserIsRefused)
             ::_exit(3);
         ::_exit(HandOverToRunningInstance(sock, {"/x/a.kdt"}) ? 0 : 1);
     }
-    const auto cmds = server.AcceptCommands(std::chrono::milliseconds(3000));
+    const auto cmds = Serve(server, std::chrono::milliseconds(3000), [&](const auto&) { return server.RefusedPeers() > 0; });
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(cmds.empty());

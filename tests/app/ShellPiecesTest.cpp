@@ -1,11 +1,11 @@
 #include "app/ChildFrameSize.h"
-#include "app/DdeCommand.h"
+#include "app/shell/DdeCommand.h"
 #include "app/DocumentString.h"
-#include "app/IsaCardScan.h"
-#include "app/RequestWait.h"
-#include "app/StartupSteps.h"
+#include "app/link/IsaCardScan.h"
+#include "app/link/RequestWait.h"
+#include "app/startup/StartupSteps.h"
 #include "app/TemplateOrder.h"
-#include "app/VersionText.h"
+#include "app/startup/VersionText.h"
 #include "platform/Prompt.h"
 #include "plcdef/CPlcConfigList.h"
 #include "korveld_version.h"
@@ -27,6 +27,29 @@ TEST(ChildFrameSize, FourFifthsRule)
 {
     EXPECT_EQ(FourFifthsSize(1000, 700, 800), (FrameSize{800, 480}));
     EXPECT_EQ(FourFifthsSize(999, 701, 803), (FrameSize{799, 479}));
+}
+
+TEST(ChildFrameSize, CascadeFromTheCornerAndAgain)
+{
+    // 1000 x 600 with a 25-pixel title: 8 steps fit before a window would
+    // keep less than two thirds of the height; the ninth starts again.
+    struct Case {
+        int open;
+        FramePlace place;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 1000, 600}}, {1, {25, 25, 975, 575}}, {8, {200, 200, 800, 400}}, {9, {0, 0, 1000, 600}},
+        {10, {25, 25, 975, 575}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        EXPECT_EQ(CascadePlace(1000, 600, c.open, 25), c.place);
+    }
+    EXPECT_EQ(CascadePlace(1000, 40, 3, 25), (FramePlace{0, 0, 1000, 40})) << "no room to cascade";
+    EXPECT_TRUE(UsesFourFifthsRule(144));
+    EXPECT_TRUE(UsesFourFifthsRule(148));
+    EXPECT_FALSE(UsesFourFifthsRule(135));
+    EXPECT_FALSE(UsesFourFifthsRule(130));
 }
 
 TEST(DdeCommand, OpenParseTable)

@@ -7,11 +7,14 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderCloseDecision.h"
 #include "editor/LadderEditorGlobals.h"
-#include "editor/SafeFileWrite.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -181,11 +184,11 @@ TEST(LadderSave, AFailedWriteLeavesTheOldFileWholeAndSaysSo)
         if (how == 0) {
             ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
         } else {
-            SimulateDiskFullAfter(4);
+            platform::SimulateDiskFullAfter(4);
         }
         const bool skip = how == 0 && ::geteuid() == 0; // root writes anywhere
         const int r = b.doc.OnFileSave();
-        SimulateDiskFullAfter(-1);
+        platform::SimulateDiskFullAfter(-1);
         (void)::chmod(dir.c_str(), 0755);
         if (skip)
             continue;
@@ -198,6 +201,33 @@ TEST(LadderSave, AFailedWriteLeavesTheOldFileWholeAndSaysSo)
         for (auto& e : fs::directory_iterator(dir))
             EXPECT_EQ(e.path().filename(), "p.ksq") << "temporary file left: " << e.path();
     }
+}
+
+TEST(LadderSave, AFileSizeLimitFailsTheSaveWhichSaysSo)
+{
+    // The child's exit code says what it found: 0 all as it should be.
+    pid_t child = ::fork();
+    if (child == 0) {
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(kIdNo); // declines the editor form after the failure
+        SaveBench b(kFileKsq, false, true, "limit.ksq");
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = 512;
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            ::_exit(2);
+        const int r = b.doc.OnFileSave();
+        const auto ids = prompt->ShownIds();
+        const bool said = std::find(ids.begin(), ids.end(), str::kSaveFailed) != ids.end();
+        const bool left = fs::exists(fs::symlink_status(platform::SaveTemporaryPath(b.path)));
+        const bool ok = r != 1 && said && !b.FileChanged() && b.doc.IsModified() && !left;
+        std::error_code ec;
+        fs::remove_all(test::ScratchDir(), ec);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
 }
 
 TEST(LadderSave, SaveAsFiltersAndNames)

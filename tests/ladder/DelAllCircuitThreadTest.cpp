@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace korveld::ladder {
 namespace {
@@ -60,6 +63,43 @@ TEST(DelAllCircuitThread, WaitsHaveAnUpperBound)
     EXPECT_FALSE(CDelAllCircuitThread::WaitUntilDone(count, 50ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_TRUE(CDelAllCircuitThread::WaitUntilAtMost(count, 1, 50ms));
+}
+
+
+TEST(DelAllCircuitThread, AThreadThatCannotStartFreesTheRecordsAndLowersTheCountAgain)
+{
+    auto count = std::make_shared<std::atomic<std::int32_t>>(2);
+    int starts = 0;
+    const CDelAllCircuitThread::ThreadStarter refused = [&](std::function<void()>) -> std::thread {
+        ++starts;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    CDelAllCircuitThread::Start(MakeRecords(3), count, refused);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(count->load(), 2);
+    // The records are gone too: waiting for the others is not held up by them.
+    count->store(0);
+    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, 0ms));
+}
+
+TEST(DelAllCircuitThread, AWaitEndsWhenTheFreeingThreadSignals)
+{
+    auto count = std::make_shared<std::atomic<std::int32_t>>(0);
+    std::atomic<bool> go{false};
+    // The thread holds back until the waiter is waiting.
+    const CDelAllCircuitThread::ThreadStarter held = [&](std::function<void()> body) {
+        return std::thread([&go, b = std::move(body)] {
+            while (!go.load())
+                std::this_thread::yield();
+            b();
+        });
+    };
+    CDelAllCircuitThread::Start(MakeRecords(2), count, held);
+    EXPECT_EQ(count->load(), 2);
+    EXPECT_FALSE(CDelAllCircuitThread::WaitUntilAtMost(count, 1, 20ms));
+    go = true;
+    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, 10s));
+    EXPECT_EQ(count->load(), 0);
 }
 
 } // namespace

@@ -1,17 +1,18 @@
 #include "support/QtTestApp.h"
-#include "app/AppSettings.h"
-#include "app/CommandOptions.h"
-#include "app/ControllingChannel.h"
-#include "app/RecentFileList.h"
-#include "app/SingleInstance.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/startup/RecentFileList.h"
+#include "app/shell/SingleInstance.h"
 #include "app/TableEditorServices.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
+#include "app/startup/qt/CDlgOptionPropPageGeneral.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CFolderBrowse.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -19,27 +20,40 @@
 #include "platform/Prompt.h"
 #include "tools/fakeplc/FakePlc.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <cstdio>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -128,6 +142,33 @@ protected:
     std::string configDir_;
     std::string runtimeDir_;
 };
+
+// Runs the event loop until the condition holds or the time is up.
+bool RunEventsUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+int ConnectTo(const std::string& path)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 QStringList MenuTitles(QMainWindow* w)
 {
@@ -375,9 +416,9 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
         ::execl(exe.c_str(), exe.c_str(), file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    app.ServeInstanceSocket();
     int status = 0;
-    ::waitpid(plain, &status, 0);
+    // The program serves the socket from its event loop.
+    EXPECT_TRUE(RunEventsUntil([&] { return ::waitpid(plain, &status, WNOHANG) == plain; }, 10000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(f->MdiArea()->subWindowList().size(), 1);
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
@@ -391,10 +432,55 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
         ::execl(exe.c_str(), exe.c_str(), "/MD:0", file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    EXPECT_TRUE(app.InstanceServer().AcceptCommands(std::chrono::milliseconds(1500)).empty());
-    EXPECT_EQ(::waitpid(withOptions, &status, WNOHANG), 0) << "it is still running its own window";
-    ::kill(withOptions, SIGKILL);
-    ::waitpid(withOptions, &status, 0);
+    // It runs its own start-up (which ends here: the program knows no .ktt
+    // type) and hands nothing over.
+    const bool ended = RunEventsUntil([&] { return ::waitpid(withOptions, &status, WNOHANG) == withOptions; }, 10000);
+    RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(f->MdiArea()->subWindowList().size(), 1) << "nothing reached us";
+    if (!ended) {
+        ::kill(withOptions, SIGKILL);
+        ::waitpid(withOptions, &status, 0);
+    }
+    f->close();
+}
+
+TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    const std::string sock = *DefaultInstanceSocketPath();
+    const std::string file = TestFile("served.ktt");
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(ConnectTo(sock));
+        ASSERT_GE(idle.back(), 0);
+    }
+    // Let the program take the idle peers first.
+    RunEventsUntil([] { return false; }, 50);
+    QElapsedTimer t;
+    t.start();
+    bool handed = false;
+    std::thread shell([&] { handed = HandOverToRunningInstance(sock, {file}); });
+    const bool opened = RunEventsUntil([&] { return f->MdiArea()->subWindowList().size() == 1; }, 10000);
+    const auto elapsed = t.elapsed();
+    // The shell waits (bounded) for the program to close its end.
+    RunEventsUntil([&] { return app.InstanceServer().PeerCount() <= 8; }, 3000);
+    shell.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(handed);
+    EXPECT_LT(elapsed, 1000) << "the open waited for idle peers";
+    auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Document()->Path(), file);
+    // The idle peers are closed at their deadline.
+    EXPECT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 0; }, 3000));
+    for (int fd : idle) {
+        char c = 0;
+        // Closed: the end of the stream (or a reset), never "nothing yet".
+        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << errno;
+        ::close(fd);
+    }
     f->close();
 }
 
@@ -490,6 +576,91 @@ TEST_F(Fixture, RecentFilesShowAboveExitOpenAndAreWrittenAtExit)
     EXPECT_EQ(disk.Text("RecentFile4", "?"), "");
 }
 
+TEST_F(Fixture, AnUndefinedRunModeKeepsANormalFrame)
+{
+    CKorveldApp& app = Start({"/MD:5"});
+    CMfrmKorveld* f = app.MainFrame();
+    EXPECT_EQ(f->FloatButton(), nullptr) << "only run modes 1 and 2 are driven";
+    EXPECT_FALSE(f->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f->menuBar()->isVisible());
+    EXPECT_TRUE(f->statusBar()->isVisible());
+    f->close();
+}
+
+TEST_F(Fixture, ViewHelpWithoutItsPageSaysSoInABox)
+{
+    // The tests' own folder holds no help page.
+    platform::ScopedScriptedPrompt prompt;
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    EXPECT_TRUE(f->RunCommand(res::cmd::kHelpIndex));
+    ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64109}));
+    const std::string page = QCoreApplication::applicationDirPath().toStdString() + "/index.html";
+    EXPECT_EQ(prompt->Shown().at(0).text, page + "\nThe help page cannot be shown.");
+    f->close();
+}
+
+QStringList WindowItems(CMfrmKorveld* f)
+{
+    emit f->WindowMenu()->aboutToShow();
+    QStringList t;
+    for (QAction* a : f->WindowMenu()->actions())
+        t << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral(" *") : QString()));
+    return t;
+}
+
+TEST_F(Fixture, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_NE(f->WindowMenu(), nullptr);
+    const QStringList commands{"&Cascade", "&Tile", "&Arrange icons", "C&lose all"};
+    EXPECT_EQ(WindowItems(f), commands) << "no windows, no list";
+    ASSERT_NE(app.OpenFile(TestFile("a&b.ktt")), nullptr);
+    ASSERT_NE(app.OpenFile(TestFile("second.ktt")), nullptr);
+    EXPECT_EQ(WindowItems(f), (commands + QStringList{"-", "&1 a&&b.ktt", "&2 second.ktt *"}));
+    f->WindowMenu()->findChild<QAction*>(QStringLiteral("windowItem1"))->trigger();
+    EXPECT_EQ(f->MdiArea()->activeSubWindow(), f->MdiArea()->subWindowList(QMdiArea::CreationOrder).front());
+    EXPECT_EQ(WindowItems(f), (commands + QStringList{"-", "&1 a&&b.ktt *", "&2 second.ktt"}));
+    f->MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowItems(f), commands);
+    f->close();
+}
+
+TEST_F(Fixture, CaptionsFitTheirWindowsAndLabelsShowTheirMnemonics)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+
+    // A message box whose text is shorter than its caption.
+    int boxWidth = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxWidth = box->width();
+        needed = platform::CaptionFit::NeededWidth(box);
+        box->accept();
+    });
+    platform::QtPrompt prompt;
+    prompt.Show(platform::PromptRequest{"OK", platform::PromptButtons::Ok, platform::PromptIcon::None, 0, 0});
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(boxWidth, needed);
+
+    // The option page's label: its mnemonic names the retry count.
+    CDlgOptionPropPageGeneral page(0);
+    EXPECT_EQ(page.RetryLabel()->buddy(), page.findChild<QSpinBox*>(QStringLiteral("Edit1750")));
+
+    // The user message bar is a bar of its own, its text window a field.
+    EXPECT_TRUE(f->UserMessageBar()->isMovable());
+    auto* text = f->UserMessageBar()->findChild<QLabel*>(QStringLiteral("UserMessageText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->frameShape(), QFrame::NoFrame);
+    f->close();
+}
+
 TEST(SmallWindows, AboutBoxUnconnectedAndRevision)
 {
     App();
@@ -538,6 +709,35 @@ TEST(QtPlatform, SettingsStoreRoundTripAndFailure)
     platform::QtSettingsStore bad(dir + "/plainfile/korveld.ini");
     bad.WriteNumber("CheckRunStop", 1);
     EXPECT_FALSE(bad.Flush());
+    fs::remove_all(dir);
+}
+
+TEST(QtPlatform, SettingsAreSavedThroughTheLinkWithTheFilesModeAndKeepUnknownKeys)
+{
+    App();
+    const std::string dir = MakeTempDir("ini");
+    fs::create_directories(dir + "/real");
+    const std::string real = dir + "/real/korveld.ini";
+    std::ofstream(real) << "[Other]\nKept=7\n[Settings]\nConnectWay=1\n";
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_directories(dir + "/korveld");
+    fs::create_symlink(real, dir + "/korveld/korveld.ini");
+    {
+        platform::QtSettingsStore st(dir + "/korveld/korveld.ini");
+        EXPECT_EQ(st.ReadNumber("ConnectWay"), 1);
+        st.WriteNumber("ConnectWay", 3);
+        ASSERT_TRUE(st.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir + "/korveld/korveld.ini"));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir + "/real"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"korveld.ini"}) << "no temporary file left";
+    platform::QtSettingsStore back(real);
+    EXPECT_EQ(back.ReadNumber("ConnectWay"), 3);
+    QSettings raw(QString::fromStdString(real), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Other/Kept")).toInt(), 7);
     fs::remove_all(dir);
 }
 

@@ -6,10 +6,10 @@
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
-#include "app/AppSettings.h"
-#include "app/CommandOptions.h"
-#include "app/ControllingChannel.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
@@ -24,12 +24,14 @@
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace korveld::editor::qt {
@@ -335,6 +339,45 @@ TEST_F(LadderWindow, EntersCircuitsByKeysMouseAndDialogs)
     }
 }
 
+TEST_F(LadderWindow, OpensAsLargeAsTheFrameworkMakesAWindowEachCascadedBelowTheLast)
+{
+    app::CMfrmKorveld* f = app_->MainFrame();
+    f->resize(1024, 720);
+    Pump();
+    QMdiArea* mdi = f->MdiArea();
+    const QSize area = mdi->viewport()->size();
+    ASSERT_GT(area.width(), 900);
+
+    auto* first = dynamic_cast<CLadderDocument*>(app_->OpenFile(test::WriteFile("first.ksq", test::TwoCircuitImage())));
+    auto* second = dynamic_cast<CLadderDocument*>(app_->OpenFile(test::WriteFile("second.ksq", test::TwoCircuitImage())));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Pump();
+    const auto windows = mdi->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    // The framework's place; the view then narrows its window to the line,
+    // coil column included.
+    const int line = first->View()->Core().TotalWidth();
+    EXPECT_EQ(windows[0]->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(windows[0]->height(), area.height()) << "the whole client area, not the view's minimum";
+    EXPECT_GE(first->View()->viewport()->width(), std::min(line, area.width() - 40));
+    const int step = windows[1]->geometry().top();
+    EXPECT_GT(step, 10) << "a title bar below the first";
+    EXPECT_LT(step, 60);
+    EXPECT_EQ(windows[1]->geometry().left(), step);
+    EXPECT_EQ(windows[1]->height(), area.height() - step);
+    EXPECT_GE(second->View()->viewport()->width(), std::min(line, area.width() - step - 40));
+}
+
+TEST_F(LadderWindow, TheAddressDialogIsWideEnoughForItsCaption)
+{
+    CDlgLadInputContact dlg(0, "", app_->MainFrame());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Input contact address"));
+    dlg.show();
+    EXPECT_GE(dlg.width(), platform::CaptionFit::NeededWidth(&dlg));
+    dlg.close();
+}
+
 TEST_F(LadderWindow, OpensByExtensionAndRefusesADamagedFile)
 {
     const auto image = test::TwoCircuitImage();
@@ -363,6 +406,40 @@ TEST_F(LadderWindow, OpensByExtensionAndRefusesADamagedFile)
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed});
     EXPECT_EQ(app_->MainFrame()->GetStatusText(0), "Reading of file failed.");
+}
+
+TEST_F(LadderWindow, AFolderOrFifoNamedLikeAProgramIsRefusedHoweverItComes)
+{
+    const std::string folder = dir_ + "/folder.ksq";
+    const std::string fifo = dir_ + "/fifo.ksq";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    (void)::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    const auto windows = f->MdiArea()->subWindowList().size();
+    // File > Open (and the recent files), a drop, and a second start's command.
+    const std::function<void(const std::string&)> ways[] = {
+        [&](const std::string& p) { EXPECT_EQ(app_->OpenFile(p), nullptr); },
+        [&](const std::string& p) {
+            ASSERT_TRUE(f->openDroppedFile);
+            f->openDroppedFile(p);
+        },
+        [&](const std::string& p) { EXPECT_FALSE(app_->OnDdeCommand("[open(\"" + p + "\")]")); },
+    };
+    for (const std::string& path : {folder, fifo}) {
+        for (const auto& open : ways) {
+            const std::string way = path + " way " + std::to_string(&open - ways);
+            platform::ScopedScriptedPrompt prompt;
+            QElapsedTimer t;
+            t.start();
+            open(path);
+            EXPECT_LT(t.elapsed(), 2000) << way;
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed}) << way;
+            EXPECT_EQ(f->GetStatusText(0), "Reading of file failed.") << way;
+            EXPECT_EQ(f->MdiArea()->subWindowList().size(), windows) << way;
+        }
+    }
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)

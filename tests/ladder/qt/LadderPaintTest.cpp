@@ -70,6 +70,20 @@ protected:
         return image;
     }
 
+    // Pixels of the w x h area at (x, y) that differ from the picture stretched
+    // over it (negated where inverted).
+    static int Wrong(const QImage& image, const CMonoBitmap& b, int x, int y, int w, int h, bool inverted)
+    {
+        int wrong = 0;
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx) {
+                const bool black = qRed(image.pixel(x + dx, y + dy)) < 128;
+                const bool expected = b.Black(dx * b.Width() / w, dy * b.Height() / h) != inverted;
+                wrong += black != expected;
+            }
+        return wrong;
+    }
+
     // A canvas of the painted font's metrics, for the layout queries.
     [[nodiscard]] CRecordingCanvas canvas() const { return CRecordingCanvas(metrics); }
 
@@ -97,12 +111,58 @@ TEST_F(LadderPaint, ScreenshotsAtTheThreeZooms)
         QImage shot = image.copy(0, 0, drawn.width + 8, drawn.height + 8);
         const QString path = QStringLiteral(KORVELD_TEST_OUT "/ladder_zoom%1.png").arg(code);
         ASSERT_TRUE(shot.save(path)) << path.toStdString();
-        // Something was painted in black, and the band left white on black.
-        int black = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                black += qRed(shot.pixel(x, y)) < 128;
-        EXPECT_GT(black, 1000);
+
+        // Where things must be, from the size table: a cell is 6, 8 or 10
+        // character widths wide at the three zooms, the box symbol 8, 11 or
+        // 14, a coil's ends 2, the rail pieces 1 and the label column 5.
+        const std::string zoom = "zoom " + std::to_string(code);
+        const int cw = metrics.charWidth;
+        const int ch = metrics.charHeight;
+        const int cell = (code == 3 ? 6 : code == 4 ? 8 : 10) * cw;
+        const int box = (code == 3 ? 8 : code == 4 ? 11 : 14) * cw;
+        const int rail = args.x + 5 * cw;
+        const int firstCell = rail + cw;
+        // Comments on: the circuit's comment row (one rail piece, 1 ch) above
+        // its first row; a cell with two comment lines is 3 + 2 = 5 ch high,
+        // the box and the operands 4 ch, so the row is 5 ch.
+        const int row0 = args.y + ch;
+        const int row1 = row0 + 5 * ch;
+        const CSymbolBitmaps& set = GlobalSymbolBitmaps();
+        // The open contact X000 in cell 0 on the symbol row (the row's second
+        // text line); the closed contact with its link down under the cursor
+        // in cell 1, inverted; the link continuing down into cell 1 of row 1.
+        EXPECT_EQ(Wrong(image, *set.GetBitmap(2, 0, -1, -1), firstCell, row0 + ch, cell, ch, false), 0) << zoom;
+        EXPECT_EQ(Wrong(image, *set.GetBitmap(3, 0, -1, 0), firstCell + cell, row0 + ch, cell, ch, true), 0) << zoom;
+        EXPECT_EQ(Wrong(image, *set.GetBitmap(5, -1, 0, -1), firstCell + cell, row1 + ch, cell, ch, false), 0) << zoom;
+        // The coil Y010 after the eleven cells, its ends at the box's sides.
+        const int boxLeft = firstCell + 11 * cell;
+        EXPECT_EQ(Wrong(image, *set.GetBitmap(11, 0), boxLeft, row0 + ch, 2 * cw, ch, false), 0) << zoom;
+        EXPECT_EQ(Wrong(image, *set.GetBitmap(12, 0), boxLeft + box - 2 * cw, row0 + ch, 2 * cw, ch, false), 0)
+            << zoom;
+        // The left rail, piece by piece down the five text lines of row 0 (on
+        // the symbol row the label's last glyph may touch it).
+        for (int k : {0, 2, 3, 4})
+            EXPECT_EQ(Wrong(image, *set.GetBitmap(0, 0), rail, row0 + k * ch, cw, ch, false), 0) << zoom << " " << k;
+        // The operand text on the cell's top line, centred over the cell:
+        // the top line holds exactly "X000" drawn at x + (cell - 4 cw) / 2.
+        QImage text(image.size(), QImage::Format_RGB32);
+        text.fill(Qt::white);
+        {
+            QPainter painter(&text);
+            painter.setFont(CQtLadderCanvas::LadderFont(14));
+            CQtLadderCanvas canvas(painter);
+            canvas.DrawText(firstCell + (cell - 4 * cw) / 2, row0, "X000");
+        }
+        int differ = 0;
+        int dark = 0;
+        for (int y = row0; y < row0 + ch; ++y)
+            for (int x = firstCell; x < firstCell + cell; ++x) {
+                const bool black = qRed(image.pixel(x, y)) < 128;
+                differ += black != (qRed(text.pixel(x, y)) < 128);
+                dark += black;
+            }
+        EXPECT_GT(dark, 0) << zoom;
+        EXPECT_EQ(differ, 0) << zoom;
     }
 }
 

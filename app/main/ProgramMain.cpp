@@ -1,0 +1,69 @@
+#include "app/main/ProgramMain.h"
+
+#include "app/startup/CommandOptions.h"
+#include "app/shell/SingleInstance.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/LadderOnlineAdapter.h"
+#include "platform/Messages.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtPrompt.h"
+#include "platform/qt/QtSettingsStore.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korveld::app {
+
+int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+
+    // Decided before any window exists: a start with options (a controlling
+    // program's) is never handed over.
+    {
+        const auto probe = ParseCommandOptions(args);
+        if (MayHandOver(probe.hasOptions, probe.files))
+            if (auto path = DefaultInstanceSocketPath(); path && HandOverToRunningInstance(*path, probe.files))
+                return 0;
+    }
+
+    // Qt names its helper windows (the selection owner, the client leader)
+    // after the application. A window manager or a script that looks for the
+    // program's windows by "KORVELD" must find the main frame, not those.
+    QCoreApplication::setApplicationName(QStringLiteral("zk480-programming-tool"));
+    QApplication qapp(argc, argv);
+    // Qt may have taken its own options (-platform ...) out of argv.
+    args.clear();
+    for (const QString& a : QApplication::arguments().mid(1))
+        args.push_back(a.toStdString());
+
+    platform::QtDispatcher dispatcher;
+    platform::SetDispatcher(&dispatcher);
+    platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+    platform::SetSettingsStore(std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+
+    int code = 0;
+    {
+        editor::qt::RegisterLadderTemplates();
+        editor::qt::RegisterLadderOnlineOpeners();
+        CKorveldApp application;
+        if (application.InitInstance(args)) {
+            QApplication::setQuitOnLastWindowClosed(true);
+            if (atFirstIdle)
+                QTimer::singleShot(0, &qapp, atFirstIdle);
+            code = QApplication::exec();
+        }
+        code = application.ExitInstance() != 0 ? 1 : code;
+    }
+    platform::SetDispatcher(nullptr);
+    return code;
+}
+
+} // namespace korveld::app

@@ -1,0 +1,136 @@
+#include "platform/SafeFileWrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korveld::platform {
+
+namespace {
+
+long g_diskFullAfter = -1;
+
+// Links nested deeper than this are taken as a loop.
+constexpr int kMaxLinkDepth = 40;
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return path.substr(0, slash + 1);
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t chunk = bytes.size() - done;
+        if (g_diskFullAfter >= 0) {
+            if (done >= static_cast<std::size_t>(g_diskFullAfter)) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, static_cast<std::size_t>(g_diskFullAfter) - done);
+        }
+        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+void SimulateDiskFullAfter(long bytes)
+{
+    g_diskFullAfter = bytes;
+}
+
+void IgnoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_IGN;
+        sigemptyset(&sa.sa_mask);
+        (void)::sigaction(SIGXFSZ, &sa, nullptr);
+    });
+}
+
+std::string ResolveSaveTarget(const std::string& path)
+{
+    std::string p = path;
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return p;
+        link.resize(static_cast<std::size_t>(n));
+        p = link.front() == '/' ? link : FolderOf(p) + link;
+    }
+    return p;
+}
+
+std::string SaveTemporaryPath(const std::string& path)
+{
+    return ResolveSaveTarget(path) + ".~tmp";
+}
+
+bool WriteFileReplacing(const std::string& path, std::string_view text)
+{
+    return WriteFileReplacing(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        return false;
+    IgnoreFileSizeSignal();
+    const std::string target = ResolveSaveTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return false;
+        // A read-only file stays as it is, also for a user the permission
+        // check lets through.
+        if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return false;
+    }
+    const std::string temp = target + ".~tmp";
+    // One left by a save that was killed; O_EXCL then never follows a link
+    // someone put in its place.
+    (void)::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes);
+    // A full disk may only show at the flush.
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    // A new file gets the umask's bits from open; an existing one keeps its own.
+    if (ok && exists && ::fchmod(fd, old.st_mode & 07777) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        (void)::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace korveld::platform

@@ -1,0 +1,203 @@
+// The built program as its own process, offscreen, driven by the tests' input
+// plugin: it must end, with code 0 and its settings written, when its main
+// window is closed as a window manager closes it and on File > Exit, in every
+// run mode, also while a controller is connected and polled.
+#include "tools/fakeplc/FakePlc.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korveld::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ProcessRun {
+    std::vector<std::string> lines; // what the driver reported
+    std::optional<int> exitCode;    // none: still running at the bound (then killed)
+    Clock::duration afterLastStep{};
+};
+
+std::string MakeDir(const char* tag)
+{
+    std::string t = "/tmp/korveld_" + std::string(tag) + "_XXXXXX";
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back('\0');
+    const char* d = ::mkdtemp(buf.data());
+    return d != nullptr ? d : "";
+}
+
+// Starts the program in workDir with the steps; waits at most startBound for
+// the steps and endBound after the last one for the process to end.
+ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& steps, const std::string& home,
+               std::size_t stepCount)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (::chdir((home + "/work").c_str()) != 0)
+            ::_exit(120);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_PLUGIN_PATH", KORVELD_TEST_PLUGINS, 1);
+        ::setenv("QT_QPA_GENERIC_PLUGINS", "korveld-driver", 1);
+        ::setenv("KORVELD_DRIVE", steps.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+        std::vector<std::string> all{KORVELD_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(KORVELD_PROGRAM, argv.data());
+        ::_exit(121);
+    }
+    ::close(out[1]);
+    ProcessRun r;
+    std::string pending;
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> lastStep;
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+        const auto now = Clock::now();
+        const bool late = lastStep ? now - *lastStep > std::chrono::seconds(5) : now - start > std::chrono::seconds(60);
+        if (late)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            char buf[512];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n > 0)
+                pending.append(buf, static_cast<std::size_t>(n));
+            for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
+                r.lines.push_back(pending.substr(0, nl));
+                pending.erase(0, nl + 1);
+                std::size_t steps = 0;
+                for (const auto& l : r.lines)
+                    steps += l.rfind("STEP ", 0) == 0 ? 1 : 0;
+                if (steps == stepCount && !lastStep)
+                    lastStep = Clock::now();
+            }
+        }
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        r.exitCode = WEXITSTATUS(status);
+    } else {
+        r.exitCode = 128 + WTERMSIG(status);
+    }
+    if (lastStep)
+        r.afterLastStep = Clock::now() - *lastStep;
+    ::close(out[0]);
+    return r;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += l + "\n";
+    return s;
+}
+
+class ProgramEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = MakeDir("end");
+        ASSERT_FALSE(home_.empty());
+        fs::create_directories(home_ + "/cfg");
+        fs::create_directories(home_ + "/work");
+        fs::create_directories(home_ + "/run");
+        fs::permissions(home_ + "/run", fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(home_); }
+    [[nodiscard]] std::string SettingsText() const
+    {
+        std::ifstream in(home_ + "/cfg/korveld/korveld.ini");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string home_;
+};
+
+TEST_F(ProgramEnd, EndsOnCloseAndOnExitInEveryRunMode)
+{
+    fakeplc::FakePlc plc;
+    const auto port = plc.StartTcp();
+    ASSERT_NE(port, 0);
+    const std::string ip = "/IP:127.0.0.1";
+    const std::string pt = "/PT:" + std::to_string(port);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"run mode 0, closed by the window manager", {}, "wmclose"},
+        {"run mode 0, File > Exit", {}, "command:57665"},
+        {"run mode 1, connected, closed by the window manager", {"/MD:1", ip, pt}, "wmclose"},
+        {"run mode 1 with its caption, connected, File > Exit", {"/MD:1", "/CP:1", ip, pt}, "command:57665"},
+        {"run mode 2, connected, File > Exit", {"/MD:2", ip, pt}, "command:57665"},
+        {"run mode 2, connected, closed by the window manager", {"/MD:2", ip, pt}, "wmclose"},
+        {"an undefined run mode, closed by the window manager", {"/MD:5"}, "wmclose"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_ + "/cfg/korveld");
+        const std::size_t before = plc.RequestCount();
+        const ProcessRun r = RunProgram(c.args, c.steps, home_, 1);
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running 5 s after the close; it said:\n" << Joined(r.lines);
+        EXPECT_EQ(*r.exitCode, 0) << Joined(r.lines);
+        EXPECT_EQ(Joined(r.lines).find("BOX "), std::string::npos) << Joined(r.lines);
+        const std::string ini = SettingsText();
+        EXPECT_NE(ini.find("[Settings]"), std::string::npos);
+        EXPECT_NE(ini.find("CheckRunStop="), std::string::npos) << "the settings are written as it ends";
+        if (c.args.size() > 1) {
+            EXPECT_GT(plc.RequestCount(), before) << "the driven run was connected and polling";
+        }
+    }
+}
+
+TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
+{
+    const fs::path page = fs::path(KORVELD_PROGRAM).parent_path() / "index.html";
+    ASSERT_TRUE(fs::is_regular_file(page)) << "the build puts the help page beside the program";
+    std::ifstream in(page);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("KORVELD"), std::string::npos);
+
+    // Started from another folder, as make run starts it.
+    const ProcessRun r = RunProgram({}, "openurl,command:57667,command:57665", home_, 3);
+    ASSERT_TRUE(r.exitCode.has_value()) << Joined(r.lines);
+    EXPECT_EQ(*r.exitCode, 0);
+    const std::string said = Joined(r.lines);
+    EXPECT_NE(said.find("OPENURL file://" + fs::weakly_canonical(page).string()), std::string::npos) << said;
+    EXPECT_EQ(said.find("BOX "), std::string::npos) << said;
+}
+
+} // namespace
+} // namespace korveld::app

@@ -1,0 +1,99 @@
+// A Qt input plugin that the process tests load into the built program
+// (QT_QPA_GENERIC_PLUGINS=korveld-driver): once the main window is up it does
+// what a user or the window manager would, step by step, and reports on
+// stdout what it did and every message box it met.
+//   KORVELD_DRIVE  comma-separated steps:
+//     wmclose   the window manager's close request for the main window
+//     command:N the menu command with id N, as a menu choice
+//     openurl   records the URLs the program hands to the desktop (file:)
+// A message box is reported ("BOX <text>") and answered with its default
+// button, as Enter does.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGenericPlugin>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+void Say(const QString& line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+class ProgramDriver : public QObject {
+    Q_OBJECT
+public:
+    ProgramDriver()
+    {
+        steps_ = qEnvironmentVariable("KORVELD_DRIVE").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        timer_.setInterval(100);
+        connect(&timer_, &QTimer::timeout, this, &ProgramDriver::Tick);
+        timer_.start();
+    }
+
+    ~ProgramDriver() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+public slots:
+    void OpenUrl(const QUrl& url) { Say(QStringLiteral("OPENURL ") + url.toString()); }
+
+private:
+    void Tick()
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Say(QStringLiteral("BOX ") + box->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
+            if (QPushButton* b = box->defaultButton())
+                b->click();
+            else
+                box->reject();
+            return;
+        }
+        QMainWindow* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMainWindow*>(w); m != nullptr && m->isVisible())
+                main = m;
+        if (main == nullptr || ++ticks_ < 5 || (ticks_ % 3) != 0 || steps_.isEmpty())
+            return;
+        const QString step = steps_.takeFirst();
+        Say(QStringLiteral("STEP ") + step);
+        if (step == QLatin1String("wmclose")) {
+            QCloseEvent ev;
+            QCoreApplication::sendEvent(main->windowHandle(), &ev);
+        } else if (step.startsWith(QLatin1String("command:"))) {
+            const QString name = QStringLiteral("cmd") + step.mid(8);
+            if (auto* a = main->findChild<QAction*>(name); a != nullptr && a->isEnabled())
+                a->trigger();
+            else
+                Say(QStringLiteral("DISABLED ") + name);
+        } else if (step == QLatin1String("openurl")) {
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
+        }
+    }
+
+    QStringList steps_;
+    QTimer timer_;
+    int ticks_ = 0;
+};
+
+class ProgramDriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "ProgramDriver.json")
+public:
+    QObject* create(const QString& key, const QString&) override
+    {
+        return key == QLatin1String("korveld-driver") ? new ProgramDriver : nullptr;
+    }
+};
+
+} // namespace
+
+#include "ProgramDriver.moc"

@@ -1,0 +1,181 @@
+// Saving and reading files the user names: permissions, links, read-only
+// files, a file-size limit, a temporary file left by a killed save, and
+// folders or FIFOs that carry a program's name.
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace korveld::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SafeFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string t = (fs::temp_directory_path() / "korveld_safefile_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(t.data()), nullptr);
+        dir_ = t;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    [[nodiscard]] std::string At(const char* name) const { return (dir_ / name).string(); }
+    static std::string Content(const std::string& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Put(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    static mode_t Mode(const std::string& p)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    }
+    [[nodiscard]] std::vector<std::string> Names() const
+    {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir_))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    }
+    fs::path dir_;
+};
+
+TEST_F(SafeFile, AnExistingFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask)
+{
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+        const std::string p = At("kept.ksq");
+        Put(p, "old");
+        ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+        ASSERT_TRUE(WriteFileReplacing(p, std::string_view("new")));
+        EXPECT_EQ(Content(p), "new");
+        EXPECT_EQ(Mode(p), mode) << std::oct << mode;
+    }
+    const mode_t mask = ::umask(027);
+    const bool written = WriteFileReplacing(At("fresh.ksq"), std::string_view("x"));
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Mode(At("fresh.ksq")), mode_t{0640});
+}
+
+TEST_F(SafeFile, AReadOnlyFileIsRefusedAndStaysAsItWas)
+{
+    const std::string p = At("ro.ksq");
+    Put(p, "old");
+    ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteFileReplacing(p, std::string_view("new")));
+    EXPECT_EQ(Content(p), "old");
+    EXPECT_EQ(Mode(p), mode_t{0444});
+    EXPECT_EQ(Names(), std::vector<std::string>{"ro.ksq"});
+}
+
+TEST_F(SafeFile, ASymbolicLinkIsWrittenThroughAndStaysALink)
+{
+    fs::create_directory(dir_ / "real");
+    Put(At("real/prog.ksq"), "old");
+    ASSERT_EQ(::chmod(At("real/prog.ksq").c_str(), 0600), 0);
+    // A relative link, and a link to that link.
+    fs::create_symlink("real/prog.ksq", dir_ / "link.ksq");
+    fs::create_symlink(dir_ / "link.ksq", dir_ / "link2.ksq");
+    ASSERT_TRUE(WriteFileReplacing(At("link2.ksq"), std::string_view("new")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.ksq"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link2.ksq"));
+    EXPECT_EQ(Content(At("real/prog.ksq")), "new");
+    EXPECT_EQ(Mode(At("real/prog.ksq")), mode_t{0600});
+    // A link to a file not yet there makes that file.
+    fs::create_symlink("real/later.ksq", dir_ / "dangling.ksq");
+    ASSERT_TRUE(WriteFileReplacing(At("dangling.ksq"), std::string_view("made")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.ksq"));
+    EXPECT_EQ(Content(At("real/later.ksq")), "made");
+}
+
+TEST_F(SafeFile, ATemporaryFileLeftByAKilledSaveGoesAtTheNextSave)
+{
+    const std::string p = At("p.ksq");
+    Put(p, "old");
+    const std::string temp = SaveTemporaryPath(p);
+    EXPECT_EQ(fs::path(temp).parent_path(), dir_);
+    // A save killed half way leaves its temporary file.
+    pid_t child = ::fork();
+    if (child == 0) {
+        Put(temp, "half");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(fs::exists(temp));
+    ASSERT_TRUE(WriteFileReplacing(p, std::string_view("new")));
+    EXPECT_EQ(Content(p), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"p.ksq"});
+    // A link in the temporary file's place is removed, not written through.
+    Put(At("victim"), "keep");
+    fs::create_symlink(dir_ / "victim", temp);
+    ASSERT_TRUE(WriteFileReplacing(p, std::string_view("again")));
+    EXPECT_EQ(Content(At("victim")), "keep");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+}
+
+TEST_F(SafeFile, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
+{
+    const std::string p = At("big.ksq");
+    Put(p, "old");
+    pid_t child = ::fork();
+    if (child == 0) {
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = 1000;
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            ::_exit(2);
+        const std::vector<std::uint8_t> bytes(64 * 1024, 0x5A);
+        ::_exit(WriteFileReplacing(p, bytes) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
+    EXPECT_EQ(Content(p), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"big.ksq"});
+}
+
+TEST_F(SafeFile, OnlyRegularFilesAreReadAndNothingBlocks)
+{
+    Put(At("prog.ksq"), std::string("\x01\x02\x00\x03", 4));
+    const auto bytes = ReadRegularFile(At("prog.ksq"));
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{1, 2, 0, 3}));
+    EXPECT_TRUE(IsReadableRegularFile(At("prog.ksq")));
+
+    fs::create_directory(dir_ / "folder.ksq");
+    ASSERT_EQ(::mkfifo(At("fifo.ksq").c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"folder.ksq", "fifo.ksq", "missing.ksq"}) {
+        EXPECT_FALSE(ReadRegularFile(At(name)).has_value()) << name;
+        EXPECT_FALSE(IsReadableRegularFile(At(name))) << name;
+    }
+    EXPECT_FALSE(ReadRegularFile("/dev/zero").has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Saving over a folder or a FIFO is refused too.
+    EXPECT_FALSE(WriteFileReplacing(At("folder.ksq"), std::string_view("x")));
+    EXPECT_FALSE(WriteFileReplacing(At("fifo.ksq"), std::string_view("x")));
+}
+
+} // namespace
+} // namespace korveld::platform
