@@ -292,6 +292,37 @@ public:
     }
     void PadLine(std::int32_t line) { facade_.PadLine(line); }
 
+    // ---- the monitor passes (the view's read cycle)
+    void CollectMonitorBitAddresses(std::vector<std::uint16_t>& list, std::int32_t first, std::int32_t last)
+    {
+        facade_.CollectMonitorBitAddresses(list, first, last);
+    }
+    void CollectMonitorWordAddresses(std::vector<std::uint16_t>& list, std::int32_t first, std::int32_t last)
+    {
+        facade_.CollectPassAddressesA(list, first, last);
+    }
+    void CollectMonitorValueAddresses(std::vector<std::uint16_t>& list, std::int32_t first, std::int32_t last)
+    {
+        facade_.CollectPassAddressesB(list, first, last);
+    }
+    void ApplyMonitorBits(std::span<const std::uint8_t> image, std::int32_t first, std::int32_t last)
+    {
+        facade_.ApplyMonitorBits(image, first, last);
+    }
+    void ApplyMonitorWords(std::span<const std::uint8_t> image, std::int32_t first, std::int32_t last)
+    {
+        facade_.ApplyPassStatusA(image, first, last);
+    }
+    void ApplyMonitorValues(std::span<const std::uint8_t> image, std::int32_t first, std::int32_t last)
+    {
+        facade_.ApplyPassStatusB(image, first, last);
+    }
+    void ClearMonitorState() { facade_.ClearMonitorState(); }
+    int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit)
+    {
+        return facade_.GetMonitorAddressAt(col, line, list, bit);
+    }
+
     // The monitor flag and the address mode are the document's.
     ladder::LadderDrawResult Draw(ladder::CLadderCanvas& canvas, ladder::LadderDrawArgs args);
     [[nodiscard]] std::int32_t FindComment(const std::string& device) const

@@ -124,7 +124,8 @@ void CLadderViewCore::SetCursor(int column, int line)
     const int lines = doc_.GetLineCount();
     cursorLine_ = std::clamp(line, 0, std::max(0, lines - 1));
     cursorColumn_ = std::clamp(column, 0, doc_.GetMaxColumns() - 1);
-    // Monitor mode refreshes the item at the cursor here (comes with the monitor).
+    if (doc_.IsMonitoring())
+        host_.RefreshMonitorItem();
     UpdateCursorStatus();
 }
 
@@ -300,6 +301,9 @@ void CLadderViewCore::OnKeyDown(const LadderKeyInput& key)
     ctx.onLastLine = IsCursorOnLastLine();
     ctx.hasSelection = HasSelection();
     ctx.canInputAddress = doc_.CanInputAddress(cursorColumn_, cursorLine_);
+    const int item = ctx.monitoring ? host_.MonitorItemKind() : 3;
+    ctx.monitorItemIsData = item == 1 || item == 2;
+    ctx.monitorItemIsBit = item == 0;
     const LadderKeyDecision d = DecideLadderKey(key, ctx);
 
     if (d.movement)
@@ -376,10 +380,8 @@ void CLadderViewCore::OnKeyDown(const LadderKeyInput& key)
         SetCursor(EndColumn(cursorColumn_, CoilColumn(line)), line);
         break;
     }
-    case LadderAction::ChangeData:
-    case LadderAction::ForceDialog:
-        // The monitor's dialogs come with the monitor.
-        break;
+    case LadderAction::ChangeData: host_.MonitorChangeData(); break;
+    case LadderAction::ForceDialog: host_.MonitorForceDialog(); break;
     }
     if (d.openStep && step != 0)
         doc_.EndUndoStep(step);

@@ -38,6 +38,13 @@ public:
     virtual std::optional<std::uint32_t> AskJumpCircuit(std::uint16_t count, std::uint32_t preset) = 0;
     // The scroll ranges or positions changed.
     virtual void ScrollBarsChanged() {}
+    // Monitor mode: the cursor moved onto another item; the kind of the item
+    // at the cursor (0 bit device, 1 data, 2 set and current value, 3 none);
+    // Enter's Change data and Space's force dialog.
+    virtual void RefreshMonitorItem() {}
+    [[nodiscard]] virtual int MonitorItemKind() const { return 3; }
+    virtual void MonitorChangeData() {}
+    virtual void MonitorForceDialog() {}
 };
 
 struct LadderScrollInfo {

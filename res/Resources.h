@@ -66,6 +66,7 @@ inline constexpr std::uint32_t kToolOption = 32792;
 inline constexpr std::uint32_t kWindowCascade = 57650;
 inline constexpr std::uint32_t kWindowTile = 57651;
 inline constexpr std::uint32_t kWindowArrange = 57649;
+inline constexpr std::uint32_t kWindowCloseAll = 32832;
 inline constexpr std::uint32_t kRevision = 33048;
 } // namespace cmd
 

@@ -52,9 +52,15 @@ void CChildFrame::RunCloseDuties()
         frame_->SetStatusIdle();
 }
 
+void CChildFrame::CloseAnswered()
+{
+    answered_ = true;
+    close();
+}
+
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
-    if (!closed_ && !doc_->CanCloseFrame()) {
+    if (!closed_ && !answered_ && !doc_->CanCloseFrame()) {
         event->ignore();
         return;
     }

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] const CDocTemplate& Template() const { return tmpl_; }
     // Shows the window: maximized in run modes 1 and 2.
     void ActivateFrame();
+    // Closes after its document's save question was already answered.
+    void CloseAnswered();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,6 +36,7 @@ private:
     CDocTemplate tmpl_;
     std::unique_ptr<CDocument> doc_;
     bool closed_ = false;
+    bool answered_ = false;
 };
 
 } // namespace korveld::app

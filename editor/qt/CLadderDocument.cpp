@@ -1,5 +1,6 @@
 #include "editor/qt/CLadderDocument.h"
 
+#include "app/TableEditorServices.h"
 #include "app/startup/RecentFileList.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
@@ -68,6 +69,8 @@ CLadderDocument::CLadderDocument()
 // works on the document, goes first.
 CLadderDocument::~CLadderDocument()
 {
+    if (app::Online().ladderDoc == static_cast<app::CDocument*>(this))
+        app::Online().ladderDoc = nullptr;
     delete view_.data();
 }
 

@@ -1,10 +1,13 @@
 #include "editor/qt/CViewLadder.h"
 
+#include "app/link/RequestWait.h"
 #include "app/startup/AppSettings.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
+#include "editor/qt/CDlgLadChangeData.h"
+#include "editor/qt/CDlgLadForceSetReset.h"
 #include "editor/qt/CDlgLadInputCoil.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
@@ -151,6 +154,33 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                 return ui;
             });
 
+    // Force-set, Force-reset, Operation > Set/Reset and Change data of the
+    // item at the cursor while monitoring.
+    struct MonitorCommand {
+        std::uint32_t id;
+        void (CLadderMonitor::*run)();
+        bool (CLadderMonitor::*enabled)() const;
+    };
+    const MonitorCommand monitorCommands[] = {
+        {kCmdForceSet, &CLadderMonitor::OnForceSet, &CLadderMonitor::CanForce},
+        {kCmdForceReset, &CLadderMonitor::OnForceReset, &CLadderMonitor::CanForce},
+        {kCmdSetReset, &CLadderMonitor::ShowForceDialog, &CLadderMonitor::CanForce},
+        {kCmdChangeData, &CLadderMonitor::OnEditChangeData, &CLadderMonitor::CanChangeData},
+    };
+    for (const MonitorCommand& c : monitorCommands)
+        frame.SetCommandHandler(
+            c.id,
+            [f, run = c.run, enabled = c.enabled] {
+                if (CViewLadder* v = ActiveLadderView(*f); v != nullptr && (v->Monitor().*enabled)())
+                    (v->Monitor().*run)();
+            },
+            [f, enabled = c.enabled] {
+                app::CommandUi ui;
+                CViewLadder* v = ActiveLadderView(*f);
+                ui.enabled = v != nullptr && (v->Monitor().*enabled)();
+                return ui;
+            });
+
     // View > Tool bar > Ladder editor [Usual] and [Edit]: shown or hidden,
     // and remembered in the main frame.
     for (const auto& [id, bar] : {std::pair{cmd::kViewToolBarUsual, 136u}, std::pair{cmd::kViewToolBarEdit, 137u}})
@@ -222,6 +252,7 @@ CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
     };
     measure_.SetMetrics(MetricsOf(font_));
     core_ = std::make_unique<CLadderViewCore>(doc_, *this, measure_);
+    monitor_ = std::make_unique<CLadderMonitor>(doc_, *this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
@@ -231,7 +262,68 @@ CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
 
 CViewLadder::~CViewLadder()
 {
+    monitor_->CancelRequestsAndWait();
     doc_.RemoveView(this);
+}
+
+void CViewLadder::CancelRequestsAndWait()
+{
+    monitor_->CancelRequestsAndWait();
+}
+
+int CViewLadder::MonitorItemKind() const
+{
+    return monitor_->ItemAddresses().empty() ? kItemNone : monitor_->ItemKind();
+}
+
+std::shared_ptr<comm::CPlcPort> CViewLadder::GetPlcPort() const
+{
+    auto* f = MainFrame();
+    return f != nullptr ? f->GetPlcPort() : nullptr;
+}
+
+void CViewLadder::ShowCommError()
+{
+    if (auto* f = MainFrame())
+        f->Link().ShowCommError();
+}
+
+std::pair<int, int> CViewLadder::VisibleLines() const
+{
+    return {core_->FirstVisibleLine(), core_->LinesThatFit()};
+}
+
+std::pair<int, int> CViewLadder::Cursor() const
+{
+    return {core_->CursorColumn(), core_->CursorLine()};
+}
+
+bool CViewLadder::CheckForceSetReset() const
+{
+    return app::Settings().CheckForceSetReset == 1;
+}
+
+std::optional<int> CViewLadder::AskForceSetReset()
+{
+    CDlgLadForceSetReset dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Choice();
+}
+
+bool CViewLadder::AskChangeData(ChangeDataValues& values)
+{
+    CDlgLadChangeData dlg(values, this);
+    dlg.setStatusText = [this](std::uint32_t id) { SetStatusText(id); };
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    values = dlg.Values();
+    return true;
+}
+
+void CViewLadder::WaitForRequests(const std::atomic<int>& inFlight)
+{
+    (void)app::WaitForRequests(inFlight, app::ShellEvent());
 }
 
 app::CMfrmKorveld* CViewLadder::MainFrame() const
@@ -252,11 +344,14 @@ QMdiSubWindow* CViewLadder::OwnSubWindow() const
 
 void CViewLadder::OnMessage(const platform::Message& m)
 {
+    if (m.msg == comm::kMsgRequestDone) {
+        monitor_->OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
+        return;
+    }
     if (m.msg != kMsgMonitorMode)
         return;
-    // The monitor cycle itself comes with the monitor; the view repaints in
-    // the new mode.
     ++monitorMessages_;
+    monitor_->OnStartMonitor(m.wParam);
     Invalidate();
 }
 
@@ -459,6 +554,8 @@ void CViewLadder::showEvent(QShowEvent* event)
     // A view that joins a document already in monitor mode joins the cycle.
     if (!initialUpdated_) {
         initialUpdated_ = true;
+        monitor_->MakeRequests();
+        doc_.ClearMonitorState();
         // The frame shrunk to fit: at most the line's width and 1200 pixels high.
         QMdiSubWindow* sub = nullptr;
         for (QWidget* p = parentWidget(); p != nullptr && sub == nullptr; p = p->parentWidget())
@@ -470,7 +567,7 @@ void CViewLadder::showEvent(QShowEvent* event)
             if (w > 0 && h > 0)
                 sub->resize(w + extra.width(), h + extra.height());
         }
-        if (doc_.IsMonitoring())
+        if (doc_.IsMonitoring() && !monitor_->IsBusy())
             doc_.SetMonitorMode(1);
     }
 }

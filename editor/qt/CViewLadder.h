@@ -6,6 +6,7 @@
 
 #include "app/TableEditorServices.h"
 #include "editor/CDocLadder.h"
+#include "editor/CLadderMonitor.h"
 #include "editor/CLadderOutputCommands.h"
 #include "editor/CLadderViewCore.h"
 #include "editor/CMeasureCanvas.h"
@@ -28,6 +29,7 @@ namespace korveld::editor::qt {
 class CViewLadder final : public QAbstractScrollArea,
                           public ILadderViewHost,
                           public ILadderDocView,
+                          public ILadderMonitorHost,
                           public app::ICancelableView {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
     ~CViewLadder() override;
 
     [[nodiscard]] CLadderViewCore& Core() { return *core_; }
+    [[nodiscard]] CLadderMonitor& Monitor() { return *monitor_; }
     [[nodiscard]] CDocLadder& Doc() { return doc_; }
     // File > Convert to Intelhexa and File > Output in text, with the view's
     // last choice of the Output text dialog.
@@ -61,6 +64,22 @@ public:
                                                              int line) override;
     std::optional<std::uint32_t> AskJumpCircuit(std::uint16_t count, std::uint32_t preset) override;
     void ScrollBarsChanged() override;
+    void RefreshMonitorItem() override { monitor_->RefreshCursorItem(); }
+    [[nodiscard]] int MonitorItemKind() const override;
+    void MonitorChangeData() override { monitor_->OnEditChangeData(); }
+    void MonitorForceDialog() override { monitor_->ShowForceDialog(); }
+
+    // ILadderMonitorHost
+    [[nodiscard]] std::shared_ptr<comm::CPlcPort> GetPlcPort() const override;
+    [[nodiscard]] platform::TargetId ReplyTarget() const override { return target_.Id(); }
+    void ShowCommError() override;
+    [[nodiscard]] std::pair<int, int> VisibleLines() const override;
+    [[nodiscard]] std::pair<int, int> Cursor() const override;
+    [[nodiscard]] int Radix() const override { return core_->Radix(); }
+    [[nodiscard]] bool CheckForceSetReset() const override;
+    std::optional<int> AskForceSetReset() override;
+    bool AskChangeData(ChangeDataValues& values) override;
+    void WaitForRequests(const std::atomic<int>& inFlight) override;
 
     // ILadderDocView
     [[nodiscard]] std::uint64_t MessageTarget() const override { return target_.Id(); }
@@ -72,8 +91,8 @@ public:
     void RestoreState(const UndoViewState& state) override;
     void SetCursor(int column, int line) override { core_->SetCursor(column, line); }
     void EnsureCursorVisible() override;
-    // ICancelableView: the monitor's requests come with the monitor.
-    void CancelRequestsAndWait() override { closing_ = true; }
+    // ICancelableView and the document's close: the monitor's requests end first.
+    void CancelRequestsAndWait() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,8 +117,8 @@ private:
     std::unique_ptr<CLadderViewCore> core_;
     CLadderOutputCommands output_;
     platform::MessageTarget target_;
+    std::unique_ptr<CLadderMonitor> monitor_;
     bool syncingScrollBars_ = false;
-    bool closing_ = false;
     bool connected_ = false;
     bool initialUpdated_ = false;
     int monitorMessages_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/startup/CommandOptions.h"
 #include "app/DocumentString.h"
+#include "app/TableEditorServices.h"
 #include "app/qt/CChildFrame.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -62,6 +63,8 @@ std::unique_ptr<app::ILadderOnlineDocument> OpenOnlineLadder(app::CMfrmKorveld& 
         if (f)
             f->SetProgramImage(image);
     };
+    // The application's online ladder document until this one goes.
+    app::Online().ladderDoc = static_cast<app::CDocument*>(doc);
     auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
     frame.AddChildFrame(child);
     frame.MdiArea()->setActiveSubWindow(child);

@@ -15,7 +15,7 @@ namespace korveld::fakeplc {
 // Memory-area codes of the read, write and bit commands.
 enum class Area : std::uint8_t {
     Register = 0,      // registers and relays; timer/counter set values at 0x1800
-    System = 1,        // identification text at 0, program size word at 0x93E
+    System = 1,        // identification text at 0, program size word at 0x93E, status bytes
     FileRegister = 4,
     LinkTable = 6,
     UserFunction = 9,
@@ -52,7 +52,9 @@ struct PlcOptions {
 class PlcModel {
 public:
     static constexpr std::size_t kRegisterSize = 0x7000;
-    static constexpr std::size_t kSystemSize = 0x1000;
+    // The whole 16-bit address space: the ladder monitor's status bytes lie
+    // far above the identification and size word (0x2898 on, 0x9100 on).
+    static constexpr std::size_t kSystemSize = 0x10000;
     static constexpr std::size_t kFileRegisterSize = 0x10000;
     static constexpr std::size_t kLinkTableSize = 0x8400;
     static constexpr std::size_t kUserFunctionSize = 0x20000;

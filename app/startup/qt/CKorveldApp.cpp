@@ -4,12 +4,14 @@
 
 #include "app/startup/AppSettings.h"
 #include "app/ChildFrameSize.h"
+#include "app/TableEditorServices.h"
 #include "app/link/Connections.h"
+#include "app/link/RequestWait.h"
+#include "app/online/COnlineOperation.h"
 #include "app/shell/ControllingChannel.h"
 #include "app/shell/DdeCommand.h"
 #include "app/startup/LadderEditorSettings.h"
 #include "app/startup/RecentFileList.h"
-#include "app/link/RequestWait.h"
 #include "app/startup/StartupSteps.h"
 #include "app/TemplateOrder.h"
 #include "app/qt/CChildFrame.h"
@@ -36,6 +38,7 @@
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -270,6 +273,50 @@ void CKorveldApp::InstallCommands()
     frame_->SetCommandHandler(kAppAbout, [this] { OnAppAbout(); });
     for (const auto& reg : CommandRegistrations())
         reg(*this, *frame_);
+    frame_->SetCommandHandler(kToolLadder, [this] { OnToolLadderEditor(); });
+    frame_->SetCommandHandler(kWindowCloseAll, [this] { OnWindowCloseAll(); },
+                              [this] { return CommandUi{!frame_->MdiArea()->subWindowList().isEmpty()}; });
+}
+
+bool CKorveldApp::BringToFront(const CDocument* doc)
+{
+    if (doc == nullptr)
+        return false;
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) {
+        auto* c = qobject_cast<CChildFrame*>(w);
+        if (c != nullptr && c->Document() == doc) {
+            if (c->isMinimized())
+                c->showNormal();
+            c->raise();
+            frame_->MdiArea()->setActiveSubWindow(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CKorveldApp::OnToolLadderEditor()
+{
+    if (BringToFront(static_cast<const CDocument*>(Online().ladderDoc)))
+        return;
+    // A read already under way opens the window once.
+    if (frame_->Online().IsBusy())
+        return;
+    (void)platform::PostMessage(frame_->Target(), kMsgReadFromPlc, kOnlineLadder, 0);
+}
+
+void CKorveldApp::OnWindowCloseAll()
+{
+    std::vector<QPointer<CChildFrame>> children;
+    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList())
+        if (auto* c = qobject_cast<CChildFrame*>(w))
+            children.emplace_back(c);
+    for (const auto& c : children)
+        if (c && !c->Document()->CanCloseFrame())
+            return;
+    for (const auto& c : children)
+        if (c)
+            c->CloseAnswered();
 }
 
 CDocument* CKorveldApp::OpenFile(const std::string& path)

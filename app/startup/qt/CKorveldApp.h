@@ -83,6 +83,15 @@ public:
 
     // Help > About application.
     void OnAppAbout();
+    // Tool > Ladder editor (F8): the online ladder window to the front, or
+    // the controller's program read into a new one.
+    void OnToolLadderEditor();
+    // Window > Close all: every modified document asks first; a Cancel to
+    // any of them closes none.
+    void OnWindowCloseAll();
+    // The child frame of the document's first view to the top of the MDI
+    // windows; false when no window shows it.
+    bool BringToFront(const CDocument* doc);
 
 private:
     void InstallCommands();

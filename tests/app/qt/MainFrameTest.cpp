@@ -615,7 +615,7 @@ TEST_F(Fixture, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
     CKorveldApp& app = Start({});
     CMfrmKorveld* f = app.MainFrame();
     ASSERT_NE(f->WindowMenu(), nullptr);
-    const QStringList commands{"&Cascade", "&Tile", "&Arrange icons"};
+    const QStringList commands{"&Cascade", "&Tile", "&Arrange icons", "C&lose all"};
     EXPECT_EQ(WindowItems(f), commands) << "no windows, no list";
     ASSERT_NE(app.OpenFile(TestFile("a&b.ktt")), nullptr);
     ASSERT_NE(app.OpenFile(TestFile("second.ktt")), nullptr);

@@ -24,6 +24,7 @@
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "ladder/CSymbolBitmaps.h"
 #include "platform/Prompt.h"
+#include "res/Resources.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -263,6 +264,54 @@ TEST_F(OnlineFrame, CancelInTheProgressWindowStopsTheReadWithItsBoxAndEnablesThe
     EXPECT_TRUE(frame_->isEnabled());
     EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), subs) << "no window for a stopped read";
     EXPECT_EQ(comm::State().stopFlag.load(), 0);
+}
+
+TEST_F(OnlineFrame, LadderEditorKeyReadsOnceThenBringsTheOnlineWindowToTheFront)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    const auto before = frame_->MdiArea()->subWindowList().size();
+    // Pressed twice before the first read's reply: one window.
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolLadder));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
+    (void)frame_->RunCommand(res::cmd::kToolLadder);
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    PumpUntil([] { return false; }, 200);
+    ASSERT_EQ(frame_->MdiArea()->subWindowList().size(), before + 1);
+    QMdiSubWindow* online = frame_->MdiArea()->subWindowList().back();
+    ASSERT_NE(Online().ladderDoc, nullptr);
+    EXPECT_EQ(static_cast<CDocument*>(Online().ladderDoc), qobject_cast<CChildFrame*>(online)->Document());
+
+    // Another window in front; F8 brings the online one back without a read.
+    CDocument* other = app_->OpenNew(*app_->FindTemplate(61983));
+    ASSERT_NE(other, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(frame_->MdiArea()->activeSubWindow(), online);
+    const auto requests = plc_.RequestCount();
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolLadder));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_->MdiArea()->activeSubWindow(), online);
+    EXPECT_FALSE(frame_->Online().IsBusy());
+    EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), before + 2);
+    EXPECT_LE(plc_.RequestCount(), requests + 1) << "at most a status poll";
+
+    // Window > Close all: a Cancel to the one modified window closes none;
+    // No closes them all, and the online document is forgotten.
+    auto* ladder = dynamic_cast<editor::qt::CLadderDocument*>(other);
+    ASSERT_NE(ladder, nullptr);
+    ladder->Ladder().SetModifiedFlag(true);
+    prompt->Clear();
+    prompt->Answer(platform::kIdCancel);
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kWindowCloseAll));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), before + 2);
+    EXPECT_EQ(prompt->Shown().size(), 1u);
+    prompt->Answer(platform::kIdNo);
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kWindowCloseAll));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+    EXPECT_EQ(prompt->Shown().size(), 2u) << "each modified window asks once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Online().ladderDoc, nullptr) << "forgotten when it goes";
 }
 
 } // namespace

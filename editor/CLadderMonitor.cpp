@@ -1,0 +1,368 @@
+#include "editor/CLadderMonitor.h"
+
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "editor/EditorStrings.h"
+#include "editor/LadderEditorGlobals.h"
+#include "platform/Prompt.h"
+#include "tables/RegisterImage.h"
+
+#include <algorithm>
+
+namespace korveld::editor {
+
+StatusImage& StatusImage1()
+{
+    static StatusImage image{};
+    return image;
+}
+
+StatusImage& StatusImage2()
+{
+    static StatusImage image{};
+    return image;
+}
+
+namespace {
+
+void RearmCommError() { comm::State().errorBoxShown = 0; }
+
+} // namespace
+
+CLadderMonitor::CLadderMonitor(CDocLadder& doc, ILadderMonitorHost& host)
+    : doc_(doc), host_(host), inFlight_(std::make_shared<std::atomic<int>>(0))
+{
+}
+
+CLadderMonitor::~CLadderMonitor()
+{
+    // A worker still running holds its request; it must not post to a view
+    // that is gone (the target is unregistered with the view anyway).
+    for (auto* r : {&bits_, &words_, &values_, &force_})
+        if (*r)
+            (void)(*r)->Cancel();
+}
+
+std::shared_ptr<comm::CPlcRequest> CLadderMonitor::NewRequest(std::int32_t tag)
+{
+    return comm::CPlcRequest::Create(host_.GetPlcPort(), host_.ReplyTarget(), tag, inFlight_);
+}
+
+void CLadderMonitor::MakeRequests()
+{
+    if (!bits_)
+        bits_ = NewRequest(kTagMonitorBits);
+    if (!words_)
+        words_ = NewRequest(kTagMonitorWords);
+    if (!values_)
+        values_ = NewRequest(kTagMonitorValues);
+}
+
+std::pair<int, int> CLadderMonitor::LineRange() const
+{
+    const auto [firstVisible, fit] = host_.VisibleLines();
+    const int first = std::max(0, firstVisible);
+    const int last = std::min(first + std::max(0, fit), doc_.GetLineCount() - 1);
+    return {first, last};
+}
+
+void CLadderMonitor::OnStartMonitor(std::uint64_t start)
+{
+    if (start == 0) {
+        doc_.ClearMonitorState();
+        host_.Invalidate();
+        return;
+    }
+    if (busy_ != 0 || closing_ != 0)
+        return;
+    StartCycle();
+}
+
+void CLadderMonitor::RefreshCursorItem()
+{
+    itemAddresses_.clear();
+    const auto [column, line] = host_.Cursor();
+    std::int32_t bit = -1;
+    itemKind_ = doc_.GetMonitorAddressAt(column, line, itemAddresses_, bit);
+    itemBit_ = static_cast<std::uint16_t>(bit < 0 ? 0 : bit);
+}
+
+void CLadderMonitor::StartCycle()
+{
+    MakeRequests();
+    RefreshCursorItem();
+    std::tie(bitFirst_, bitLast_) = LineRange();
+    bitList_.clear();
+    doc_.CollectMonitorBitAddresses(bitList_, bitFirst_, bitLast_);
+    const std::size_t total = bitList_.size();
+    blockCount_ = static_cast<std::uint16_t>(total <= kMonitorBlock ? 1 : total / kMonitorBlock + 1);
+    blockIndex_ = 0;
+    RequestBits();
+}
+
+void CLadderMonitor::RequestBits()
+{
+    busy_ = 1;
+    const std::size_t from = static_cast<std::size_t>(blockIndex_) * kMonitorBlock;
+    blockSize_ = static_cast<std::uint16_t>(from >= bitList_.size() ? 0
+                                                                    : std::min(kMonitorBlock, bitList_.size() - from));
+    bits_->SetPort(host_.GetPlcPort());
+    bits_->ReadByteListFromArray(blockSize_, bitList_, std::min(from, bitList_.size()), 0);
+}
+
+void CLadderMonitor::RequestWords()
+{
+    if (busy_ != 0)
+        return;
+    busy_ = 1;
+    std::tie(status1First_, status1Last_) = LineRange();
+    status1_.clear();
+    doc_.CollectMonitorWordAddresses(status1_, status1First_, status1Last_);
+    words_->SetPort(host_.GetPlcPort());
+    words_->ReadByteListFromArray(status1_.size(), status1_, 0, 1);
+}
+
+void CLadderMonitor::RequestValues()
+{
+    if (busy_ != 0)
+        return;
+    busy_ = 1;
+    std::tie(status2First_, status2Last_) = LineRange();
+    status2_.clear();
+    doc_.CollectMonitorValueAddresses(status2_, status2First_, status2Last_);
+    values_->SetPort(host_.GetPlcPort());
+    values_->ReadByteListFromArray(status2_.size(), status2_, 0, 1);
+}
+
+bool CLadderMonitor::ReplyComplete(const comm::CPlcRequest& r, std::size_t expected)
+{
+    return expected == 0 || r.GetReplyLength() >= expected;
+}
+
+void CLadderMonitor::OnPlcReply(int result, std::int32_t tag)
+{
+    switch (tag) {
+    case kTagMonitorBits: OnMonitorBitsReply(result); break;
+    case kTagMonitorWords: OnMonitorWordsReply(result); break;
+    case kTagMonitorValues: OnMonitorValuesReply(result); break;
+    case kTagForce: OnForceReply(result, false); break;
+    case kTagChangeData: OnForceReply(result, true); break;
+    default: break;
+    }
+}
+
+void CLadderMonitor::OnMonitorBitsReply(int result)
+{
+    // A reply shorter than the block it answers is a bad reply: nothing of
+    // it is stored.
+    bool good = result == 0 && ReplyComplete(*bits_, blockSize_);
+    if (good) {
+        const bool unidentified = host_.IsPlcUnidentified();
+        auto& image = tables::GlobalRegisterImage();
+        const std::size_t from = static_cast<std::size_t>(blockIndex_) * kMonitorBlock;
+        const std::uint8_t* data = bits_->GetReplyData();
+        for (std::size_t i = 0; i < blockSize_ && from + i < bitList_.size(); ++i) {
+            const std::uint16_t a = bitList_[from + i];
+            if (a < image.size())
+                image[a] = data[i];
+        }
+        doc_.ApplyMonitorBits(image, bitFirst_, bitLast_);
+        blockIndex_ = static_cast<std::uint16_t>(blockIndex_ + 1 < blockCount_ ? blockIndex_ + 1 : 0);
+        if (blockIndex_ == 0)
+            host_.Invalidate();
+        good = !unidentified;
+    }
+    if (!FinishMonitorReply(good))
+        return;
+    if (blockIndex_ != 0)
+        RequestBits();
+    else
+        RequestWords();
+}
+
+void CLadderMonitor::OnMonitorWordsReply(int result)
+{
+    bool good = result == 0 && ReplyComplete(*words_, status1_.size());
+    if (good) {
+        const bool unidentified = host_.IsPlcUnidentified();
+        auto& image = StatusImage1();
+        const std::uint8_t* data = words_->GetReplyData();
+        for (std::size_t i = 0; i < status1_.size(); ++i)
+            image[status1_[i]] = data[i];
+        doc_.ApplyMonitorWords(image, status1First_, status1Last_);
+        host_.Invalidate();
+        good = !unidentified;
+    }
+    if (FinishMonitorReply(good))
+        RequestValues();
+}
+
+void CLadderMonitor::OnMonitorValuesReply(int result)
+{
+    bool good = result == 0 && ReplyComplete(*values_, status2_.size());
+    if (good) {
+        const bool unidentified = host_.IsPlcUnidentified();
+        auto& image = StatusImage2();
+        const std::uint8_t* data = values_->GetReplyData();
+        for (std::size_t i = 0; i < status2_.size(); ++i)
+            image[status2_[i]] = data[i];
+        doc_.ApplyMonitorValues(image, status2First_, status2Last_);
+        host_.Invalidate();
+        good = !unidentified;
+    }
+    if (FinishMonitorReply(good)) {
+        ++cycles_;
+        StartCycle();
+    }
+}
+
+bool CLadderMonitor::FinishMonitorReply(bool good)
+{
+    busy_ = 0;
+    const auto port = host_.GetPlcPort();
+    if (port == nullptr || !port->IsConnected()) {
+        doc_.SetMonitorMode(0);
+        RearmCommError();
+    } else if (good) {
+        RearmCommError();
+    } else {
+        if (closing_ == 0)
+            host_.ShowCommError();
+        if (doc_.IsMonitoring())
+            doc_.SetMonitorMode(0);
+    }
+    // A closing window sends nothing more, whatever the document does.
+    if (doc_.IsMonitoring() && closing_ == 0)
+        return true;
+    bitList_.clear();
+    status1_.clear();
+    status2_.clear();
+    itemAddresses_.clear();
+    doc_.ClearMonitorState();
+    host_.Invalidate();
+    return false;
+}
+
+bool CLadderMonitor::CanForce() const
+{
+    return doc_.IsMonitoring() && itemKind_ == kItemBit && !itemAddresses_.empty();
+}
+
+bool CLadderMonitor::CanChangeData() const
+{
+    const auto [column, line] = host_.Cursor();
+    return column > doc_.GetCellCount(line) && doc_.IsMonitoring() && !itemAddresses_.empty();
+}
+
+void CLadderMonitor::Force(int value)
+{
+    host_.EnsureCursorVisible();
+    if (force_ != nullptr || itemAddresses_.empty())
+        return;
+    if (host_.CheckForceSetReset() &&
+        platform::ShowMessage(value != 0 ? str::kForceSetQuestion : str::kForceResetQuestion,
+                              platform::PromptButtons::YesNo, platform::PromptIcon::Question,
+                              platform::kIdNo) != platform::kIdYes)
+        return;
+    const std::uint16_t a = itemAddresses_.front();
+    const std::uint16_t b = itemBit_;
+    force_ = NewRequest(kTagForce);
+    // The relay words of the timers and counters are set by bit number:
+    // bits 8-15 of a word lie in its even (high) byte.
+    const auto number = [a, b](std::uint16_t base, std::uint16_t offset) {
+        return static_cast<std::uint16_t>(offset + (a - base) / 2 * 16 + (a % 2 == 0 ? 8 : 0) + b);
+    };
+    if (a >= 0x3180 && a <= 0x31BF)
+        force_->SetBitByNumber(number(0x3180, 0), static_cast<std::uint8_t>(value));
+    else if (a >= 0x3400 && a <= 0x343F)
+        force_->SetBitByNumber(number(0x3400, 512), static_cast<std::uint8_t>(value));
+    else
+        force_->SetBit(a, b, value, 0);
+}
+
+void CLadderMonitor::ShowForceDialog()
+{
+    if (EditorGlobals().runMode == 2)
+        return;
+    const std::optional<int> choice = host_.AskForceSetReset();
+    if (!choice)
+        return;
+    Force(*choice == 0 ? 1 : 0);
+}
+
+void CLadderMonitor::OnEditChangeData()
+{
+    host_.EnsureCursorVisible();
+    if (EditorGlobals().runMode == 2 || force_ != nullptr || itemAddresses_.empty())
+        return;
+    ChangeDataValues v;
+    v.count = static_cast<int>(itemAddresses_.size());
+    v.radix = host_.Radix();
+    v.pairMode = itemKind_ == kItemSetCurrent;
+    const auto& image = tables::GlobalRegisterImage();
+    const auto wordAt = [&image](std::uint16_t a) {
+        const std::uint8_t hi = a < image.size() ? image[a] : 0;
+        const std::uint8_t lo = a + 1u < image.size() ? image[a + 1u] : 0;
+        return static_cast<std::uint16_t>(hi << 8 | lo);
+    };
+    if (v.pairMode && itemAddresses_.size() >= 4) {
+        itemValue1_ = wordAt(itemAddresses_[0]);
+        itemValue2_ = wordAt(itemAddresses_[2]);
+        v.value1 = itemValue1_;
+        v.value2 = itemValue2_;
+    }
+    if (!host_.AskChangeData(v))
+        return;
+    std::vector<std::uint8_t> data;
+    if (v.pairMode) {
+        if (v.count == 0)
+            return;
+        if (v.change1)
+            itemValue1_ = v.value1;
+        if (v.change2)
+            itemValue2_ = v.value2;
+        data = {static_cast<std::uint8_t>(itemValue1_ >> 8), static_cast<std::uint8_t>(itemValue1_),
+                static_cast<std::uint8_t>(itemValue2_ >> 8), static_cast<std::uint8_t>(itemValue2_)};
+    } else if (itemAddresses_.size() == 1) {
+        itemByte_ = v.byte;
+        data = {itemByte_, 0};
+    } else {
+        itemValue1_ = v.value1;
+        data = {static_cast<std::uint8_t>(itemValue1_ >> 8), static_cast<std::uint8_t>(itemValue1_)};
+    }
+    // Every address takes the data byte of its own position.
+    data.resize(std::max(data.size(), itemAddresses_.size()), 0);
+    force_ = NewRequest(kTagChangeData);
+    force_->WriteByteListFromArray(itemAddresses_, data, 0);
+}
+
+void CLadderMonitor::OnForceReply(int result, bool changeData)
+{
+    if (result == 0) {
+        const bool refused = force_ != nullptr && force_->GetReplyLength() >= 1 && force_->GetReplyData()[0] != 0;
+        if (refused) {
+            host_.SetStatusText(changeData ? str::kChangeFailedStatus : str::kForceFailedStatus);
+            if (closing_ == 0)
+                platform::ShowMessage(changeData ? str::kChangeFailed : str::kForceFailed);
+        } else {
+            host_.SetStatusText(changeData ? str::kChangedStatus : str::kForceSucceededStatus);
+        }
+        RearmCommError();
+    } else if (closing_ == 0) {
+        host_.ShowCommError();
+    }
+    force_.reset();
+    if (!doc_.IsOnline() && EditorGlobals().offlineMonitor == 0 && doc_.IsMonitoring())
+        doc_.SetMonitorMode(0);
+}
+
+void CLadderMonitor::CancelRequestsAndWait()
+{
+    closing_ = 1;
+    for (auto* r : {&bits_, &words_, &values_, &force_})
+        if (*r)
+            (void)(*r)->Cancel();
+    host_.WaitForRequests(*inFlight_);
+}
+
+} // namespace korveld::editor
