@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace korveld::app {
 
@@ -734,6 +735,21 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
         ErrorWalkStep(true);
         break;
     case 11: OnErrorClearReply(result, false); break;
+    case 12: {
+        if (!done) {
+            Free(kSlotErrorStatus);
+            CommError();
+            break;
+        }
+        comm::State().errorBoxShown = 0;
+        // The dialog runs modally from here: the slot is free and the reply copied first.
+        const std::uint8_t* d = Reply(kSlotErrorStatus);
+        const std::vector<std::uint8_t> status(d, d + std::min(ReplyLength(kSlotErrorStatus), comm::kMaxReplyData));
+        Free(kSlotErrorStatus);
+        if (showErrorInfo)
+            showErrorInfo(status);
+        break;
+    }
     case 13: OnErrorClearReply(result, true); break;
     case 33: OnBlockRead(result, kSlotComposition, true); break;
     case 34: OnBlockRead(result, kSlotXy, false); break;
@@ -1292,6 +1308,13 @@ void FrameLink::OnClearUserMessage()
     if (Busy(kSlotUserClear))
         return;
     NewRequest(kSlotUserClear, 40)->ClearUserMessage(1);
+}
+
+void FrameLink::OnViewErrorInfo()
+{
+    if (Busy(kSlotErrorStatus))
+        return;
+    NewRequest(kSlotErrorStatus, 12)->ReadStatus();
 }
 
 void FrameLink::OnViewPlcLinkInfo()
