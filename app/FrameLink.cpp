@@ -673,12 +673,16 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
             Pane(0, 64302);
             platform::ShowMessage(64302);
         }
+        if (r != 0 && errorInfoRefresh)
+            errorInfoRefresh();
         break;
     }
     case 3: {
         const int r = oneByte(kSlotChangeIo);
         if (r == 0) {
             Pane(0, 64303);
+            if (errorInfoRefresh)
+                errorInfoRefresh();
         } else {
             if (r == 1) {
                 Pane(0, 64302);
@@ -1281,8 +1285,11 @@ void FrameLink::OnErrorClearReply(int result, bool fromChangeIo)
 void FrameLink::OnChangeIO()
 {
     platform::ShowMessage(64298, PromptButtons::Ok, PromptIcon::Warning);
-    if (platform::ShowMessage(64299, PromptButtons::OkCancel) != platform::kIdOk)
+    if (platform::ShowMessage(64299, PromptButtons::OkCancel) != platform::kIdOk) {
+        if (errorInfoRefresh)
+            errorInfoRefresh();
         return;
+    }
     if (Busy(kSlotChangeIo))
         return;
     NewRequest(kSlotChangeIo, 2)->ChangeIo(1);

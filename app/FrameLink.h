@@ -134,6 +134,9 @@ public:
     // View > Error info: reads the status (tag 12) and hands its reply to showErrorInfo.
     void OnViewErrorInfo();
     std::function<void(std::span<const std::uint8_t>)> showErrorInfo;
+    // The open error information dialog: shown again and its status read anew
+    // when a Change I/O ends.
+    std::function<void()> errorInfoRefresh;
     // area 0, 2-7 as the Area clear items send it; question: the string id.
     void OnAreaClear(std::uint8_t area, std::uint32_t question);
     // Information blocks 0 and 1 for another window (it gets 0x1407).

@@ -37,6 +37,7 @@ CDlgKeepRegister::CDlgKeepRegister(app::CMfrmKorveld& frame)
         edits_[k]->setMaxLength(2);
         edits_[k]->setMaximumWidth(40);
         ranges_[k] = new QLabel(Text(str::kKeepRangeR + static_cast<std::uint32_t>(i)), this);
+        ranges_[k]->setBuddy(edits_[k]);
         g->addWidget(boxes_[k], i + 1, 0);
         g->addWidget(edits_[k], i + 1, 1);
         g->addWidget(ranges_[k], i + 1, 2);

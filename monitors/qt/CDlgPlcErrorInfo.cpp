@@ -75,16 +75,21 @@ CDlgPlcErrorInfo::CDlgPlcErrorInfo(app::CMfrmKorveld& frame)
     g->addLayout(buttons, 6, 0, 1, 2);
     connect(clear_, &QPushButton::clicked, this, [this] { core_.ClearSelected(); });
     connect(close_, &QPushButton::clicked, this, &CDlgPlcErrorInfo::reject);
-    connect(changeIo_, &QPushButton::clicked, this, [this, &frame] {
-        hide();
-        frame.Link().OnChangeIO();
+    // The dialog stays up under the Change I/O boxes: hiding a modal dialog
+    // would end it, and the frame shows and refreshes it when the change ends.
+    connect(changeIo_, &QPushButton::clicked, this, [&frame] { frame.Link().OnChangeIO(); });
+    core_.showItems = [this] { ShowErrorItems(); };
+    frame.Link().errorInfoRefresh = [this] {
         show();
         core_.RequestErrorStatus();
-    });
-    core_.showItems = [this] { ShowErrorItems(); };
+    };
 }
 
-CDlgPlcErrorInfo::~CDlgPlcErrorInfo() { core_.StopAndWait(); }
+CDlgPlcErrorInfo::~CDlgPlcErrorInfo()
+{
+    host_.Frame().Link().errorInfoRefresh = nullptr;
+    core_.StopAndWait();
+}
 
 void CDlgPlcErrorInfo::showEvent(QShowEvent* e)
 {

@@ -316,6 +316,24 @@ TEST_F(MonitorDialogs, ErrorInformationShowsRackAndCardAndClears)
     EXPECT_TRUE(prompt_->ShownIds().empty());
 }
 
+TEST_F(MonitorDialogs, ErrorInformationChangeIoRefreshesTheDialog)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetAlarmWord(1u << 9); });
+    ASSERT_TRUE(RunModal<CDlgPlcErrorInfo>(res::cmd::kViewErrorInfo, [&](CDlgPlcErrorInfo& d) {
+        EXPECT_TRUE(d.Item(9)->isChecked());
+        EXPECT_EQ(d.CauseText()->text() + d.RemedyText()->text() + d.ReferenceText()->text() + d.DetailText()->text(),
+                  QString());
+        // The boxes answer OK: the change starts, and its end clears the alarm.
+        d.findChild<QPushButton*>(QStringLiteral("Button1143"))->click();
+        ASSERT_TRUE(PumpUntil([&] { return !d.ClearButton()->isEnabled(); }));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Item(9)->isEnabled());
+        d.reject();
+    }));
+    EXPECT_TRUE(Sent({0x2D, 0x00, 0x01, 0x01}));
+    EXPECT_TRUE(Sent({0x2D, 0x00, 0x01, 0x00}));
+}
+
 TEST_F(MonitorDialogs, ErrorInformationWithTheControllerGone)
 {
     plc_.WithModel([](fakeplc::PlcModel& m) { m.SetAlarmWord(1u << 1); });
