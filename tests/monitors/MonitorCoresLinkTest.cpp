@@ -315,6 +315,26 @@ TEST_F(MonitorLink, CalendarEndsOnALostLink)
     EXPECT_EQ(core.Counter()->load(), 0);
 }
 
+TEST_F(MonitorLink, ClosingCancelsARequestTheControllerDoesNotAnswer)
+{
+    std::string clock;
+    int ended = 0;
+    CPlcCalendarCore core(host_);
+    core.showClock = [&](const std::string& t) { clock = t; };
+    core.end = [&](int c) { ended = c; };
+    core.Start();
+    ASSERT_TRUE(Pump([&] { return !clock.empty(); }));
+    plc_.SilenceFor(5s);
+    (void)Pump([] { return false; }, 100ms);
+    const auto start = std::chrono::steady_clock::now();
+    core.StopAndWait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(core.Counter()->load(), 0);
+    EXPECT_EQ(ended, 2);
+    Dispatcher().PumpAll();
+    EXPECT_EQ(host_.errors, 0);
+}
+
 TEST_F(MonitorLink, ErrorInformationShowsAndClears)
 {
     plc_.WithModel([](fakeplc::PlcModel& m) {

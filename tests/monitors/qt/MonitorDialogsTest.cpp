@@ -246,6 +246,21 @@ TEST_F(MonitorDialogs, KeepRegisterReadChangeAndWrite)
     EXPECT_EQ(prompt_->ShownIds(), std::vector<std::uint32_t>{str::kKeepFinishedMessage});
 }
 
+TEST_F(MonitorDialogs, KeepRegisterWithTheControllerGone)
+{
+    ASSERT_TRUE(RunModal<CDlgKeepRegister>(res::cmd::kToolKeepRegister, [&](CDlgKeepRegister& d) {
+        ASSERT_TRUE(PumpUntil([&] { return !d.Core().IsBusy(); }));
+        plc_.Stop();
+        d.Box(0)->setChecked(false);
+        d.Box(1)->setChecked(false);
+        d.Box(2)->setChecked(false);
+        d.accept();
+        ASSERT_TRUE(PumpUntil([&] { return !d.isVisible(); }));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }));
+    EXPECT_EQ(CommErrors(), 1u);
+}
+
 TEST_F(MonitorDialogs, CalendarShowsTheClockAndSetsIt)
 {
     using namespace std::chrono;
