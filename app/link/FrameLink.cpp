@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace korveld::app {
 
@@ -688,12 +689,16 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
             Pane(0, 64302);
             platform::ShowMessage(64302);
         }
+        if (r != 0 && errorInfoRefresh)
+            errorInfoRefresh();
         break;
     }
     case 3: {
         const int r = oneByte(kSlotChangeIo);
         if (r == 0) {
             Pane(0, 64303);
+            if (errorInfoRefresh)
+                errorInfoRefresh();
         } else {
             if (r == 1) {
                 Pane(0, 64302);
@@ -750,6 +755,21 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
         ErrorWalkStep(true);
         break;
     case 11: OnErrorClearReply(result, false); break;
+    case 12: {
+        if (!done) {
+            Free(kSlotErrorStatus);
+            CommError();
+            break;
+        }
+        comm::State().errorBoxShown = 0;
+        // The dialog runs modally from here: the slot is free and the reply copied first.
+        const std::uint8_t* d = Reply(kSlotErrorStatus);
+        const std::vector<std::uint8_t> status(d, d + std::min(ReplyLength(kSlotErrorStatus), comm::kMaxReplyData));
+        Free(kSlotErrorStatus);
+        if (showErrorInfo)
+            showErrorInfo(status);
+        break;
+    }
     case 13: OnErrorClearReply(result, true); break;
     case 33: OnBlockRead(result, kSlotComposition, true); break;
     case 34: OnBlockRead(result, kSlotXy, false); break;
@@ -1306,8 +1326,11 @@ void FrameLink::OnErrorClearReply(int result, bool fromChangeIo)
 void FrameLink::OnChangeIO()
 {
     platform::ShowMessage(64298, PromptButtons::Ok, PromptIcon::Warning);
-    if (platform::ShowMessage(64299, PromptButtons::OkCancel, PromptIcon::None, platform::kIdCancel) != platform::kIdOk)
+    if (platform::ShowMessage(64299, PromptButtons::OkCancel, PromptIcon::None, platform::kIdCancel) != platform::kIdOk) {
+        if (errorInfoRefresh)
+            errorInfoRefresh();
         return;
+    }
     if (Busy(kSlotChangeIo))
         return;
     NewRequest(kSlotChangeIo, 2)->ChangeIo(1);
@@ -1333,6 +1356,13 @@ void FrameLink::OnClearUserMessage()
     if (Busy(kSlotUserClear))
         return;
     NewRequest(kSlotUserClear, 40)->ClearUserMessage(1);
+}
+
+void FrameLink::OnViewErrorInfo()
+{
+    if (Busy(kSlotErrorStatus))
+        return;
+    NewRequest(kSlotErrorStatus, 12)->ReadStatus();
 }
 
 void FrameLink::OnViewPlcLinkInfo()

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace korveld::comm {
@@ -130,6 +131,12 @@ public:
     void ReadUserMessage();
     void ShowUserMessage(const std::string& code);
     void OnViewPlcLinkInfo();
+    // View > Error info: reads the status (tag 12) and hands its reply to showErrorInfo.
+    void OnViewErrorInfo();
+    std::function<void(std::span<const std::uint8_t>)> showErrorInfo;
+    // The open error information dialog: shown again and its status read anew
+    // when a Change I/O ends.
+    std::function<void()> errorInfoRefresh;
     // area 0, 2-7 as the Area clear items send it; question: the string id.
     void OnAreaClear(std::uint8_t area, std::uint32_t question);
     // Information blocks 0 and 1 for another window (it gets 0x1407).

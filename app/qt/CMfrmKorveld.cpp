@@ -18,6 +18,11 @@
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/link/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
+#include "monitors/qt/CDlgIndirectMonitor.h"
+#include "monitors/qt/CDlgKeepRegister.h"
+#include "monitors/qt/CDlgPlcCalendar.h"
+#include "monitors/qt/CDlgPlcErrorInfo.h"
+#include "monitors/qt/CDlgPlcLinkInfo.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
@@ -198,6 +203,7 @@ void CMfrmKorveld::InstallOnlineCommands()
     SetCommandHandler(kOpClearUserMessage, [&l] { l.OnClearUserMessage(); });
     SetCommandHandler(kOpChangeIo, [&l] { l.OnChangeIO(); });
     SetCommandHandler(kViewPlcLinkInfo, [&l] { l.OnViewPlcLinkInfo(); });
+    InstallMonitorDialogs();
     static constexpr std::pair<std::uint32_t, std::uint8_t> kAreas[] = {
         {kAreaClearAll, 0}, {kAreaClearSeq, 2}, {kAreaClearData, 3}, {kAreaClearFileReg, 4},
         {kAreaClearLink, 5}, {kAreaClearRio, 6}, {kAreaClearEio, 7}};
@@ -222,6 +228,36 @@ void CMfrmKorveld::InstallOnlineCommands()
     SetCommandHandler(kToolOption, [this] { OnToolOption(); });
     if (onlineCommands)
         onlineCommands(*this);
+}
+
+void CMfrmKorveld::InstallMonitorDialogs()
+{
+    FrameLink& l = *link_;
+    l.chooseStation = [this](const LinkInfo& info) -> std::optional<std::uint8_t> {
+        monitors::qt::CDlgPlcLinkInfo dlg(this, info.station,
+                                         std::span<const std::uint8_t>(info.stations.data(), info.count));
+        if (dlg.exec() != QDialog::Accepted || dlg.Station() < 0)
+            return std::nullopt;
+        return static_cast<std::uint8_t>(dlg.Station());
+    };
+    l.showErrorInfo = [this](std::span<const std::uint8_t> status) {
+        monitors::qt::CDlgPlcErrorInfo dlg(*this);
+        dlg.DecodeErrorStatus(status);
+        (void)dlg.exec();
+    };
+    SetCommandHandler(kViewErrorInfo, [&l] { l.OnViewErrorInfo(); });
+    SetCommandHandler(kToolKeepRegister, [this] {
+        monitors::qt::CDlgKeepRegister dlg(*this);
+        (void)dlg.exec();
+    });
+    SetCommandHandler(kToolPlcCalendar, [this] {
+        monitors::qt::CDlgPlcCalendar dlg(*this);
+        (void)dlg.exec();
+    });
+    SetCommandHandler(kToolIndirectMonitor, [this] {
+        auto* dlg = new monitors::qt::CDlgIndirectMonitor(*this);
+        dlg->show();
+    });
 }
 
 void CMfrmKorveld::OnCommOption()

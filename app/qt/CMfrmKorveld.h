@@ -196,6 +196,8 @@ private:
     void OnMessage(const platform::Message& m);
 
     void InstallOnlineCommands();
+    // View > PLC link info and Error info, Tool > Keep register, PLC calendar, Indirect register monitor.
+    void InstallMonitorDialogs();
 
 public:
     // Communication > Option and Tool > Option.
