@@ -60,5 +60,6 @@ inline constexpr std::uint32_t kMenuExport = 64975;
 inline constexpr std::uint32_t kMenuSetPage = 64976;
 inline constexpr std::uint32_t kMenuPrint = 64977;
 inline constexpr std::uint32_t kMenuToolBar = 64978;
+inline constexpr std::uint32_t kMarginRange = 64979;
 
 } // namespace korveld::project::str

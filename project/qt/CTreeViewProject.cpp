@@ -4,6 +4,7 @@
 #include "platform/Prompt.h"
 #include "project/CDocProjectManager.h"
 #include "project/ProjectStrings.h"
+#include "project/qt/CDlgSetPageProject.h"
 #include "project/qt/CProjectDocument.h"
 #include "res/StringTable.h"
 
@@ -13,6 +14,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
@@ -34,6 +39,40 @@ QIcon OpenFolder() { return QApplication::style()->standardIcon(QStyle::SP_DirOp
 QIcon FileIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }
 
 constexpr int kKindRole = Qt::UserRole + 1;
+
+QFont PrintFont()
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(std::max(1, std::atoi(std::string(res::LoadString(str::kPrintFontHeight)).c_str())));
+    return f;
+}
+
+// The printer's device context: text with its top at y, one logical unit
+// per device unit.
+class PainterCanvas final : public IProjectPrintCanvas {
+public:
+    explicit PainterCanvas(QPainter& p) : p_(p), fm_(p.font(), p.device()) {}
+    [[nodiscard]] int AverageCharWidth() const override { return fm_.averageCharWidth(); }
+    void DrawText(int x, int y, const std::string& text) override
+    {
+        p_.drawText(QPoint(x, y + fm_.ascent()), Shown(text));
+    }
+    void ThickLine(int x1, int y1, int x2, int y2) override
+    {
+        p_.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::FlatCap));
+        p_.drawLine(x1, y1, x2, y2);
+    }
+    void ThinLine(int x1, int y1, int x2, int y2) override
+    {
+        p_.setPen(QPen(Qt::black, 0));
+        p_.drawLine(x1, y1, x2, y2);
+    }
+
+private:
+    QPainter& p_;
+    QFontMetrics fm_;
+};
 
 } // namespace
 
@@ -286,6 +325,84 @@ void CTreeViewProject::OnFileExportToMemoryCard()
         Doc().OnFileExportToMemoryCard();
 }
 
+PrintedTree CTreeViewProject::CurrentTree() const
+{
+    PrintedTree t;
+    QTreeWidgetItem* r = Root();
+    if (r == nullptr)
+        return t;
+    t.root = Bytes(r->text(0));
+    for (int i = 0; i < r->childCount(); ++i) {
+        PrintedTree::Folder f;
+        f.label = Bytes(r->child(i)->text(0));
+        for (int j = 0; j < r->child(i)->childCount(); ++j)
+            f.files.push_back(Bytes(r->child(i)->child(j)->text(0)));
+        t.folders.push_back(std::move(f));
+    }
+    return t;
+}
+
+std::optional<ProjectPrintLayout> CTreeViewProject::OnPreparePrinting(QPrinter& printer)
+{
+    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const double mm = printer.resolution() / 25.4;
+    const QFontMetrics fm(PrintFont(), &printer);
+    const PrintedTree t = CurrentTree();
+    auto layout = LayoutProjectPrint(page.width(), page.height(), mm, mm, fm.height(), fm.averageCharWidth(),
+                                     t.NodeCount(), t.FileCount());
+    if (!layout)
+        platform::ShowMessage(str::kPageTooSmall, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    return layout;
+}
+
+bool CTreeViewProject::PrintFileList(QPrinter& printer)
+{
+    printer.setFullPage(true);
+    const auto layout = OnPreparePrinting(printer);
+    if (!layout)
+        return false;
+    const PrintedTree t = CurrentTree();
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    p.setFont(PrintFont());
+    PainterCanvas canvas(p);
+    for (int c = 1; c <= layout->lastPage; ++c) {
+        if (c > 1 && !printer.newPage())
+            return false;
+        PrintProjectPage(c, *layout, t, Doc(), Doc().GetTitle(), canvas);
+    }
+    return p.end();
+}
+
+void CTreeViewProject::OnFilePrint()
+{
+    QPrinter printer;
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() == QDialog::Accepted)
+        (void)PrintFileList(printer);
+}
+
+void CTreeViewProject::OnFilePrintPreview()
+{
+    QPrinter printer;
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { (void)PrintFileList(*pr); });
+    dlg.exec();
+}
+
+void CTreeViewProject::OnFileSetPage()
+{
+    CDlgSetPageProject dlg(this);
+    dlg.LoadSettings();
+    const int end = dlg.exec();
+    if (end == QDialog::Accepted || end == CDlgSetPageProject::kPrintPreview) {
+        dlg.StoreSettings();
+        if (end == CDlgSetPageProject::kPrintPreview)
+            OnFilePrintPreview();
+    }
+}
+
 void CTreeViewProject::keyPressEvent(QKeyEvent* event)
 {
     if (!attached_)
@@ -313,6 +430,12 @@ void CTreeViewProject::keyPressEvent(QKeyEvent* event)
     case Qt::Key_S:
         if (ctrl) {
             OnFileSave();
+            return;
+        }
+        break;
+    case Qt::Key_P:
+        if (ctrl) {
+            OnFilePrint();
             return;
         }
         break;
@@ -380,6 +503,10 @@ void CTreeViewProject::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(Shown(Text(str::kMenuExport)), this, &CTreeViewProject::OnFileExportToMemoryCard)
         ->setEnabled(Doc().OnUpdateFileExportToMemoryCard());
+    menu.addAction(Shown(Text(str::kMenuSetPage)), this, &CTreeViewProject::OnFileSetPage);
+    menu.addAction(Shown(Text(str::kMenuPrint)).section(QLatin1Char('\t'), 0, 0), this,
+                   &CTreeViewProject::OnFilePrint);
+    menu.addAction(Shown(Text(str::kPrintPreview)), this, &CTreeViewProject::OnFilePrintPreview);
     menu.exec(event->globalPos());
 }
 

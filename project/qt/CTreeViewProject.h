@@ -4,8 +4,13 @@
 // Enter or a double-click opens a member in its editor.
 
 #include "project/IProjectView.h"
+#include "project/ProjectFileListPrint.h"
+
+#include <optional>
 
 #include <QTreeWidget>
+
+class QPrinter;
 
 namespace korveld::project {
 class CDocProjectManager;
@@ -39,6 +44,14 @@ public:
     void OnEditComment();
     void OnFileSave();
     void OnFileExportToMemoryCard();
+    // Printing of the file list: the layout for the printer (refused with a
+    // message when fewer than 2 rows fit), then every page of the job.
+    [[nodiscard]] PrintedTree CurrentTree() const;
+    std::optional<ProjectPrintLayout> OnPreparePrinting(QPrinter& printer);
+    bool PrintFileList(QPrinter& printer);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFileSetPage();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -18,6 +18,8 @@
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectStrings.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CDlgAddToProject.h"
 #include "project/qt/CProjectDocument.h"
@@ -28,7 +30,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QFile>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QSplitter>
 #include <QTimer>
 
@@ -255,6 +259,65 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
     EXPECT_EQ(tree->Root()->childCount(), 2);
     EXPECT_EQ(doc->Project().RemovedFiles(), (std::vector<std::string>{t / "line2/Register data/d.kdt"}));
+}
+
+// The file list as a PDF: A4 at 300 dots an inch is 2480 x 3508 dots and a
+// millimetre 11.811 of them. Without the header the margins leave the body
+// 59..3449, 3390 dots high. The print font is 64 dots; with its line
+// spacing a row (text height + 40) is between 104 and 136 dots, so 24 to 32
+// rows fit a page. 7 members in 2 kinds make 1 + 2 + 7 x 6 = 45 rows: 2 pages
+// whatever the row height in that range (45 / 32 and 45 / 24 both round up
+// to 2).
+TEST_F(ProjectWindow, PrintsTheFileListAsAPdfOfTwoPages)
+{
+    const auto& t = tree_;
+    std::vector<ProjectRecord> records;
+    for (int i = 0; i < 7; ++i) {
+        const char* ext = i < 4 ? ".ksq" : ".kdt";
+        const int kind = i < 4 ? 1 : 2;
+        records.push_back({kind, "m" + std::to_string(i) + ext, i == 0 ? "first\r\nsecond" : ""});
+        WriteText(t / "p/" + CDocProjectManager::GetKindLabel(kind) + "/" + records.back().fileName, "abc");
+    }
+    WriteBytes(t / "p.kpj", WriteProjectFile(records));
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "p.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+
+    const plcdef::PrintSettings kept = plcdef::GetPrintSettings();
+    plcdef::GetPrintSettings().printFileName = false;
+    plcdef::GetPrintSettings().printPageNumber = false;
+    const std::string pdf = std::string(KORVELD_TEST_OUT) + "/project_file_list.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(300);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    const auto layout = tree->OnPreparePrinting(printer);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->body.top, 59);
+    EXPECT_EQ(layout->body.bottom, 3449);
+    ASSERT_GE(layout->textHeight, 64);
+    ASSERT_LE(layout->textHeight, 96);
+    EXPECT_EQ(layout->lastPage, 2);
+    ASSERT_TRUE(tree->PrintFileList(printer));
+    plcdef::GetPrintSettings() = kept;
+
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
+        << bytes.left(2000).toStdString();
+
+    // A page too small for 2 rows is refused with a message.
+    platform::ScopedScriptedPrompt prompt;
+    QPrinter tiny(QPrinter::HighResolution);
+    tiny.setResolution(300);
+    tiny.setOutputFormat(QPrinter::PdfFormat);
+    tiny.setOutputFileName(QString::fromStdString(std::string(KORVELD_TEST_OUT) + "/project_tiny.pdf"));
+    tiny.setPageSize(QPageSize(QSizeF(40, 12), QPageSize::Millimeter));
+    tiny.setPageMargins(QMarginsF(0, 0, 0, 0));
+    EXPECT_FALSE(tree->PrintFileList(tiny));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kPageTooSmall}));
 }
 
 } // namespace
