@@ -34,10 +34,6 @@ std::string Bytes(const QString& shown)
     return platform::FromUtf8(u).value_or(u);
 }
 
-QIcon ClosedFolder() { return QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon); }
-QIcon OpenFolder() { return QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon); }
-QIcon FileIcon() { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }
-
 constexpr int kKindRole = Qt::UserRole + 1;
 
 QFont PrintFont()
@@ -76,7 +72,13 @@ private:
 
 } // namespace
 
-CTreeViewProject::CTreeViewProject(CProjectDocument& doc, QWidget* parent) : QTreeWidget(parent), owner_(doc)
+CTreeViewProject::CTreeViewProject(CProjectDocument& doc, QWidget* parent)
+    : QTreeWidget(parent),
+      owner_(doc),
+      // Taken once: each look-up decodes the style's pictures anew.
+      closedIcon_(QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon)),
+      openIcon_(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon)),
+      fileIcon_(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
 {
     setObjectName(QStringLiteral("projectTree"));
     setHeaderHidden(true);
@@ -120,7 +122,7 @@ void CTreeViewProject::ResetTree()
     auto* root = new QTreeWidgetItem(this);
     const std::string label = Doc().IsNew() && Doc().ProjectPath().empty() ? Doc().GetTitle() : Doc().GetProjectName();
     root->setText(0, Shown(label));
-    root->setIcon(0, ClosedFolder());
+    root->setIcon(0, closedIcon_);
     building_ = false;
 }
 
@@ -137,9 +139,18 @@ void CTreeViewProject::OnInitialUpdate()
         d.SetPathsFromDocument();
     d.SetFileChecks(false);
     ResetTree();
+    // With the file checks off, selecting each new node on the way would
+    // tell the document nothing: the build selects only the root at its end.
+    setUpdatesEnabled(false);
+    building_ = true;
     const auto& members = d.GetProjectArray();
     for (std::size_t i = 0; i < members.size(); ++i)
         InsertMember(static_cast<int>(i), *members[i]);
+    building_ = false;
+    if (QTreeWidgetItem* r = Root())
+        for (int i = 0; i < r->childCount(); ++i)
+            r->child(i)->setExpanded(true);
+    setUpdatesEnabled(true);
     if (QTreeWidgetItem* r = Root()) {
         r->setExpanded(true);
         setCurrentItem(r);
@@ -170,21 +181,22 @@ void CTreeViewProject::InsertMember(int index, const CDataProject& member)
     if (folder == nullptr) {
         folder = new QTreeWidgetItem(Root());
         folder->setText(0, Shown(label));
-        folder->setIcon(0, OpenFolder());
+        folder->setIcon(0, openIcon_);
         folder->setData(0, kKindRole, member.GetKind());
-        folder->setExpanded(true);
     }
     auto* node = new QTreeWidgetItem();
     node->setText(0, Shown(member.GetFileName()));
-    node->setIcon(0, FileIcon());
+    node->setIcon(0, fileIcon_);
     node->setData(0, Qt::UserRole, index);
     // Sorted by the control: by file name within the folder.
     int at = 0;
     while (at < folder->childCount() && folder->child(at)->text(0) < node->text(0))
         ++at;
     folder->insertChild(at, node);
-    folder->setExpanded(true);
-    setCurrentItem(node);
+    if (!building_) {
+        folder->setExpanded(true);
+        setCurrentItem(node);
+    }
 }
 
 void CTreeViewProject::OnProjectUpdate(int hint, const CDataProject* member)
@@ -245,12 +257,12 @@ void CTreeViewProject::RefreshFolderImages()
     if (r == nullptr)
         return;
     const bool open = r->isExpanded() && r->childCount() > 0;
-    r->setIcon(0, open ? OpenFolder() : ClosedFolder());
+    r->setIcon(0, open ? openIcon_ : closedIcon_);
     if (!open)
         return;
     for (int i = 0; i < r->childCount(); ++i) {
         QTreeWidgetItem* f = r->child(i);
-        f->setIcon(0, f->isExpanded() && f->childCount() > 0 ? OpenFolder() : ClosedFolder());
+        f->setIcon(0, f->isExpanded() && f->childCount() > 0 ? openIcon_ : closedIcon_);
     }
 }
 

@@ -68,6 +68,9 @@ private:
     CDocProjectManager& Doc();
 
     CProjectDocument& owner_;
+    QIcon closedIcon_;
+    QIcon openIcon_;
+    QIcon fileIcon_;
     bool clickPending_ = false;
     bool deleteEmptiedFolder_ = false;
     bool building_ = false;
