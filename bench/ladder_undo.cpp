@@ -10,7 +10,7 @@
 // program generated in memory.
 #include "editor/CDocLadder.h"
 #include "editor/UndoLimits.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/CProgramChecks.h"
 
 #include "support/ProgramGenerator.h"

@@ -6,7 +6,7 @@
 //
 // Kind 0 (one program page): the program is exactly 0x10000 bytes, 32768
 // words, which is also the check's word limit for that kind.
-#include "app/TransferProgramCheck.h"
+#include "app/transfer/TransferProgramCheck.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"

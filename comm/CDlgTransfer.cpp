@@ -213,15 +213,20 @@ void CDlgTransfer::Finish(int code)
     finishCode_ = code;
     running_ = false;
     pending_.reset();
-    if (progressStarted_)
+    if (progressStarted_) {
         window_.CloseProgress();
-    else
+    } else {
+        State().stopFlag = 0;
         window_.EndDialog(code);
+    }
 }
 
 void CDlgTransfer::OnProgressEnd()
 {
     progressStarted_ = false;
+    // A Cancel pressed after the last reply (the closing pause) ends with
+    // this transfer; it never reaches the next one.
+    State().stopFlag = 0;
     window_.EndDialog(finishCode_);
 }
 
@@ -270,6 +275,9 @@ void CDlgTransfer::OnTransfer()
 {
     if (progressStarted_ || running_)
         return;
+    // The first request goes before this transfer's progress window exists:
+    // a Cancel left from an earlier window must not stop it.
+    State().stopFlag = 0;
     if (registerVerify_) {
         StartRegisterRead();
         return;

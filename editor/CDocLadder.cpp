@@ -298,7 +298,7 @@ void CDocLadder::OnMonitorMode()
 {
     if (online_ != 0 && modified_) {
         if (platform::ShowMessage(str::kWriteToPlcQuestion, platform::PromptButtons::YesNo,
-                                  platform::PromptIcon::Question) != platform::kIdYes)
+                                  platform::PromptIcon::Question, platform::kIdNo) != platform::kIdYes)
             return;
         Renumber();
         if (Build() == 0)
@@ -321,8 +321,8 @@ void CDocLadder::OnEditMode()
 
 void CDocLadder::OnReload()
 {
-    // No is the default button.
-    if (platform::ShowMessage(str::kReloadQuestion, platform::PromptButtons::YesNo) != platform::kIdYes)
+    if (platform::ShowMessage(str::kReloadQuestion, platform::PromptButtons::YesNo, platform::PromptIcon::None,
+                              platform::kIdNo) != platform::kIdYes)
         return;
     if (host.postToMainFrame)
         host.postToMainFrame(kMsgReadFromPlc, 1, 0);

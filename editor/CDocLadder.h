@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,6 +63,8 @@ struct LadderDocHost {
     std::function<std::optional<std::string>(const std::string& current)> chooseAddressMapFile;
     // Closes the document's window (Operation > Reload).
     std::function<void()> closeDocument;
+    // Dialog 429 "ROM Select": 0 1 Mbit, 1 4 Mbit, or none on Cancel.
+    std::function<std::optional<int>()> chooseRomSize;
 };
 
 class CDocLadder {
@@ -202,6 +205,22 @@ public:
     [[nodiscard]] bool IsFileSave() const { return fileSave_ != 0; }
     [[nodiscard]] bool IsInSaveAs() const { return inSaveAs_ != 0; }
 
+    // ---- file outputs: Intel hex, the text listing, comment import and export.
+    // Every file goes through a temporary file, so a failed write leaves the
+    // old one whole; each command ends with its own finished or failed message.
+    // 1 done or cancelled at the file dialog, 0 failed or cancelled at the ROM size.
+    int OutputIntelHex();
+    int OutputText(bool crossReference, bool hexadecimal);
+    void OnCommentExport();
+    void OnCommentImport();
+    // 1 done; 0 when the file cannot be written, cannot be read, or is no
+    // whole file of its form (then nothing is merged).
+    int ExportCommentsKcm(const std::string& path);
+    int ExportCommentsCsv(const std::string& path);
+    int ImportCommentsKcm(const std::string& path);
+    int ImportCommentsCsv(const std::string& path);
+    int ImportCommentsCmt(const std::string& path);
+
     // ---- forwarding to the program
     [[nodiscard]] std::int32_t GetLineCount() const { return facade_.GetLineCount(); }
     [[nodiscard]] std::int32_t GetMaxColumns() const { return facade_.GetColumnCount(); }
@@ -312,6 +331,11 @@ private:
     void MoveFirstViewCursor(int column, int line);
     // SetPathName without the recent-file list (the online document's path).
     void SetPathNameOnly(const std::string& path);
+    // The document's file name without its folder, its last four characters
+    // replaced by the extension when they are one of the given ones.
+    [[nodiscard]] std::string OfferedName(const std::string& ext, std::initializer_list<const char*> replaced) const;
+    [[nodiscard]] std::vector<std::string> CommentPairs() const;
+    void MergeComments(const std::vector<std::string>& texts);
     void RestoreOnlineBinding();
 
     std::int32_t fileKind_ = kFileKsq;

@@ -283,7 +283,7 @@ bool CDocLadder::SaveModified()
         if (closeState_ != 0)
             closeState_ = 1;
         const int answer = platform::ShowMessage(str::kWriteToPlcQuestion, platform::PromptButtons::YesNoCancel,
-                                                 platform::PromptIcon::Question);
+                                                 platform::PromptIcon::Question, platform::kIdCancel);
         if (answer == platform::kIdYes) {
             // The main frame writes and then acts on the close state.
             fileSave_ = 0;

@@ -31,5 +31,25 @@ inline constexpr std::uint32_t kJumpRange = 65233;
 inline constexpr std::uint32_t kCommentCaption = 65234;
 inline constexpr std::uint32_t kCircuitCommentCaption = 65235;
 inline constexpr std::uint32_t kUnsignedNumber = 65236;
+inline constexpr std::uint32_t kNotUsed = 62267;
+inline constexpr std::uint32_t kXrefCircuitNumber = 65560;
+inline constexpr std::uint32_t kXrefCoil = 65561;
+inline constexpr std::uint32_t kXrefFunction = 65562;
+inline constexpr std::uint32_t kXrefContactLabel = 65563;
+inline constexpr std::uint32_t kXrefCoilLabel = 65564; // "%D", not "&D": the label's own misspelling
+inline constexpr std::uint32_t kXrefRegisterLabel = 65565;
+inline constexpr std::uint32_t kXrefCaption = 65566;
+inline constexpr std::uint32_t kCannotFind = 65570;
+inline constexpr std::uint32_t kReplaceAddressStatus = 65571;
+inline constexpr std::uint32_t kReplaceAddressQuestion = 65572;
+inline constexpr std::uint32_t kReplaceFailed = 65573;
+inline constexpr std::uint32_t kReplaceFailedStatus = 65574;
+inline constexpr std::uint32_t kReplaceEndCoil = 65575;
+inline constexpr std::uint32_t kReplaceApplication = 65576;
+inline constexpr std::uint32_t kConstantTooLarge = 65577;
+inline constexpr std::uint32_t kReplacedCount = 65578;
+inline constexpr std::uint32_t kReplaceWildCard = 65579;
+inline constexpr std::uint32_t kSearchCaption = 65580;
+inline constexpr std::uint32_t kReplaceCaption = 65581;
 
 } // namespace korveld::editor::str

@@ -40,5 +40,10 @@ inline constexpr std::uint32_t kEditEnableUndo = 33055; // Alt+F12
 inline constexpr std::uint32_t kAbsoluteAddressMode = 33006;
 inline constexpr std::uint32_t kLogicalAddressMode = 33007;
 inline constexpr std::uint32_t kSpecifyAddressMap = 33008;
+inline constexpr std::uint32_t kEditSearch = 32807;         // Ctrl+F
+inline constexpr std::uint32_t kEditSearchPrevious = 32808; // Shift+F3
+inline constexpr std::uint32_t kEditSearchNext = 32809;     // F3
+inline constexpr std::uint32_t kEditReplace = 32858;        // Ctrl+H
+inline constexpr std::uint32_t kToolCrossReference = 32845;
 
 } // namespace korveld::editor::cmd

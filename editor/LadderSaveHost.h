@@ -18,9 +18,18 @@ struct SaveFileRequest {
     std::string fileTitle;
 };
 
+struct OpenFileRequest {
+    std::string title;         // the dialog's caption; empty: the usual one
+    std::string fileName;      // the name the dialog starts with
+    std::string filter;        // "text|pattern|...||"
+    std::string defaultExt;    // "*.*"
+};
+
 struct LadderSaveHost {
     // The save dialog: the chosen path, or none when cancelled.
     std::function<std::optional<std::string>(const SaveFileRequest&)> chooseSaveFile;
+    // The open dialog (the file must exist): the chosen path, or none when cancelled.
+    std::function<std::optional<std::string>(const OpenFileRequest&)> chooseOpenFile;
     // Status pane text given as a string.
     std::function<void(int pane, const std::string& text)> setStatusString;
     // The main frame drops its kept program image.

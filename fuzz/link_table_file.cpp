@@ -1,7 +1,7 @@
 // The .klk reader the frame sends a link table file with: any bytes are
 // either taken whole or refused with no line kept, and what was taken writes
 // out as an image that reads back to itself.
-#include "app/LinkTableFile.h"
+#include "app/transfer/LinkTableFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // follow from its kind and states and are looked up when it is drawn.
 
 #include "ladder/CAddressToken.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/CodeWords.h"
 #include "ladder/LadderContext.h"
-#include "ladder/LazyText.h"
+#include "base/LazyText.h"
 
 #include <cstdint>
 #include <memory>
@@ -162,7 +162,7 @@ private:
     static const CodeWords& NoWords();
 
     // Lines and empty cells, most of a program's cells, have no text.
-    LazyText operandText_;
+    base::LazyText operandText_;
     CLadderRow* row_ = nullptr;
     const LadderRefs* refs_;
     std::unique_ptr<Extra> extra_;

@@ -56,6 +56,14 @@ std::string CDeviceCommentList::GetComment(const std::string& text, int byText) 
     return i < 0 ? std::string() : records_[static_cast<std::size_t>(i)]->comment;
 }
 
+bool CDeviceCommentList::SetCommentAt(std::int32_t index, const std::string& comment)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= records_.size())
+        return false;
+    records_[static_cast<std::size_t>(index)]->comment = comment;
+    return true;
+}
+
 const CDeviceComment* CDeviceCommentList::GetAt(std::int32_t index) const
 {
     if (index < 0 || index >= GetCount())

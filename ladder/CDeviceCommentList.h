@@ -23,6 +23,9 @@ public:
     // The comment found as by Find; "" when none.
     [[nodiscard]] std::string GetComment(const std::string& text, int byText) const;
     [[nodiscard]] const CDeviceComment* GetAt(std::int32_t index) const;
+    // A new comment for the record (its device text and codes stay); false
+    // when there is no such record.
+    bool SetCommentAt(std::int32_t index, const std::string& comment);
     [[nodiscard]] std::int32_t GetCount() const { return static_cast<std::int32_t>(records_.size()); }
     void Clear()
     {

@@ -2,7 +2,7 @@
 // One rung of a program: its rows top to bottom, its number, label and comment.
 
 #include "ladder/CLadderRow.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // compare of Verify.
 #include "ladder/CLadderProgram.h"
 
-#include "ladder/CopyWorkers.h"
+#include "base/CopyWorkers.h"
 
 #include <algorithm>
 #include <exception>
@@ -71,7 +71,7 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
     } else {
         // Ranges of about the same number of rows, a few for each thread,
         // taken in turn.
-        const std::size_t wanted = threads * CopyWorkers::kRangesPerThread;
+        const std::size_t wanted = threads * base::CopyWorkers::kRangesPerThread;
         std::size_t rows = 0;
         for (std::size_t i = 0; i < count && bounds.size() < wanted; ++i) {
             rows += source.circuits_[i]->GetRowCount();
@@ -82,7 +82,7 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
             bounds.push_back(count);
         // Index 0, taken first, copies the rest while the ranges are copied.
         std::vector<std::exception_ptr> failures(bounds.size());
-        CopyWorkers::Instance().ForEachIndex(failures.size(), threads, [&](std::size_t k) {
+        base::CopyWorkers::Instance().ForEachIndex(failures.size(), threads, [&](std::size_t k) {
             try {
                 if (k == 0)
                     copyRest();

@@ -3,7 +3,7 @@
 
 #include "ladder/CLadderProgram.h"
 
-#include "ladder/CopyWorkers.h"
+#include "base/CopyWorkers.h"
 #include "ladder/CUsageCounterTable.h"
 #include "ladder/ImageReader.h"
 #include "ladder/ImageWriter.h"
@@ -104,7 +104,7 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
     const std::size_t threads = DecodeThreadsFor(words.size());
     std::vector<DecodePart> parts;
     const std::vector<std::size_t> begins =
-        threads < 2 ? std::vector<std::size_t>{} : DecodePartBegins(words, threads * CopyWorkers::kRangesPerThread);
+        threads < 2 ? std::vector<std::size_t>{} : DecodePartBegins(words, threads * base::CopyWorkers::kRangesPerThread);
     ImageReader reader(words, 0, selector);
     std::size_t k = 0;
     bool ioSeen = false;
@@ -157,7 +157,7 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
         for (std::size_t p = 0; p < parts.size(); ++p)
             parts[p].begin = begins[p];
         const auto until = [&](std::size_t p) { return p + 1 < begins.size() ? begins[p + 1] : kAll; };
-        CopyWorkers::Instance().ForEachIndexInOrder(
+        base::CopyWorkers::Instance().ForEachIndexInOrder(
             parts.size(), threads, [&](std::size_t p) { DecodePartOf(parts[p], words, selector, until(p)); },
             [&](std::size_t p) { return take(until(p), p + 1); });
         for (const auto& [number, which] : deferred)
@@ -209,8 +209,8 @@ void CLadderProgram::LinkTaken(const std::vector<std::int32_t>& rowCounts, std::
     // Each circuit is numbered and chained by one of the threads, in ranges
     // of the list taken in turn.
     const std::size_t count = circuits_.size();
-    const std::size_t ranges = std::max<std::size_t>(threads * CopyWorkers::kRangesPerThread, 1);
-    CopyWorkers::Instance().ForEachIndex(ranges, threads, [&](std::size_t k) {
+    const std::size_t ranges = std::max<std::size_t>(threads * base::CopyWorkers::kRangesPerThread, 1);
+    base::CopyWorkers::Instance().ForEachIndex(ranges, threads, [&](std::size_t k) {
         const std::size_t to = count * (k + 1) / ranges;
         for (std::size_t i = count * k / ranges; i < to; ++i) {
             CLadderCircuit& c = *circuits_[i];
@@ -281,8 +281,8 @@ int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& 
     // same number of rows. The circuits are encoded independently of one
     // another but for the header fields: a range's writes are kept and made
     // afterwards, in program order.
-    const std::size_t threads = CopyWorkers::ThreadsFor(lines);
-    const std::size_t wanted = threads < 2 ? 1 : threads * CopyWorkers::kRangesPerThread;
+    const std::size_t threads = base::CopyWorkers::ThreadsFor(lines);
+    const std::size_t wanted = threads < 2 ? 1 : threads * base::CopyWorkers::kRangesPerThread;
     std::vector<std::size_t> bounds{0};
     std::vector<std::int32_t> firstLines{0};
     {
@@ -324,7 +324,7 @@ int CLadderProgram::EncodeImage(std::span<std::uint8_t> buffer, LadderPosition& 
             line += static_cast<std::int32_t>(circuit.GetRowCount());
         }
     };
-    CopyWorkers::Instance().ForEachIndex(ranges, threads, encodeRange);
+    base::CopyWorkers::Instance().ForEachIndex(ranges, threads, encodeRange);
 
     std::uint32_t codeBytes = 0;
     for (const Part& part : parts) {

@@ -3,7 +3,7 @@
 
 #include "ladder/CContactCell.h"
 #include "ladder/COutputBox.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -143,7 +143,7 @@ private:
     // The box goes after the cells: a row frees its cells first.
     std::unique_ptr<COutputBox> box_;
     // The array of a finished row's eleven cells comes from the pool.
-    std::vector<CContactCell, PoolArrayAllocator<CContactCell, kWidth>> cells_;
+    std::vector<CContactCell, base::PoolArrayAllocator<CContactCell, kWidth>> cells_;
     CLadderRow* above_ = nullptr;
     CLadderRow* below_ = nullptr;
     const LadderRefs* refs_;

@@ -4,7 +4,7 @@
 
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <array>

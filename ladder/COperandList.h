@@ -5,7 +5,7 @@
 
 #include "ladder/CLadderSymbol.h"
 #include "ladder/COperand.h"
-#include "ladder/InlineVector.h"
+#include "base/InlineVector.h"
 #include "ladder/LadderContext.h"
 
 #include <array>
@@ -119,7 +119,7 @@ private:
     std::vector<std::unique_ptr<COperand>> more_;
     std::uint32_t slots_ = 0;
     // A symbol is a kind and nothing else; held by value.
-    InlineVector<CLadderSymbol, kMinSymbols> symbols_;
+    base::InlineVector<CLadderSymbol, kMinSymbols> symbols_;
     const LadderRefs* refs_;
     std::uint32_t inUse_ = 0;
     std::uint8_t online_;

@@ -6,7 +6,7 @@
 #include "ladder/COperandList.h"
 #include "ladder/CAddressToken.h"
 #include "ladder/CodeWords.h"
-#include "ladder/BlockPool.h"
+#include "base/BlockPool.h"
 #include "ladder/LadderContext.h"
 
 #include <cstdint>

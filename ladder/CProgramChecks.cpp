@@ -1,7 +1,7 @@
 #include "ladder/CProgramChecks.h"
 
 #include "ladder/CheckModelAccess.h"
-#include "ladder/CopyWorkers.h"
+#include "base/CopyWorkers.h"
 #include "ladder/ImageWriter.h"
 #include "platform/Globals.h"
 #include "platform/Settings.h"
@@ -808,8 +808,8 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<
 
     // Ranges of about the same number of rows, with the line each starts at.
     const int totalLines = LineCount(program);
-    const int threads = static_cast<int>(CopyWorkers::ThreadsFor(static_cast<std::size_t>(std::max(totalLines, 0))));
-    const int wanted = threads < 2 ? 1 : threads * static_cast<int>(CopyWorkers::kRangesPerThread);
+    const int threads = static_cast<int>(base::CopyWorkers::ThreadsFor(static_cast<std::size_t>(std::max(totalLines, 0))));
+    const int wanted = threads < 2 ? 1 : threads * static_cast<int>(base::CopyWorkers::kRangesPerThread);
     std::vector<int> bounds{0};
     std::vector<int> firstLines{0};
     {
@@ -830,7 +830,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<
         if (plan.encode)
             f.writer.words.reserve(static_cast<std::size_t>(totalLines / static_cast<int>(ranges)) * 4 + 16);
     }
-    CopyWorkers::Instance().ForEachIndex(ranges, static_cast<std::size_t>(threads), [&](std::size_t k) {
+    base::CopyWorkers::Instance().ForEachIndex(ranges, static_cast<std::size_t>(threads), [&](std::size_t k) {
         CheckRange(program, plan, lines.Found(), bounds[k], bounds[k + 1], firstLines[k], findings[k]);
     });
 

@@ -21,6 +21,19 @@ int FirstButton(PromptButtons buttons)
     return kIdOk;
 }
 
+bool HasButton(PromptButtons buttons, int result)
+{
+    switch (buttons) {
+    case PromptButtons::Ok: return result == kIdOk;
+    case PromptButtons::OkCancel: return result == kIdOk || result == kIdCancel;
+    case PromptButtons::YesNo: return result == kIdYes || result == kIdNo;
+    case PromptButtons::YesNoCancel: return result == kIdYes || result == kIdNo || result == kIdCancel;
+    case PromptButtons::RetryCancel: return result == kIdRetry || result == kIdCancel;
+    case PromptButtons::AbortRetryIgnore: return result == kIdAbort || result == kIdRetry || result == kIdIgnore;
+    }
+    return false;
+}
+
 // Until the GUI installs its own, prompts go to standard error and take the
 // first button, so that headless tools never block.
 class ConsolePrompt final : public IPrompt {
@@ -40,6 +53,11 @@ std::unique_ptr<IPrompt>& PromptSlot()
 
 } // namespace
 
+int DefaultButton(const PromptRequest& request)
+{
+    return HasButton(request.buttons, request.defaultResult) ? request.defaultResult : FirstButton(request.buttons);
+}
+
 int ScriptedPrompt::Show(const PromptRequest& request)
 {
     shown_.push_back(request);
@@ -47,7 +65,7 @@ int ScriptedPrompt::Show(const PromptRequest& request)
         return FirstButton(request.buttons);
     int a = answers_.front();
     answers_.pop_front();
-    return a;
+    return a == kEnter ? DefaultButton(request) : a;
 }
 
 std::vector<std::uint32_t> ScriptedPrompt::ShownIds() const

@@ -24,6 +24,10 @@ struct PromptRequest {
     int defaultResult = 0;      // the button Enter presses (a PromptResult); 0: the first
 };
 
+// The button Enter presses on a request: its default when that is one of its
+// buttons, else the first button of the set.
+[[nodiscard]] int DefaultButton(const PromptRequest& request);
+
 class IPrompt {
 public:
     virtual ~IPrompt() = default;
@@ -43,11 +47,14 @@ class ScriptedPrompt final : public IPrompt {
 public:
     int Show(const PromptRequest& request) override;
     void Answer(int result) { answers_.push_back(result); }
+    // The next prompt is answered as Enter answers it (DefaultButton).
+    void PressEnter() { answers_.push_back(kEnter); }
     [[nodiscard]] const std::vector<PromptRequest>& Shown() const { return shown_; }
     [[nodiscard]] std::vector<std::uint32_t> ShownIds() const;
     void Clear() { shown_.clear(); answers_.clear(); }
 
 private:
+    static constexpr int kEnter = -1;
     std::vector<PromptRequest> shown_;
     std::deque<int> answers_;
 };

@@ -4,7 +4,6 @@
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
-#include "project/ProjectExport.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
@@ -380,8 +379,8 @@ void CDocProjectManager::OnFileExportToMemoryCard()
     for (int s : exportSlots_)
         if (s >= 0 && static_cast<std::size_t>(s) < members_.size())
             paths.push_back(members_[static_cast<std::size_t>(s)]->Path());
-    if (!paths.empty())
-        ExportProjectFilesToMemoryCard(paths);
+    if (!paths.empty() && exportFiles)
+        (void)exportFiles(paths);
 }
 
 bool CDocProjectManager::OnSaveDocument(const std::string& path)

@@ -94,6 +94,9 @@ public:
     std::function<std::optional<std::string>(int filterIndex)> chooseFile;
     std::function<std::optional<std::string>(const std::string& fileName, const std::string& comment)> editComment;
     std::function<void(bool modified)> modifiedChanged;
+    // Copies the member files (in slot order) onto a memory card with one
+    // drive choice.
+    std::function<bool(const std::vector<std::string>& paths)> exportFiles;
 
 private:
     [[nodiscard]] std::string KindFolder(int kind) const;

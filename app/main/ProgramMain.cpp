@@ -1,13 +1,14 @@
 #include "app/main/ProgramMain.h"
 
-#include "app/CommandOptions.h"
-#include "app/SingleInstance.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/SingleInstance.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CProjectDocument.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -56,6 +57,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         editor::qt::RegisterLadderTemplates();
         editor::qt::RegisterLadderOnlineOpeners();
         project::qt::RegisterProjectTemplate();
+        tables::qt::RegisterRegisterEditorTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

@@ -1,7 +1,7 @@
 #include "app/qt/CChildFrame.h"
 
-#include "app/CommandOptions.h"
-#include "app/RequestWait.h"
+#include "app/startup/CommandOptions.h"
+#include "app/link/RequestWait.h"
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"

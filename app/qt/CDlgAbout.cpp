@@ -1,6 +1,6 @@
 #include "app/qt/CDlgAbout.h"
 
-#include "app/VersionText.h"
+#include "app/startup/VersionText.h"
 #include "res/StringTable.h"
 
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "app/qt/CDlgFloatButton.h"
 
-#include "app/ControllingChannel.h"
+#include "app/shell/ControllingChannel.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "res/Resources.h"
 

@@ -1,6 +1,6 @@
 #include "app/qt/CDocument.h"
 
-#include "app/RecentFileList.h"
+#include "app/startup/RecentFileList.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,22 +1,22 @@
 #include "app/qt/CMfrmKorveld.h"
 
-#include "app/AppSettings.h"
+#include "app/startup/AppSettings.h"
 #include "app/ChildFrameSize.h"
-#include "app/ControllingChannel.h"
-#include "app/LadderEditorSettings.h"
-#include "app/RecentFileList.h"
-#include "app/RequestWait.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/startup/LadderEditorSettings.h"
+#include "app/startup/RecentFileList.h"
+#include "app/link/RequestWait.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
-#include "app/qt/CDlgConfiguration.h"
-#include "app/qt/CDlgOptionPropPageGeneral.h"
-#include "app/qt/CDlgOptionPropPageLadderCheck.h"
-#include "app/qt/CDlgOptionPropPageLadderEditor.h"
-#include "app/FrameTransfer.h"
-#include "app/qt/CFrameOnlineHost.h"
-#include "app/qt/CFrameTransferHost.h"
-#include "app/qt/CDlgPasswordInput.h"
+#include "app/link/qt/CDlgConfiguration.h"
+#include "app/startup/qt/CDlgOptionPropPageGeneral.h"
+#include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
+#include "app/startup/qt/CDlgOptionPropPageLadderEditor.h"
+#include "app/transfer/FrameTransfer.h"
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "app/link/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
@@ -568,6 +568,12 @@ void CMfrmKorveld::CreateFloatButton()
 void CMfrmKorveld::SetCommandHandler(std::uint32_t command, CommandHandler handler, CommandUpdater updater)
 {
     handlers_[command] = {std::move(handler), std::move(updater)};
+}
+
+std::pair<CMfrmKorveld::CommandHandler, CMfrmKorveld::CommandUpdater> CMfrmKorveld::Handler(std::uint32_t command) const
+{
+    auto it = handlers_.find(command);
+    return it == handlers_.end() ? std::pair<CommandHandler, CommandUpdater>{} : it->second;
 }
 
 QAction* CMfrmKorveld::Action(std::uint32_t command) const

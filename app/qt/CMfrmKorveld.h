@@ -4,10 +4,10 @@
 // controller that command enabling works from, and closes in the order that
 // lets every running request end before the settings are saved.
 
-#include "app/CommandOptions.h"
-#include "app/COnlineOperation.h"
+#include "app/startup/CommandOptions.h"
+#include "app/online/COnlineOperation.h"
 #include "app/CommandUpdate.h"
-#include "app/FrameLink.h"
+#include "app/link/FrameLink.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "platform/Messages.h"
 
@@ -112,6 +112,8 @@ public:
     using CommandHandler = std::function<void()>;
     using CommandUpdater = std::function<CommandUi()>;
     void SetCommandHandler(std::uint32_t command, CommandHandler handler, CommandUpdater updater = {});
+    // The handler and updater installed for the command (empty when none).
+    [[nodiscard]] std::pair<CommandHandler, CommandUpdater> Handler(std::uint32_t command) const;
     [[nodiscard]] QAction* Action(std::uint32_t command) const;
     // Runs the command now, as a menu choice (false when disabled).
     bool RunCommand(std::uint32_t command);

@@ -1,6 +1,6 @@
 #include "editor/qt/CCfrmLadder.h"
 
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "editor/qt/CLadderDocument.h"
 
 namespace korveld::editor::qt {

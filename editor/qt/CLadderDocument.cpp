@@ -1,8 +1,9 @@
 #include "editor/qt/CLadderDocument.h"
 
-#include "app/RecentFileList.h"
+#include "app/startup/RecentFileList.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
+#include "editor/qt/CDlgLadRomSelect.h"
 #include "editor/EditorStrings.h"
 #include "editor/qt/CViewLadder.h"
 #include "res/StringTable.h"
@@ -97,6 +98,26 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
     };
     doc_.saveHost.chooseSaveFile = [guard](const SaveFileRequest& request) {
         return CDlgLadFileSaveAs::Choose(guard, request);
+    };
+    doc_.saveHost.chooseOpenFile = [guard](const OpenFileRequest& request) -> std::optional<std::string> {
+        QFileDialog dlg(guard);
+        dlg.setObjectName(QStringLiteral("LadFileOpen"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        if (!request.title.empty())
+            dlg.setWindowTitle(QString::fromStdString(request.title));
+        dlg.setNameFilters(CDlgLadFileSaveAs::NameFilters(request.filter));
+        dlg.selectFile(QString::fromStdString(request.fileName));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().front().toStdString();
+    };
+    doc_.host.chooseRomSize = [guard]() -> std::optional<int> {
+        CDlgLadRomSelect dlg(guard);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.RomSize();
     };
     doc_.saveHost.activateFrame = [guard] {
         for (QWidget* w = guard ? guard->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())

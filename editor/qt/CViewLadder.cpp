@@ -1,6 +1,6 @@
 #include "editor/qt/CViewLadder.h"
 
-#include "app/AppSettings.h"
+#include "app/startup/AppSettings.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/LadderCommandIds.h"
@@ -8,6 +8,9 @@
 #include "editor/qt/CDlgLadInputCoil.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
+#include "editor/qt/CDlgLadOutputText.h"
+#include "editor/qt/LadderFindCommands.h"
+#include "editor/qt/LadderOutputFrameCommands.h"
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "res/Resources.h"
 
@@ -205,8 +208,18 @@ CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
     : QAbstractScrollArea(parent),
       doc_(doc),
       font_(ladder::qt::CQtLadderCanvas::LadderFont(app::Settings().FontHeightLadder)),
+      output_(doc),
       target_([this](const platform::Message& m) { OnMessage(m); })
 {
+    output_.askOutputText = [this](const OutputTextChoice& choice,
+                                   bool hideCrossReference) -> std::optional<OutputTextChoice> {
+        CDlgLadOutputText dlg(this);
+        dlg.Choice() = choice;
+        dlg.HideCrossReference(hideCrossReference);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.Choice();
+    };
     measure_.SetMetrics(MetricsOf(font_));
     core_ = std::make_unique<CLadderViewCore>(doc_, *this, measure_);
     setFocusPolicy(Qt::StrongFocus);
@@ -430,6 +443,8 @@ void CViewLadder::showEvent(QShowEvent* event)
         if (auto* f = MainFrame()) {
             connected_ = true;
             InstallFrameCommands(*f);
+            InstallFindCommands(*f);
+            InstallOutputFrameCommands(*f);
             connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 QMdiSubWindow* mine = nullptr;
                 for (QWidget* p = parentWidget(); p != nullptr && mine == nullptr; p = p->parentWidget())

@@ -6,6 +6,7 @@
 
 #include "app/TableEditorServices.h"
 #include "editor/CDocLadder.h"
+#include "editor/CLadderOutputCommands.h"
 #include "editor/CLadderViewCore.h"
 #include "editor/CMeasureCanvas.h"
 #include "platform/Messages.h"
@@ -35,6 +36,9 @@ public:
 
     [[nodiscard]] CLadderViewCore& Core() { return *core_; }
     [[nodiscard]] CDocLadder& Doc() { return doc_; }
+    // File > Convert to Intelhexa and File > Output in text, with the view's
+    // last choice of the Output text dialog.
+    [[nodiscard]] CLadderOutputCommands& OutputCommands() { return output_; }
     // The main frame that holds the view (null outside one).
     [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     // The viewport as painted now.
@@ -92,6 +96,7 @@ private:
     QFont font_;
     CMeasureCanvas measure_;
     std::unique_ptr<CLadderViewCore> core_;
+    CLadderOutputCommands output_;
     platform::MessageTarget target_;
     bool syncingScrollBars_ = false;
     bool closing_ = false;

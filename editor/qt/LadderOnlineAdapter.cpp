@@ -1,9 +1,9 @@
 #include "editor/qt/LadderOnlineAdapter.h"
 
-#include "app/CommandOptions.h"
+#include "app/startup/CommandOptions.h"
 #include "app/DocumentString.h"
 #include "app/qt/CChildFrame.h"
-#include "app/qt/CFrameOnlineHost.h"
+#include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/CLadderDocument.h"

@@ -3,7 +3,7 @@
 // the opener of the "[online]" ladder window they use. The window's Write to
 // PLC hands its built image to the frame.
 
-#include "app/OnlineHost.h"
+#include "app/online/OnlineHost.h"
 
 #include <QPointer>
 #include <memory>

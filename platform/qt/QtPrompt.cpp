@@ -71,9 +71,10 @@ int QtPrompt::Show(const PromptRequest& r)
     for (std::size_t i = 0; i < count; ++i)
         set |= first[i].button;
     box.setStandardButtons(set);
+    const int wanted = DefaultButton(r);
     QMessageBox::StandardButton preset = first[0].button;
     for (std::size_t i = 0; i < count; ++i)
-        if (first[i].result == r.defaultResult)
+        if (first[i].result == wanted)
             preset = first[i].button;
     box.setDefaultButton(preset);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());

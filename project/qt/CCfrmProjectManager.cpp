@@ -1,6 +1,6 @@
 #include "project/qt/CCfrmProjectManager.h"
 
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"

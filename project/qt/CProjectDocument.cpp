@@ -1,5 +1,7 @@
 #include "project/qt/CProjectDocument.h"
 
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CCfrmProjectManager.h"
@@ -23,6 +25,8 @@ std::function<void(const std::string&)>& Opener()
 }
 
 constexpr std::uint32_t kSaveChangeQuestion = 65421;
+constexpr std::uint32_t kChooseCardDrive = 62644;
+constexpr std::uint32_t kExportComplete = 62648;
 
 } // namespace
 
@@ -40,6 +44,31 @@ CProjectDocument::CProjectDocument()
     doc_.editComment = [](const std::string& name, const std::string& comment) {
         return CDlgEditFileComment::Edit(name, comment);
     };
+    doc_.exportFiles = [](const std::vector<std::string>& paths) { return ExportMembersToMemoryCard(paths); };
+}
+
+bool ExportMembersToMemoryCard(const std::vector<std::string>& paths)
+{
+    const auto root = app::ChooseMemoryCardDrive([](const std::string& start) -> std::optional<std::string> {
+        app::CFolderBrowse browse(0, std::string(res::LoadString(kChooseCardDrive)));
+        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+        if (r != 1)
+            return std::nullopt;
+        return browse.GetPath(true);
+    });
+    if (!root)
+        return false;
+    const auto folder = app::EnsurePlcFolder(*root);
+    if (!folder)
+        return false;
+    // A declined or failed copy skips only that file; the export is only
+    // called complete when every file reached the card.
+    bool all = true;
+    for (const auto& p : paths)
+        all = app::CopyToMemoryCard(p, *folder) && all;
+    if (all)
+        platform::ShowMessage(kExportComplete, platform::PromptButtons::Ok, platform::PromptIcon::Information);
+    return all;
 }
 
 CProjectDocument::~CProjectDocument()

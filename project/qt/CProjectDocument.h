@@ -8,6 +8,8 @@
 
 #include <QPointer>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace korveld::project::qt {
 
@@ -41,5 +43,8 @@ private:
 // Opens a member in its editor: the application's open-file operation.
 void SetProjectFileOpener(std::function<void(const std::string& path)> open);
 void OpenProjectMember(const std::string& path);
+// File > Export to memory card of a project: one drive choice for all the
+// member files, each copied as PLC plus its extension.
+bool ExportMembersToMemoryCard(const std::vector<std::string>& paths);
 
 } // namespace korveld::project::qt

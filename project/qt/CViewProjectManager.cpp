@@ -1,7 +1,7 @@
 #include "project/qt/CViewProjectManager.h"
 
 #include "platform/CodePage.h"
-#include "app/AppSettings.h"
+#include "app/startup/AppSettings.h"
 #include "project/CDocProjectManager.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CProjectDocument.h"

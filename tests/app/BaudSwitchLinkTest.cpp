@@ -1,8 +1,8 @@
 // The configuration dialog's baud switch against the simulated controller on
 // a pty: the speed byte read, the bit written, the program's rate following,
 // and the refusals and failures.
-#include "app/ConfigurationBaudSwitch.h"
-#include "app/FrameLink.h"
+#include "app/link/ConfigurationBaudSwitch.h"
+#include "app/link/FrameLink.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"

@@ -2,7 +2,7 @@
 // records are done: the frame's wait over a document that keeps discarding.
 #include "editor/UndoFixture.h"
 
-#include "app/RequestWait.h"
+#include "app/link/RequestWait.h"
 
 #include <gtest/gtest.h>
 

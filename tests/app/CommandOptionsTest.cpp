@@ -1,4 +1,4 @@
-#include "app/CommandOptions.h"
+#include "app/startup/CommandOptions.h"
 
 #include <gtest/gtest.h>
 

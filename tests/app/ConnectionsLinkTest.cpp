@@ -1,9 +1,9 @@
 // The global connections: the start-up card scan through the ISA connections'
 // card layer on real window files, and the connection settings applied to the
 // ports and the shared communication state.
-#include "app/AppSettings.h"
-#include "app/Connections.h"
-#include "app/IsaCardScan.h"
+#include "app/startup/AppSettings.h"
+#include "app/link/Connections.h"
+#include "app/link/IsaCardScan.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Settings.h"

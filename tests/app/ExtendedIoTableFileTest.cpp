@@ -1,7 +1,7 @@
 // The .eio file the frame writes, reads and compares when no table editor
 // document is there: files written out here byte by byte.
 
-#include "app/ExtendedIoTableFile.h"
+#include "app/transfer/ExtendedIoTableFile.h"
 
 #include <gtest/gtest.h>
 

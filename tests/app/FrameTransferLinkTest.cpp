@@ -3,10 +3,10 @@
 // latches. Files and controller contents are written out here from the file
 // layouts by hand; the program images are assembled word by word.
 
-#include "app/AppSettings.h"
-#include "app/COnlineOperation.h"
-#include "app/FrameTransfer.h"
-#include "app/FrameTransferStrings.h"
+#include "app/startup/AppSettings.h"
+#include "app/online/COnlineOperation.h"
+#include "app/transfer/FrameTransfer.h"
+#include "app/transfer/FrameTransferStrings.h"
 #include "comm/CCommThread.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CPlcPort.h"
@@ -149,7 +149,12 @@ public:
 
     // IOnlineHost
     std::shared_ptr<comm::CPlcPort> GetPlcPort() override { return port; }
-    void StartProgress(const std::string&, const std::string&, const std::string&) override {}
+    void StartProgress(const std::string&, const std::string&, const std::string&) override
+    {
+        if (onProgressStart)
+            onProgressStart();
+    }
+    std::function<void()> onProgressStart; // the online operation's window is up
     void SetProgressRange(int) override {}
     void ProgressStep(int, int, int) override {}
     void CloseProgress() override { (void)platform::PostMessage(target, kMsgProgressEnd, 0, 0); }
@@ -370,8 +375,8 @@ TEST_F(FrameTransferLink, ByteKindsVerifyAndShowTheirDifference)
         changed[c.changedAt ^ 1] ^= 0x10;
         c.load(plc, changed);
         EXPECT_EQ(Verify(path), std::vector<std::string>{Text(c.differs)});
-        // A difference never leaves "Verified." on the status bar.
-        EXPECT_EQ(frame.status.back(), c.differs);
+        // The box tells the difference; the pane only that the verify has run.
+        EXPECT_EQ(frame.status.back(), kIdsVerified);
         EXPECT_FALSE(op_->State().fileSidePending);
     }
     // The file register comparison came through the Transfer dialog's compare mode.
@@ -420,7 +425,7 @@ TEST_F(FrameTransferLink, ExtendedIoTableSetVerifies)
     EXPECT_EQ(Verify(path), std::vector<std::string>{Text(kIdsVerified)});
     plc.WithModel([&](fakeplc::PlcModel& m) { m.ExtendedIo()[15] = 0; });
     EXPECT_EQ(Verify(path), std::vector<std::string>{Text(kIdsExtendedIoDiffers)});
-    EXPECT_EQ(frame.status.back(), kIdsExtendedIoDiffers);
+    EXPECT_EQ(frame.status.back(), kIdsVerified);
 }
 
 TEST_F(FrameTransferLink, LadderProgramVerifiesAndNamesTheDifferingCircuit)
@@ -434,7 +439,7 @@ TEST_F(FrameTransferLink, LadderProgramVerifiesAndNamesTheDifferingCircuit)
     LoadProgram(plc, ProgramWords(12)); // one byte of circuit 12's contact
     EXPECT_EQ(Verify(path), std::vector<std::string>{"00012" + Text(kIdsCircuitsDiffer)});
     EXPECT_FALSE(transfer_->Verified());
-    EXPECT_EQ(frame.status.back(), kIdsCircuitsDiffer);
+    EXPECT_EQ(frame.status.back(), kIdsVerified);
     // The next Verify offers the last file.
     EXPECT_EQ(frame.verifyDefaults.back(), path);
 }
@@ -734,17 +739,34 @@ TEST_F(DrivenTransfer, StopDuringTheReadBackReportsAndExitsAfterTheWindow)
 {
     Settings().SendAndVerify = 1;
     platform::ScopedScriptedPrompt prompt;
-    // Cancel in the progress window: the next reply of the read-back sees the stop flag.
+    frame.drivenDialog = [this] {
+        LoadProgram(plc, ProgramWords());
+        return 0;
+    };
+    // Cancel in the read-back's progress window: its next reply sees the stop flag.
+    frame.onProgressStart = [] { comm::State().stopFlag = 1; };
+    Start();
+    EXPECT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, path + " " + Text(kIdsTransferredFile) + "\n" + Text(kIdsPleaseRestartPlc));
+    EXPECT_EQ(frame.exits, 1);
+    EXPECT_TRUE(frame.deferred.empty());
+}
+
+TEST_F(DrivenTransfer, ACancelLeftByTheTransferDoesNotStopTheReadBack)
+{
+    Settings().SendAndVerify = 1;
+    platform::ScopedScriptedPrompt prompt;
+    // Cancel pressed after the transfer's last reply: the flag is the transfer's.
     frame.drivenDialog = [this] {
         LoadProgram(plc, ProgramWords());
         comm::State().stopFlag = 1;
         return 0;
     };
     Start();
-    EXPECT_EQ(prompt->Shown().size(), 1u);
-    EXPECT_EQ(prompt->Shown()[0].text, path + " " + Text(kIdsTransferredFile) + "\n" + Text(kIdsPleaseRestartPlc));
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text,
+              path + " " + Text(kIdsTransferredAndVerified) + "\n" + Text(kIdsPleaseRestartPlc));
     EXPECT_EQ(frame.exits, 1);
-    EXPECT_TRUE(frame.deferred.empty());
 }
 
 TEST_F(FrameTransferLink, DrivenJobLatchEndsTheSecondOperationInRunModeTwo)

@@ -3,7 +3,7 @@
 // number, source address word, count, then the destinations), as the file
 // holds them.
 
-#include "app/LinkTableFile.h"
+#include "app/transfer/LinkTableFile.h"
 
 #include <gtest/gtest.h>
 

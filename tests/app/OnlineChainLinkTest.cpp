@@ -2,9 +2,9 @@
 // TCP: frame traces, images and the finish paths. Expected images are put
 // together here from the image layout, byte by byte, not by the code under test.
 
-#include "app/COnlineOperation.h"
+#include "app/online/COnlineOperation.h"
 #include "comm/ControllerImageLayout.h"
-#include "app/OnlineStrings.h"
+#include "app/online/OnlineStrings.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Messages.h"
@@ -488,12 +488,36 @@ TEST_F(OnlineLink, StopFlagEndsTheChainWithCodeFour)
 {
     Load(plc, MakeFixture(130, 128));
     platform::ScopedScriptedPrompt prompt;
-    comm::State().stopFlag = 1;
     op->OnReadFromPlc(kOnlineLadder);
+    comm::State().stopFlag = 1; // Cancel while the first request runs
     ASSERT_TRUE(Run());
     EXPECT_EQ(plc.RequestCount(), 1u);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferStopped});
     EXPECT_EQ(comm::State().stopFlag.load(), 0);
+}
+
+TEST_F(OnlineLink, ACancelAfterTheLastReplyGoesWithItsOperation)
+{
+    Load(plc, MakeFixture(130, 128));
+    platform::ScopedScriptedPrompt prompt;
+    // The data are in; the window is still closing when Cancel is pressed.
+    host.autoProgressEnd = false;
+    op->OnReadFromPlc(kOnlineRio);
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return host.progressCloses == 1; }, 10s));
+    comm::State().stopFlag = 1;
+    (void)platform::PostMessage(host.frame, kMsgProgressEnd, 0, 0);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(host.status.back(), kIdsTransferFinished);
+    EXPECT_EQ(comm::State().stopFlag.load(), 0);
+
+    // The next operation runs to its end.
+    host.autoProgressEnd = true;
+    plc.ClearTrace();
+    op->OnReadFromPlc(kOnlineLadder);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(host.status.back(), kIdsTransferFinished);
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_GT(Frames().size(), 30u);
 }
 
 // --- Ladder write -----------------------------------------------------------
@@ -654,6 +678,63 @@ TEST_F(OnlineLink, ChangeDuringRunEndsItsChangeAndFaultsGiveTwelveOrThirteen)
     EXPECT_EQ(Frames().back(), Frame({0x29, 0x00, 0x00}));
     EXPECT_EQ(prompt->ShownIds().back(), kIdsTransferPaused);
     EXPECT_FALSE(op->State().runChange);
+}
+
+// Enter at every question of a write to a running controller, and at the
+// question after a failed write that would close the window: nothing stops
+// or changes the controller, nothing is closed.
+TEST_F(OnlineLink, EnterAtTheWriteQuestionsLeavesTheControllerRunning)
+{
+    struct Case {
+        const char* name;
+        int plcKind;
+        int kind;
+        std::uint32_t question;
+        int enter;
+    };
+    const Case cases[] = {
+        {"ladder, kind 5", 5, kOnlineLadder, kIdsStopAndTranslate, platform::kIdNo},
+        {"ladder, kind 0", 0, kOnlineLadder, kIdsChangeDuringRun, platform::kIdCancel},
+        {"remote I/O", 7, kOnlineRio, kIdsStopAndTranslate, platform::kIdNo},
+        {"link table", 0, kOnlineLink, kIdsStopAndTranslate, platform::kIdNo},
+        {"extended I/O", 7, kOnlineExtendedIo, kIdsStopAndTranslate, platform::kIdNo},
+    };
+    plc.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
+    host.link.toWrite.assign(16, 0x1234);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.plcKind = c.plcKind;
+        plc.ClearTrace();
+        platform::ScopedScriptedPrompt prompt;
+        prompt->PressEnter();
+        op->SetProgramImage(Golden(MakeFixture(130, 128)));
+        op->SetExtendedIOData(Bytes(16, 0));
+        op->OnWriteToPlc(c.kind, 0);
+        ASSERT_TRUE(Run());
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].stringId, c.question);
+        EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), c.enter);
+        ASSERT_EQ(Frames().size(), 1u) << "the status read only";
+        EXPECT_EQ(Frames()[0][0], 0x09);
+        bool running = false;
+        plc.WithModel([&](fakeplc::PlcModel& m) { running = m.IsRunning(); });
+        EXPECT_TRUE(running);
+        EXPECT_EQ(host.status.back(), kIdsTransferStoppedPane);
+    }
+
+    // A write that asked to close its window and failed: Enter keeps it open.
+    plc.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(false); });
+    host.plcKind = 0;
+    platform::ScopedScriptedPrompt prompt;
+    prompt->PressEnter();
+    plc.InjectFault(fakeplc::Fault::Refuse, 1);
+    op->SetProgramImage(Golden(MakeFixture(130, 128)));
+    op->OnWriteToPlc(kOnlineLadder, 1);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].stringId, kIdsCannotWriteClose);
+    EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdNo);
+    EXPECT_EQ(host.closedDocs, 0);
 }
 
 TEST_F(OnlineLink, LargeProgramIsRefusedBeforeAnythingIsCleared)

@@ -1,6 +1,6 @@
 // The online ladder window's title by program name and area.
 
-#include "app/OnlineLadderTitle.h"
+#include "app/online/OnlineLadderTitle.h"
 
 #include <gtest/gtest.h>
 

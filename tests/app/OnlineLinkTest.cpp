@@ -1,9 +1,9 @@
 // The frame's link against the simulated controller over TCP/IP and a pty:
 // the connect chain, identification, the status poll, the online commands,
 // the password log-in and set, the baud probe and the baud change.
-#include "app/AppSettings.h"
-#include "app/Connections.h"
-#include "app/FrameLink.h"
+#include "app/startup/AppSettings.h"
+#include "app/link/Connections.h"
+#include "app/link/FrameLink.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 
 namespace korveld::app {
 namespace {
@@ -467,15 +469,128 @@ TEST_F(Online, InformationBlocksLinkStationAndAStoppedReply)
     EXPECT_EQ(view_.pane0History.back(), "Finished change of PLC.");
     EXPECT_EQ(view_.panes[4], "02");
 
-    // A reply after the progress window's Cancel frees its slot and clears the flag.
+    // A Cancel of the Transfer dialog's progress window while no online
+    // operation runs: the frame's own replies (the poll's user message read,
+    // RUN) are handled and leave the flag to the transfer it belongs to.
     comm::State().stopFlag = 1;
+    plc_->WithModel([](fakeplc::PlcModel& m) { m.SetUserMessage("00AB"); });
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(view_.userMessage, "00ABH( 00171)");
     link_->OnPlcRun();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(comm::State().stopFlag.load(), 0);
-    EXPECT_NE(view_.pane0History.back(), "Changed PLC run/stop") << "not handled further";
-    link_->OnPlcStop();
+    EXPECT_EQ(view_.pane0History.back(), "Changed PLC run/stop");
+    EXPECT_EQ(comm::State().stopFlag.load(), 1);
+    comm::State().stopFlag = 0;
+}
+
+// Enter at each question of the frame that would change the controller: the
+// default button sends nothing.
+TEST_F(Online, EnterAtTheFramesQuestionsSendsNothing)
+{
+    StartTcp();
+    ConnectAndIdentify();
+    Settings().CheckRunStop = 1;
+    struct Case {
+        const char* name;
+        std::function<void(FrameLink&)> command;
+        std::uint32_t question;
+        int enter;
+    };
+    std::vector<Case> cases = {
+        {"RUN", [](FrameLink& l) { l.OnPlcRun(); }, 64291, platform::kIdNo},
+        {"STOP", [](FrameLink& l) { l.OnPlcStop(); }, 64292, platform::kIdNo},
+        {"change I/O", [](FrameLink& l) { l.OnChangeIO(); }, 64299, platform::kIdCancel},
+    };
+    const std::uint8_t areas[] = {0, 2, 3, 4, 5, 6, 7};
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        const std::uint8_t area = areas[i];
+        cases.push_back({"area clear", [area, i](FrameLink& l) { l.OnAreaClear(area, 64306 + i); }, 64306 + i,
+                         platform::kIdNo});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.question);
+        plc_->ClearTrace();
+        prompt_->Clear();
+        for (int k = 0; k < 3; ++k)
+            prompt_->PressEnter();
+        c.command(*link_);
+        ASSERT_TRUE(Settle());
+        const auto& shown = prompt_->Shown();
+        auto q = std::find_if(shown.begin(), shown.end(), [&](const auto& r) { return r.stringId == c.question; });
+        ASSERT_NE(q, shown.end());
+        EXPECT_EQ(platform::DefaultButton(*q), c.enter);
+        EXPECT_EQ(plc_->RequestCount(), 0u) << "nothing reaches the controller";
+    }
+
+    // The backup data error's question clears the program on Yes only.
+    plc_->WithModel([](fakeplc::PlcModel& m) { m.SetErrorWord(0x0008); });
+    plc_->ClearTrace();
+    prompt_->Clear();
+    prompt_->PressEnter();
+    link_->OnClearError();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(view_.pane0History.back(), "Changed PLC run/stop") << "the command is not left dead";
+    ASSERT_EQ(prompt_->Shown().size(), 1u);
+    EXPECT_EQ(prompt_->Shown()[0].stringId, 64295u);
+    EXPECT_EQ(platform::DefaultButton(prompt_->Shown()[0]), platform::kIdNo);
+    EXPECT_TRUE(Frames(0x0C).empty());
+}
+
+// An empty reply is a refusal: neither the area clear nor the new password is
+// reported as done.
+TEST_F(Online, EmptyRepliesToAreaClearAndPasswordSetAreFailures)
+{
+    StartTcp();
+    ConnectAndIdentify();
+    prompt_->Answer(platform::kIdYes);
+    plc_->InjectFault(fakeplc::Fault::EmptyReply, 1);
+    link_->OnAreaClear(3, 64308);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(prompt_->Shown().size(), 2u);
+    EXPECT_EQ(prompt_->Shown()[1].stringId, 63201u) << "the communication error box";
+    EXPECT_EQ(view_.panes[0], "Communication error");
+
+    // The challenge comes; its answer is met with an empty reply.
+    comm::State().errorBoxShown = 0;
+    prompt_->Clear();
+    const std::size_t before = plc_->RequestCount();
+    link_->SetPlcPassword(4321);
+    ASSERT_TRUE(plc_->WaitForRequests(before + 1, 5s));
+    plc_->InjectFault(fakeplc::Fault::EmptyReply, 1);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(prompt_->Shown().size(), 1u);
+    EXPECT_EQ(prompt_->Shown()[0].stringId, 63201u);
+    EXPECT_EQ(PasswordState(), 1) << "unchanged";
+    EXPECT_GE(view_.refreshes, 1);
+    EXPECT_TRUE(link_->StatusTimerRunning()) << "the poll goes on after the failed setting";
+}
+
+// A password set that waits for the running poll keeps the poll off until
+// the log-in with the new password has answered.
+TEST_F(Online, PasswordSetKeepsThePollOffToItsEnd)
+{
+    StartTcp();
+    ConnectAndIdentify();
+    ASSERT_TRUE(timers_->Fire(link_->Target(), kStatusTimerId));
+    dispatcher_.PumpAll(); // the poll's request is on its way
+    ASSERT_NE(link_->Slots()[7], nullptr);
+    link_->SetPlcPassword(4321);
+    bool timerInTheMiddle = false;
+    std::vector<std::int32_t> tags;
+    ASSERT_TRUE(Pump([&] {
+        const auto& pw = link_->Slots()[17];
+        if (pw && (tags.empty() || tags.back() != pw->GetTag()))
+            tags.push_back(pw->GetTag());
+        if (pw)
+            timerInTheMiddle = timerInTheMiddle || link_->StatusTimerRunning();
+        return Idle() && link_->StatusTimerRunning();
+    }));
+    EXPECT_EQ(tags, (std::vector<std::int32_t>{113, 112, 114, 115}));
+    EXPECT_FALSE(timerInTheMiddle);
+    EXPECT_EQ(prompt_->Shown().at(0).text, "Password set successful.");
+    std::optional<std::uint16_t> pw;
+    plc_->WithModel([&](fakeplc::PlcModel& m) { pw = m.Password(); });
+    EXPECT_EQ(pw, 4321);
 }
 
 TEST_F(Online, DrivenModesAskForTheOnlineReadAfterTheLinkInformation)

@@ -3,9 +3,9 @@
 // ends the operation once, and the late reply of its dropped request changes
 // nothing.
 
-#include "app/COnlineOperation.h"
-#include "app/FrameLink.h"
-#include "app/OnlineStrings.h"
+#include "app/online/COnlineOperation.h"
+#include "app/link/FrameLink.h"
+#include "app/online/OnlineStrings.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -139,6 +139,59 @@ TEST(OnlineRouting, AStopSeenOnAnotherReplyEndsTheOperationOnceAndItsLateReplyIs
         EXPECT_EQ(prompt->ShownIds().size(), 1u);
         EXPECT_EQ(host.closes, 1);
         EXPECT_EQ(host.finishedPanes, 0);
+        link.SetOnlineOperation(nullptr);
+        (void)host.port->Disconnect();
+    }
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+    dispatcher.PumpAll();
+    platform::SetDispatcher(nullptr);
+    platform::SetSettingsStore(std::move(prevStore));
+    comm::State().Reset();
+}
+
+TEST(OnlineRouting, ADisconnectUnderARunningReadEndsTheOperation)
+{
+    platform::QueueDispatcher dispatcher;
+    platform::SetDispatcher(&dispatcher);
+    auto prevStore = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
+    comm::State().Reset();
+    platform::ScopedScriptedPrompt prompt;
+    {
+        fakeplc::FakePlc plc;
+        const auto tcpPort = plc.StartTcp();
+        ASSERT_NE(tcpPort, 0);
+        View view;
+        FrameLink link(view, 0, false);
+        link.SetConnectWay(8);
+        Host host;
+        host.port = std::make_shared<comm::CPlcPort>("TCPIP");
+        host.port->SetTimeoutConstant(1000);
+        ASSERT_EQ(host.port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
+        link.SetPlcPort(host.port);
+        COnlineOperation op(host, link.Target(), link.Counter());
+        link.SetOnlineOperation(&op);
+        platform::MessageTarget progressEnd([&](const platform::Message& m) {
+            if (m.msg == kMsgProgressEnd)
+                op.OnProgressEnd();
+        });
+        host.frame = progressEnd.Id();
+
+        // The controller does not hear the size word; the connection is
+        // closed under the read (a baud change or the user).
+        plc.SilenceFor(3s);
+        op.OnReadFromPlc(kOnlineLadder);
+        ASSERT_TRUE(op.AwaitsReply());
+        link.OnDisconnect();
+        EXPECT_EQ(host.closes, 1) << "the read ends with its window";
+        (void)platform::PostMessage(progressEnd.Id(), kMsgProgressEnd, 0, 0);
+        ASSERT_TRUE(dispatcher.PumpUntil([&] { return !op.IsBusy(); }, 5s));
+        EXPECT_TRUE(prompt->Shown().empty()) << "no error box while disconnecting";
+        EXPECT_EQ(host.finishedPanes, 0);
+
+        // A new read can start (a comparison waiting for the operation ends its wait).
+        op.OnReadFromPlc(kOnlineLadder);
+        EXPECT_EQ(host.starts, 2);
+        op.CancelRequest();
         link.SetOnlineOperation(nullptr);
         (void)host.port->Disconnect();
     }

@@ -1,5 +1,5 @@
-#include "app/ControllingChannel.h"
-#include "app/SingleInstance.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/shell/SingleInstance.h"
 
 #include <gtest/gtest.h>
 

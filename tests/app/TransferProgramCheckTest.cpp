@@ -2,7 +2,7 @@
 // program is sent: a hand-assembled good image, one cut inside an
 // instruction, and the word limit.
 
-#include "app/TransferProgramCheck.h"
+#include "app/transfer/TransferProgramCheck.h"
 #include "ladder/GoldenImage.h"
 
 #include <gtest/gtest.h>

@@ -94,8 +94,11 @@ public:
     void AfterPause(int ms, std::function<void()> then) override
     {
         pauses.push_back(ms);
+        if (onPause)
+            onPause();
         then();
     }
+    std::function<void()> onPause; // during the pause before the window closes
     void FocusEdit(RangeEdit e) override { focus.push_back(e); }
     void EnableControls(bool) override {}
 };
@@ -407,6 +410,27 @@ TEST_F(TransferLink, CancelAtABlockEndsWith4AndWritesNoFile)
     EXPECT_EQ(State().stopFlag.load(), 0);
     EXPECT_FALSE(std::filesystem::exists(File("c.kdt")));
     EXPECT_LT(win_.log.size(), 106u);
+}
+
+TEST_F(TransferLink, ACancelInTheClosingPauseEndsWithItsTransfer)
+{
+    Connect();
+    // The last block is in and the file written; Cancel comes in the pause.
+    win_.onPause = [] { State().stopFlag = 1; };
+    auto& d = Dialog();
+    d.SetTransferFile(kPlcToWin, kAreaNormal, File("t.kdt"));
+    EXPECT_EQ(Run(), kFinishDone);
+    EXPECT_TRUE(std::filesystem::exists(File("t.kdt")));
+    EXPECT_EQ(State().stopFlag.load(), 0);
+
+    // The next transfer is not stopped at its first reply (the status read).
+    win_.onPause = nullptr;
+    win_.ended.reset();
+    auto& again = Dialog();
+    again.SetTransferFile(kWinToPlc, kAreaNormal, File("t.kdt"));
+    again.SetRangeTexts("D000", "D07F");
+    EXPECT_EQ(Run(), kFinishDone);
+    EXPECT_GT(plc_.RequestCount(), 1u);
 }
 
 TEST_F(TransferLink, FileRegisterBanksAndRead)

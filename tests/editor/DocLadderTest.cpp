@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+
 namespace korveld::editor {
 namespace {
 
@@ -262,6 +265,45 @@ TEST(DocLadderReload, NoChangesNothingYesPostsAndCloses)
     doc.OnReload();
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(closes, 1);
+}
+
+// Enter at each of the document's questions that would change the controller
+// or drop the window: the default button is the one that does nothing.
+TEST(DocLadderQuestions, EnterTakesTheSafeAnswer)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(CDocLadder&)> ask; // true: the window may close
+        std::uint32_t question;
+        int enter;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"reload", [](CDocLadder& d) { d.OnReload(); return false; }, str::kReloadQuestion, platform::kIdNo, false},
+        {"monitor mode of a changed program", [](CDocLadder& d) { d.OnMonitorMode(); return false; },
+         str::kWriteToPlcQuestion, platform::kIdNo, false},
+        {"closing a changed program", [](CDocLadder& d) { return d.CanCloseFrame(); }, str::kWriteToPlcQuestion,
+         platform::kIdCancel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedScriptedPrompt prompt;
+        prompt->PressEnter();
+        CDocLadder doc;
+        ASSERT_TRUE(doc.LoadBytes(TwoCircuitImage()));
+        doc.SetOnline(true);
+        doc.SetModifiedFlag(true);
+        int posts = 0, closes = 0, images = 0;
+        doc.host.postToMainFrame = [&](std::uint32_t, std::uint64_t, std::int64_t) { ++posts; };
+        doc.host.closeDocument = [&] { ++closes; };
+        doc.host.setProgramImage = [&](std::span<const std::uint8_t>) { ++images; };
+        EXPECT_EQ(c.ask(doc), c.closes);
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].stringId, c.question);
+        EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), c.enter);
+        EXPECT_EQ(posts + closes + images, 0) << "nothing written, read or closed";
+        EXPECT_TRUE(doc.IsModified());
+    }
 }
 
 TEST(DocLadderLife, LiveTableAndOnlineFlag)

@@ -8,17 +8,17 @@
 // frame. Program files and the controller's copy are written out word by word.
 
 #include "support/QtTestApp.h"
-#include "app/AppSettings.h"
-#include "app/COnlineOperation.h"
-#include "app/CommandOptions.h"
-#include "app/ControllingChannel.h"
-#include "app/FrameTransfer.h"
-#include "app/FrameTransferStrings.h"
-#include "app/OnlineStrings.h"
-#include "app/SingleInstance.h"
-#include "app/qt/CFrameOnlineHost.h"
-#include "app/qt/CFrameTransferHost.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/AppSettings.h"
+#include "app/online/COnlineOperation.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/transfer/FrameTransfer.h"
+#include "app/transfer/FrameTransferStrings.h"
+#include "app/online/OnlineStrings.h"
+#include "app/shell/SingleInstance.h"
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/qt/CDlgTransferProgress.h"
 #include "comm/qt/CDlgTransferWindow.h"
@@ -252,6 +252,7 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     ASSERT_TRUE(asked);
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "\"" + sent + "\"" + Text(62667));
+    EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdCancel) << "Enter writes nothing";
     EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::OkCancel);
     EXPECT_EQ(comm::State().automaticTransferState.load(), 2);
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), windowsAtStart) << "the sent file opens in no editor";
@@ -337,7 +338,8 @@ TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
     // One byte of the second circuit's contact changed in the controller.
     LoadController(plc_, Words(0x8004));
     EXPECT_EQ(verify(), std::vector<std::string>{"00001" + Text(kIdsCircuitsDiffer)});
-    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsCircuitsDiffer));
+    // The box names the difference; the pane says the verify has run.
+    EXPECT_EQ(frame->GetStatusText(0), Text(kIdsVerified));
     EXPECT_EQ(defaults, (std::vector<std::string>{"", path})) << "the last file is the next default";
     EXPECT_FALSE(frame->Online().State().fileSidePending);
 }

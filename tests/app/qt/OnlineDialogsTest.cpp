@@ -1,18 +1,18 @@
 // The connection, time-out, password and option windows, and connecting from
 // the connection dialog to the simulated controller over TCP/IP.
 #include "support/QtTestApp.h"
-#include "app/AppSettings.h"
-#include "app/CommandOptions.h"
-#include "app/Connections.h"
-#include "app/ControllingChannel.h"
-#include "app/FrameLink.h"
-#include "app/qt/CDlgConfiguration.h"
-#include "app/qt/CDlgOptionPropPageGeneral.h"
-#include "app/qt/CDlgOptionPropPageLadderCheck.h"
-#include "app/qt/CDlgPasswordInput.h"
-#include "app/qt/CDlgPasswordSet.h"
-#include "app/qt/CDlgSetTimeOut.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/link/Connections.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/link/FrameLink.h"
+#include "app/link/qt/CDlgConfiguration.h"
+#include "app/startup/qt/CDlgOptionPropPageGeneral.h"
+#include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
+#include "app/link/qt/CDlgPasswordInput.h"
+#include "app/link/qt/CDlgPasswordSet.h"
+#include "app/link/qt/CDlgSetTimeOut.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -312,6 +312,22 @@ TEST_F(Dialogs, OptionPagesEnableRulesAndPasswordButtons)
     page.PasswordSetButton()->click();
     EXPECT_EQ(set, 5);
     EXPECT_FALSE(page.PasswordSetButton()->isEnabled());
+
+    // "Delete Ladder?": Enter keeps the controller's program.
+    PasswordState() = 0;
+    page.UpdatePasswordButtons();
+    int deletes = 0;
+    page.deleteLadder = [&] { ++deletes; };
+    {
+        platform::ScopedScriptedPrompt prompt;
+        prompt->PressEnter();
+        page.LadderDeleteButton()->click();
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].stringId, 62633u);
+        EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdNo);
+        EXPECT_EQ(deletes, 0);
+        EXPECT_TRUE(page.LadderDeleteButton()->isEnabled());
+    }
 
     // Run mode 1: UNDO disabled, showing its setting.
     Settings().EnableLadderUndo = 0;

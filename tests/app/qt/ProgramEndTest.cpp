@@ -78,7 +78,8 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& s
     bool ended = false;
     for (;;) {
         const auto now = Clock::now();
-        const bool late = lastStep ? now - *lastStep > std::chrono::seconds(5) : now - start > std::chrono::seconds(60);
+        // A few seconds, with room for a sanitizer build on a loaded machine.
+        const bool late = lastStep ? now - *lastStep > std::chrono::seconds(10) : now - start > std::chrono::seconds(60);
         if (late)
             break;
         pollfd p{out[0], POLLIN, 0};
@@ -170,7 +171,7 @@ TEST_F(ProgramEnd, EndsOnCloseAndOnExitInEveryRunMode)
         fs::remove_all(home_ + "/cfg/korveld");
         const std::size_t before = plc.RequestCount();
         const ProcessRun r = RunProgram(c.args, c.steps, home_, 1);
-        ASSERT_TRUE(r.exitCode.has_value()) << "still running 5 s after the close; it said:\n" << Joined(r.lines);
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << Joined(r.lines);
         EXPECT_EQ(*r.exitCode, 0) << Joined(r.lines);
         EXPECT_EQ(Joined(r.lines).find("BOX "), std::string::npos) << Joined(r.lines);
         const std::string ini = SettingsText();

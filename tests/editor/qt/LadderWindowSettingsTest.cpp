@@ -8,9 +8,9 @@
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
-#include "app/AppSettings.h"
-#include "app/CommandOptions.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/BuildSaveStrings.h"
 #include "editor/EditorStrings.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -15,14 +16,21 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace korveld::platform {
 namespace {
 
-// Shows the request and presses the box's default button, as Enter would.
-int PressDefault(const PromptRequest& r)
+// Shows the request and presses Enter on it, as a user would: the key goes
+// to the widget that has the focus in the box.
+int PressEnter(const PromptRequest& r)
 {
     (void)korveld::testsupport::QtTestApp();
     QtPrompt prompt;
     QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->defaultButton()->click();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
     });
     return prompt.Show(r);
 }
@@ -38,6 +46,9 @@ TEST(QtPrompt, DefaultButtonIsTheRequestedOneOrTheFirst)
         {PromptButtons::YesNoCancel, kIdCancel, kIdCancel},
         {PromptButtons::YesNo, kIdNo, kIdNo},
         {PromptButtons::YesNo, 0, kIdYes},
+        {PromptButtons::YesNo, kIdCancel, kIdYes},
+        {PromptButtons::OkCancel, kIdCancel, kIdCancel},
+        {PromptButtons::RetryCancel, kIdCancel, kIdCancel},
         {PromptButtons::OkCancel, kIdRetry, kIdOk}, // not a button of the set: the first
     };
     for (const auto& c : cases) {
@@ -45,7 +56,8 @@ TEST(QtPrompt, DefaultButtonIsTheRequestedOneOrTheFirst)
         r.text = "?";
         r.buttons = c.buttons;
         r.defaultResult = c.defaultResult;
-        EXPECT_EQ(PressDefault(r), c.pressed) << c.defaultResult;
+        EXPECT_EQ(PressEnter(r), c.pressed) << c.defaultResult;
+        EXPECT_EQ(DefaultButton(r), c.pressed) << c.defaultResult;
     }
 }
 

@@ -7,8 +7,8 @@
 #include "../ProjectTestSupport.h"
 #include "ladder/GoldenImage.h"
 
-#include "app/CommandOptions.h"
-#include "app/qt/CKorveldApp.h"
+#include "app/startup/CommandOptions.h"
+#include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/CLadderDocument.h"

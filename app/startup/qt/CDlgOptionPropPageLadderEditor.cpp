@@ -1,0 +1,57 @@
+#include "app/startup/qt/CDlgOptionPropPageLadderEditor.h"
+
+#include "app/startup/AppSettings.h"
+#include "editor/LadderEditorGlobals.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace korveld::app {
+
+std::int32_t& OfflineMonitorSwitch()
+{
+    return editor::EditorGlobals().offlineMonitor;
+}
+
+namespace {
+struct Def {
+    int id;
+    const char* text;
+};
+constexpr Def kBoxes[] = {{1523, "Check program size at saving/writing to PLC (&L)"},
+                          {1526, "Off-line monitor ON (&O)"},
+                          {1530, "Enable input indirect address(&I)"},
+                          {1533, "Enable SEQ file saving(&S)"}};
+std::int32_t& Field(int id)
+{
+    AppSettings& s = Settings();
+    switch (id) {
+    case 1523: return s.DispSeqSize;
+    case 1526: return OfflineMonitorSwitch();
+    case 1530: return s.EnableIndirectInput;
+    default: return s.EnableSeqSave;
+    }
+}
+} // namespace
+
+CDlgOptionPropPageLadderEditor::CDlgOptionPropPageLadderEditor(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Page217"));
+    setWindowTitle(QStringLiteral("Ladder editor 1"));
+    auto* l = new QVBoxLayout(this);
+    for (const auto& d : kBoxes) {
+        auto* c = new QCheckBox(QString::fromLatin1(d.text), this);
+        c->setObjectName(QStringLiteral("Check%1").arg(d.id));
+        c->setChecked(Field(d.id) != 0);
+        boxes_[d.id] = c;
+        l->addWidget(c);
+    }
+}
+
+void CDlgOptionPropPageLadderEditor::Apply()
+{
+    for (const auto& [id, box] : boxes_)
+        Field(id) = box->isChecked() ? 1 : 0;
+}
+
+} // namespace korveld::app

@@ -1,0 +1,68 @@
+#include "editor/CLadderOutputCommands.h"
+
+#include "editor/FormatString1.h"
+#include "editor/IntelHexImage.h"
+#include "editor/LadderEditorGlobals.h"
+#include "editor/OutputStrings.h"
+#include "platform/Prompt.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace korveld::editor {
+
+bool CLadderOutputCommands::IsConvertToIntelhexaEnabled(const CDocLadder& doc)
+{
+    return !doc.IsOnline() && doc.GetFileKind() != kFileKld;
+}
+
+int CLadderOutputCommands::OnFileConvertToIntelhexa()
+{
+    if (!IsConvertToIntelhexaEnabled(doc_))
+        return 0;
+    // The image is made from the file on disk: an untouched new program must
+    // be saved first too.
+    bool markedHere = false;
+    if (doc_.IsNew() && !doc_.IsModified()) {
+        doc_.SetModifiedFlag(true);
+        markedHere = true;
+    }
+    if (doc_.IsModified()) {
+        (void)doc_.SaveModified();
+        if (doc_.IsModified()) {
+            if (markedHere)
+                doc_.SetModifiedFlag(false);
+            return 0;
+        }
+    }
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(doc_.GetPathName(), ec);
+    if (ec)
+        return 0;
+    if (length < kProgramImageHeaderSize) {
+        platform::ShowMessage(str::kNotProgramImage, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        return 0;
+    }
+    const std::uintmax_t code = length - kProgramImageHeaderSize;
+    if (code > kIntelHexMaxCode) {
+        platform::ShowText(FormatString1(str::kProgramSizeOver, std::to_string(kIntelHexMaxCode)),
+                           platform::PromptButtons::Ok, platform::PromptIcon::Warning, str::kProgramSizeOver);
+        return 0;
+    }
+    if (code > kIntelHexWarnCode)
+        platform::ShowMessage(str::kProgramOver32k, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    return doc_.OutputIntelHex();
+}
+
+int CLadderOutputCommands::OnFileOutputInText()
+{
+    if (!askOutputText)
+        return 0;
+    const std::optional<OutputTextChoice> chosen = askOutputText(choice_, EditorGlobals().TaskSelected());
+    if (!chosen)
+        return 0;
+    choice_ = *chosen;
+    return doc_.OutputText(choice_.crossReference == 0, choice_.format == 1);
+}
+
+} // namespace korveld::editor

@@ -1,0 +1,202 @@
+#include "editor/qt/CDlgCrossReference.h"
+
+#include "editor/EditorStrings.h"
+#include "platform/Prompt.h"
+#include "platform/qt/CGridCtrl.h"
+#include "res/StringTable.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+constexpr int kColumns = CrossReferenceSearch::kColumns;
+
+QString Load(std::uint32_t id) { return QString::fromUtf8(res::LoadString(id)); }
+
+const std::uint32_t kLabels[] = {str::kXrefContactLabel, str::kXrefCoilLabel, str::kXrefRegisterLabel};
+
+} // namespace
+
+CDlgCrossReference::CDlgCrossReference(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(Load(str::kXrefCaption));
+    auto* top = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("label1180"));
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("address"));
+    edit_->setMaxLength(5);
+    label_->setBuddy(edit_);
+    row->addWidget(label_);
+    row->addWidget(edit_);
+    auto* box = new QGroupBox(this);
+    auto* radios = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(this);
+    const QString names[] = {tr("Contact (&O)"), tr("Coil (&C)"), tr("Argument (&A)")};
+    for (int i = 0; i < 3; ++i) {
+        conditions_[i] = new QRadioButton(names[i], box);
+        group->addButton(conditions_[i], i);
+        radios->addWidget(conditions_[i]);
+    }
+    conditions_[0]->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, &CDlgCrossReference::OnCondition);
+    row->addWidget(box);
+    top->addLayout(row);
+
+    grid_ = new platform::CGridCtrl(this);
+    grid_->setObjectName(QStringLiteral("grid1169"));
+    top->addWidget(grid_);
+
+    auto* buttons = new QHBoxLayout;
+    find_ = new QPushButton(tr("Find (&F)"), this);
+    jump_ = new QPushButton(tr("Jump (&J)"), this);
+    print_ = new QPushButton(tr("Print (&P)"), this);
+    preview_ = new QPushButton(tr("Print preview (&V)"), this);
+    close_ = new QPushButton(tr("Close"), this);
+    for (QPushButton* b : {find_, jump_, print_, preview_, close_}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    find_->setDefault(true);
+    top->addLayout(buttons);
+    connect(find_, &QPushButton::clicked, this, &CDlgCrossReference::OnFind);
+    connect(jump_, &QPushButton::clicked, this, &CDlgCrossReference::OnJump);
+    connect(print_, &QPushButton::clicked, this, [this] { EndWithPrint(kPrint); });
+    connect(preview_, &QPushButton::clicked, this, [this] { EndWithPrint(kPrintPreview); });
+    connect(close_, &QPushButton::clicked, this, &CDlgCrossReference::reject);
+    connect(grid_, &platform::CGridCtrl::RowColChange, this, &CDlgCrossReference::OnRowColChange);
+
+    // The grid: 7 centred columns under one fixed row whose equal cells merge.
+    platform::GridCells& cells = grid_->Cells();
+    cells.SetCols(kColumns);
+    cells.SetFixedRows(1);
+    cells.SetFixedCols(0);
+    cells.SetRows(CrossReferenceSearch::kMinimumRows);
+    cells.SetColWidth(-1, 1200);
+    cells.SetColWidth(0, 1800); // room for its header
+    cells.SetColAlignment(-1, platform::GridCells::kAlignCenter);
+    cells.SetFixedAlignment(-1, platform::GridCells::kAlignCenter);
+    cells.SetMergeCells(platform::GridCells::kMergeFree);
+    cells.SetMergeRow(0, true);
+    grid_->SetGridLines(2);
+    grid_->SetScrollTrack(true);
+    OnCondition(condition_);
+}
+
+int CDlgCrossReference::exec()
+{
+    // Every column shown: the grid as wide as its columns once, within the screen.
+    const QScreen* screen = this->screen();
+    const int most = screen != nullptr ? screen->availableGeometry().width() - 80 : 1200;
+    grid_->setFixedWidth(grid_->FitWidth(200, most));
+    adjustSize();
+    edit_->setFocus();
+    return QDialog::exec();
+}
+
+std::string CDlgCrossReference::AddressText() const
+{
+    return edit_->text().trimmed().toStdString();
+}
+
+void CDlgCrossReference::SetResultButtons(bool enabled)
+{
+    jump_->setEnabled(enabled);
+    print_->setEnabled(enabled);
+    preview_->setEnabled(enabled);
+}
+
+void CDlgCrossReference::ClearGrid()
+{
+    platform::GridCells& cells = grid_->Cells();
+    cells.SetRows(1);
+    cells.SetRows(CrossReferenceSearch::kMinimumRows);
+    for (int c = 0; c < kColumns; ++c)
+        cells.SetTextMatrix(0, c, CrossReferenceSearch::HeaderText(condition_, c));
+    // Column 0 of a contact or argument list reads as a header.
+    if (condition_ != CrossReferenceSearch::kCoil)
+        for (int r = 1; r < cells.Rows(); ++r)
+            cells.SetCellBackColorAt(r, 0, cells.BackColorFixed());
+    cells.SetRow(1);
+    cells.SetCol(0);
+    grid_->Refresh();
+}
+
+void CDlgCrossReference::OnCondition(int condition)
+{
+    condition_ = condition;
+    search_ = CrossReferenceSearch{};
+    label_->setText(Load(kLabels[condition]));
+    ClearGrid();
+    SetResultButtons(false);
+}
+
+void CDlgCrossReference::OnFind()
+{
+    search_ = CrossReferenceSearch{};
+    ClearGrid();
+    SetResultButtons(false);
+    const std::string address = AddressText();
+    if (address.empty() || program_ == nullptr) {
+        edit_->setFocus();
+        return;
+    }
+    search_.Run(*program_, address, condition_, online_ ? 1 : 0);
+    if (search_.Hits() == 0) {
+        platform::ShowMessage(str::kNotUsed);
+        edit_->setFocus();
+        return;
+    }
+    platform::GridCells& cells = grid_->Cells();
+    cells.SetRows(search_.Rows());
+    for (int r = 1; r < search_.Rows(); ++r) {
+        for (int c = 0; c < kColumns; ++c)
+            cells.SetTextArray(r * kColumns + c, search_.Cell(r, c));
+        if (condition_ != CrossReferenceSearch::kCoil)
+            cells.SetCellBackColorAt(r, 0, cells.BackColorFixed());
+    }
+    cells.SetRow(1);
+    cells.SetCol(0);
+    grid_->Refresh();
+    grid_->setFocus();
+    SetResultButtons(true);
+}
+
+void CDlgCrossReference::OnRowColChange()
+{
+    if (condition_ != CrossReferenceSearch::kCoil && grid_->Col() != 0)
+        grid_->SetCol(0);
+    jump_->setEnabled(!grid_->Text().empty());
+    const bool results = !grid_->TextMatrix(1, 0).empty();
+    print_->setEnabled(results);
+    preview_->setEnabled(results);
+}
+
+void CDlgCrossReference::OnJump()
+{
+    const std::int32_t circuit = search_.CircuitAt(grid_->Row(), grid_->Col());
+    if (circuit < 0)
+        return;
+    jumpCircuit_ = circuit;
+    done(QDialog::Accepted);
+}
+
+void CDlgCrossReference::EndWithPrint(int code)
+{
+    printTexts_ = search_.PrintTexts();
+    done(code);
+}
+
+} // namespace korveld::editor::qt

@@ -1,0 +1,107 @@
+#include "editor/qt/CDlgLadReplace.h"
+
+#include "editor/EditorStrings.h"
+#include "platform/Prompt.h"
+#include "res/StringTable.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace korveld::editor::qt {
+
+CDlgLadReplace::CDlgLadReplace(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QString::fromUtf8(res::LoadString(str::kReplaceCaption)));
+    auto* grid = new QGridLayout(this);
+    replace_ = new QLineEdit(this);
+    replace_->setObjectName(QStringLiteral("edit1202"));
+    replacement_ = new QLineEdit(this);
+    replacement_->setObjectName(QStringLiteral("edit1158"));
+    auto* l1 = new QLabel(tr("Character string (&S):"), this);
+    l1->setBuddy(replace_);
+    auto* l2 = new QLabel(tr("Replacing character string (&E):"), this);
+    l2->setBuddy(replacement_);
+    grid->addWidget(l1, 0, 0);
+    grid->addWidget(replace_, 0, 1);
+    grid->addWidget(l2, 1, 0);
+    grid->addWidget(replacement_, 1, 1);
+    contacts_ = new QCheckBox(tr("Replace contact (&O)"), this);
+    coils_ = new QCheckBox(tr("Replace coil (&C)"), this);
+    arguments_ = new QCheckBox(tr("Replace argument (&L)"), this);
+    check_ = new QCheckBox(tr("Check before replace (&K)"), this);
+    grid->addWidget(contacts_, 2, 0);
+    grid->addWidget(coils_, 3, 0);
+    grid->addWidget(arguments_, 4, 0);
+    grid->addWidget(check_, 5, 0);
+    auto* direction = new QGroupBox(tr("Direction"), this);
+    auto* radios = new QVBoxLayout(direction);
+    up_ = new QRadioButton(tr("Up (&U)"), direction);
+    down_ = new QRadioButton(tr("Down (&D)"), direction);
+    radios->addWidget(up_);
+    radios->addWidget(down_);
+    grid->addWidget(direction, 2, 1, 3, 1);
+    auto* buttons = new QVBoxLayout;
+    replaceButton_ = new QPushButton(tr("Replace (&R)"), this);
+    replaceAllButton_ = new QPushButton(tr("Replace all (&A)"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    replaceButton_->setDefault(true);
+    for (QPushButton* b : {replaceButton_, replaceAllButton_, cancel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 6, 1);
+    connect(replaceButton_, &QPushButton::clicked, this, [this] { Finish(QDialog::Accepted); });
+    connect(replaceAllButton_, &QPushButton::clicked, this, [this] { Finish(ILadderSearchDialogs::kReplaceAll); });
+    connect(cancel, &QPushButton::clicked, this, &CDlgLadReplace::reject);
+    SetData(data_);
+}
+
+void CDlgLadReplace::SetData(const ReplaceDialogData& data)
+{
+    data_ = data;
+    replace_->setText(QString::fromStdString(data.replaceText));
+    replacement_->setText(QString::fromStdString(data.replacementText));
+    contacts_->setChecked(data.contacts != 0);
+    coils_->setChecked(data.coils != 0);
+    arguments_->setChecked(data.arguments != 0);
+    check_->setChecked(data.check != 0);
+    (data.down != 0 ? down_ : up_)->setChecked(true);
+}
+
+bool CDlgLadReplace::CheckTexts()
+{
+    for (QLineEdit* e : {replace_, replacement_}) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) {
+            e->setFocus();
+            return false;
+        }
+        if (t.contains(QLatin1Char('*')) || t.contains(QLatin1Char('?'))) {
+            e->setFocus();
+            platform::ShowMessage(str::kReplaceWildCard);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDlgLadReplace::Finish(int code)
+{
+    if (!CheckTexts())
+        return;
+    data_.replaceText = replace_->text().trimmed().toStdString();
+    data_.replacementText = replacement_->text().trimmed().toStdString();
+    data_.contacts = contacts_->isChecked() ? 1 : 0;
+    data_.coils = coils_->isChecked() ? 1 : 0;
+    data_.arguments = arguments_->isChecked() ? 1 : 0;
+    data_.check = check_->isChecked() ? 1 : 0;
+    data_.down = down_->isChecked() ? 1 : 0;
+    done(code);
+}
+
+} // namespace korveld::editor::qt

@@ -1,0 +1,78 @@
+#include "editor/qt/CDlgLadSearch.h"
+
+#include "editor/EditorStrings.h"
+#include "res/StringTable.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace korveld::editor::qt {
+
+CDlgLadSearch::CDlgLadSearch(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QString::fromUtf8(res::LoadString(str::kSearchCaption)));
+    auto* grid = new QGridLayout(this);
+    auto* label = new QLabel(tr("Character string (&S):"), this);
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("edit1154"));
+    edit_->setMaxLength(25);
+    label->setBuddy(edit_);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(edit_, 0, 1, 1, 2);
+    arguments_ = new QCheckBox(tr("Search argument (&A)"), this);
+    coils_ = new QCheckBox(tr("Search coil (&C)"), this);
+    contacts_ = new QCheckBox(tr("Search contact (&O)"), this);
+    grid->addWidget(contacts_, 1, 0);
+    grid->addWidget(coils_, 2, 0);
+    grid->addWidget(arguments_, 3, 0);
+    auto* direction = new QGroupBox(tr("Find direction"), this);
+    auto* radios = new QVBoxLayout(direction);
+    up_ = new QRadioButton(tr("Up (&U)"), direction);
+    down_ = new QRadioButton(tr("Down (&D)"), direction);
+    radios->addWidget(up_);
+    radios->addWidget(down_);
+    grid->addWidget(direction, 1, 1, 3, 1);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
+    ok_ = box->button(QDialogButtonBox::Ok);
+    connect(box, &QDialogButtonBox::accepted, this, &CDlgLadSearch::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &CDlgLadSearch::reject);
+    grid->addWidget(box, 1, 2, 3, 1);
+    SetData(data_);
+}
+
+void CDlgLadSearch::SetData(const SearchDialogData& data)
+{
+    data_ = data;
+    edit_->setText(QString::fromStdString(data.text));
+    edit_->selectAll();
+    contacts_->setChecked(data.contacts != 0);
+    coils_->setChecked(data.coils != 0);
+    arguments_->setChecked(data.arguments != 0);
+    (data.down != 0 ? down_ : up_)->setChecked(true);
+}
+
+void CDlgLadSearch::accept()
+{
+    const std::string text = edit_->text().trimmed().toStdString();
+    std::vector<std::string> terms = SplitSearchTerms(text);
+    if (terms.empty()) {
+        edit_->setFocus();
+        return;
+    }
+    data_.text = text;
+    data_.terms = std::move(terms);
+    data_.contacts = contacts_->isChecked() ? 1 : 0;
+    data_.coils = coils_->isChecked() ? 1 : 0;
+    data_.arguments = arguments_->isChecked() ? 1 : 0;
+    data_.down = down_->isChecked() ? 1 : 0;
+    QDialog::accept();
+}
+
+} // namespace korveld::editor::qt

@@ -1,0 +1,42 @@
+#pragma once
+// The three forms device comments are stored in, as one flat list of texts:
+// element 2k the device text of entry k, element 2k + 1 its comment.
+//  - the comment file (.kcm): length-prefixed strings, no header, count or end mark;
+//  - the DOS comment file (.cmt): 18-byte records of a device address code and a 16-byte comment, read only;
+//  - the CSV form: one "device,comment" line per entry, no header, no quoting.
+// Every reader checks each length against the bytes really left and refuses
+// a bad file whole, so a caller never merges half a file.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korveld::tables {
+
+using CommentTexts = std::vector<std::string>;
+
+inline constexpr std::size_t kCmtRecordSize = 18;
+// The CSV reader's line buffer, the line end included.
+inline constexpr std::size_t kCsvLineBuffer = 9999;
+
+// The strings of a .kcm file in order; none when a length prefix or a string
+// runs past the end of the file.
+[[nodiscard]] std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes);
+// Every text in order, each with the shortest length prefix that holds it.
+[[nodiscard]] std::vector<std::uint8_t> WriteKcm(const CommentTexts& texts);
+
+// Device text and comment of every whole record; bytes after the last whole
+// record are ignored.
+[[nodiscard]] CommentTexts ReadCmt(std::span<const std::uint8_t> bytes);
+
+// Device text and comment of every line, split at the first comma (a line
+// without one gives an empty device text); none when a line does not fit the
+// reader's buffer.
+[[nodiscard]] std::optional<CommentTexts> ReadCommentCsv(std::span<const std::uint8_t> bytes);
+// "device,comment" and CR LF per whole pair.
+[[nodiscard]] std::vector<std::uint8_t> WriteCommentCsv(const CommentTexts& texts);
+
+} // namespace korveld::tables

@@ -1,0 +1,203 @@
+#include "tables/qt/CDocRegisterEditor.h"
+
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
+#include "platform/SafeFileWrite.h"
+#include "platform/Prompt.h"
+#include "res/StringTable.h"
+#include "tables/RegisterDataFile.h"
+#include "tables/qt/CViewRegisterEditor.h"
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <fstream>
+#include <vector>
+
+namespace korveld::tables::qt {
+
+namespace {
+constexpr std::uint32_t kOldFormatQuestion = 65410;
+constexpr std::uint32_t kSaveChangeQuestion = 65421;
+constexpr std::uint32_t kSaveFailed = 65422;
+constexpr std::uint32_t kReadFailed = 65423;
+constexpr std::uint32_t kMsgStartMonitoring = 0x1402;
+
+std::string ReplaceFirst(std::string text, const std::string& with)
+{
+    if (auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, with);
+    return text;
+}
+} // namespace
+
+CDocRegisterEditor::CDocRegisterEditor() : own_(std::make_unique<RegisterImage>()), image_(own_.get()) {}
+
+CDocRegisterEditor::~CDocRegisterEditor()
+{
+    if (app::Online().registerDoc == this)
+        app::Online().registerDoc = nullptr;
+}
+
+std::function<std::optional<std::string>(const std::string&)>& CDocRegisterEditor::SaveAsDialog()
+{
+    static std::function<std::optional<std::string>(const std::string&)> dialog;
+    return dialog;
+}
+
+bool CDocRegisterEditor::OnOpenDocument(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(kRegisterImageSize);
+    if (in)
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in && !in.eof()) {
+        platform::ShowMessage(kReadFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    (void)LoadRegisterData(*image_, bytes);
+    new_ = false;
+    modified_ = false;
+    SetPathName(path, true);
+    return true;
+}
+
+QWidget* CDocRegisterEditor::CreateView(QWidget* parent)
+{
+    auto* v = new CViewRegisterEditor(*this, parent);
+    view_ = v;
+    return v;
+}
+
+app::ICancelableView* CDocRegisterEditor::CancelableView() { return view_.data(); }
+
+bool CDocRegisterEditor::IsDosFile() const { return IsDosRegisterFile(Path()); }
+
+void CDocRegisterEditor::SetOnline(bool keepData)
+{
+    if (online_ && !keepData)
+        return;
+    online_ = true;
+    if (!keepData) {
+        image_ = &GlobalRegisterImage();
+        own_.reset();
+    }
+    StartMonitoring();
+}
+
+void CDocRegisterEditor::StartMonitoring()
+{
+    if (!view_)
+        return;
+    (void)platform::PostMessage(view_->Target(), kMsgStartMonitoring, 0, 0);
+    view_->RequestModuleTypes();
+}
+
+bool CDocRegisterEditor::IsReadIdle() const { return view_ && view_->IsReadIdle(); }
+
+bool CDocRegisterEditor::SaveTo(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = EncodeRegisterData(*image_);
+    if (!platform::WriteFileReplacing(path, bytes)) {
+        platform::ShowMessage(kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        return false;
+    }
+    new_ = false;
+    modified_ = false;
+    return true;
+}
+
+bool CDocRegisterEditor::OnFileSave()
+{
+    if (online_)
+        return false;
+    if (Path().empty() || IsDosFile())
+        return OnFileSaveAs();
+    return SaveTo(Path());
+}
+
+bool CDocRegisterEditor::OnFileSaveAs()
+{
+    if (online_)
+        return false;
+    std::string proposed = ProposedRegisterSaveName(Path().empty() ? Title() + ".kdt" : Path());
+    std::optional<std::string> chosen;
+    if (SaveAsDialog()) {
+        chosen = SaveAsDialog()(proposed);
+    } else {
+        QFileDialog dlg(nullptr, QString(), QString::fromStdString(proposed),
+                        QString::fromStdString(std::string(res::LoadString(61985))) + " (*.kdt)");
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.selectFile(QString::fromStdString(proposed));
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            chosen = dlg.selectedFiles().front().toStdString();
+    }
+    if (!chosen || chosen->empty())
+        return false;
+    // A failed save keeps the old path and the modified flag.
+    if (!SaveTo(*chosen))
+        return false;
+    SetPathName(*chosen, true);
+    const auto slash = chosen->find_last_of("\\/");
+    SetTitle(slash == std::string::npos ? *chosen : chosen->substr(slash + 1));
+    if (view_)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
+            sub->setWindowTitle(QString::fromStdString(Title()));
+    return true;
+}
+
+bool CDocRegisterEditor::OnFileExportToMemoryCard()
+{
+    if (online_)
+        return false;
+    bool marked = false;
+    const bool before = modified_;
+    if (IsDosFile() || (new_ && !modified_)) {
+        modified_ = true;
+        marked = true;
+    }
+    if (modified_) {
+        (void)SaveModified();
+        if (modified_) {
+            if (marked)
+                modified_ = before;
+            return false;
+        }
+    }
+    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
+        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
+        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+        if (r != 1)
+            return std::nullopt;
+        return browse.GetPath(true);
+    });
+}
+
+bool CDocRegisterEditor::SaveModified()
+{
+    if (!modified_ || online_)
+        return true;
+    if (IsDosFile()) {
+        const std::string text = ReplaceFirst(std::string(res::LoadString(kOldFormatQuestion)), Path());
+        const int answer = platform::ShowText(text, platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
+                                              kOldFormatQuestion, platform::kIdCancel);
+        if (answer == platform::kIdYes)
+            return OnFileSaveAs();
+        if (answer == platform::kIdNo) {
+            modified_ = false;
+            return true;
+        }
+        return false;
+    }
+    const std::string name = Path().empty() ? Title() : Path();
+    const int answer = platform::ShowText(name + std::string(res::LoadString(kSaveChangeQuestion)),
+                                          platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
+                                          kSaveChangeQuestion, platform::kIdCancel);
+    if (answer == platform::kIdYes)
+        return OnFileSave();
+    if (answer == platform::kIdNo)
+        return true;
+    return false;
+}
+
+} // namespace korveld::tables::qt

@@ -1,0 +1,96 @@
+// The comment file forms read and written: .kcm strings with each length
+// form, .cmt records, CSV lines; broken files refused whole.
+#include "tables/CommentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korveld::tables {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<std::string> parts)
+{
+    std::vector<std::uint8_t> out;
+    for (const std::string& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::string B(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+TEST(CommentFiles, KcmEveryLengthFormReadsAndWritesBack)
+{
+    const std::string long300(300, 'c');
+    const std::string huge(65534, 'h');
+    // Hand-made: 1-byte, 3-byte and 7-byte prefixes.
+    const std::vector<std::uint8_t> file = Bytes({B({4}), "X000", B({5}), "Start", B({5}), "R0100",
+                                                  B({0xFF, 0x2C, 0x01}), long300, B({4}), "D000",
+                                                  B({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}), huge});
+    const auto texts = ReadKcm(file);
+    ASSERT_TRUE(texts);
+    const CommentTexts expected = {"X000", "Start", "R0100", long300, "D000", huge};
+    EXPECT_EQ(*texts, expected);
+    EXPECT_EQ(WriteKcm(*texts), file);
+    // 254 is the last 1-byte length; 255 and 65533 take three bytes.
+    EXPECT_EQ(WriteKcm({std::string(254, 'a')})[0], 254);
+    EXPECT_EQ(WriteKcm({std::string(255, 'a')}).size(), 3u + 255u);
+    EXPECT_EQ(WriteKcm({std::string(65533, 'a')}).size(), 3u + 65533u);
+    EXPECT_TRUE(ReadKcm({})->empty());
+    EXPECT_TRUE(WriteKcm({}).empty());
+}
+
+TEST(CommentFiles, BrokenKcmIsRefusedWhole)
+{
+    const std::vector<std::vector<std::uint8_t>> broken = {
+        Bytes({B({4}), "X000", B({5}), "Sta"}),                    // string cut short
+        Bytes({B({4}), "X000", B({0xFF, 0x10})}),                 // 3-byte prefix cut
+        Bytes({B({4}), "X000", B({0xFF, 0xFF, 0xFF, 0x01, 0x00})}), // 7-byte prefix cut
+        Bytes({B({4}), "X000", B({0xFF, 0x00, 0x10}), "abc"}),    // 4096 bytes claimed
+        Bytes({B({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), "x"}), // 4 GiB claimed
+    };
+    for (const auto& f : broken)
+        EXPECT_FALSE(ReadKcm(f)) << f.size();
+}
+
+TEST(CommentFiles, CmtRecordsAndTheirTail)
+{
+    std::vector<std::uint8_t> file = Bytes({B({0x00, 0x08}), "Start lamp      ", // R000, blanks cut
+                                            B({0xC0, 0x2A}), "Count", B({0}), "xxxxxxxxxx", // D000, cut at NUL
+                                            B({0x01, 0x08}), "ABCDEFGHIJKLMNOP"});           // 16 bytes whole
+    file.push_back(0x55); // bytes after the last whole record
+    file.push_back(0x66);
+    const CommentTexts texts = ReadCmt(file);
+    const CommentTexts expected = {"R000", "Start lamp", "D000", "Count", "R001", "ABCDEFGHIJKLMNOP"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(ReadCmt(std::vector<std::uint8_t>(17, 0)).empty());
+    EXPECT_EQ(ReadCmt(std::vector<std::uint8_t>(40, 0)).size(), 4u); // 40 bytes: two entries
+}
+
+TEST(CommentFiles, CsvSplitsAtTheFirstCommaAndRefusesLongLines)
+{
+    const std::string text = "X000,Start\r\nR0100,Motor, left\nno comma here\nD000,";
+    const auto texts = ReadCommentCsv(Bytes({text}));
+    ASSERT_TRUE(texts);
+    const CommentTexts expected = {"X000", "Start", "R0100", "Motor, left", "", "no comma here", "D000", ""};
+    EXPECT_EQ(*texts, expected);
+    EXPECT_EQ(WriteCommentCsv({"X000", "Start", "R0100", "Motor, left"}), Bytes({"X000,Start\r\nR0100,Motor, left\r\n"}));
+
+    // The line and its line end fill the buffer at most.
+    const std::string fits = "X000," + std::string(9998 - 5, 'c');
+    ASSERT_EQ(fits.size(), 9998u);
+    EXPECT_TRUE(ReadCommentCsv(Bytes({fits, "\r\n"})));
+    EXPECT_TRUE(ReadCommentCsv(Bytes({fits, "c"}))); // the last line, without a line end
+    const auto refused = ReadCommentCsv(Bytes({"X000,a\n", fits, "c\n", "R000,b\n"}));
+    EXPECT_FALSE(refused);
+}
+
+} // namespace
+} // namespace korveld::tables

@@ -1,0 +1,323 @@
+// The online register window against the simulated controller over TCP:
+// Tool > Register editor opens one window, its read cycle reads only the
+// visible rows in pieces of at most 420 bytes, scrolling changes what is
+// read, a failed read stops the cycle until the next good status reply, and
+// closing waits for the running read without an error box.
+
+#include "support/QtTestApp.h"
+
+#include "app/startup/AppSettings.h"
+#include "app/link/FrameLink.h"
+#include "app/TableEditorServices.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "comm/qt/CDlgTransferWindow.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+#include "tables/RegisterImage.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace korveld::tables::qt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+struct Read {
+    std::uint16_t address;
+    std::uint16_t count;
+    std::uint8_t area;
+};
+
+// The read-memory frames (command 0x01) of the trace.
+std::vector<Read> MemoryReads(const fakeplc::FakePlc& plc)
+{
+    std::vector<Read> out;
+    for (const auto& e : plc.Trace())
+        if (e.frame.size() == 8 && e.frame[0] == 0x01)
+            out.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
+                           static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
+    return out;
+}
+
+std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
+
+class OnlineRegister : public ::testing::TestWithParam<const char*> {
+protected:
+    OnlineRegister() : plc_(Options()) {}
+    static fakeplc::PlcOptions Options()
+    {
+        fakeplc::PlcOptions o;
+        o.identification = GetParam();
+        return o;
+    }
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        dir_ = testsupport::MakeTempDir("regonl");
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        comm::State().Reset();
+        GlobalRegisterImage().fill(0);
+        RegisterRegisterEditorTemplates();
+        app_ = std::make_unique<app::CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        frame_ = app_->MainFrame();
+        frame_->resize(1200, 1400);
+        frame_->show();
+
+        const std::uint16_t port = plc_.StartTcp();
+        ASSERT_NE(port, 0);
+        app::Settings().RemoteIp = "127.0.0.1";
+        app::Settings().RemotePort = port;
+        app::Settings().CheckRunStop = 0;
+        app::Settings().CheckAutoNegotiation = 0;
+        app::PasswordState() = 3;
+        frame_->SetConnectWay(8);
+        frame_->Link().OnConnect();
+        ASSERT_TRUE(PumpUntil([this] {
+            return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone;
+        })) << "connected and identified";
+    }
+    void TearDown() override
+    {
+        if (frame_ != nullptr) {
+            frame_->MdiArea()->closeAllSubWindows();
+            QCoreApplication::processEvents();
+            if (frame_->GetPlcPort())
+                (void)frame_->GetPlcPort()->Disconnect();
+        }
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        plc_.Stop();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        comm::State().Reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    CViewRegisterEditor* OpenOnline()
+    {
+        // Pressed twice before the first read's reply: one window.
+        EXPECT_TRUE(frame_->RunCommand(res::cmd::kToolRegister));
+        EXPECT_TRUE(frame_->RunCommand(res::cmd::kToolRegister));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), 1);
+        auto* doc = dynamic_cast<CDocRegisterEditor*>(app::Online().registerDoc);
+        if (doc == nullptr)
+            return nullptr;
+        QMdiSubWindow* sub = frame_->MdiArea()->subWindowList().front();
+        EXPECT_EQ(sub->windowTitle().toStdString(), "Register data [online]");
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        return doc->View();
+    }
+
+    void SetKind(const char* name)
+    {
+        for (QAction* a : frame_->GetToolBar(139)->actions())
+            if (a->text() == QLatin1String(name))
+                a->trigger();
+    }
+
+    // Waits for a whole cycle that starts after now; returns its reads.
+    std::vector<Read> NextCycle(CViewRegisterEditor* view)
+    {
+        plc_.ClearTrace();
+        const int sent = view->PiecesSent();
+        (void)PumpUntil([&] { return view->PiecesSent() >= sent + 8; }, 10000);
+        return MemoryReads(plc_);
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<app::CKorveldApp> app_;
+    app::CMfrmKorveld* frame_ = nullptr;
+    fakeplc::FakePlc plc_;
+    std::string dir_;
+};
+
+TEST_P(OnlineRegister, ReadsOnlyTheVisibleRowsInPiecesAndFollowsScrolling)
+{
+    platform::ScopedScriptedPrompt prompt;
+    // D000 = 1234H in the controller (high byte first).
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0, Bytes{0x12, 0x34}));
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Doc().IsOnline());
+    EXPECT_EQ(&view->Doc().Image(), &GlobalRegisterImage());
+    ASSERT_TRUE(PumpUntil([] { return GlobalRegisterImage()[0] == 0x12 && GlobalRegisterImage()[1] == 0x34; }))
+        << "the first cycle stored the controller's bytes";
+
+    const std::uint16_t extent = VisibleExtent(true, frame_->GetPlcKind());
+    EXPECT_EQ(view->Extent(), extent);
+    EXPECT_EQ(view->TotalRowCount(), extent / 2);
+
+    // Bit view at the top: rows per page words and one more, in one piece.
+    const int rows = view->RowsPerPage();
+    ASSERT_GT(rows, 10);
+    ASSERT_LT(rows, 200);
+    auto reads = NextCycle(view);
+    ASSERT_FALSE(reads.empty());
+    for (const Read& r : reads) {
+        EXPECT_EQ(r.area, 0);
+        EXPECT_EQ(r.address, 0);
+        EXPECT_EQ(r.count, 2 * rows + 2);
+    }
+
+    // Hexadecimal view: 16 rows-per-page bytes and one word, in 420-byte pieces.
+    SetKind("Hexa");
+    const int hexRange = 16 * rows + 2;
+    reads = NextCycle(view);
+    ASSERT_GE(reads.size(), 4u);
+    ASSERT_GT(hexRange, 420) << "a window tall enough for two pieces";
+    // Each cycle: contiguous pieces from address 0 that cover the range.
+    int cycles = 0;
+    std::size_t i = 0;
+    const int firstLength = std::min(hexRange, 420);
+    while (i < reads.size() && !(reads[i].address == 0 && reads[i].count == firstLength))
+        ++i;
+    while (i < reads.size()) {
+        int covered = 0;
+        std::size_t j = i;
+        for (; j < reads.size() && covered < hexRange; ++j) {
+            EXPECT_EQ(reads[j].address, covered);
+            covered += reads[j].count;
+        }
+        if (covered < hexRange)
+            break; // the cycle still running when the trace was taken
+        EXPECT_EQ(covered, hexRange);
+        EXPECT_GE(j - i, 2u);
+        ++cycles;
+        i = j;
+    }
+    EXPECT_GE(cycles, 2);
+    for (const Read& r : reads)
+        EXPECT_LE(r.count, 420);
+    QImage shot = view->viewport()->grab().toImage();
+    shot.save(QString::fromStdString(Artefact("register_online_hex.png")));
+
+    // Scrolled down 100 rows: the reads start at that row's first word.
+    view->verticalScrollBar()->setValue(100);
+    QCoreApplication::processEvents();
+    reads = NextCycle(view);
+    ASSERT_FALSE(reads.empty());
+    bool sawRow100 = false;
+    for (const Read& r : reads) {
+        EXPECT_GE(r.address, 1600) << "nothing above the shown rows is read";
+        EXPECT_LT(r.address + r.count, 1600 + hexRange + 1);
+        sawRow100 = sawRow100 || r.address == 1600;
+    }
+    EXPECT_TRUE(sawRow100);
+
+    // The controller's memory changes while the cycle runs: the window follows.
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 1600, Bytes{0xBE, 0xEF}));
+    ASSERT_TRUE(PumpUntil([] { return GlobalRegisterImage()[1600] == 0xBE && GlobalRegisterImage()[1601] == 0xEF; }));
+
+    // Closing while a piece is in flight: no error box, nothing left running,
+    // no more reads.
+    frame_->MdiArea()->closeAllSubWindows();
+    EXPECT_TRUE(PumpUntil([] { return app::Online().registerDoc == nullptr; }, 5000));
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+    const std::size_t after = MemoryReads(plc_).size();
+    (void)PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(MemoryReads(plc_).size(), after);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+TEST_P(OnlineRegister, AFailedReadStopsTheCycleUntilTheNextGoodStatusReply)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 3; }));
+    // Replies that echo another command: the read that gets one fails and
+    // the cycle stops.
+    plc_.InjectFault(fakeplc::Fault::WrongEcho, -1);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsReadIdle(); }, 10000)) << "the cycle stopped";
+    plc_.ClearFaults();
+    // The next good status poll (every 500 ms) starts it again.
+    const int stopped = view->PiecesSent();
+    (void)PumpUntil([] { return false; }, 100);
+    EXPECT_LE(view->PiecesSent(), stopped + 1) << "no read of its own while stopped";
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > stopped + 3; }, 10000)) << "restarted";
+    EXPECT_LE(prompt->Shown().size(), 1u) << "at most the one communication error box";
+}
+
+TEST_P(OnlineRegister, TransferIsPresetForTheOnlineAndTheOfflineWindow)
+{
+    platform::ScopedScriptedPrompt prompt;
+    struct Seen {
+        int direction = -1, area = -1;
+        std::string path;
+    } seen;
+    frame_->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        seen = {dlg.Model().Direction(), dlg.Model().Area(), dlg.Model().Path()};
+        return 2; // Cancel: no report
+    };
+    ASSERT_NE(OpenOnline(), nullptr);
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_EQ(seen.direction, comm::kPlcToWin);
+    EXPECT_EQ(seen.area, comm::kAreaNormal);
+    EXPECT_EQ(seen.path, "");
+
+    // An offline file: WIN -> PLC with its path.
+    const std::string path = dir_ + "/plant.kdt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(16, '\0');
+    }
+    ASSERT_NE(app_->OpenFile(path), nullptr);
+    QCoreApplication::processEvents();
+    seen = {};
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_EQ(seen.direction, comm::kWinToPlc);
+    EXPECT_EQ(seen.area, comm::kAreaNormal);
+    EXPECT_EQ(seen.path, path);
+    EXPECT_TRUE(prompt->Shown().empty());
+    frame_->TransferHost().runTransferDialog = {};
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OnlineRegister, ::testing::Values("FAKEPLC ZK480RT0", "FAKEPLC ZK480BX1"));
+
+} // namespace
+} // namespace korveld::tables::qt

@@ -1,0 +1,395 @@
+// The register editor window as the user meets it: a .kdt file opened
+// through the application, drawn in the four display kinds, driven by keys,
+// mouse and wheel, saved, and the old .dat form's question on closing.
+
+#include "support/QtTestApp.h"
+
+#include "app/qt/CChildFrame.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDlgRegisterJump.h"
+#include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace korveld::tables::qt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void Click(QWidget* w, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void Wheel(QWidget* w, int delta)
+{
+    QWheelEvent e(QPointF(50, 50), w->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+Bytes ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
+
+class RegisterWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        dir_ = testsupport::MakeTempDir("regwin");
+        ASSERT_FALSE(dir_.empty());
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        RegisterRegisterEditorTemplates();
+        app_ = std::make_unique<app::CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        app_->MainFrame()->resize(1200, 900);
+        app_->MainFrame()->show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        CDocRegisterEditor::SaveAsDialog() = {};
+        if (app_ && app_->MainFrame()) {
+            platform::ScopedScriptedPrompt prompt;
+            prompt->Answer(platform::kIdNo);
+            app_->MainFrame()->MdiArea()->closeAllSubWindows();
+            Pump();
+        }
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string Write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    CDocRegisterEditor* Open(const std::string& path)
+    {
+        auto* doc = dynamic_cast<CDocRegisterEditor*>(app_->OpenFile(path));
+        if (doc != nullptr) {
+            QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->subWindowList().back();
+            sub->showMaximized();
+            app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
+            doc->View()->setFocus();
+            Pump();
+        }
+        return doc;
+    }
+
+    QAction* KindButton(const char* name)
+    {
+        QToolBar* bar = app_->MainFrame()->GetToolBar(139);
+        for (QAction* a : bar->actions())
+            if (a->text() == QLatin1String(name))
+                return a;
+        return nullptr;
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<app::CKorveldApp> app_;
+    std::string dir_;
+};
+
+// A file assembled by hand: D000 = 0x1234 (stored 34 12), D009 = 0xFFFF and
+// the last word UF7F = 0x00A5 (stored A5 00).
+Bytes HandFile()
+{
+    Bytes f(0x7000, 0);
+    f[0] = 0x34;
+    f[1] = 0x12;
+    f[18] = 0xFF;
+    f[19] = 0xFF;
+    f[0x6FFE] = 0xA5;
+    f[0x6FFF] = 0x00;
+    return f;
+}
+
+TEST_F(RegisterWindow, OpensAKdtFileDrawsTheFourKindsAndSavesTheSameBytes)
+{
+    const Bytes file = HandFile();
+    const std::string path = Write("plant.kdt", file);
+    CDocRegisterEditor* doc = Open(path);
+    ASSERT_NE(doc, nullptr) << "the .kdt type opened the file";
+    CViewRegisterEditor* view = doc->View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(doc->IsOnline());
+    EXPECT_FALSE(doc->IsNew());
+    EXPECT_EQ(doc->Image()[0], 0x12);
+    EXPECT_EQ(doc->Image()[1], 0x34);
+
+    // Bit view: D000's bit 12 (column 3) is lit, bit 15 (column 0) is not.
+    const int cw = view->CharWidth();
+    const int lh = view->LineHeight();
+    QImage bits = view->viewport()->grab().toImage();
+    bits.save(QString::fromStdString(Artefact("register_bit.png")));
+    auto lampAt = [&](const QImage& img, int column, int row) {
+        return img.pixelColor(5 * cw + 2 * cw * column + cw + cw / 2 - 1, lh * (row + 1) + lh / 2);
+    };
+    EXPECT_EQ(lampAt(bits, 3, 0), QColor(Qt::black));
+    EXPECT_EQ(lampAt(bits, 0, 0), QColor(Qt::white));
+    EXPECT_EQ(lampAt(bits, 15, 9), QColor(Qt::black)) << "D009 = FFFF";
+
+    // The tool bar's kind buttons redraw the window in each kind.
+    const std::pair<const char*, const char*> kinds[] = {{"Hexa", "register_hex.png"},
+                                                         {"Signed decimal", "register_signed.png"},
+                                                         {"Unsigned decimal", "register_unsigned.png"},
+                                                         {"Bit", "register_bit_again.png"}};
+    QImage previous = bits;
+    for (const auto& [name, shot] : kinds) {
+        QAction* a = KindButton(name);
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        Pump();
+        QImage img = view->viewport()->grab().toImage();
+        img.save(QString::fromStdString(Artefact(shot)));
+        EXPECT_NE(img, previous) << name << " draws differently";
+        previous = img;
+    }
+    EXPECT_EQ(view->Kind(), kKindBit);
+
+    // Save writes the same bytes atomically over the file.
+    doc->SetModifiedFlag(true);
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileSave));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadAll(path), file);
+
+    // A new document saved at once: 28,672 zero bytes.
+    CDocRegisterEditor fresh;
+    const std::string empty = dir_ + "/empty.kdt";
+    ASSERT_TRUE(fresh.SaveTo(empty));
+    EXPECT_EQ(ReadAll(empty), Bytes(0x7000, 0));
+}
+
+TEST_F(RegisterWindow, ToolBarsFollowTheWindowAndTheirCommands)
+{
+    CDocRegisterEditor* doc = Open(Write("bars.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    EXPECT_TRUE(f->IsToolBarVisible(139));
+    EXPECT_TRUE(f->IsToolBarVisible(141));
+    ASSERT_TRUE(f->RunCommand(32999));
+    EXPECT_FALSE(f->IsToolBarVisible(141));
+    EXPECT_EQ(f->ToolBarWanted(141), 0);
+    ASSERT_TRUE(f->RunCommand(32999));
+    EXPECT_TRUE(f->IsToolBarVisible(141));
+    app_->MainFrame()->MdiArea()->closeAllSubWindows();
+    Pump();
+    EXPECT_FALSE(f->IsToolBarVisible(139)) << "the bars go with the window";
+    EXPECT_FALSE(f->IsToolBarVisible(141));
+}
+
+TEST_F(RegisterWindow, ShortFileFillsOnlyItsLength)
+{
+    Bytes shortFile(100, 0x11);
+    CDocRegisterEditor* doc = Open(Write("short.kdt", shortFile));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Image()[99], 0x11);
+    EXPECT_EQ(doc->Image()[100], 0x00);
+}
+
+TEST_F(RegisterWindow, KeysMouseAndWheelMoveCursorAndRows)
+{
+    CDocRegisterEditor* doc = Open(Write("keys.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    QWidget* vp = view->viewport();
+    const int cw = view->CharWidth();
+    const int lh = view->LineHeight();
+    ASSERT_GT(view->RowsPerPage(), 5);
+
+    SendKey(view, Qt::Key_Down);
+    SendKey(view, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 1);
+    EXPECT_EQ(view->CursorColumn(), 2);
+    SendKey(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 14335) << "the last word of an offline document";
+    EXPECT_EQ(view->CursorColumn(), 19);
+    EXPECT_GE(view->FirstRow() + view->RowsPerPage(), 14336) << "scrolled to the cursor";
+    SendKey(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 0);
+    EXPECT_EQ(view->FirstRow(), 0);
+
+    // A click on the header line or left of the bit columns moves nothing.
+    Click(vp, QPoint(5 * cw + 2 * cw * 4 + 2, lh / 2));
+    Click(vp, QPoint(2 * cw, lh * 3 + 2));
+    EXPECT_EQ(view->CursorRow(), 0);
+    EXPECT_EQ(view->CursorColumn(), 0);
+    Click(vp, QPoint(5 * cw + 2 * cw * 4 + 2, lh * 3 + 2));
+    EXPECT_EQ(view->CursorRow(), 2);
+    EXPECT_EQ(view->CursorColumn(), 4);
+
+    // Small wheel deltas add up; a notch scrolls two rows.
+    SendKey(view, Qt::Key_PageDown);
+    const int top = view->FirstRow();
+    ASSERT_GT(top, 4);
+    Wheel(vp, 40);
+    Wheel(vp, 40);
+    EXPECT_EQ(view->FirstRow(), top);
+    Wheel(vp, 40);
+    EXPECT_EQ(view->FirstRow(), top - 2);
+    Wheel(vp, -240);
+    EXPECT_EQ(view->FirstRow(), top + 2);
+
+    // Signed view, cursor on word 5 of row 10; back to the bit view: row 85, dcW.
+    KindButton("Signed decimal")->trigger();
+    view->SetCursor(5, 10);
+    KindButton("Bit")->trigger();
+    EXPECT_EQ(view->CursorRow(), 85);
+    EXPECT_EQ(view->CursorColumn(), 18);
+}
+
+TEST_F(RegisterWindow, JumpKeysAndTheJumpDialog)
+{
+    CDocRegisterEditor* doc = Open(Write("jump.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    SendKey(view, Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(view->CursorRow(), 6272);
+    EXPECT_EQ(view->FirstRow(), 6272) << "the area's row on top";
+    SendKey(view, Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 6656);
+
+    // Row R10 with the cursor on dcL: the dialog shows R10L; OK to column 8.
+    view->SetCursor(17, (0x3100 + 16) / 2);
+    platform::ScopedScriptedPrompt prompt;
+    std::string shown;
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CDlgRegisterJump*>(QApplication::activeModalWidget());
+        if (dlg == nullptr)
+            return;
+        shown = dlg->Edit()->text().toStdString();
+        dlg->Edit()->setText(QStringLiteral("Q#1"));
+        dlg->accept(); // illegal: refused, the dialog stays
+        refused = dlg->isVisible() && dlg->Edit()->text() == QLatin1String("Q#1");
+        dlg->Edit()->setText(shown.empty() ? QString() : QString::fromStdString(shown));
+        dlg->accept();
+    });
+    SendKey(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(shown, "R10L");
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{63329});
+    EXPECT_EQ(view->CursorRow(), (0x3100 + 16) / 2);
+    EXPECT_EQ(view->CursorColumn(), 8);
+
+    // UF7F in the hexadecimal view: row 1791, column 7.
+    KindButton("Hexa")->trigger();
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<CDlgRegisterJump*>(QApplication::activeModalWidget())) {
+            dlg->Edit()->setText(QStringLiteral("UF7F"));
+            dlg->accept();
+        }
+    });
+    SendKey(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->CursorRow(), 1791);
+    EXPECT_EQ(view->CursorColumn(), 7);
+}
+
+TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)
+{
+    const std::string path = Write("OLD.DAT", HandFile());
+    CDocRegisterEditor* doc = Open(path);
+    ASSERT_NE(doc, nullptr) << "the .dat type opened it";
+    EXPECT_TRUE(doc->IsDosFile());
+    doc->SetModifiedFlag(true);
+
+    std::string proposed;
+    CDocRegisterEditor::SaveAsDialog() = [&](const std::string& name) -> std::optional<std::string> {
+        proposed = name;
+        return std::nullopt; // Cancel
+    };
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdYes);
+    QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
+    sub->close();
+    Pump();
+    ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65410});
+    EXPECT_NE(prompt->Shown()[0].text.find(path), std::string::npos);
+    EXPECT_EQ(proposed, "OLD.kdt");
+    // Save As cancelled: the window stays, still modified.
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Yes and a save that fails: the window stays, the old path and flag kept.
+    CDocRegisterEditor::SaveAsDialog() = [&](const std::string&) -> std::optional<std::string> {
+        return dir_ + "/missing-folder/NEW.kdt";
+    };
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdOk);
+    sub->close();
+    Pump();
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->Path(), path);
+
+    // Yes and a good save: saved under the new name, the window closes.
+    const std::string saved = dir_ + "/OLD.kdt";
+    CDocRegisterEditor::SaveAsDialog() = [&](const std::string&) -> std::optional<std::string> { return saved; };
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    sub->close();
+    Pump();
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 0);
+    EXPECT_EQ(ReadAll(saved), HandFile());
+}
+
+} // namespace
+} // namespace korveld::tables::qt
+
+// The system's font configuration keeps a cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
