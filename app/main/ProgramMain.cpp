@@ -6,6 +6,8 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
+#include "project/qt/CCfrmProjectManager.h"
+#include "project/qt/CProjectDocument.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
@@ -54,8 +56,10 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
     {
         editor::qt::RegisterLadderTemplates();
         editor::qt::RegisterLadderOnlineOpeners();
+        project::qt::RegisterProjectTemplate();
         tables::qt::RegisterRegisterEditorTemplates();
         CKorveldApp application;
+        project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);
             if (atFirstIdle)
