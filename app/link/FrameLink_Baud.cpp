@@ -1,7 +1,8 @@
 // The baud rate change a connection with a requested rate runs after the
-// log-in (Configuration's baud rate setting): the identification read, the
-// model's limits, the rate code and speed bit writes in the order the
-// controller needs, then the reconnection at the new rate.
+// log-in (the baud rate items kBaud9600 ... set the rate, the next Connect
+// changes it): the identification read, the model's limits, the rate code
+// and speed bit writes in the order the controller needs, then the
+// reconnection at the new rate.
 
 #include "app/link/FrameLink.h"
 

@@ -1,7 +1,9 @@
-// The frame's online commands: PLC Run and Stop, Clear error (the walk over
-// the flagged rows, the backup clear of error 19, the Change I/O clear of
-// error 9), Change I/O, Clear user message, PLC link info (reading the link
-// and choosing a station) and the Area clear items; and their replies.
+// The frame's online commands and their replies: Run and Stop (kOpRun,
+// kOpStop), Clear error (kOpClearError: the walk over the flagged rows, the
+// backup clear of error 19, the Change I/O clear of error 9), Change I/O
+// (kOpChangeIo), Clear user message (kOpClearUserMessage), PLC link info
+// (kViewPlcLinkInfo: reading the link and choosing a station) and the Area
+// clear items (kAreaClearAll ... kAreaClearEio).
 
 #include "app/link/FrameLink.h"
 

@@ -1,5 +1,6 @@
-// The connect chain: Connect (opening the port, then the password state, the
-// log-in, link information and identification), Disconnect, the baud probe
+// The connect chain: Connect and Disconnect (kCommConnect, kCommDisconnect, the
+// automatic connection at start-up): opening the port, then the password
+// state, the log-in, link information and identification; the baud probe
 // when automatic negotiation is set, and the identification of the model from
 // the controller's text (status panes 1 and 2, the connected configuration).
 // The password steps are in FrameLink_Password.cpp, the baud change that a

@@ -1,6 +1,7 @@
 // Password: the password state asked after connecting, the log-in
-// (challenge and answer), Set password from the General option page (the
-// challenge may wait for the running status poll) and Delete ladder program.
+// (challenge and answer), and the General option page's password set (the
+// challenge may wait for the running status poll) and ladder delete
+// (Tool > Option, setPassword and deleteLadder of the page).
 
 #include "app/link/FrameLink.h"
 
