@@ -2,8 +2,8 @@
 
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
-#include "app/ExtendedIoTableFile.h"
-#include "app/LinkTableFile.h"
+#include "app/ExtendedIoTableModel.h"
+#include "app/LinkTableModel.h"
 #include "app/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDlgOnlineProgress.h"
@@ -144,7 +144,7 @@ std::unique_ptr<IExtendedIoDocument> CFrameOnlineHost::MakeExtendedIoDocument()
     // Without the table editor's own document the frame still reads and writes the file.
     if (OnlineOpeners().makeExtendedIo)
         return OnlineOpeners().makeExtendedIo();
-    return std::make_unique<ExtendedIoTableFile>();
+    return std::make_unique<ExtendedIoTableModel>();
 }
 
 std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
@@ -152,7 +152,7 @@ std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
     // Without the table editor's own model the frame still reads, checks and sends a file.
     if (OnlineOpeners().makeLinkTable)
         return OnlineOpeners().makeLinkTable(selector);
-    return std::make_unique<LinkTableFile>(selector);
+    return std::make_unique<LinkTableModel>(selector);
 }
 
 std::unique_ptr<ILadderOnlineDocument> CFrameOnlineHost::ActiveLadder()

@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/COnlineOperation.h"
 #include "app/ControllingChannel.h"
-#include "app/ExtendedIoTableFile.h"
+#include "app/ExtendedIoTableModel.h"
 #include "app/TransferProgramCheck.h"
 #include "app/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -139,7 +139,7 @@ std::unique_ptr<IExtendedIoDocument> CFrameTransferHost::MakeExtendedIoDocument(
     // Without the table editor's own document the frame still reads and writes the file.
     if (OnlineOpeners().makeExtendedIo)
         return OnlineOpeners().makeExtendedIo();
-    return std::make_unique<ExtendedIoTableFile>();
+    return std::make_unique<ExtendedIoTableModel>();
 }
 
 void CFrameTransferHost::After(int ms, std::function<void()> fn)
