@@ -6,6 +6,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
+#include "tables/qt/LinkTableWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -53,6 +54,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
     {
         editor::qt::RegisterLadderTemplates();
         editor::qt::RegisterLadderOnlineOpeners();
+        tables::qt::RegisterLinkTableTemplates();
+        tables::qt::RegisterLinkTableOnlineOpeners();
         CKorveldApp application;
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);

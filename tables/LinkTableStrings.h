@@ -1,0 +1,39 @@
+#pragma once
+// String-table ids of the link table editor's texts.
+
+#include <cstdint>
+
+namespace korveld::tables::str {
+
+inline constexpr std::uint32_t kLinkOnlineTitle = 64709; // "Link table [online]"
+inline constexpr std::uint32_t kLinkDataTooLarge = 65470;
+inline constexpr std::uint32_t kLinkInputSource = 65471;
+inline constexpr std::uint32_t kLinkInputDest = 65472;
+inline constexpr std::uint32_t kLinkCloseTooLarge = 65473;
+inline constexpr std::uint32_t kLinkCloseNoSource = 65474;
+inline constexpr std::uint32_t kLinkCloseNoDest = 65475;
+inline constexpr std::uint32_t kLinkOldFormat = 65476;
+inline constexpr std::uint32_t kLinkSpecifyPlc = 65477;
+inline constexpr std::uint32_t kLinkSpecifyAddress = 65478;
+inline constexpr std::uint32_t kLinkPlcIllegal = 65479;
+inline constexpr std::uint32_t kLinkTransferFrom = 65480;
+inline constexpr std::uint32_t kLinkTransferTo = 65481;
+inline constexpr std::uint32_t kLinkPlcNumber = 65482;
+inline constexpr std::uint32_t kLinkAddress = 65483;
+inline constexpr std::uint32_t kLinkDeleteLine = 65484;
+inline constexpr std::uint32_t kLinkCannotFindAddress = 65485;
+inline constexpr std::uint32_t kLinkCannotFindPlc = 65486;
+inline constexpr std::uint32_t kLinkFileDamaged = 65487;
+inline constexpr std::uint32_t kLinkFilter = 65488;
+inline constexpr std::uint32_t kLinkInputCaption = 65489;
+inline constexpr std::uint32_t kLinkInputPlcLabel = 65490;
+inline constexpr std::uint32_t kLinkInputAddressLabel = 65491;
+inline constexpr std::uint32_t kLinkDefaultName = 65492;
+inline constexpr std::uint32_t kIllegalAddress = 63329;   // "Illegal address is specified."
+inline constexpr std::uint32_t kReload = 65205;           // "Reload?"
+inline constexpr std::uint32_t kWriteToPlc = 65206;       // "Write to PLC?"
+inline constexpr std::uint32_t kSaveChange = 65421;       // " Save change in ...?"
+inline constexpr std::uint32_t kSaveFailed = 65422;
+inline constexpr std::uint32_t kCannotOpenFile = 63339;   // "Cannot open file."
+
+} // namespace korveld::tables::str
