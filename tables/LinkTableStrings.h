@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kLinkSpecifySearch = 65493;
 inline constexpr std::uint32_t kLinkSpecifyReplaced = 65494;
 inline constexpr std::uint32_t kLinkReplacedItems = 65495;
 inline constexpr std::uint32_t kLinkSpecifyInteger = 65496;
+inline constexpr std::uint32_t kLinkPageTooSmall = 65497;
 inline constexpr std::uint32_t kIllegalAddress = 63329;   // "Illegal address is specified."
 inline constexpr std::uint32_t kReload = 65205;           // "Reload?"
 inline constexpr std::uint32_t kWriteToPlc = 65206;       // "Write to PLC?"
