@@ -4,13 +4,20 @@
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
+#include "tables/LinkTableReplace.h"
 #include "tables/qt/CDlgLinkTableInput.h"
+#include "tables/qt/CDlgLinkTableJump.h"
+#include "tables/qt/CDlgLinkTableReplace.h"
+#include "tables/qt/CDlgLinkTableSearch.h"
+#include "tables/qt/CLinkTablePrint.h"
 #include "tables/qt/CDocLinkTableEditor.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFontDatabase>
 #include <algorithm>
 
@@ -255,7 +262,8 @@ bool CViewLinkTableEditor::event(QEvent* e)
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->modifiers() & Qt::ControlModifier) != 0 &&
-            (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S)) {
+            (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S || k->key() == Qt::Key_F ||
+             k->key() == Qt::Key_H || k->key() == Qt::Key_G || k->key() == Qt::Key_P)) {
             e->accept();
             return true;
         }
@@ -312,6 +320,31 @@ void CViewLinkTableEditor::keyPressEvent(QKeyEvent* e)
         if (ctrl)
             InsertLine();
         return;
+    case Qt::Key_F:
+        if (ctrl) {
+            OnSearch();
+            return;
+        }
+        break;
+    case Qt::Key_F3: Search((e->modifiers() & Qt::ShiftModifier) == 0); return;
+    case Qt::Key_H:
+        if (ctrl) {
+            OnReplace();
+            return;
+        }
+        break;
+    case Qt::Key_G:
+        if (ctrl) {
+            OnJump();
+            return;
+        }
+        break;
+    case Qt::Key_P:
+        if (ctrl) {
+            OnPrint();
+            return;
+        }
+        break;
     case Qt::Key_S:
         if (ctrl) {
             (void)doc_.OnFileSave();
@@ -377,5 +410,74 @@ void CViewLinkTableEditor::DeleteLine()
 }
 
 void CViewLinkTableEditor::InsertLine() { doc_.InsertLine(cursor_.line); }
+
+void CViewLinkTableEditor::OnSearch()
+{
+    CDlgLinkTableSearch dlg(this);
+    dlg.SetSelector(doc_.GetSelector());
+    dlg.SetData(searchText_, searchKind_, searchDirection_);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    searchText_ = dlg.Text();
+    searchKind_ = dlg.Kind();
+    searchDirection_ = dlg.Direction();
+    Search(searchDirection_ == 1);
+}
+
+void CViewLinkTableEditor::Search(bool forward)
+{
+    if (searchText_.empty()) {
+        OnSearch();
+        return;
+    }
+    LinkCell cell{cursor_.column + (forward ? 1 : -1), cursor_.line};
+    bool found;
+    if (searchKind_ == 1) {
+        found = doc_.FindAddress(searchText_, cell, forward);
+    } else {
+        std::int32_t value = 0;
+        found = ParsePlcNumberText(searchText_, doc_.GetSelector(), value) &&
+                doc_.Table().FindPlcNumber(value, cell, forward);
+    }
+    if (!found) {
+        (void)platform::ShowMessage(searchKind_ == 1 ? str::kLinkCannotFindAddress : str::kLinkCannotFindPlc);
+        return;
+    }
+    MoveCursor(cell.column, cell.line);
+    EnsureCursorVisible();
+    update();
+}
+
+void CViewLinkTableEditor::OnReplace()
+{
+    CDlgLinkTableReplace dlg(*this, this);
+    dlg.SetData(replaceCondition_, replaceSearch_, replaceText_);
+    dlg.exec();
+    replaceCondition_ = dlg.Condition();
+    replaceSearch_ = dlg.SearchText();
+    replaceText_ = dlg.ReplacingText();
+}
+
+void CViewLinkTableEditor::OnJump()
+{
+    CDlgLinkTableJump dlg(this);
+    dlg.SetLimits(doc_.Table().GetLineCount() - 1, doc_.Table().GetColumnCount() / 2 - 1);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    MoveCursor(2 * dlg.Entry(), dlg.Line());
+    EnsureCursorVisible();
+    update();
+}
+
+void CViewLinkTableEditor::OnPrint()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CLinkTablePrint print;
+    if (print.Prepare(printer, doc_.Table(), LinkPrintSettings{}))
+        (void)print.Print(printer, doc_.Table(), doc_.Title());
+}
 
 } // namespace korveld::tables::qt

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 namespace korveld::tables::qt {
 
@@ -33,6 +34,13 @@ public:
     void DeleteEntry();
     void DeleteLine();
     void InsertLine();
+    // Edit > Search, Search next / previous, Replace and Jump.
+    void OnSearch();
+    void Search(bool forward);
+    void OnReplace();
+    void OnJump();
+    // File > Print: the print dialog, then the pages.
+    void OnPrint();
 
     // Geometry of the last layout.
     [[nodiscard]] int LineHeight() const { return charHeight_ + 6; }
@@ -64,6 +72,11 @@ private:
     LinkCell cursor_;
     int visibleColumns_ = 1;
     int visibleLines_ = 1;
+    std::string searchText_;
+    int searchKind_ = 0;
+    int searchDirection_ = 1;
+    int replaceCondition_ = 0;
+    std::string replaceSearch_, replaceText_;
 };
 
 } // namespace korveld::tables::qt
