@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 namespace korveld::tables {
 
@@ -26,6 +25,31 @@ void CExtendedIoTable::SetEntry(std::size_t i, int value)
         slots_[i] = value == 1 ? 1 : 0;
 }
 
+std::size_t CExtendedIoTable::ParseEntries(std::string_view text, Slots& entries)
+{
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (count < kEntries && at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const auto first = line.find_first_not_of(" \t\r\v\f");
+        if (first == std::string_view::npos)
+            continue;
+        const auto last = line.find_last_not_of(" \t\r\v\f");
+        std::string word(line.substr(first, last - first + 1));
+        for (char& c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (word == "IO")
+            entries[count++] = 1;
+        else if (word == "XY")
+            entries[count++] = 0;
+    }
+    return count;
+}
+
 bool CExtendedIoTable::ReadEntries(const std::string& path, Slots& entries, std::size_t& count)
 {
     count = 0;
@@ -34,21 +58,7 @@ bool CExtendedIoTable::ReadEntries(const std::string& path, Slots& entries, std:
     const auto bytes = platform::ReadRegularFile(path, 1u << 20);
     if (!bytes)
         return false;
-    std::istringstream in(std::string(bytes->begin(), bytes->end()));
-    std::string line;
-    while (count < kEntries && std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t\r\v\f");
-        if (first == std::string::npos)
-            continue;
-        const auto last = line.find_last_not_of(" \t\r\v\f");
-        std::string word = line.substr(first, last - first + 1);
-        for (char& c : word)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (word == "IO")
-            entries[count++] = 1;
-        else if (word == "XY")
-            entries[count++] = 0;
-    }
+    count = ParseEntries(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), entries);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korveld::tables {
 
@@ -35,6 +36,9 @@ public:
     // True when the file is readable and its entry i is I/O exactly where byte
     // i is 1; a file that cannot be read never agrees.
     [[nodiscard]] static bool CompareTableFile(const std::string& path, const std::uint8_t (&bytes)[kEntries]);
+
+    // The entries of an .eio text, in order, and their number (at most 16).
+    static std::size_t ParseEntries(std::string_view text, Slots& entries);
 
 private:
     // The file's entries and their number; false when it cannot be read.
