@@ -43,6 +43,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -326,6 +327,25 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
         ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{changed ? app::kIdsLinkDiffers : app::kIdsVerified});
     }
+
+    // Closing the modified window asks to write (Cancel the default); Yes
+    // writes the table, and the window goes once it is written.
+    int half = 0;
+    ASSERT_EQ(doc->SetEntryTexts({0, 1}, "3E", "V000", half), 0);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    QPointer<QMdiSubWindow> guard(sub);
+    sub->close();
+    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_GE(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].stringId, 65206u);
+    EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
+    Words closing = edited;
+    closing[7] = 0x003E;
+    Bytes closed = HighFirst(closing);
+    closed.resize(33792, 0);
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), closed);
+    EXPECT_EQ(app::Online().linkTableDoc, nullptr) << "the online document is gone with its window";
 }
 
 TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
