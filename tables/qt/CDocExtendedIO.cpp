@@ -44,7 +44,7 @@ QWidget* CDocExtendedIO::CreateView(QWidget* parent)
 void CDocExtendedIO::SetOnlineData(const std::uint8_t (&bytes)[16])
 {
     table_.SetFromBytes(bytes);
-    SetTitle(std::string(res::LoadString(64710)));
+    SetTitle(std::string(res::LoadString(str::kEioOnlineTitle)));
     online_ = true;
     app::Online().extendedIoDoc = this;
     modified_ = false;
@@ -72,7 +72,7 @@ bool CDocExtendedIO::OnFileSave()
             chosen = chooseSaveFile(proposed);
         } else {
             const QString p = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(proposed),
-                                                           QStringLiteral("Extend io table (*.eio)"));
+                                                           QString::fromUtf8(res::LoadString(str::kEioFilter).data(), static_cast<qsizetype>(res::LoadString(str::kEioFilter).size())));
             if (!p.isEmpty())
                 chosen = p.toStdString();
         }

@@ -211,7 +211,7 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         chosen = chooseSaveFile(proposed);
     } else {
         const QString p = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(proposed),
-                                                       QStringLiteral("Link table (*.klk)"));
+                                                       QString::fromUtf8(res::LoadString(str::kLinkFilter).data(), static_cast<qsizetype>(res::LoadString(str::kLinkFilter).size())).section(QLatin1Char('|'), 0, 0));
         if (!p.isEmpty())
             chosen = p.toStdString();
     }
@@ -223,7 +223,7 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         return false;
     SetPathName(*chosen, true);
     if (IsOnline())
-        SetTitle(AfterLastSeparator(*chosen).substr(0, 16) + " [online]");
+        SetTitle(AfterLastSeparator(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
     else
         SetTitle(AfterLastSeparator(*chosen));
     if (view_ && view_->window())

@@ -1,5 +1,7 @@
 #include "tables/qt/CViewExtendedIO.h"
 
+#include "res/StringTable.h"
+#include "tables/LinkTableStrings.h"
 #include "tables/qt/CDocExtendedIO.h"
 
 #include <QButtonGroup>
@@ -11,6 +13,15 @@
 #include <QRadioButton>
 
 namespace korveld::tables::qt {
+namespace {
+
+QString T(std::uint32_t id)
+{
+    const auto s = res::LoadString(id);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
 
 CViewExtendedIO::CViewExtendedIO(CDocExtendedIO& doc, QWidget* parent) : QWidget(parent), doc_(doc)
 {
@@ -19,8 +30,8 @@ CViewExtendedIO::CViewExtendedIO(CDocExtendedIO& doc, QWidget* parent) : QWidget
         auto* box = new QGroupBox(this);
         auto* row = new QHBoxLayout(box);
         row->addWidget(new QLabel(QString::number(i, 16).toUpper(), box));
-        xy_[static_cast<std::size_t>(i)] = new QRadioButton(QStringLiteral("X/Y/Z/n"), box);
-        io_[static_cast<std::size_t>(i)] = new QRadioButton(QStringLiteral("I/O"), box);
+        xy_[static_cast<std::size_t>(i)] = new QRadioButton(T(str::kEioXy), box);
+        io_[static_cast<std::size_t>(i)] = new QRadioButton(T(str::kEioIo), box);
         auto* group = new QButtonGroup(box);
         group->addButton(xy_[static_cast<std::size_t>(i)], 0);
         group->addButton(io_[static_cast<std::size_t>(i)], 1);

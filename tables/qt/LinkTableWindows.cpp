@@ -129,7 +129,7 @@ CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 
 CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame)
 {
-    auto* doc = OpenWindow<CDocExtendedIO>(frame, ExtendedIoTemplate(), std::string(res::LoadString(64710)));
+    auto* doc = OpenWindow<CDocExtendedIO>(frame, ExtendedIoTemplate(), std::string(res::LoadString(str::kEioOnlineTitle)));
     if (doc != nullptr)
         app::Online().extendedIoDoc = doc;
     return doc;
