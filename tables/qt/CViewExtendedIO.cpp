@@ -3,6 +3,7 @@
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/LinkTableWindows.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -54,6 +55,18 @@ void CViewExtendedIO::Refresh()
     for (std::size_t i = 0; i < 16; ++i)
         (doc_.Table().Entry(i) == 1 ? io_[i] : xy_[i])->setChecked(true);
     refreshing_ = false;
+}
+
+void CViewExtendedIO::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    ShowEditorToolBar(this, 156);
+}
+
+void CViewExtendedIO::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    ShowEditorToolBar(this, 156);
 }
 
 bool CViewExtendedIO::event(QEvent* e)

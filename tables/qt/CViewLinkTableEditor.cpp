@@ -11,6 +11,7 @@
 #include "tables/qt/CDlgLinkTableSearch.h"
 #include "tables/qt/CLinkTablePrint.h"
 #include "tables/qt/CDocLinkTableEditor.h"
+#include "tables/qt/LinkTableWindows.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -253,6 +254,18 @@ void CViewLinkTableEditor::wheelEvent(QWheelEvent* e)
     origin_.line += e->angleDelta().y() > 0 ? -3 : 3;
     ClampOrigin();
     update();
+}
+
+void CViewLinkTableEditor::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    ShowEditorToolBar(this, 144);
+}
+
+void CViewLinkTableEditor::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    ShowEditorToolBar(this, 144);
 }
 
 bool CViewLinkTableEditor::event(QEvent* e)

@@ -3,6 +3,10 @@
 // their document templates (.klk, .lnk, .eio) and the online window openers
 // the main frame calls after reading the controller's tables.
 
+#include <cstdint>
+
+class QWidget;
+
 namespace korveld::app {
 class CMfrmKorveld;
 }
@@ -19,5 +23,9 @@ void RegisterLinkTableOnlineOpeners();
 CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame);
 // A new online extended I/O window; the frame fills it.
 CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame);
+
+// On a window's activation: the other editors' tool bars go, and its own
+// bar shows when the user wants it and it is hidden.
+void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar);
 
 } // namespace korveld::tables::qt

@@ -219,6 +219,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetPlcKind(), 7);
 
+    frame->ToolBarWanted(144) = 1;
     platform::ScopedScriptedPrompt prompt;
     // F10: no online window yet, so the controller's table is read into a new one.
     EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
@@ -228,6 +229,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(sub->windowTitle().toStdString(), "Link table [online]");
     EXPECT_TRUE(doc->IsOnline());
     EXPECT_EQ(app::Online().linkTableDoc, doc);
+    EXPECT_TRUE(frame->IsToolBarVisible(144)) << "the link table editor's bar with its window";
     std::string plc, address;
     doc->Table().GetEntryTexts({5, 0}, plc, address);
     EXPECT_EQ(plc + " " + address, "3F M000");
