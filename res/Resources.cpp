@@ -64,7 +64,7 @@ constexpr MenuEntry kMainMenu[] = {
     {0, "&Tool", 0},
     {1, "&Ladder editor\tF8", kToolLadder},
     {1, "&Register editor\tF9", kToolRegister},
-    {1, "Lin&k table editor", kToolLinkTable},
+    {1, "Lin&k table editor\tF10", kToolLinkTable},
     {1, "Remote &I/O table editor", kToolRioTable},
     {1, "&File register editor\tF12", kToolFileRegister},
     {1, "Extend I/O table set &editor\tShift+F8", kToolExtendedIo},

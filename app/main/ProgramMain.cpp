@@ -9,6 +9,7 @@
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CProjectDocument.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/LinkTableWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -58,6 +59,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         editor::qt::RegisterLadderOnlineOpeners();
         project::qt::RegisterProjectTemplate();
         tables::qt::RegisterRegisterEditorTemplates();
+        tables::qt::RegisterLinkTableTemplates();
+        tables::qt::RegisterLinkTableOnlineOpeners();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

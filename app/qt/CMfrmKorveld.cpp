@@ -6,7 +6,9 @@
 #include "app/startup/LadderEditorSettings.h"
 #include "app/startup/RecentFileList.h"
 #include "app/link/RequestWait.h"
+#include "app/online/OnlineHost.h"
 #include "app/qt/CChildFrame.h"
+#include "app/qt/CDocument.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
 #include "app/link/qt/CDlgConfiguration.h"
@@ -226,6 +228,8 @@ void CMfrmKorveld::InstallOnlineCommands()
     });
     SetCommandHandler(kCommOption, [this] { OnCommOption(); });
     SetCommandHandler(kToolOption, [this] { OnToolOption(); });
+    SetCommandHandler(kToolLinkTable, [this] { OnToolOnlineTable(2); });
+    SetCommandHandler(kToolExtendedIo, [this] { OnToolOnlineTable(5); });
     if (onlineCommands)
         onlineCommands(*this);
 }
@@ -284,6 +288,27 @@ void CMfrmKorveld::OnCommOption()
     IdentifyPlcModel();
     if (code == kConfigurationConnect)
         link_->OnConnect();
+}
+
+void CMfrmKorveld::OnToolOnlineTable(int kind)
+{
+    // One online window per table: a second press brings it to the front
+    // instead of reading the controller again.
+    const OnlineDocuments& docs = korveld::app::Online();
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(sub);
+        CDocument* doc = child == nullptr ? nullptr : child->Document();
+        if (doc == nullptr)
+            continue;
+        const bool match = kind == 2 ? docs.linkTableDoc != nullptr && dynamic_cast<ILinkTableDocument*>(doc) == docs.linkTableDoc
+                                     : docs.extendedIoDoc != nullptr && dynamic_cast<IExtendedIoDocument*>(doc) == docs.extendedIoDoc;
+        if (match) {
+            mdi_->setActiveSubWindow(sub);
+            sub->raise();
+            return;
+        }
+    }
+    (void)platform::PostMessage(Target(), 0x1408, static_cast<std::uint64_t>(kind), 0);
 }
 
 void CMfrmKorveld::OnToolOption()

@@ -203,6 +203,8 @@ public:
     // Communication > Option and Tool > Option.
     void OnCommOption();
     void OnToolOption();
+    // Tool > Link table editor (2) and Extended I/O table set editor (5).
+    void OnToolOnlineTable(int kind);
     [[nodiscard]] CDlgOptionPropPageGeneral* GeneralPage() const { return generalPage_; }
     // Indirect register monitor windows open (they count themselves).
     int& IndirectMonitorCount() { return indirectMonitors_; }

@@ -2,8 +2,8 @@
 
 #include "app/online/COnlineOperation.h"
 #include "app/shell/ControllingChannel.h"
-#include "app/transfer/ExtendedIoTableFile.h"
-#include "app/transfer/LinkTableFile.h"
+#include "app/transfer/ExtendedIoTableModel.h"
+#include "app/transfer/LinkTableModel.h"
 #include "app/transfer/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -148,7 +148,7 @@ std::unique_ptr<IExtendedIoDocument> CFrameOnlineHost::MakeExtendedIoDocument()
     // Without the table editor's own document the frame still reads and writes the file.
     if (OnlineOpeners().makeExtendedIo)
         return OnlineOpeners().makeExtendedIo();
-    return std::make_unique<ExtendedIoTableFile>();
+    return std::make_unique<ExtendedIoTableModel>();
 }
 
 std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
@@ -156,7 +156,7 @@ std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
     // Without the table editor's own model the frame still reads, checks and sends a file.
     if (OnlineOpeners().makeLinkTable)
         return OnlineOpeners().makeLinkTable(selector);
-    return std::make_unique<LinkTableFile>(selector);
+    return std::make_unique<LinkTableModel>(selector);
 }
 
 std::unique_ptr<ILadderOnlineDocument> CFrameOnlineHost::ActiveLadder()
