@@ -13,9 +13,6 @@ namespace korveld::editor {
 
 namespace {
 
-// Line numbers are kept in 16 bits by the jump and search positions; a paste
-// that would go past them is refused.
-constexpr std::int32_t kMaxProgramLines = 65535;
 constexpr std::uint32_t kCannotPastePairCoils = 65582;
 constexpr std::uint32_t kCannotPasteSize = 65583;
 constexpr std::uint32_t kCannotPastePastEnd = 65584;
@@ -55,6 +52,18 @@ void CLadderViewCore::OnEditCut()
     OnEditDeleteLine();
 }
 
+// Line numbers are kept in 16 bits by the jump and search positions; a paste
+// that would go past them is refused, and the END line stays the last.
+std::uint32_t CLadderViewCore::PasteRefusal(std::int32_t lineCount, std::int32_t clipLines, std::int32_t replaced,
+                                            std::int32_t at)
+{
+    if (at < 0 || at > lineCount - 1)
+        return kCannotPastePastEnd;
+    if (static_cast<std::int64_t>(lineCount) + clipLines - replaced > kMaxProgramLines)
+        return kCannotPasteSize;
+    return 0;
+}
+
 bool CLadderViewCore::OnEditPaste()
 {
     const std::int32_t clip = ladder::CLadderClipboard::Global().GetSize();
@@ -64,14 +73,7 @@ bool CLadderViewCore::OnEditPaste()
     const auto [first, last] = SelectedLines();
     const int count = selected ? last - first + 1 : 0;
     const int at = selected ? std::max(anchor_, end_) : cursorLine_;
-    const std::int32_t lines = doc_.GetLineCount();
-    // The END line stays the last: nothing goes in after it.
-    std::uint32_t refusal = 0;
-    if (at < 0 || at > lines - 1)
-        refusal = kCannotPastePastEnd;
-    else if (static_cast<std::int64_t>(lines) + clip - count > kMaxProgramLines)
-        refusal = kCannotPasteSize;
-    if (refusal != 0) {
+    if (const std::uint32_t refusal = PasteRefusal(doc_.GetLineCount(), clip, count, at); refusal != 0) {
         host_.SetStatusText(refusal);
         host_.ShowInformation(refusal);
         return false;

@@ -368,8 +368,13 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         auto* a = new QAction(t, this);
         a->setObjectName(QStringLiteral("cmd%1").arg(e.command));
         a->setData(static_cast<uint>(e.command));
-        if (!shortcut.isEmpty())
+        if (shortcut.contains(QStringLiteral("Enter"))) {
+            // Enter names both Enter keys, the main keyboard's and the keypad's.
+            a->setShortcuts({QKeySequence(shortcut),
+                             QKeySequence(QString(shortcut).replace(QStringLiteral("Enter"), QStringLiteral("Return")))});
+        } else if (!shortcut.isEmpty()) {
             a->setShortcut(QKeySequence(shortcut));
+        }
         a->setIcon(CommandIcon(style(), e.command));
         a->setIconVisibleInMenu(false);
         const std::uint32_t id = e.command;

@@ -485,6 +485,25 @@ TEST_F(LadderMenuWindow, ADeviceCommentEnteredThroughTheMenuShowsInTheDrawing)
     ladder::CRecordingCanvas canvas(view->Core().Measure().TextMetrics());
     view->Core().Paint(canvas);
     EXPECT_NE(canvas.FindText("Go"), nullptr);
+    // Ctrl+Enter (the main keyboard's): the circuit comment of the cursor line.
+    bool circuitRan = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CDlgLadInputComment*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->Edit()->setText(QStringLiteral("Pump"));
+        dlg->accept();
+        circuitRan = true;
+    });
+    // The closed dialog gave the window back (the offscreen platform does not).
+    QApplication::setActiveWindow(Frame());
+    view->setFocus();
+    Key(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(circuitRan);
+    std::string circuitComment;
+    doc->Ladder().GetCircuitComment(circuitComment, 0);
+    EXPECT_EQ(circuitComment, "Pump");
+    EXPECT_EQ(doc->Ladder().GetLineCount(), 3); // no LF on the way
+
     // Hidden again, the drawing has no comment.
     Pick(cmd::kViewComment);
     ladder::CRecordingCanvas hidden(view->Core().Measure().TextMetrics());
