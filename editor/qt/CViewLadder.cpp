@@ -3,6 +3,7 @@
 #include "app/startup/AppSettings.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/transfer/FrameTransfer.h"
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CDlgLadInputCoil.h"
@@ -160,6 +161,20 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                 ui.enabled = v != nullptr && (id != cmd::kOperationWriteToPlc || v->Doc().IsOnline());
                 return ui;
             });
+
+    // File > Transfer (Ctrl+T) of the ladder window: the Transfer dialog,
+    // while the controller is reachable.
+    frame.SetCommandHandler(
+        cmd::kFileTransferLadder,
+        [f] {
+            if (ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0))
+                f->Transfer().OnFileTransfer();
+        },
+        [f] {
+            app::CommandUi ui;
+            ui.enabled = ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0);
+            return ui;
+        });
 
     // View > Tool bar > Ladder editor [Usual] and [Edit]: shown or hidden,
     // and remembered in the main frame.

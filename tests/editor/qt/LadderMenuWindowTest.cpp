@@ -245,17 +245,17 @@ TEST_F(LadderMenuWindow, TheWindowsMenuReplacesTheMainMenuExceptInRunModeTwo)
     }
 }
 
-TEST_F(LadderMenuWindow, EveryLadderItemHasAHandlerOrIsAMonitorCommandStillToCome)
+TEST_F(LadderMenuWindow, NoMainMenuCommandIsLostAndTheToolBarsCarryTheirButtons)
 {
     Start({});
     ASSERT_NE(Open("all.ksq", test::TwoCircuitImage()), nullptr);
-    // Without a handler an item stays greyed; these wait for their editors.
-    const std::set<std::uint32_t> waiting = {32831};
-    for (const auto& e : res::LadderMenu()) {
-        if (e.command == 0 || waiting.count(e.command) != 0)
-            continue;
-        ASSERT_NE(Item(e.command), nullptr) << e.command;
-    }
+    for (const auto& e : res::LadderMenu())
+        if (e.command != 0)
+            ASSERT_NE(Item(e.command), nullptr) << e.command;
+    // Nothing of the main menu is lost while the ladder window is active.
+    for (const auto& e : res::MainMenu())
+        if (e.command != 0 && e.command != res::cmd::kFileTransfer) // the window's own Transfer stands for it
+            EXPECT_NE(Item(e.command), nullptr) << "main menu command " << e.command;
     // The tool bars carry their buttons.
     for (std::uint32_t bar : {136u, 137u, 138u}) {
         EXPECT_FALSE(Frame()->GetToolBar(bar)->actions().isEmpty()) << bar;
