@@ -371,6 +371,20 @@ TEST_F(LadderMenuWindow, TheContextMenuGreysWhatTheCursorAndSelectionRuleOut)
     rightClick(2);
     EXPECT_FALSE(view->Core().HasSelection());
     EXPECT_TRUE(greyed.contains(QStringLiteral("popup57634")));
+
+    // Run mode 2: the right button moves the cursor and shows no menu.
+    Start({"/MD:2"});
+    doc = Open("popup2.ksq", test::TwoCircuitImage());
+    ASSERT_NE(doc, nullptr);
+    view = doc->View();
+    bool shown = false;
+    view->onContextMenu = [&](QMenu& menu) {
+        shown = true;
+        menu.close();
+    };
+    rightClick(1);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(view->Core().CursorLine(), 1);
 }
 
 TEST_F(LadderMenuWindow, DragSelectsLinesAndScrollsWhileOutsideTheWindow)
