@@ -471,6 +471,14 @@ TEST_F(LadderMenuWindow, CopyAndPasteThreeLinesThenDeleteACircuit)
     Pick(cmd::kEditDeleteCircuit);
     EXPECT_EQ(circuitsOf(), circuits - 1);
     EXPECT_EQ(doc->Ladder().GetLineCount(), 6);
+
+    // Ctrl+X of two lines: gone and on the clipboard; one undo brings them back.
+    core.SetSelection(0, 2);
+    Key(view, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(doc->Ladder().GetLineCount(), 4);
+    EXPECT_EQ(ladder::CLadderClipboard::Global().GetSize(), 2);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc->Ladder().GetLineCount(), 6);
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
