@@ -613,6 +613,11 @@ void CViewLadder::contextMenuEvent(QContextMenuEvent* event)
     state.monitoring = doc_.IsMonitoring();
     state.transferAllowed = f != nullptr && f->IsCommandEnabled(0, 1, 0);
     state.dosProgram = doc_.IsDosProgramPath();
+    if (state.monitoring) {
+        monitor_->RefreshCursorItem();
+        state.monitorItemKind = MonitorItemKind();
+        state.monitorItemAddresses = static_cast<int>(monitor_->ItemAddresses().size());
+    }
     const std::vector<std::uint32_t> grey = core_->ContextMenuGreyed(inSelection, state);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("LadderContextMenu"));
