@@ -257,6 +257,8 @@ void CTreeViewProject::OnSelChanged()
         d.SetAddFilterIndex(1);
     }
     d.UpdateAllViews(this);
+    if (app::CMfrmKorveld* f = FrameOf(this))
+        RefreshProjectToolBar(*f);
 }
 
 void CTreeViewProject::RefreshFolderImages()

@@ -144,8 +144,23 @@ void InstallProjectToolBar(app::CMfrmKorveld& frame)
     }
 }
 
+void RefreshProjectToolBar(app::CMfrmKorveld& frame)
+{
+    QToolBar* bar = frame.GetToolBar(kProjectToolBar);
+    if (bar == nullptr || bar == frame.GetToolBar(0))
+        return;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const auto id = a->objectName().mid(QStringLiteral("projectButton").size()).toUInt();
+        const auto update = frame.Handler(id).second;
+        a->setEnabled(!update || update().enabled);
+    }
+}
+
 void ShowProjectToolBar(app::CMfrmKorveld& frame)
 {
+    RefreshProjectToolBar(frame);
     for (std::uint32_t id : kOtherToolBars)
         if (frame.IsToolBarVisible(id))
             frame.ShowToolBar(id, false);

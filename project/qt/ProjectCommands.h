@@ -44,6 +44,9 @@ void InstallProjectToolBar(app::CMfrmKorveld& frame);
 // Activation: every other editor's and monitor's bar hidden, the project
 // bar shown when the frame remembers it as wanted.
 void ShowProjectToolBar(app::CMfrmKorveld& frame);
+// The buttons' enabled state from their commands' rules (the bar has no
+// idle update of its own).
+void RefreshProjectToolBar(app::CMfrmKorveld& frame);
 // Focus that moved into the project bar: the bar is hidden and no longer wanted.
 void OnProjectViewFocusLost(app::CMfrmKorveld& frame, const QWidget* to);
 

@@ -320,6 +320,8 @@ TEST_F(ProjectWindow, ToolBarFollowsTheWindowAndRunsTheProjectCommands)
     auto [run, update] = f->Handler(cmd::kStartEditor);
     ASSERT_TRUE(update);
     EXPECT_FALSE(update().enabled);
+    EXPECT_FALSE(bar->actions()[6]->isEnabled()) << "the Delete button follows the selection";
+    EXPECT_TRUE(bar->actions()[5]->isEnabled());
 
     // View > Tool bar > Project manager hides it and remembers that; a later
     // activation leaves it hidden; the second toggle brings it back.
@@ -436,7 +438,7 @@ TEST_F(ProjectWindow, TreeShowsItsOwnPicturesByFolderAndKind)
 
 // File > Export to memory card of a project: the folder chooser comes with
 // its title; cancelled there, nothing is asked, copied or remembered.
-TEST_F(ProjectWindow, ExportCancelledAtTheFolderChooserTouchesNothing)
+TEST_F(ProjectWindow, ExportStopsAtTheChooserOrAsksForThePlcFolderAtTheCardsRoot)
 {
     const auto& t = tree_;
     WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
@@ -464,6 +466,18 @@ TEST_F(ProjectWindow, ExportCancelledAtTheFolderChooserTouchesNothing)
     EXPECT_EQ(title, QStringLiteral("Please select memory card drive."));
     EXPECT_TRUE(prompt->Shown().empty());
     EXPECT_TRUE(app::MemoryCardFolder().empty());
+
+    // A folder deep inside a card: the PLC folder is asked for at the root
+    // of that file system, not inside the chosen folder (procfs stands in
+    // for the card; No there ends the export without a copy).
+    app::CFolderBrowse::SetChooser(
+        [](QWidget*, const std::string&, const std::string&) { return std::string("/proc/self/fd"); });
+    prompt->Answer(platform::kIdNo);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kExportToMemoryCard));
+    app::CFolderBrowse::SetChooser({});
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645});
+    EXPECT_EQ(app::MemoryCardFolder(), "/proc");
+    app::MemoryCardFolder().clear();
 }
 
 // The file list as a PDF: A4 at 300 dots an inch is 2480 x 3508 dots and a
