@@ -213,6 +213,16 @@ TEST_F(ProjectWindow, OpensAHandWrittenProjectAndItsMembers)
     QMdiSubWindow* active = app_->MainFrame()->MdiArea()->subWindowList().back();
     ASSERT_NE(active, nullptr);
     EXPECT_NE(qobject_cast<editor::qt::CViewLadder*>(active->widget()), nullptr);
+
+    // With the ladder editor open, File > Save still reaches the project
+    // when its window is the active one.
+    QMdiSubWindow* projectWindow = app_->MainFrame()->MdiArea()->subWindowList().front();
+    app_->MainFrame()->MdiArea()->setActiveSubWindow(projectWindow);
+    Pump();
+    doc->Project().SetModifiedFlag(true);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kFileSave));
+    EXPECT_FALSE(doc->Project().IsModified());
+    EXPECT_EQ(ReadBytes(t / "line1.kpj"), HandKpj());
 }
 
 TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
