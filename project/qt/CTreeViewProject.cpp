@@ -23,7 +23,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
