@@ -144,11 +144,23 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
         {cmd::kFileSaveAs, [](CDocLadder& d) { (void)d.OnFileSaveAs(); }},
         {cmd::kOperationWriteToPlc, [](CDocLadder& d) { d.OnWriteToPlc(); }},
     };
-    for (const auto& [id, run] : saveCommands)
+    // Other windows (a project) keep the Save and Save as installed before:
+    // taken once per frame, as every ladder view installs these again.
+    const bool chainedBefore = frame.property("ladderSaveChained").toBool();
+    frame.setProperty("ladderSaveChained", true);
+    for (const auto& [id, run] : saveCommands) {
+        if (chainedBefore && id != cmd::kOperationWriteToPlc)
+            continue;
+        const auto previous =
+            id == cmd::kOperationWriteToPlc ? decltype(frame.Handler(id)){} : frame.Handler(id);
         frame.SetCommandHandler(
             id,
-            [f, id = id, run = run] {
+            [f, id = id, run = run, other = previous.first] {
                 CViewLadder* v = ActiveLadderView(*f);
+                if (v == nullptr && other) {
+                    other();
+                    return;
+                }
                 if (v == nullptr || (id == cmd::kOperationWriteToPlc && !v->Doc().IsOnline()))
                     return;
                 QPointer<CViewLadder> guard(v);
@@ -158,12 +170,17 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                         if (!guard->Doc().GetTitle().empty())
                             sub->setWindowTitle(QString::fromStdString(guard->Doc().GetTitle()));
             },
-            [f, id = id] {
+            [f, id = id, update = previous.second, hasOther = static_cast<bool>(previous.first)] {
                 app::CommandUi ui;
                 CViewLadder* v = ActiveLadderView(*f);
+                if (v == nullptr && update)
+                    return update();
+                if (v == nullptr && hasOther)
+                    return ui;
                 ui.enabled = v != nullptr && (id != cmd::kOperationWriteToPlc || v->Doc().IsOnline());
                 return ui;
             });
+    }
 
     // Force-set, Force-reset, Operation > Set/Reset and Change data of the
     // item at the cursor while monitoring.
