@@ -1,6 +1,8 @@
 #include "tables/qt/LinkTableWindows.h"
 
 #include "app/online/OnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "app/qt/CChildFrame.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
@@ -131,6 +134,35 @@ void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar)
         frame->ShowToolBar(ownBar, true);
 }
 
+void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, view, [view, ownBar](QWidget* from, QWidget* to) {
+        if (from == nullptr || to == nullptr || (from != view && !view->isAncestorOf(from)))
+            return;
+        auto* frame = qobject_cast<app::CMfrmKorveld*>(view->window());
+        QToolBar* bar = frame == nullptr ? nullptr : frame->GetToolBar(ownBar);
+        if (bar == nullptr || bar == frame->GetToolBar(0) || (to != bar && !bar->isAncestorOf(to)))
+            return;
+        frame->ToolBarWanted(ownBar) = 0;
+        frame->ShowToolBar(ownBar, false);
+    });
+}
+
+void RunTableTransfer(QWidget* view, bool toPlc, const std::string& path)
+{
+    auto* f = view == nullptr ? nullptr : qobject_cast<app::CMfrmKorveld*>(view->window());
+    if (f == nullptr)
+        f = MainFrame();
+    if (f == nullptr)
+        return;
+    app::CFrameTransferHost& host = f->TransferHost();
+    comm::CDlgTransferWindow dlg(f, host);
+    dlg.Model().SetTransferFile(toPlc ? comm::kWinToPlc : comm::kPlcToWin, comm::kAreaNormal, path);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code != 2)
+        f->ReportTransferResult(code);
+}
+
 CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 {
     auto* doc = OpenWindow<CDocLinkTableEditor>(frame, LinkTemplate(144),
@@ -157,6 +189,156 @@ void RegisterLinkTableTemplates()
     app::TemplateRegistrations().push_back([] { return LinkTemplate(144); });
     app::TemplateRegistrations().push_back([] { return LinkTemplate(145); });
     app::TemplateRegistrations().push_back([] { return ExtendedIoTemplate(); });
+    RegisterLinkTableCommands();
+}
+
+namespace {
+
+template <class Doc>
+Doc* ActiveDoc(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<Doc*>(child->Document());
+    return nullptr;
+}
+
+// A command of the table windows: run for the active one, else what was
+// installed before for the other windows.
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<bool()> run, std::function<app::CommandUi()> ui)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [run, before = previous.first] {
+            if (!run() && before)
+                before();
+        },
+        [ui, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            if (auto mine = ui(); mine.enabled || mine.checked || !hasRun)
+                return mine;
+            if (update)
+                return update();
+            app::CommandUi other;
+            other.enabled = hasRun;
+            return other;
+        });
+}
+
+void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
+{
+    f->SetCommandHandler(
+        id,
+        [f, bar] {
+            const bool show = !f->IsToolBarVisible(bar);
+            f->ToolBarWanted(bar) = show ? 1 : 0;
+            f->ShowToolBar(bar, show);
+        },
+        [f, bar] {
+            app::CommandUi ui;
+            ui.checked = f->IsToolBarVisible(bar);
+            return ui;
+        });
+}
+
+} // namespace
+
+void RegisterLinkTableCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        auto linkView = [f]() -> CViewLinkTableEditor* {
+            auto* d = ActiveDoc<CDocLinkTableEditor>(*f);
+            return d == nullptr ? nullptr : d->View();
+        };
+        auto online = [f] { return f->IsCommandEnabled(1, 1, 0); };
+        // Link table window.
+        Chain(
+            f, 32906u,
+            [linkView, online] {
+                auto* v = linkView();
+                if (v != nullptr && online() && !v->Doc().IsDosForm())
+                    v->OnFileTransfer();
+                return v != nullptr;
+            },
+            [linkView, online] {
+                app::CommandUi ui;
+                auto* v = linkView();
+                ui.enabled = v != nullptr && online() && !v->Doc().IsDosForm();
+                return ui;
+            });
+        Chain(
+            f, 33044u,
+            [f] {
+                auto* d = ActiveDoc<CDocLinkTableEditor>(*f);
+                if (d != nullptr)
+                    (void)d->OnFileExportToMemoryCard();
+                return d != nullptr;
+            },
+            [f] {
+                app::CommandUi ui;
+                auto* d = ActiveDoc<CDocLinkTableEditor>(*f);
+                ui.enabled = d != nullptr && !d->IsOnline();
+                return ui;
+            });
+        for (std::uint32_t id : {57607u, 57609u, 32924u})
+            Chain(
+                f, id,
+                [linkView, id] {
+                    auto* v = linkView();
+                    if (v == nullptr)
+                        return false;
+                    if (id == 57607u)
+                        v->OnPrint();
+                    else if (id == 57609u)
+                        v->OnPrintPreview();
+                    else
+                        v->OnSetPage();
+                    return true;
+                },
+                [linkView] {
+                    app::CommandUi ui;
+                    ui.enabled = linkView() != nullptr;
+                    return ui;
+                });
+        ToolBarToggle(f, 32841u, 144u);
+        // Extended I/O window.
+        Chain(
+            f, res::cmd::kFileTransferEio,
+            [f] {
+                auto* d = ActiveDoc<CDocExtendedIO>(*f);
+                if (d == nullptr)
+                    return false;
+                bool toPlc = false;
+                std::string path;
+                d->PrepareTransfer(toPlc, path);
+                RunTableTransfer(f, toPlc, path);
+                return true;
+            },
+            [f] {
+                app::CommandUi ui;
+                ui.enabled = ActiveDoc<CDocExtendedIO>(*f) != nullptr;
+                return ui;
+            });
+        Chain(
+            f, 33045u,
+            [f] {
+                auto* d = ActiveDoc<CDocExtendedIO>(*f);
+                if (d != nullptr)
+                    (void)d->OnFileExportToMemoryCard();
+                return d != nullptr;
+            },
+            [f] {
+                app::CommandUi ui;
+                auto* d = ActiveDoc<CDocExtendedIO>(*f);
+                ui.enabled = d != nullptr && !d->IsOnline();
+                return ui;
+            });
+        ToolBarToggle(f, 33049u, 156u);
+    });
 }
 
 void RegisterLinkTableOnlineOpeners()
