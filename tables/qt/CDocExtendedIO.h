@@ -63,6 +63,7 @@ public:
     void Reload();
 
     void SetView(CViewExtendedIO* view) { view_ = view; }
+    [[nodiscard]] CViewExtendedIO* View() const { return view_.data(); }
 
     std::function<std::optional<std::string>(const std::string& proposed)> chooseSaveFile;
     std::function<void(std::uint32_t msg, std::uint64_t w, std::int64_t l)> postToMainFrame;

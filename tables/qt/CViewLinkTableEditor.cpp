@@ -215,12 +215,12 @@ void CViewLinkTableEditor::paintEvent(QPaintEvent*)
     SyncScrollBars();
     QPainter p(this);
     p.setFont(font_);
+    const QColor grey(127, 127, 127);
+    p.fillRect(rect(), grey);
     p.setClipRect(QRect(0, 0, ClientWidth(), ClientHeight()));
     const CLinkTable& t = doc_.Table();
     const int columns = t.GetColumnCount(), lines = t.GetLineCount();
     const int lw = LabelWidth(), cw = ColumnWidth(), lh = LineHeight(), hh = HeaderHeight();
-    const QColor grey(127, 127, 127);
-    p.fillRect(rect(), grey);
 
     // Header: the corner, then one heading per pair over its visible columns.
     DrawBevelCell(p, QRect(0, 0, lw, hh), QString(), CellStyle::Raised, charWidth_, charHeight_);
