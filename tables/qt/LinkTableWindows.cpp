@@ -202,25 +202,33 @@ Doc* ActiveDoc(app::CMfrmKorveld& f)
     return nullptr;
 }
 
-// A command of the table windows: run for the active one, else what was
-// installed before for the other windows.
-void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<bool()> run, std::function<app::CommandUi()> ui)
+// A command of one kind of table window: run and enabled by its own rule
+// while such a window is active, else what was installed before serves the
+// other windows.
+template <class Doc>
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
 {
     auto previous = f->Handler(id);
     f->SetCommandHandler(
         id,
-        [run, before = previous.first] {
-            if (!run() && before)
+        [f, run, enabled, before = previous.first] {
+            if (Doc* d = ActiveDoc<Doc>(*f)) {
+                if (enabled(*d))
+                    run(*d);
+            } else if (before) {
                 before();
+            }
         },
-        [ui, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            if (auto mine = ui(); mine.enabled || mine.checked || !hasRun)
-                return mine;
+        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (Doc* d = ActiveDoc<Doc>(*f)) {
+                ui.enabled = enabled(*d);
+                return ui;
+            }
             if (update)
                 return update();
-            app::CommandUi other;
-            other.enabled = hasRun;
-            return other;
+            ui.enabled = hasRun;
+            return ui;
         });
 }
 
@@ -250,93 +258,59 @@ void RegisterLinkTableCommands()
     done = true;
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
-        auto linkView = [f]() -> CViewLinkTableEditor* {
-            auto* d = ActiveDoc<CDocLinkTableEditor>(*f);
-            return d == nullptr ? nullptr : d->View();
+        using Link = CDocLinkTableEditor;
+        using Eio = CDocExtendedIO;
+        auto always = [](auto&) { return true; };
+        auto connected = [f] { return f->IsCommandEnabled(1, 1, 0); };
+        auto onView = [](void (CViewLinkTableEditor::*member)()) {
+            return [member](Link& d) {
+                if (CViewLinkTableEditor* v = d.View())
+                    (v->*member)();
+            };
         };
-        auto online = [f] { return f->IsCommandEnabled(1, 1, 0); };
+
         // Link table window.
-        Chain(
-            f, 32906u,
-            [linkView, online] {
-                auto* v = linkView();
-                if (v != nullptr && online() && !v->Doc().IsDosForm())
-                    v->OnFileTransfer();
-                return v != nullptr;
-            },
-            [linkView, online] {
-                app::CommandUi ui;
-                auto* v = linkView();
-                ui.enabled = v != nullptr && online() && !v->Doc().IsDosForm();
-                return ui;
-            });
-        Chain(
-            f, 33044u,
-            [f] {
-                auto* d = ActiveDoc<CDocLinkTableEditor>(*f);
-                if (d != nullptr)
-                    (void)d->OnFileExportToMemoryCard();
-                return d != nullptr;
-            },
-            [f] {
-                app::CommandUi ui;
-                auto* d = ActiveDoc<CDocLinkTableEditor>(*f);
-                ui.enabled = d != nullptr && !d->IsOnline();
-                return ui;
-            });
-        for (std::uint32_t id : {57607u, 57609u, 32924u})
-            Chain(
-                f, id,
-                [linkView, id] {
-                    auto* v = linkView();
-                    if (v == nullptr)
-                        return false;
-                    if (id == 57607u)
-                        v->OnPrint();
-                    else if (id == 57609u)
-                        v->OnPrintPreview();
-                    else
-                        v->OnSetPage();
-                    return true;
-                },
-                [linkView] {
-                    app::CommandUi ui;
-                    ui.enabled = linkView() != nullptr;
-                    return ui;
-                });
+        Chain<Link>(f, res::cmd::kFileSave, [](Link& d) { (void)d.OnFileSave(); },
+                    [](Link& d) { return !d.IsOnline() && !d.IsDosForm(); });
+        Chain<Link>(f, 57604u, [](Link& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain<Link>(f, 32906u, onView(&CViewLinkTableEditor::OnFileTransfer),
+                    [connected](Link& d) { return connected() && !d.IsDosForm(); });
+        Chain<Link>(f, 33044u, [](Link& d) { (void)d.OnFileExportToMemoryCard(); },
+                    [](Link& d) { return !d.IsOnline(); });
+        Chain<Link>(f, 57607u, onView(&CViewLinkTableEditor::OnPrint), always);
+        Chain<Link>(f, 57609u, onView(&CViewLinkTableEditor::OnPrintPreview), always);
+        Chain<Link>(f, 32924u, onView(&CViewLinkTableEditor::OnSetPage), always);
+        Chain<Link>(f, 32910u, [](Link& d) { d.WriteToPlc(); },
+                    [connected](Link& d) { return d.IsOnline() && connected(); });
+        Chain<Link>(f, 32911u, [](Link& d) { d.Reload(); },
+                    [connected](Link& d) { return d.IsOnline() && connected(); });
+        Chain<Link>(f, 32900u, onView(&CViewLinkTableEditor::InputData), always);
+        Chain<Link>(f, 32901u, onView(&CViewLinkTableEditor::DeleteEntry), always);
+        Chain<Link>(f, 32902u, onView(&CViewLinkTableEditor::DeleteLine), always);
+        Chain<Link>(f, 32909u, onView(&CViewLinkTableEditor::InsertLine), always);
+        Chain<Link>(f, 32903u, onView(&CViewLinkTableEditor::OnSearch), always);
+        Chain<Link>(f, 32904u, [](Link& d) { if (auto* v = d.View()) v->Search(false); }, always);
+        Chain<Link>(f, 32905u, [](Link& d) { if (auto* v = d.View()) v->Search(true); }, always);
+        Chain<Link>(f, 32907u, onView(&CViewLinkTableEditor::OnReplace), always);
+        Chain<Link>(f, 32908u, onView(&CViewLinkTableEditor::OnJump), always);
         ToolBarToggle(f, 32841u, 144u);
+
         // Extended I/O window.
-        Chain(
+        Chain<Eio>(f, res::cmd::kFileSave, [](Eio& d) { (void)d.OnFileSave(); }, [](Eio& d) { return !d.IsOnline(); });
+        Chain<Eio>(f, 57604u, [](Eio& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain<Eio>(
             f, res::cmd::kFileTransferEio,
-            [f] {
-                auto* d = ActiveDoc<CDocExtendedIO>(*f);
-                if (d == nullptr)
-                    return false;
+            [f](Eio& d) {
                 bool toPlc = false;
                 std::string path;
-                d->PrepareTransfer(toPlc, path);
+                d.PrepareTransfer(toPlc, path);
                 RunTableTransfer(f, toPlc, path);
-                return true;
             },
-            [f] {
-                app::CommandUi ui;
-                ui.enabled = ActiveDoc<CDocExtendedIO>(*f) != nullptr;
-                return ui;
-            });
-        Chain(
-            f, 33045u,
-            [f] {
-                auto* d = ActiveDoc<CDocExtendedIO>(*f);
-                if (d != nullptr)
-                    (void)d->OnFileExportToMemoryCard();
-                return d != nullptr;
-            },
-            [f] {
-                app::CommandUi ui;
-                auto* d = ActiveDoc<CDocExtendedIO>(*f);
-                ui.enabled = d != nullptr && !d->IsOnline();
-                return ui;
-            });
+            always);
+        Chain<Eio>(f, 33045u, [](Eio& d) { (void)d.OnFileExportToMemoryCard(); }, [](Eio& d) { return !d.IsOnline(); });
+        Chain<Eio>(f, 33023u, [](Eio& d) { d.WriteToPlc(); },
+                   [connected](Eio& d) { return d.IsOnline() && connected(); });
+        Chain<Eio>(f, 33024u, [](Eio& d) { d.Reload(); }, [connected](Eio& d) { return d.IsOnline() && connected(); });
         ToolBarToggle(f, 33049u, 156u);
     });
 }

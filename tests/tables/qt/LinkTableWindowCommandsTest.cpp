@@ -370,7 +370,7 @@ TEST_F(LinkWindowCommands, OnlineExtendedIoWindowOpensFittedFocusedAndKeepsOnlin
         proposed = p;
         return std::optional<std::string>(path);
     };
-    ASSERT_TRUE(doc->OnFileSaveAs());
+    ASSERT_TRUE(f->RunCommand(57604u)) << "File > Save as by its id";
     const std::string saved = "IO\r\nXY\r\nXY\r\n";
     const Bytes file = ReadAll(path);
     ASSERT_EQ(file.size(), 64u);
@@ -378,9 +378,11 @@ TEST_F(LinkWindowCommands, OnlineExtendedIoWindowOpensFittedFocusedAndKeepsOnlin
     EXPECT_TRUE(doc->IsOnline());
     EXPECT_EQ(sub->windowTitle().toStdString(), "line-three-ext~1 [online]");
     EXPECT_EQ(doc->Title(), sub->windowTitle().toStdString());
-    // Save stays disabled in the online window; Save as on an online window is
-    // no transfer: the controller is still its source.
-    EXPECT_FALSE(doc->OnFileSave());
+    EXPECT_EQ(proposed, "Extend io table setup - [online].eio");
+    // Save stays disabled in the online window, Write to PLC needs a controller.
+    EXPECT_FALSE(f->Handler(res::cmd::kFileSave).second().enabled);
+    EXPECT_TRUE(f->Handler(57604u).second().enabled);
+    EXPECT_FALSE(f->Handler(33023u).second().enabled);
 }
 
 } // namespace
