@@ -312,6 +312,27 @@ void RegisterLinkTableCommands()
                    [connected](Eio& d) { return d.IsOnline() && connected(); });
         Chain<Eio>(f, 33024u, [](Eio& d) { d.Reload(); }, [connected](Eio& d) { return d.IsOnline() && connected(); });
         ToolBarToggle(f, 33049u, 156u);
+
+        // The buttons of the two bars run the commands for the active window.
+        const std::pair<const char*, std::uint32_t> linkButtons[] = {
+            {"Save", res::cmd::kFileSave}, {"Transfer", 32906u}, {"Write to PLC", 32910u}, {"Reload", 32911u},
+            {"Print", 57607u},           {"Print preview", 57609u}, {"Input data", 32900u}, {"Delete", 32901u},
+            {"LineIns", 32909u},         {"LineDel", 32902u},   {"Jump", 32908u}};
+        const std::pair<const char*, std::uint32_t> eioButtons[] = {{"Save", res::cmd::kFileSave},
+                                                                    {"Transfer", res::cmd::kFileTransferEio}};
+        auto fill = [f](std::uint32_t barId, auto& buttons) {
+            QToolBar* bar = f->GetToolBar(barId);
+            if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+                return;
+            QPointer<app::CMfrmKorveld> frame(f);
+            for (const auto& [name, id] : buttons)
+                bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
+                    if (frame)
+                        (void)frame->RunCommand(id);
+                });
+        };
+        fill(144u, linkButtons);
+        fill(156u, eioButtons);
     });
 }
 

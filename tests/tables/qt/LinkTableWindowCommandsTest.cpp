@@ -23,6 +23,7 @@
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -301,6 +302,21 @@ TEST_F(LinkWindowCommands, ToolBarTogglesAndTheFocusRule)
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(f->IsToolBarVisible(144));
     EXPECT_FALSE(f->IsToolBarVisible(139)) << "another editor's bar goes";
+    QStringList names;
+    for (QAction* a : f->GetToolBar(144)->actions())
+        names << a->text();
+    EXPECT_EQ(names.join(QLatin1Char(',')).toStdString(),
+              "Save,Transfer,Write to PLC,Reload,Print,Print preview,Input data,Delete,LineIns,LineDel,Jump");
+    // Its Jump button runs the window's Jump dialog.
+    bool jumped = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dlg = QApplication::activeModalWidget()) {
+            jumped = true;
+            dlg->close();
+        }
+    });
+    f->GetToolBar(144)->actions().back()->trigger();
+    EXPECT_TRUE(jumped);
     // View > Tool bar > Link table editor: off and forgotten, then on again.
     ASSERT_TRUE(f->RunCommand(32841u));
     EXPECT_FALSE(f->IsToolBarVisible(144));
