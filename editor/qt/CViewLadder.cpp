@@ -5,6 +5,8 @@
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/transfer/FrameTransfer.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CDlgLadChangeData.h"
@@ -213,8 +215,8 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
     frame.SetCommandHandler(
         cmd::kFileTransferLadder,
         [f] {
-            if (ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0))
-                f->Transfer().OnFileTransfer();
+            if (CViewLadder* v = ActiveLadderView(*f); v != nullptr && f->IsCommandEnabled(0, 1, 0))
+                v->OnFileTransfer(*f);
         },
         [f] {
             app::CommandUi ui;
@@ -749,6 +751,41 @@ void CViewLadder::OnActivateView(bool activate)
         f->ShowToolBar(137, false);
         f->ShowToolBar(138, true);
     }
+}
+
+void CViewLadder::OnFileTransfer(app::CMfrmKorveld& frame)
+{
+    // An online program is read from the controller; a file's program is
+    // sent from its saved .ksq, so the window's edits are saved first.
+    comm::TransferDirection direction = comm::kPlcToWin;
+    std::string path;
+    if (!doc_.IsOnline()) {
+        const bool wasModified = doc_.IsModified();
+        bool marked = false;
+        const std::int32_t kind = doc_.GetFileKind();
+        if (kind == kFileKld || kind == kFileSeq || (doc_.IsNew() && !wasModified)) {
+            marked = !wasModified;
+            doc_.SetModifiedFlag(true);
+        }
+        if (doc_.IsModified()) {
+            doc_.SetTransferSave(true);
+            (void)doc_.SaveModified();
+            doc_.SetTransferSave(false);
+        }
+        if (doc_.IsModified()) {
+            if (marked)
+                doc_.SetModifiedFlag(wasModified);
+            return;
+        }
+        direction = comm::kWinToPlc;
+        path = doc_.GetImagePathName();
+    }
+    app::CFrameTransferHost& host = frame.TransferHost();
+    comm::CDlgTransferWindow dlg(&frame, host);
+    dlg.Model().SetTransferFile(direction, comm::kAreaNormal, path);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code != 2)
+        frame.ReportTransferResult(code);
 }
 
 } // namespace korveld::editor::qt
