@@ -6,6 +6,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
+#include "tables/qt/CCfrmFileRegisterEditor.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
@@ -55,6 +56,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         editor::qt::RegisterLadderTemplates();
         editor::qt::RegisterLadderOnlineOpeners();
         tables::qt::RegisterRegisterEditorTemplates();
+        tables::qt::RegisterFileRegisterEditorTemplates();
         CKorveldApp application;
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);
