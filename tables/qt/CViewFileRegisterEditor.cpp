@@ -8,7 +8,9 @@
 #include "comm/CommState.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "platform/Prompt.h"
+#include "tables/FileRegisterPrint.h"
 #include "tables/qt/CDlgChangeData.h"
+#include "tables/qt/FileRegisterPrinter.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
@@ -55,8 +60,69 @@ CViewFileRegisterEditor::CViewFileRegisterEditor(CDocFileRegisterEditor& doc, QW
     lineHeight_ = std::max(1, fm.height());
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const FileRegisterPrintRange& range = GetFileRegisterPrintRange();
+    const BankRangeCheck banks = CheckBankRange(range.choice, range.from, range.to);
+    if (banks.ok)
+        SetPrintBanks(banks.fromBank, banks.toBank);
     RecalcLayout();
 }
+
+void CViewFileRegisterEditor::SetPrintBanks(int fromBank, int toBank)
+{
+    printFrom_ = std::clamp(fromBank, 0, kFileRegisterBanks - 1);
+    printTo_ = std::clamp(toBank, printFrom_, kFileRegisterBanks - 1);
+}
+
+void CViewFileRegisterEditor::OnFilePrint()
+{
+    FileRegisterPrintJob job{nullptr, doc_.Title(), printFrom_, printTo_};
+    if (doc_.IsOnline()) {
+        auto* f = MainFrame();
+        if (f == nullptr)
+            return;
+        const FileRegisterPrintRange& range = GetFileRegisterPrintRange();
+        app::CFrameTransferHost& host = f->TransferHost();
+        comm::CDlgTransferWindow dlg(f, host);
+        dlg.Model().SetFileRegisterPrintRange(range.choice == 0 ? "0" : range.from,
+                                              range.choice == 0 ? "255" : range.to);
+        const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+        if (code == 2)
+            return;
+        const auto read = dlg.Model().GetFileRegisterImage();
+        if (code != 0 || read.size() < kFileRegisterBytes) {
+            f->SetStatusText(0, 64716);
+            platform::ShowMessage(64780, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            return;
+        }
+        auto image = std::make_shared<FileRegisterImage>();
+        std::copy_n(read.begin(), kFileRegisterBytes, image->begin());
+        job.image = image;
+    } else {
+        job.image = std::make_shared<FileRegisterImage>(doc_.Image());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    (void)PrintFileRegisters(printer, job);
+}
+
+void CViewFileRegisterEditor::OnFilePrintPreview()
+{
+    // The preview repaints as often as it likes; it shows what was there
+    // when it opened.
+    const FileRegisterPrintJob job{std::make_shared<FileRegisterImage>(doc_.Image()), doc_.Title(), printFrom_,
+                                   printTo_};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+            [&job](QPrinter* p) { (void)PrintFileRegisters(*p, job); });
+    dlg.exec();
+}
+
+void CViewFileRegisterEditor::OnFileSetPage() {}
 
 CViewFileRegisterEditor::~CViewFileRegisterEditor()
 {

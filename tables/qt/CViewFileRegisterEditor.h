@@ -64,6 +64,15 @@ public:
     // File > Transfer: online PLC -> WIN, offline WIN -> PLC of the saved file.
     void OnFileTransfer();
 
+    // Printing over the view's bank range; an online print reads the banks
+    // through the Transfer dialog first, a preview shows the live image.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFileSetPage();
+    void SetPrintBanks(int fromBank, int toBank);
+    [[nodiscard]] int PrintFromBank() const { return printFrom_; }
+    [[nodiscard]] int PrintToBank() const { return printTo_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -114,6 +123,8 @@ private:
     FileRegisterRange piece_;
     std::uint32_t remaining_ = 0;
     int readsSent_ = 0;
+    int printFrom_ = 0;
+    int printTo_ = 255;
 
     platform::MessageTarget target_;
 };
