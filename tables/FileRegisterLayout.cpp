@@ -95,3 +95,77 @@ std::vector<FileRegisterRange> SplitFileRegisterRange(FileRegisterRange range)
 }
 
 } // namespace korveld::tables
+
+namespace korveld::tables {
+
+namespace {
+std::string Trimmed(const std::string& s)
+{
+    const auto a = s.find_first_not_of(" \t");
+    if (a == std::string::npos)
+        return {};
+    const auto b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+std::string WithoutLeadingZeros(std::string s)
+{
+    while (s.size() > 1 && s[0] == '0')
+        s.erase(0, 1);
+    return s;
+}
+} // namespace
+
+FileRegisterJumpCheck CheckFileRegisterJump(const std::string& bankText, const std::string& addressText)
+{
+    FileRegisterJumpCheck r;
+    const std::string bank = Trimmed(bankText);
+    const std::string address = Trimmed(addressText);
+    if (bank.empty()) {
+        r.message = kSpecifyBankText;
+        r.bankAtFault = true;
+        return r;
+    }
+    if (address.empty()) {
+        r.message = kSpecifyAddressText;
+        return r;
+    }
+    const std::string b = WithoutLeadingZeros(bank);
+    int bankValue = 0;
+    for (char c : b) {
+        if (c < '0' || c > '9' || bankValue >= 256) {
+            bankValue = 256;
+            break;
+        }
+        bankValue = bankValue * 10 + (c - '0');
+    }
+    if (bankValue >= 256) {
+        r.message = kIllegalBankSpecifiedText;
+        r.bankAtFault = true;
+        return r;
+    }
+    const std::string a = WithoutLeadingZeros(address);
+    int addressValue = 0;
+    for (char c : a) {
+        const char u = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+        int digit = -1;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        if (digit < 0 || addressValue > 0x7F) {
+            addressValue = 0x80;
+            break;
+        }
+        addressValue = addressValue * 16 + digit;
+    }
+    if (addressValue > 0x7F) {
+        r.message = kIllegalAddressSpecifiedText;
+        return r;
+    }
+    r.ok = true;
+    r.row = bankValue * kWordsPerBank + addressValue;
+    return r;
+}
+
+} // namespace korveld::tables

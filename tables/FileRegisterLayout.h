@@ -52,3 +52,21 @@ struct FileRegisterRange {
 [[nodiscard]] std::vector<FileRegisterRange> SplitFileRegisterRange(FileRegisterRange range);
 
 } // namespace korveld::tables
+
+namespace korveld::tables {
+
+// The jump dialog's check of its bank (decimal) and address (hexadecimal
+// within the bank) texts, in the order the dialog runs it.
+struct FileRegisterJumpCheck {
+    bool ok = false;
+    int row = 0;
+    std::uint32_t message = 0;
+    bool bankAtFault = false;
+};
+inline constexpr std::uint32_t kSpecifyBankText = 63330;
+inline constexpr std::uint32_t kSpecifyAddressText = 65630;
+inline constexpr std::uint32_t kIllegalBankSpecifiedText = 63332;
+inline constexpr std::uint32_t kIllegalAddressSpecifiedText = 63329;
+[[nodiscard]] FileRegisterJumpCheck CheckFileRegisterJump(const std::string& bank, const std::string& address);
+
+} // namespace korveld::tables

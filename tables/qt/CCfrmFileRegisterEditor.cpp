@@ -135,6 +135,11 @@ void RegisterFileRegisterEditorTemplates()
                     d.View()->OnFileTransfer();
             },
             [f](CDocFileRegisterEditor&) { return f->IsCommandEnabled(2, 1, 0); });
+        auto always = [](CDocFileRegisterEditor&) { return true; };
+        Chain(f, 57607u, [](CDocFileRegisterEditor& d) { d.View()->OnFilePrint(); }, always);
+        Chain(f, 57609u, [](CDocFileRegisterEditor& d) { d.View()->OnFilePrintPreview(); }, always);
+        Chain(f, 32922u, [](CDocFileRegisterEditor& d) { d.View()->OnFileSetPage(); }, always);
+        Chain(f, 32894u, [](CDocFileRegisterEditor& d) { d.View()->OnEditJump(); }, always);
         Chain(
             f, kEditSet, [](CDocFileRegisterEditor& d) { d.View()->OnEditSet(); },
             [](CDocFileRegisterEditor& d) { return d.View()->CanSetReset(); });

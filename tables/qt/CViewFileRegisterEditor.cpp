@@ -8,8 +8,11 @@
 #include "comm/CommState.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "platform/Prompt.h"
+#include "plcdef/PrintPageHeader.h"
 #include "tables/FileRegisterPrint.h"
 #include "tables/qt/CDlgChangeData.h"
+#include "tables/qt/CDlgFileRegisterJump.h"
+#include "tables/qt/CDlgSetPageFileRegister.h"
 #include "tables/qt/FileRegisterPrinter.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
 
@@ -26,6 +29,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdio>
 
 namespace korveld::tables::qt {
 
@@ -122,7 +126,32 @@ void CViewFileRegisterEditor::OnFilePrintPreview()
     dlg.exec();
 }
 
-void CViewFileRegisterEditor::OnFileSetPage() {}
+void CViewFileRegisterEditor::OnFileSetPage()
+{
+    CDlgSetPageFileRegister dlg(plcdef::GetPrintSettings(), GetFileRegisterPrintRange(), this);
+    const int code = dlg.Run();
+    if (code != QDialog::Accepted && code != kSetPageFileRegisterPreview)
+        return;
+    plcdef::GetPrintSettings() = dlg.Page();
+    GetFileRegisterPrintRange() = dlg.Range();
+    SetPrintBanks(dlg.Banks().fromBank, dlg.Banks().toBank);
+    if (code == kSetPageFileRegisterPreview)
+        OnFilePrintPreview();
+}
+
+void CViewFileRegisterEditor::OnEditJump()
+{
+    char bank[8];
+    std::snprintf(bank, sizeof bank, "%03d", cursorRow_ / kWordsPerBank);
+    const std::string label = FormatFileRegisterLabel(cursorRow_);
+    CDlgFileRegisterJump dlg(bank, label.substr(label.size() - 2), this);
+    if (dlg.Run() != QDialog::Accepted)
+        return;
+    SetCursor(0, dlg.Row());
+    ScrollToRow(cursorRow_);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
 
 CViewFileRegisterEditor::~CViewFileRegisterEditor()
 {
@@ -378,6 +407,20 @@ void CViewFileRegisterEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (CanChangeData())
             OnEditChangeData();
+        return;
+    case Qt::Key_G:
+        if (ctrl && !shift) {
+            OnEditJump();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    case Qt::Key_P:
+        if (ctrl && !shift) {
+            OnFilePrint();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
         return;
     case Qt::Key_T:
         if (ctrl && !shift) {

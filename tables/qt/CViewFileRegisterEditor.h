@@ -70,6 +70,8 @@ public:
     void OnFilePrintPreview();
     void OnFileSetPage();
     void SetPrintBanks(int fromBank, int toBank);
+    // Edit > Jump (Ctrl+G): a bank and an address; that row on top.
+    void OnEditJump();
     [[nodiscard]] int PrintFromBank() const { return printFrom_; }
     [[nodiscard]] int PrintToBank() const { return printTo_; }
 

@@ -146,5 +146,40 @@ TEST(ChangeData, ModesShowTheirRangeAndValueAndCheckTheText)
     }
 }
 
+
+TEST(FileRegisterLayout, JumpChecksBankThenAddress)
+{
+    struct Case {
+        const char* bank;
+        const char* address;
+        bool ok;
+        int row;
+        std::uint32_t message;
+        bool bankAtFault;
+    } cases[] = {
+        {"255", "7F", true, 32767, 0, false},
+        {"003", "2a", true, 3 * 128 + 0x2A, 0, false},
+        {" 0 ", "0", true, 0, 0, false},
+        {"0000010", "0005", true, 10 * 128 + 5, 0, false},
+        {"", "00", false, 0, kSpecifyBankText, true},
+        {"1", "  ", false, 0, kSpecifyAddressText, false},
+        {"256", "00", false, 0, kIllegalBankSpecifiedText, true},
+        {"1x", "00", false, 0, kIllegalBankSpecifiedText, true},
+        {"1", "80", false, 0, kIllegalAddressSpecifiedText, false},
+        {"1", "G", false, 0, kIllegalAddressSpecifiedText, false},
+        {"999", "G", false, 0, kIllegalBankSpecifiedText, true},
+    };
+    for (const Case& c : cases) {
+        const FileRegisterJumpCheck r = CheckFileRegisterJump(c.bank, c.address);
+        EXPECT_EQ(r.ok, c.ok) << c.bank << "/" << c.address;
+        if (c.ok)
+            EXPECT_EQ(r.row, c.row) << c.bank << "/" << c.address;
+        else {
+            EXPECT_EQ(r.message, c.message) << c.bank << "/" << c.address;
+            EXPECT_EQ(r.bankAtFault, c.bankAtFault) << c.bank << "/" << c.address;
+        }
+    }
+}
+
 } // namespace
 } // namespace korveld::tables

@@ -13,13 +13,17 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tables/qt/CCfrmFileRegisterEditor.h"
+#include "tables/FileRegisterPrint.h"
 #include "tables/qt/CDlgChangeData.h"
+#include "tables/qt/CDlgFileRegisterJump.h"
+#include "tables/qt/CDlgSetPageFileRegister.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -105,6 +109,9 @@ protected:
     {
         CDocFileRegisterEditor::SaveAsDialog() = {};
         CDlgChangeData::Runner() = {};
+        CDlgFileRegisterJump::Runner() = {};
+        CDlgSetPageFileRegister::Runner() = {};
+        GetFileRegisterPrintRange() = {};
         if (app_ && app_->MainFrame()) {
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
@@ -316,6 +323,66 @@ TEST_F(FileRegisterWindow, ShortFileFillsOnlyItsLength)
     EXPECT_EQ(doc->Image()[99], 0x11);
     EXPECT_EQ(doc->Image()[100], 0x00);
     EXPECT_EQ(doc->Image()[0xFFFF], 0x00);
+}
+
+
+TEST_F(FileRegisterWindow, JumpAndSetPageThroughTheirDialogs)
+{
+    CDocFileRegisterEditor* doc = Open(Write("jump.kfr", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewFileRegisterEditor* view = doc->View();
+    view->SetCursor(5, 3 * 128 + 0x2A);
+    std::string bank, address;
+    platform::ScopedScriptedPrompt prompt;
+    CDlgFileRegisterJump::Runner() = [&](CDlgFileRegisterJump& dlg) {
+        bank = dlg.bankEdit->text().toStdString();
+        address = dlg.addressEdit->text().toStdString();
+        dlg.bankEdit->setText(QStringLiteral("256"));
+        dlg.accept(); // refused, the dialog stays
+        dlg.bankEdit->setText(QStringLiteral("255"));
+        dlg.addressEdit->setText(QStringLiteral("7F"));
+        dlg.accept();
+        return dlg.result();
+    };
+    SendKey(view, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(bank, "003");
+    EXPECT_EQ(address, "2A");
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{63332});
+    EXPECT_EQ(view->CursorRow(), 32767);
+    EXPECT_EQ(view->CursorColumn(), 0);
+
+    // Set page: banks 3 to 5; a From above To is refused first.
+    prompt->Clear();
+    EXPECT_EQ(view->PrintFromBank(), 0);
+    EXPECT_EQ(view->PrintToBank(), 255);
+    CDlgSetPageFileRegister::Runner() = [&](CDlgSetPageFileRegister& dlg) {
+        EXPECT_FALSE(dlg.fromEdit->isEnabled()) << "disabled with All banks";
+        dlg.specify->click();
+        dlg.fromEdit->setText(QStringLiteral("200"));
+        dlg.toEdit->setText(QStringLiteral("100"));
+        dlg.accept();
+        dlg.fromEdit->setText(QStringLiteral("3"));
+        dlg.toEdit->setText(QStringLiteral("5"));
+        dlg.accept();
+        return dlg.result();
+    };
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(32922));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{63332});
+    EXPECT_EQ(view->PrintFromBank(), 3);
+    EXPECT_EQ(view->PrintToBank(), 5);
+    EXPECT_EQ(GetFileRegisterPrintRange().choice, 1);
+    // "All banks" again: a view made afterwards prints every bank whatever the texts hold.
+    CDlgSetPageFileRegister::Runner() = [&](CDlgSetPageFileRegister& dlg) {
+        dlg.all->click();
+        dlg.accept();
+        return dlg.result();
+    };
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(32922));
+    EXPECT_EQ(GetFileRegisterPrintRange().from, "3");
+    CDocFileRegisterEditor* other = Open(Write("other.kfr", HandFile()));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->View()->PrintFromBank(), 0);
+    EXPECT_EQ(other->View()->PrintToBank(), 255);
 }
 
 } // namespace
