@@ -323,6 +323,7 @@ void CViewFileRegisterEditor::showEvent(QShowEvent* event)
         connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             OnActivateView(w != nullptr && w->widget() == this);
         });
+        InstallToolBar();
         if (doc_.IsOnline() && !reading_)
             doc_.SetOnline(true);
         OnActivateView(true);
@@ -515,6 +516,41 @@ void CViewFileRegisterEditor::focusOutEvent(QFocusEvent* event)
         f->ShowToolBar(kToolBar, false);
         f->ToolBarWanted(kToolBar) = 0;
     }
+}
+
+void CViewFileRegisterEditor::InstallToolBar()
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return;
+    QToolBar* bar = f->GetToolBar(kToolBar);
+    if (bar == nullptr || !bar->actions().isEmpty() || bar == f->GetToolBar(0))
+        return;
+    // The bar's buttons act on the active file register window.
+    QPointer<app::CMfrmKorveld> frame(f);
+    auto active = [frame]() -> CViewFileRegisterEditor* {
+        if (!frame)
+            return nullptr;
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        return sub ? qobject_cast<CViewFileRegisterEditor*>(sub->widget()) : nullptr;
+    };
+    using Run = void (*)(CViewFileRegisterEditor&);
+    const std::pair<const char*, Run> buttons[] = {
+        {"Save", [](CViewFileRegisterEditor& v) { (void)v.Doc().OnFileSave(); }},
+        {"Transfer", [](CViewFileRegisterEditor& v) { if (v.OnlineCheck()) v.OnFileTransfer(); }},
+        {"Print", [](CViewFileRegisterEditor& v) { v.OnFilePrint(); }},
+        {"Print preview", [](CViewFileRegisterEditor& v) { v.OnFilePrintPreview(); }},
+        {"Jump", [](CViewFileRegisterEditor& v) { v.OnEditJump(); }},
+        {"Set", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSet(); }},
+        {"Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditReset(); }},
+        {"Set/Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSetReset(); }},
+        {"Change data", [](CViewFileRegisterEditor& v) { if (v.CanChangeData()) v.OnEditChangeData(); }},
+    };
+    for (const auto& [name, run] : buttons)
+        bar->addAction(QString::fromLatin1(name), bar, [active, run = run] {
+            if (auto* v = active())
+                run(*v);
+        });
 }
 
 int CViewFileRegisterEditor::GetCursorBit() const

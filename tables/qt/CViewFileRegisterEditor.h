@@ -98,6 +98,7 @@ private:
     [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     [[nodiscard]] bool IsConnected() const;
     [[nodiscard]] int GetCursorBit() const;
+    void InstallToolBar();
     // A click at the point: the cursor moves there; false when the point is
     // on no column or on the header line.
     bool MoveCursorTo(QPoint at);

@@ -324,5 +324,32 @@ TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
     EXPECT_TRUE(PumpUntil([] { return app::Online().fileRegisterDoc == nullptr; }, 6000));
 }
 
+
+TEST_F(OnlineFileRegister, AWindowTooTallForOneReplyReadsInPiecesThatFit)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->resize(1000, 8000);
+    CViewFileRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(sub->width(), sub->height() - view->viewport()->height() + 301 * view->LineHeight() + 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->RowsPerPage(), 300);
+    // 300 rows and one word: 602 bytes, more than one reply holds: 420 and 182.
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::FileRegister, 500, Bytes{0xCA, 0xFE}));
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::FileRegister, 600, Bytes{0x5A}));
+    const auto reads = NextReads(view, 6);
+    ASSERT_GE(reads.size(), 4u);
+    for (const Read& r : reads) {
+        EXPECT_LE(r.count, 420);
+        EXPECT_TRUE((r.address == 0 && r.count == 420) || (r.address == 420 && r.count == 182))
+            << r.address << "+" << r.count;
+    }
+    ASSERT_TRUE(PumpUntil([] { return GlobalFileRegisterImage()[500] == 0xCA && GlobalFileRegisterImage()[501] == 0xFE &&
+                                  GlobalFileRegisterImage()[600] == 0x5A; }));
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 } // namespace
 } // namespace korveld::tables::qt

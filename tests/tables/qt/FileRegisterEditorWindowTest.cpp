@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QToolBar>
+#include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -383,6 +385,48 @@ TEST_F(FileRegisterWindow, JumpAndSetPageThroughTheirDialogs)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->View()->PrintFromBank(), 0);
     EXPECT_EQ(other->View()->PrintToBank(), 255);
+}
+
+
+TEST_F(FileRegisterWindow, ToolBarFollowsTheWindowAndExportOfANewDocumentAsksToSaveFirst)
+{
+    CDocFileRegisterEditor* doc = Open(Write("bar.kfr", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    if (f->ToolBarWanted(146) == 0)
+        ASSERT_TRUE(f->RunCommand(res::cmd::kViewToolBarFileRegister));
+    EXPECT_TRUE(f->IsToolBarVisible(146));
+    QToolBar* bar = f->GetToolBar(146);
+    ASSERT_NE(bar, nullptr);
+    QAction* set = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == QLatin1String("Set"))
+            set = a;
+    ASSERT_NE(set, nullptr);
+    doc->View()->SetCursor(0, 1); // bit 15 of word 1
+    set->trigger();
+    EXPECT_EQ(doc->Image()[2], 0x80);
+    ASSERT_TRUE(f->RunCommand(res::cmd::kViewToolBarFileRegister));
+    EXPECT_FALSE(f->IsToolBarVisible(146));
+    EXPECT_EQ(f->ToolBarWanted(146), 0);
+    ASSERT_TRUE(f->RunCommand(res::cmd::kViewToolBarFileRegister));
+    EXPECT_TRUE(f->IsToolBarVisible(146));
+
+    // A new, unchanged document: Export asks to save; declining exports
+    // nothing and leaves the modified flag clear.
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdNo);
+    prompt->Answer(platform::kIdNo);
+    f->MdiArea()->closeAllSubWindows();
+    Pump();
+    EXPECT_FALSE(f->IsToolBarVisible(146)) << "the bar goes with the window";
+    prompt->Clear();
+    CDocFileRegisterEditor fresh;
+    prompt->Answer(platform::kIdCancel);
+    EXPECT_FALSE(fresh.OnFileExportToMemoryCard());
+    ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65421});
+    EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdCancel);
+    EXPECT_FALSE(fresh.IsModified());
 }
 
 } // namespace
