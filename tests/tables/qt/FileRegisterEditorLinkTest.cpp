@@ -12,7 +12,10 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/qt/CKorveldApp.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
 #include "comm/CCommThread.h"
+#include "comm/qt/CDlgTransferWindow.h"
+#include "tables/FileRegisterPrint.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
@@ -31,6 +34,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -349,6 +356,60 @@ TEST_F(OnlineFileRegister, AWindowTooTallForOneReplyReadsInPiecesThatFit)
     ASSERT_TRUE(PumpUntil([] { return GlobalFileRegisterImage()[500] == 0xCA && GlobalFileRegisterImage()[501] == 0xFE &&
                                   GlobalFileRegisterImage()[600] == 0x5A; }));
     EXPECT_TRUE(prompt->Shown().empty());
+}
+
+
+TEST_F(OnlineFileRegister, PrintReadsThroughTheTransferDialogAndThePopUpFollowsTheCursor)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewFileRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    GetFileRegisterPrintRange() = {1, "3", "5"};
+    struct Seen {
+        bool called = false;
+        int direction = -1, area = -1;
+    } seen;
+    int answer = 2;
+    frame_->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        seen = {true, dlg.Model().Direction(), dlg.Model().Area()};
+        return answer;
+    };
+    // Cancel prints nothing and says nothing.
+    ASSERT_TRUE(frame_->RunCommand(57607));
+    EXPECT_TRUE(seen.called);
+    EXPECT_TRUE(prompt->Shown().empty());
+    // A read that did not complete: the status pane and the message.
+    answer = 3;
+    ASSERT_TRUE(frame_->RunCommand(57607));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64780});
+    EXPECT_EQ(frame_->GetStatusText(0), "Transferred file.");
+    // Transfer of the online window: PLC -> WIN of the file registers, no file.
+    seen = {};
+    answer = 2;
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kFileTransfer));
+    EXPECT_EQ(seen.direction, comm::kPlcToWin);
+    EXPECT_EQ(seen.area, comm::kAreaFileRegister);
+    frame_->TransferHost().runTransferDialog = {};
+    GetFileRegisterPrintRange() = {};
+
+    // The pop-up on dcW: Set, Reset and Set/Reset greyed, Change data and Transfer enabled.
+    std::vector<std::pair<std::string, bool>> items;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    items.emplace_back(a->text().section(QLatin1Char('\t'), 0, 0).toStdString(), a->isEnabled());
+            menu->close();
+        }
+    });
+    const QPoint at(52 * view->CharWidth(), 3 * view->LineHeight() + 2);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &e);
+    EXPECT_EQ(view->CursorColumn(), 18);
+    EXPECT_EQ(view->CursorRow(), 2);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"&Set", false}, {"&Reset", false}, {"Set/Reset", false}, {"&Change data...", true}, {"&Transfer...", true}};
+    EXPECT_EQ(items, expected);
 }
 
 } // namespace
