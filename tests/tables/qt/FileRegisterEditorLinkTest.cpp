@@ -308,6 +308,17 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{65246}));
     EXPECT_EQ(frame_->GetStatusText(0), "Data change failed.");
+
+    // A reply without its status byte is never read past its length: it is
+    // not reported as done.
+    prompt->Clear();
+    frame_->SetStatusIdle();
+    plc_.InjectFault(fakeplc::Fault::EmptyReply, 1);
+    view->SetCursor(3, 7);
+    view->OnEditSet();
+    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    EXPECT_NE(frame_->GetStatusText(0), "Changed set/reset.");
+    EXPECT_EQ(prompt->Shown().size(), 1u) << "the refusal or the communication error, once";
 }
 
 TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
