@@ -167,9 +167,12 @@ protected:
         return doc->View();
     }
 
-    // The reads of the cycles that start after now.
+    // The reads of the cycles that start after now. A read still in flight
+    // from before (an old range) ends before the next one is sent.
     std::vector<Read> NextReads(CViewFileRegisterEditor* view, int count = 4)
     {
+        const int before = view->ReadsSent();
+        (void)PumpUntil([&] { return view->ReadsSent() > before; }, 10000);
         plc_.ClearTrace();
         const int sent = view->ReadsSent();
         (void)PumpUntil([&] { return view->ReadsSent() >= sent + count; }, 10000);
