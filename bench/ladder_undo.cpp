@@ -58,7 +58,7 @@ void BM_BackToBackEdits(benchmark::State& state)
         // The program as generated, kept while the file is opened so that
         // nothing freed is reused by the open. Only a process's first
         // programs are all new memory (this benchmark runs first).
-        const bool firstPrograms = korveld::ladder::BlockPool::SlabBytes() == 0;
+        const bool firstPrograms = korveld::base::BlockPool::SlabBytes() == 0;
         const double beforeGenerated = HeapMegabytes();
         CDocLadder generated;
         korveld::bench::ProgramGenerator::Generate(*generated.GetProgram(), words);

@@ -4,7 +4,8 @@
 # stops the configuration with the file and the include that breaks the rule.
 #
 # Levels, lowest first. The window folders form one layer (the editors' windows
-# live in the shell's child frames), as do comm and the ladder's neighbours.
+# and the project's live in the shell's child frames), as do comm and the
+# ladder's neighbours.
 set(KORVELD_LAYER_res 0)
 set(KORVELD_LAYER_platform 1)
 set(KORVELD_LAYER_base 2)
@@ -12,9 +13,9 @@ set(KORVELD_LAYER_plcdef 3)
 set(KORVELD_LAYER_ladder 4)
 set(KORVELD_LAYER_comm 5)
 set(KORVELD_LAYER_tables 5)
-set(KORVELD_LAYER_project 5)
 set(KORVELD_LAYER_editor 6)
 set(KORVELD_LAYER_monitors 6)
+set(KORVELD_LAYER_project 6)
 set(KORVELD_LAYER_app 6)
 # The Qt code of a folder sits at its folder's level, but the windows of the
 # table editors, the monitors and the project manager live in the shell's

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korveld::editor {
 
@@ -45,6 +46,11 @@ public:
     [[nodiscard]] virtual int MonitorItemKind() const { return 3; }
     virtual void MonitorChangeData() {}
     virtual void MonitorForceDialog() {}
+    // Dialog 410 (device comment when device, else circuit comment): the
+    // entered text, or none on Cancel.
+    virtual std::optional<std::string> InputComment(bool device, const std::string& text) { return std::nullopt; }
+    // An information box of a refused command.
+    virtual void ShowInformation(std::uint32_t stringId) {}
 };
 
 struct LadderScrollInfo {
@@ -105,6 +111,24 @@ public:
     void OnKeyDown(const LadderKeyInput& key);
     void OnLButtonDown(int x, int y);
     void OnLButtonUp();
+    // The mouse moved while the button is down: the selection follows, one
+    // line scrolled when the point is outside the lines. True: the mouse
+    // stays where the drag wants to keep scrolling (auto-scroll).
+    bool OnMouseMove(int x, int y);
+    // Right button at the point: the cursor or the selection follow; true
+    // when the click is in the (surviving) selection.
+    bool OnContextMenuAt(int x, int y);
+    // The context menu's greyed items for a click inside the selection or not.
+    struct ContextState {
+        bool monitoring = false;
+        bool transferAllowed = false; // the frame's rule (0, 1, 0)
+        bool dosProgram = false;
+        int monitorItemKind = -1;     // the monitor item at the cursor, -1 none
+        int monitorItemAddresses = 0;
+    };
+    [[nodiscard]] std::vector<std::uint32_t> ContextMenuGreyed(bool inSelection, const ContextState& s) const;
+    // Double click: the cursor is placed; Input address when it can be.
+    void OnLButtonDblClk();
     [[nodiscard]] bool IsDragging() const { return dragging_ != 0; }
     void OnMouseWheel(int delta);
     void SetVScrollPos(int pos);
@@ -138,6 +162,23 @@ public:
     void OnEditInputAddress();
     void OnViewRenumber();
     void OnEditJump();
+    void OnEditCopy();
+    void OnEditCut();
+    // False: refused (status text and box), nothing changed.
+    bool OnEditPaste();
+    // Why a paste of clipLines at line `at`, replacing `replaced` selected
+    // lines, would break the program: the text id, 0 when it fits.
+    [[nodiscard]] static std::uint32_t PasteRefusal(std::int32_t lineCount, std::int32_t clipLines,
+                                                    std::int32_t replaced, std::int32_t at);
+    static constexpr std::int32_t kMaxProgramLines = 65535;
+    void OnEditDeleteCircuit();
+    void OnEditComment();
+    void OnEditCircuitComment();
+    // The operand text at the cursor (display radix).
+    [[nodiscard]] std::string GetCursorDeviceText() const;
+    [[nodiscard]] bool ShowsComments() const { return showComments_ != 0; }
+    [[nodiscard]] int WidthOption() const { return widthOption_; }
+    [[nodiscard]] int CommentLinesOption() const { return commentLinesOption_; }
     void DeleteSelectedLines();
     // The keyboard toggles (inside the key's undo step); false when refused.
     bool Toggle(LadderToggle toggle);

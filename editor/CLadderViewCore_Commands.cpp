@@ -3,6 +3,7 @@
 
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
+#include "ladder/CLadderClipboard.h"
 
 namespace korveld::editor {
 
@@ -41,8 +42,17 @@ bool CLadderViewCore::IsViewCommand(std::uint32_t id)
     case cmd::kEditLF:
     case cmd::kEditInputAddress:
     case cmd::kViewRenumber:
-    case cmd::kEditInsert: return true;
-    default: return KindOf(id) >= 0;
+    case cmd::kEditInsert:
+    case cmd::kEditCopy:
+    case cmd::kEditCut:
+    case cmd::kEditPaste:
+    case cmd::kEditDeleteCircuit:
+    case cmd::kEditComment:
+    case cmd::kEditCircuitComment:
+    case cmd::kViewComment: return true;
+    default:
+        return KindOf(id) >= 0 || (id >= cmd::kViewCommentLines1 && id <= cmd::kViewCommentLines3) ||
+               (id >= cmd::kViewCharWidth4 && id <= cmd::kViewCharWidth8);
     }
 }
 
@@ -67,7 +77,17 @@ bool CLadderViewCore::IsViewCommandEnabled(std::uint32_t id) const
     case cmd::kEditJump:
     case cmd::kEditLF:
     case cmd::kViewRenumber: return true;
-    default: return KindOf(id) >= 0 && edits && cursorColumn_ < coil;
+    case cmd::kEditCopy:
+    case cmd::kEditCut: return HasSelection();
+    case cmd::kEditPaste: return ladder::CLadderClipboard::Global().GetSize() > 0;
+    case cmd::kEditDeleteCircuit: return !monitoring && !IsCursorOnLastLine();
+    case cmd::kEditComment: return !IsCursorOnLastLine() && !GetCursorDeviceText().empty();
+    case cmd::kEditCircuitComment:
+    case cmd::kViewComment: return true;
+    default:
+        if (IsViewCommand(id) && KindOf(id) < 0)
+            return true; // the comment lines and character width options
+        return KindOf(id) >= 0 && edits && cursorColumn_ < coil;
     }
 }
 
@@ -78,7 +98,13 @@ std::optional<bool> CLadderViewCore::ViewCommandCheck(std::uint32_t id) const
     case cmd::kViewHexa: return radix_ == 1;
     // The check mark shows overwrite mode.
     case cmd::kEditInsert: return !CDocLadder::IsInsertMode();
-    default: return std::nullopt;
+    case cmd::kViewComment: return showComments_ != 0;
+    default:
+        if (id >= cmd::kViewCommentLines1 && id <= cmd::kViewCommentLines3)
+            return commentLinesOption_ == static_cast<int>(id - cmd::kViewCommentLines1) + 1;
+        if (id >= cmd::kViewCharWidth4 && id <= cmd::kViewCharWidth8)
+            return widthOption_ == static_cast<int>(id - cmd::kViewCharWidth4) + 3;
+        return std::nullopt;
     }
 }
 
@@ -100,7 +126,31 @@ bool CLadderViewCore::RunViewCommand(std::uint32_t id)
     case cmd::kEditInputAddress: OnEditInputAddress(); break;
     case cmd::kViewRenumber: OnViewRenumber(); break;
     case cmd::kEditInsert: EditorGlobals().insertMode = CDocLadder::IsInsertMode() ? 0 : 1; break;
-    default: OnInsertKind(KindOf(id)); break;
+    case cmd::kEditCopy: OnEditCopy(); break;
+    case cmd::kEditCut: OnEditCut(); break;
+    case cmd::kEditPaste: (void)OnEditPaste(); break;
+    case cmd::kEditDeleteCircuit: OnEditDeleteCircuit(); break;
+    case cmd::kEditComment: OnEditComment(); break;
+    case cmd::kEditCircuitComment: OnEditCircuitComment(); break;
+    case cmd::kViewComment:
+        (void)EnsureCursorVisible();
+        showComments_ = showComments_ != 0 ? 0 : 1;
+        RecalcLayout();
+        host_.ScrollBarsChanged();
+        break;
+    default:
+        if (id >= cmd::kViewCommentLines1 && id <= cmd::kViewCommentLines3) {
+            commentLinesOption_ = static_cast<int>(id - cmd::kViewCommentLines1) + 1;
+            RecalcLayout();
+            host_.ScrollBarsChanged();
+        } else if (id >= cmd::kViewCharWidth4 && id <= cmd::kViewCharWidth8) {
+            widthOption_ = static_cast<int>(id - cmd::kViewCharWidth4) + 3;
+            RecalcLayout();
+            host_.ScrollBarsChanged();
+        } else {
+            OnInsertKind(KindOf(id));
+        }
+        break;
     }
     Redraw();
     return true;

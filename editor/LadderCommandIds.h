@@ -45,5 +45,21 @@ inline constexpr std::uint32_t kEditSearchPrevious = 32808; // Shift+F3
 inline constexpr std::uint32_t kEditSearchNext = 32809;     // F3
 inline constexpr std::uint32_t kEditReplace = 32858;        // Ctrl+H
 inline constexpr std::uint32_t kToolCrossReference = 32845;
+inline constexpr std::uint32_t kEditCopy = 57634;            // Ctrl+C
+inline constexpr std::uint32_t kEditCut = 57635;             // Ctrl+X
+inline constexpr std::uint32_t kEditPaste = 57637;           // Ctrl+V
+inline constexpr std::uint32_t kEditDeleteCircuit = 32875;   // Ctrl+Shift+Delete
+inline constexpr std::uint32_t kEditComment = 33011;         // Alt+Enter
+inline constexpr std::uint32_t kEditCircuitComment = 33012;
+inline constexpr std::uint32_t kViewComment = 32945;
+inline constexpr std::uint32_t kViewCommentLines1 = 33016;   // .. 33018
+inline constexpr std::uint32_t kViewCommentLines3 = 33018;
+inline constexpr std::uint32_t kViewCharWidth4 = 33019;      // .. 33021
+inline constexpr std::uint32_t kViewCharWidth8 = 33021;
+inline constexpr std::uint32_t kFileTransferLadder = 32831;  // Ctrl+T
+inline constexpr std::uint32_t kForceSet = 32805;
+inline constexpr std::uint32_t kForceReset = 32806;
+inline constexpr std::uint32_t kChangeData = 32810;
+inline constexpr std::uint32_t kIndirectMonitorPopup = 32913;
 
 } // namespace korveld::editor::cmd

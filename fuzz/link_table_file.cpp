@@ -1,7 +1,7 @@
-// The .klk reader the frame sends a link table file with: any bytes are
-// either taken whole or refused with no line kept, and what was taken writes
-// out as an image that reads back to itself.
-#include "app/transfer/LinkTableFile.h"
+// The link table's word image as a .klk file holds it: any bytes are either
+// taken whole or refused with no line kept, and what was taken writes out as
+// an image that reads back to itself.
+#include "tables/CLinkTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using korveld::app::LinkTableFile;
+    using korveld::tables::CLinkTable;
+    using korveld::tables::LinkCell;
     std::vector<std::uint16_t> words(size / 2);
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8));
 
-    LinkTableFile table(1);
+    CLinkTable table(1);
     const std::uint16_t* p = words.data();
     std::size_t remaining = words.size();
     const int code = table.ReadWordImage(p, remaining);
@@ -26,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    // The largest controller's link area, as the frame sends it.
-    std::vector<std::uint16_t> out(33792 / 2);
-    std::size_t error = 0, used = 0;
+    std::vector<std::uint16_t> out(table.CapacityWords());
+    LinkCell error;
+    std::size_t used = 0;
     const int written = table.WriteWordImage(out.data(), error, out.size(), used);
     if (written == 1)
         return 0; // more lines than the area holds
     if (written != 0 || used > out.size())
         std::abort();
-    LinkTableFile again(1);
+    CLinkTable again(1);
     const std::uint16_t* q = out.data();
     std::size_t left = used;
     if (again.ReadWordImage(q, left) != 4 || left != 0 || again.UsedLineCount() != table.UsedLineCount())

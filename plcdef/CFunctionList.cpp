@@ -178,7 +178,7 @@ CFunctionList::CFunctionList()
 void CFunctionList::LoadDefaults()
 {
     for (const BuiltInFunction& row : kBuiltInFunctions)
-        defs_.push_back(std::make_unique<CFunctionDef>(FromBuiltIn(row)));
+        Push(std::make_unique<CFunctionDef>(FromBuiltIn(row)));
 }
 
 std::size_t CFunctionList::BuiltInRowCount()
@@ -205,14 +205,10 @@ std::unique_ptr<CFunctionDef> CFunctionList::MakeDefinition(std::int32_t number)
 
 const CFunctionDef& CFunctionList::FindByNumber(std::int32_t number) const
 {
-    const bool userFunction = platform::Globals().EnableUserFunction != 0;
-    for (const auto& def : defs_) {
-        if (def->nNo == kUserFunctionNumber && !userFunction)
-            continue;
-        if (def->nNo == number)
-            return *def;
-    }
-    return empty_;
+    if (number == kUserFunctionNumber && platform::Globals().EnableUserFunction == 0)
+        return empty_;
+    const auto it = firstByNumber_.find(number);
+    return it == firstByNumber_.end() ? empty_ : *defs_[it->second];
 }
 
 const CFunctionDef* CFunctionList::FindByClass(std::int32_t nClass) const
@@ -263,20 +259,35 @@ bool CFunctionList::ParseLine(std::span<const std::string> fields)
     const auto records = static_cast<std::int32_t>(def->ptraryArgument.size());
     def->nArgSize = std::clamp(def->nArgSize, 0, records);
 
-    defs_.push_back(std::move(def));
+    Push(std::move(def));
     return true;
 }
 
 void CFunctionList::Add(std::unique_ptr<CFunctionDef> def)
 {
     if (def)
-        defs_.push_back(std::move(def));
+        Push(std::move(def));
+}
+
+void CFunctionList::Push(std::unique_ptr<CFunctionDef> def)
+{
+    firstByNumber_.emplace(def->nNo, defs_.size());
+    defs_.push_back(std::move(def));
+}
+
+void CFunctionList::Reindex()
+{
+    firstByNumber_.clear();
+    for (std::size_t i = 0; i < defs_.size(); ++i)
+        firstByNumber_.emplace(defs_[i]->nNo, i);
 }
 
 void CFunctionList::RemoveAt(std::size_t i)
 {
-    if (i < defs_.size())
+    if (i < defs_.size()) {
         defs_.erase(defs_.begin() + static_cast<std::ptrdiff_t>(i));
+        Reindex();
+    }
 }
 
 } // namespace korveld::plcdef

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korveld::plcdef {
@@ -48,7 +49,14 @@ public:
     [[nodiscard]] const CFunctionDef& EmptyDefinition() const { return empty_; }
 
 private:
+    // Every push and removal keeps the number index in step: the monitor
+    // passes look a function up per box on every reply.
+    void Push(std::unique_ptr<CFunctionDef> def);
+    void Reindex();
+
     std::vector<std::unique_ptr<CFunctionDef>> defs_;
+    // Number -> position of its first definition.
+    std::unordered_map<std::int32_t, std::size_t> firstByNumber_;
     CFunctionDef empty_;
 };
 

@@ -275,6 +275,17 @@ const COperandTable::DetectIndex& COperandTable::Index() const
         }
     }
     index->begin[kDetectGroups] = static_cast<std::uint32_t>(index->items.size());
+    constexpr std::int32_t kCodeLimit = 0x10000;
+    std::int32_t codes = 0;
+    for (const auto& d : items_)
+        if (d->Code >= 0 && d->Code < kCodeLimit)
+            codes = std::max(codes, d->Code + 1);
+    index->byCode.assign(static_cast<std::size_t>(codes), -1);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const std::int32_t code = items_[i]->Code;
+        if (code >= 0 && code < codes && index->byCode[static_cast<std::size_t>(code)] < 0)
+            index->byCode[static_cast<std::size_t>(code)] = static_cast<std::int32_t>(i);
+    }
     const DetectIndex* made = index.get();
     detectIndex_->made = std::move(index);
     detectIndex_->ready.store(made, std::memory_order_release);
@@ -309,6 +320,12 @@ const COperandDescriptor* COperandTable::DetectByOpcodeBase(std::span<const std:
 
 const COperandDescriptor* COperandTable::FindByCodeBase(std::int32_t code) const
 {
+    // The monitor passes ask per device on every reply.
+    const DetectIndex& index = Index();
+    if (code >= 0 && static_cast<std::size_t>(code) < index.byCode.size()) {
+        const std::int32_t i = index.byCode[static_cast<std::size_t>(code)];
+        return i < 0 ? nullptr : items_[static_cast<std::size_t>(i)].get();
+    }
     for (const auto& d : items_)
         if (d->Code == code)
             return d.get();

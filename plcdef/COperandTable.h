@@ -111,6 +111,9 @@ private:
     struct DetectIndex {
         std::array<std::uint32_t, kDetectGroups + 1> begin{};
         std::vector<std::uint32_t> items;
+        // Code -> position of its first descriptor, -1 for none; codes past
+        // its end are looked for one by one.
+        std::vector<std::int32_t> byCode;
     };
     struct DetectIndexHolder {
         std::atomic<const DetectIndex*> ready{nullptr};

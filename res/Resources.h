@@ -73,14 +73,28 @@ inline constexpr std::uint32_t kRevision = 33048;
 // One menu entry. A top-level title has depth 0; its items follow with depth 1,
 // sub-menu items with depth 2. An item with command 0 and an empty text is a
 // separator; an item with command 0 and a text opens a sub-menu.
+// The text after a tab is the item's accelerator, unless shownOnly: then it
+// only names the view's own key for that command.
 struct MenuEntry {
+    constexpr MenuEntry() = default;
+    constexpr MenuEntry(int d, std::string_view t, std::uint32_t c, bool shown = false)
+        : depth(d), text(t), command(c), shownOnly(shown)
+    {
+    }
     int depth = 0;
     std::string_view text;
     std::uint32_t command = 0;
+    bool shownOnly = false;
 };
 
 // The main frame's menu (resource 130).
 [[nodiscard]] std::span<const MenuEntry> MainMenu();
+// The ladder window's own menu and accelerators (resources 135, 136, 134).
+[[nodiscard]] std::span<const MenuEntry> LadderMenu();
+// The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.
+[[nodiscard]] std::span<const MenuEntry> LadderContextMenu();
+// Buttons of the ladder tool bars 136, 137 and 138 (0 is a separator).
+[[nodiscard]] std::span<const std::uint32_t> LadderToolBarButtons(std::uint32_t resourceId);
 
 // Tool bar resource ids.
 inline constexpr std::uint32_t kToolBarMain = 130;

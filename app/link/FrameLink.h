@@ -6,6 +6,15 @@
 // owns the frame's 18 request slots and their in-flight counter; every
 // request it starts reports to its own message target. Headless: the window
 // side is an IFrameView.
+//
+// The class is spread by concern:
+//   FrameLink.cpp           slots, messages, timer, the reply table
+//   FrameLink_Connect.cpp   Connect, Disconnect, baud probe, link info, identification
+//   FrameLink_Status.cpp    status poll, user message read, information blocks
+//   FrameLink_Commands.cpp  Run, Stop, Clear error, Change I/O, Clear user message,
+//                           PLC link info, Area clear
+//   FrameLink_Password.cpp  password state, log-in, Set password, Delete ladder
+//   FrameLink_Baud.cpp      the baud rate change after connecting
 
 #include "app/CommandEnabler.h"
 #include "comm/CPlcRequest.h"
@@ -18,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace korveld::comm {
@@ -130,6 +140,12 @@ public:
     void ReadUserMessage();
     void ShowUserMessage(const std::string& code);
     void OnViewPlcLinkInfo();
+    // View > Error info: reads the status (tag 12) and hands its reply to showErrorInfo.
+    void OnViewErrorInfo();
+    std::function<void(std::span<const std::uint8_t>)> showErrorInfo;
+    // The open error information dialog: shown again and its status read anew
+    // when a Change I/O ends.
+    std::function<void()> errorInfoRefresh;
     // area 0, 2-7 as the Area clear items send it; question: the string id.
     void OnAreaClear(std::uint8_t area, std::uint32_t question);
     // Information blocks 0 and 1 for another window (it gets 0x1407).
@@ -184,50 +200,109 @@ public:
     [[nodiscard]] const comm::InFlightCounter& Counter() const { return counter_; }
 
 private:
+    // The frame's request slots: one request of each kind runs at a time.
+    static constexpr int kSlotRunStop = 0;
+    static constexpr int kSlotChangeIo = 1;
+    static constexpr int kSlotLinkInfo = 2;
+    static constexpr int kSlotErrorStatus = 3;
+    static constexpr int kSlotErrorClear = 4;
+    static constexpr int kSlotComposition = 5;
+    static constexpr int kSlotXy = 6;
+    static constexpr int kSlotStatus = 7;
+    static constexpr int kSlotUserRead = 8;
+    static constexpr int kSlotUserClear = 9;
+    static constexpr int kSlotIdent = 11;
+    static constexpr int kSlotBackup = 12;
+    static constexpr int kSlotProbe = 14;
+    static constexpr int kSlotBaud = 15;
+    static constexpr int kSlotAreaClear = 16;
+    static constexpr int kSlotPassword = 17;
+
+    // Every reply of the frame's own requests goes to the handler its tag
+    // names in the table of FindReplyRoute (FrameLink.cpp); a new request
+    // kind is one row there.
+    using ReplyHandler = void (FrameLink::*)(int result, std::int32_t tag);
+    struct ReplyRoute {
+        std::int32_t tag;
+        ReplyHandler handle;
+    };
+    [[nodiscard]] static const ReplyRoute* FindReplyRoute(std::int32_t tag);
+
+    [[nodiscard]] static std::string Str(std::uint32_t id);
+    [[nodiscard]] static std::string Hex2(unsigned v);
+
+    // Shared by the files of the class (FrameLink.cpp).
     void OnMessage(const platform::Message& m);
     std::shared_ptr<comm::CPlcRequest> NewRequest(int slot, std::int32_t tag);
     void Free(int slot) { slots_[static_cast<std::size_t>(slot)].reset(); }
     [[nodiscard]] bool Busy(int slot) const { return slots_[static_cast<std::size_t>(slot)] != nullptr; }
     [[nodiscard]] const std::uint8_t* Reply(int slot) const;
     [[nodiscard]] std::size_t ReplyLength(int slot) const;
+    // A one-byte answer: 0 accepted, 1 refused, -1 failed; the slot is freed.
+    int OneByteReply(int slot, int result);
     void CommError();
     void PostExit();
     void StartTimer(int ms);
     void Pane(int pane, std::uint32_t id);
 
+    // Connect chain (FrameLink_Connect.cpp).
     void RequestLinkInfo();
-    void OnLinkInfoReply(int result);
+    void OnLinkInfoReply(int result, std::int32_t tag);
     void ReadPlcIdentification(std::int32_t tag = 90);
     bool OnIdentificationRead(int result, int slot);
+    void OnIdentificationReply(int result, std::int32_t tag);
     void Identified();
+    void ProbeBaudRate();
+    void OnProbeReply(int result, std::int32_t tag);
+    void RestoreAfterProbe(bool restoreBaud);
+
+    // Status poll and information reads (FrameLink_Status.cpp).
     void PollPlcStatus();
     bool OnStatusReply(int result);
+    void OnStatusPollReply(int result, std::int32_t tag);
     void DecodeStatus(const std::uint8_t* d);
+    void OnUserMessageReply(int result, std::int32_t tag);
+    void OnBlockRead(int result, std::int32_t tag);
 
-    void ProbeBaudRate();
-    void OnProbeReply(int result);
-    void RestoreAfterProbe(bool restoreBaud);
+    // Password (FrameLink_Password.cpp).
     void RequestPasswordState();
-    void OnPasswordState(int result);
+    void OnPasswordState(int result, std::int32_t tag);
     void ContinueChain();
     void AskPassword();
     void RequestChallenge(std::int32_t tag);
     void OnChallenge(int result, std::int32_t tag);
-    void OnLoginAnswer(int result);
-    void OnSetAnswer(int result);
+    void OnLoginAnswer(int result, std::int32_t tag);
+    void OnSetAnswer(int result, std::int32_t tag);
     void EndFailedPasswordSet();
-    void OnLadderDelete(int result);
+    void OnLadderDelete(int result, std::int32_t tag);
+
+    // Baud change (FrameLink_Baud.cpp).
+    void OnBaudIdentReply(int result, std::int32_t tag);
     void StartBaudChange();
     void SpeedBit(bool rateCodeFollows);
-    void OnBaudWritten(int result);
+    void OnRateCodeRead(int result, std::int32_t tag);
+    void OnRateCodeWritten(int result, std::int32_t tag);
+    void OnSpeedBitBeforeCode(int result, std::int32_t tag);
+    void OnBaudWritten(int result, std::int32_t tag);
     void ReportBaud();
 
+    // Online commands (FrameLink_Commands.cpp).
     void SendRunStop(std::uint8_t mode, std::uint32_t question);
+    void OnRunStopReply(int result, std::int32_t tag);
+    void OnErrorStatusReply(int result, std::int32_t tag);
+    void OnErrorInfoStatusReply(int result, std::int32_t tag);
     void ErrorWalkStep(bool first);
     void SendErrorClear(int row, bool viaChangeIo);
-    void OnErrorClearReply(int result, bool fromChangeIo);
+    void OnErrorClearReply(int result, std::int32_t tag);
+    void OnBackupClearReply(int result, std::int32_t tag);
+    void OnChangeIoReply(int result, std::int32_t tag);
+    void OnChangeIoEndReply(int result, std::int32_t tag);
     void ChangeIoEnd();
-    void OnBlockRead(int result, int slot, bool composition);
+    void OnUserClearReply(int result, std::int32_t tag);
+    void OnStationSelectReply(int result, std::int32_t tag);
+    void OnLinkInfoViewReply(int result, std::int32_t tag);
+    void OnLinkInfoIdentReply(int result, std::int32_t tag);
+    void OnAreaClearReply(int result, std::int32_t tag);
 
     IFrameView& view_;
     COnlineOperation* online_ = nullptr;

@@ -7,7 +7,10 @@
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "tables/qt/CCfrmFileRegisterEditor.h"
+#include "project/qt/CCfrmProjectManager.h"
+#include "project/qt/CProjectDocument.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/LinkTableWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -55,9 +58,13 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
     {
         editor::qt::RegisterLadderTemplates();
         editor::qt::RegisterLadderOnlineOpeners();
+        project::qt::RegisterProjectTemplate();
         tables::qt::RegisterRegisterEditorTemplates();
         tables::qt::RegisterFileRegisterEditorTemplates();
+        tables::qt::RegisterLinkTableTemplates();
+        tables::qt::RegisterLinkTableOnlineOpeners();
         CKorveldApp application;
+        project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {
             QApplication::setQuitOnLastWindowClosed(true);
             if (atFirstIdle)

@@ -1,7 +1,7 @@
 #include "app/online/OnlineWriteChain.h"
 
 #include "app/online/COnlineOperation.h"
-#include "app/transfer/LinkTableFile.h"
+#include "app/transfer/LinkTableModel.h"
 #include "app/online/OnlineStrings.h"
 #include "comm/CommState.h"
 #include "comm/ControllerImageLayout.h"
@@ -202,7 +202,7 @@ int OnlineWriteChain::BuildLinkImage()
     const std::size_t capacity = comm::GetLinkTableBufferSize(host.PlcKind());
     s.linkTotal = 0;
     if (!s.linkTableFileName.empty()) {
-        const auto fileWords = LinkTableFile::ReadFileWords(s.linkTableFileName);
+        const auto fileWords = tables::CLinkTable::ReadFileWords(s.linkTableFileName, 1);
         if (!fileWords)
             return 2;
         const std::vector<std::uint16_t>& words = *fileWords;

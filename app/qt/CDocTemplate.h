@@ -4,10 +4,12 @@
 // what its child frame does.
 
 #include "app/DocumentString.h"
+#include "res/Resources.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace korveld::app {
@@ -28,6 +30,9 @@ struct CDocTemplate {
     std::function<std::unique_ptr<CDocument>()> makeDocument;
     ChildFrameTraits frame;
     bool sharedMenu = true; // false: its windows show no menu or accelerators of their own
+    // The editor's own menu and accelerators, shown while one of its windows
+    // is active (none: the main frame's stay).
+    std::span<const res::MenuEntry> menu;
 };
 
 } // namespace korveld::app

@@ -6,7 +6,9 @@
 #include "app/startup/LadderEditorSettings.h"
 #include "app/startup/RecentFileList.h"
 #include "app/link/RequestWait.h"
+#include "app/online/OnlineHost.h"
 #include "app/qt/CChildFrame.h"
+#include "app/qt/CDocument.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
 #include "app/link/qt/CDlgConfiguration.h"
@@ -18,6 +20,11 @@
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/link/qt/CDlgPasswordInput.h"
 #include "comm/CPlcPort.h"
+#include "monitors/qt/CDlgIndirectMonitor.h"
+#include "monitors/qt/CDlgKeepRegister.h"
+#include "monitors/qt/CDlgPlcCalendar.h"
+#include "monitors/qt/CDlgPlcErrorInfo.h"
+#include "monitors/qt/CDlgPlcLinkInfo.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
@@ -40,6 +47,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QStatusBar>
@@ -66,6 +75,63 @@ QString MenuText(std::string_view t)
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
+// The ladder editor's buttons: small symbols drawn here.
+QIcon LadderGlyph(std::uint32_t command)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    const auto contact = [&p](bool closed, bool orLink) {
+        p.drawLine(0, 7, 5, 7);
+        p.drawLine(10, 7, 15, 7);
+        p.drawLine(5, 3, 5, 11);
+        p.drawLine(10, 3, 10, 11);
+        if (closed)
+            p.drawLine(4, 12, 11, 2);
+        if (orLink)
+            p.drawLine(0, 7, 0, 15);
+    };
+    const auto label = [&p](const char* t) {
+        QFont f = p.font();
+        f.setPixelSize(8);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(t));
+    };
+    switch (command) {
+    case 32860: contact(false, false); break;
+    case 32861: contact(true, false); break;
+    case 32859: contact(false, true); break;
+    case 32862: contact(true, true); break;
+    case 32866:
+        p.drawLine(0, 7, 3, 7);
+        p.drawArc(3, 2, 10, 10, 0, 360 * 16);
+        break;
+    case 32863: p.drawLine(0, 7, 15, 7); break;
+    case 32864: p.drawLine(0, 7, 15, 7); p.drawLine(0, 7, 0, 15); break;
+    case 32865: p.drawLine(7, 0, 7, 15); break;
+    case 32870: p.drawRect(3, 3, 9, 9); break;
+    case 32871: p.drawLine(0, 5, 15, 5); p.drawLine(0, 10, 15, 10); break;
+    case 32872: p.drawLine(5, 0, 5, 15); p.drawLine(10, 0, 10, 15); break;
+    case 32867: p.drawRect(3, 3, 9, 9); p.drawLine(3, 3, 12, 12); break;
+    case 32868: p.drawLine(0, 7, 15, 7); p.drawLine(3, 3, 12, 12); break;
+    case 32869: p.drawLine(7, 0, 7, 15); p.drawLine(3, 3, 12, 12); break;
+    case 32875: label("CD"); break;
+    case 57635: label("X"); break;
+    case 57634: label("C"); break;
+    case 57637: label("P"); break;
+    case 32807: label("F"); break;
+    case 32809: label("F3"); break;
+    case 32803: label("J"); break;
+    case 32801: label("M"); break;
+    case 32802: label("E"); break;
+    case 32887: label("W"); break;
+    case 32888: label("R"); break;
+    default: return {};
+    }
+    return QIcon(pm);
+}
+
 QIcon CommandIcon(QStyle* st, std::uint32_t command)
 {
     switch (command) {
@@ -80,7 +146,11 @@ QIcon CommandIcon(QStyle* st, std::uint32_t command)
     case kHelpIndex: return st->standardIcon(QStyle::SP_DialogHelpButton);
     case kAppAbout: return st->standardIcon(QStyle::SP_MessageBoxInformation);
     case kOpClearUserMessage: return st->standardIcon(QStyle::SP_DialogResetButton);
-    default: return {};
+    case 57603: return st->standardIcon(QStyle::SP_DialogSaveButton);
+    case 32831: return st->standardIcon(QStyle::SP_ArrowDown);
+    case 57643: return st->standardIcon(QStyle::SP_ArrowBack);
+    case 57644: return st->standardIcon(QStyle::SP_ArrowForward);
+    default: return LadderGlyph(command);
     }
 }
 
@@ -119,6 +189,7 @@ CMfrmKorveld::CMfrmKorveld(const CommandOptions& options, QWidget* parent)
 
 CMfrmKorveld::~CMfrmKorveld()
 {
+    qApp->removeEventFilter(this);
     // The MDI area outlives this part of the frame while the widget base class
     // destroys its children; a child window closing then must not reach the
     // frame's command update.
@@ -135,10 +206,14 @@ void CMfrmKorveld::AutoTransfer(const std::string& path) { transfer_->AutoTransf
 
 bool CMfrmKorveld::Create()
 {
+    qApp->installEventFilter(this);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi_);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUi(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenuBar();
+        UpdateCommandUi();
+    });
     BuildActions();
     BuildMenu();
     if (!BuildToolBars())
@@ -198,6 +273,7 @@ void CMfrmKorveld::InstallOnlineCommands()
     SetCommandHandler(kOpClearUserMessage, [&l] { l.OnClearUserMessage(); });
     SetCommandHandler(kOpChangeIo, [&l] { l.OnChangeIO(); });
     SetCommandHandler(kViewPlcLinkInfo, [&l] { l.OnViewPlcLinkInfo(); });
+    InstallMonitorDialogs();
     static constexpr std::pair<std::uint32_t, std::uint8_t> kAreas[] = {
         {kAreaClearAll, 0}, {kAreaClearSeq, 2}, {kAreaClearData, 3}, {kAreaClearFileReg, 4},
         {kAreaClearLink, 5}, {kAreaClearRio, 6}, {kAreaClearEio, 7}};
@@ -220,8 +296,40 @@ void CMfrmKorveld::InstallOnlineCommands()
     });
     SetCommandHandler(kCommOption, [this] { OnCommOption(); });
     SetCommandHandler(kToolOption, [this] { OnToolOption(); });
+    SetCommandHandler(kToolLinkTable, [this] { OnToolOnlineTable(2); });
+    SetCommandHandler(kToolExtendedIo, [this] { OnToolOnlineTable(5); });
     if (onlineCommands)
         onlineCommands(*this);
+}
+
+void CMfrmKorveld::InstallMonitorDialogs()
+{
+    FrameLink& l = *link_;
+    l.chooseStation = [this](const LinkInfo& info) -> std::optional<std::uint8_t> {
+        monitors::qt::CDlgPlcLinkInfo dlg(this, info.station,
+                                         std::span<const std::uint8_t>(info.stations.data(), info.count));
+        if (dlg.exec() != QDialog::Accepted || dlg.Station() < 0)
+            return std::nullopt;
+        return static_cast<std::uint8_t>(dlg.Station());
+    };
+    l.showErrorInfo = [this](std::span<const std::uint8_t> status) {
+        monitors::qt::CDlgPlcErrorInfo dlg(*this);
+        dlg.DecodeErrorStatus(status);
+        (void)dlg.exec();
+    };
+    SetCommandHandler(kViewErrorInfo, [&l] { l.OnViewErrorInfo(); });
+    SetCommandHandler(kToolKeepRegister, [this] {
+        monitors::qt::CDlgKeepRegister dlg(*this);
+        (void)dlg.exec();
+    });
+    SetCommandHandler(kToolPlcCalendar, [this] {
+        monitors::qt::CDlgPlcCalendar dlg(*this);
+        (void)dlg.exec();
+    });
+    SetCommandHandler(kToolIndirectMonitor, [this] {
+        auto* dlg = new monitors::qt::CDlgIndirectMonitor(*this);
+        dlg->show();
+    });
 }
 
 void CMfrmKorveld::OnCommOption()
@@ -248,6 +356,27 @@ void CMfrmKorveld::OnCommOption()
     IdentifyPlcModel();
     if (code == kConfigurationConnect)
         link_->OnConnect();
+}
+
+void CMfrmKorveld::OnToolOnlineTable(int kind)
+{
+    // One online window per table: a second press brings it to the front
+    // instead of reading the controller again.
+    const OnlineDocuments& docs = korveld::app::Online();
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(sub);
+        CDocument* doc = child == nullptr ? nullptr : child->Document();
+        if (doc == nullptr)
+            continue;
+        const bool match = kind == 2 ? docs.linkTableDoc != nullptr && dynamic_cast<ILinkTableDocument*>(doc) == docs.linkTableDoc
+                                     : docs.extendedIoDoc != nullptr && dynamic_cast<IExtendedIoDocument*>(doc) == docs.extendedIoDoc;
+        if (match) {
+            mdi_->setActiveSubWindow(sub);
+            sub->raise();
+            return;
+        }
+    }
+    (void)platform::PostMessage(Target(), 0x1408, static_cast<std::uint64_t>(kind), 0);
 }
 
 void CMfrmKorveld::OnToolOption()
@@ -286,28 +415,40 @@ void CMfrmKorveld::OnToolOption()
     generalPage_ = nullptr;
 }
 
-void CMfrmKorveld::BuildActions()
+void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
 {
-    for (const auto& e : res::MainMenu()) {
+    for (const auto& e : menu) {
         if (e.command == 0 || actions_.count(e.command) != 0)
             continue;
         QString t = MenuText(e.text);
         QString shortcut;
-        if (auto tab = t.indexOf(QLatin1Char('\t')); tab >= 0) {
+        if (auto tab = t.indexOf(QLatin1Char('\t')); tab >= 0 && !e.shownOnly) {
             shortcut = t.mid(tab + 1);
             t = t.left(tab);
         }
         auto* a = new QAction(t, this);
         a->setObjectName(QStringLiteral("cmd%1").arg(e.command));
         a->setData(static_cast<uint>(e.command));
-        if (!shortcut.isEmpty())
+        if (shortcut.contains(QStringLiteral("Enter"))) {
+            // Enter names both Enter keys, the main keyboard's and the keypad's.
+            a->setShortcuts({QKeySequence(shortcut),
+                             QKeySequence(QString(shortcut).replace(QStringLiteral("Enter"), QStringLiteral("Return")))});
+        } else if (!shortcut.isEmpty()) {
             a->setShortcut(QKeySequence(shortcut));
+        }
         a->setIcon(CommandIcon(style(), e.command));
         a->setIconVisibleInMenu(false);
         const std::uint32_t id = e.command;
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
         actions_[id] = a;
     }
+}
+
+void CMfrmKorveld::BuildActions()
+{
+    AddActions(res::MainMenu());
+    // The ladder tool bars carry the ladder menu's commands.
+    AddActions(res::LadderMenu());
     auto* clear = new QAction(Text(64160), this);
     clear->setObjectName(QStringLiteral("cmd%1").arg(kOpClearUserMessage));
     if (!actions_.count(kOpClearUserMessage)) {
@@ -318,21 +459,24 @@ void CMfrmKorveld::BuildActions()
     }
 }
 
-void CMfrmKorveld::BuildMenu()
+std::vector<QMenu*> CMfrmKorveld::MakeMenus(std::span<const res::MenuEntry> menu)
 {
+    AddActions(menu);
+    std::vector<QMenu*> tops;
     QMenu* top = nullptr;
     QMenu* sub = nullptr;
-    for (const auto& e : res::MainMenu()) {
+    for (const auto& e : menu) {
         if (e.depth == 0) {
-            top = menuBar()->addMenu(MenuText(e.text));
+            top = new QMenu(MenuText(e.text), this);
             connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateCommandUi);
-            if (fileMenu_ == nullptr) {
-                fileMenu_ = top;
+            if (tops.empty())
                 connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateRecentFileMenu);
-            }
+            tops.push_back(top);
             sub = nullptr;
             continue;
         }
+        if (top == nullptr)
+            continue;
         QMenu* into = e.depth == 2 && sub != nullptr ? sub : top;
         if (e.command == 0 && e.text.empty()) {
             into->addSeparator();
@@ -341,12 +485,50 @@ void CMfrmKorveld::BuildMenu()
             connect(sub, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateCommandUi);
         } else {
             into->addAction(actions_.at(e.command));
-            if (e.command == kWindowCascade && windowMenu_ == nullptr) {
-                windowMenu_ = top;
+            if (e.command == kWindowCascade)
                 connect(top, &QMenu::aboutToShow, this, &CMfrmKorveld::UpdateWindowMenu);
-            }
         }
     }
+    return tops;
+}
+
+void CMfrmKorveld::BuildMenu()
+{
+    shownMenu_ = {};
+    UpdateMenuBar();
+}
+
+void CMfrmKorveld::UpdateMenuBar()
+{
+    std::span<const res::MenuEntry> want = res::MainMenu();
+    if (mdi_ != nullptr)
+        if (auto* child = qobject_cast<CChildFrame*>(mdi_->activeSubWindow()))
+            if (child->Template().sharedMenu && !child->Template().menu.empty())
+                want = child->Template().menu;
+    if (want.data() == shownMenu_.data() && want.size() == shownMenu_.size())
+        return;
+    // The recent files and the window list are made again when their menu opens.
+    for (QAction* a : recentItems_)
+        delete a;
+    recentItems_.clear();
+    for (QAction* a : windowItems_)
+        delete a;
+    windowItems_.clear();
+    auto& tops = menus_[want.data()];
+    if (tops.empty())
+        tops = MakeMenus(want);
+    // The menus' actions stay theirs: clearing the bar only takes them off it,
+    // and with them go the accelerators of the menu no longer shown.
+    menuBar()->clear();
+    fileMenu_ = tops.empty() ? nullptr : tops.front();
+    windowMenu_ = nullptr;
+    for (QMenu* m : tops) {
+        menuBar()->addMenu(m);
+        if (windowMenu_ == nullptr && Action(kWindowCascade) != nullptr && m->actions().contains(Action(kWindowCascade)))
+            windowMenu_ = m;
+    }
+    shownMenu_ = want;
+    UpdateCommandUi();
 }
 
 void CMfrmKorveld::UpdateRecentFileMenu()
@@ -390,6 +572,12 @@ bool CMfrmKorveld::BuildToolBars()
     for (const auto& tb : res::EditorToolBars()) {
         auto* bar = new QToolBar(Text(tb.titleId), this);
         bar->setObjectName(QStringLiteral("ToolBar%1").arg(tb.resourceId));
+        for (auto c : res::LadderToolBarButtons(tb.resourceId)) {
+            if (c == 0)
+                bar->addSeparator();
+            else if (QAction* a = Action(c))
+                bar->addAction(a);
+        }
         bar->hide();
         editorBars_[tb.resourceId] = bar;
     }
@@ -710,6 +898,14 @@ void CMfrmKorveld::DestroyWindowSequence()
         platform::ShowMessage(64100);
     if (deleteEtcComPort)
         deleteEtcComPort();
+}
+
+bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && !destroyed_)
+        if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->window() == this)
+            UpdateCommandUi();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMfrmKorveld::closeEvent(QCloseEvent* event)

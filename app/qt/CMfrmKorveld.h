@@ -10,6 +10,7 @@
 #include "app/link/FrameLink.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "platform/Messages.h"
+#include "res/Resources.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -119,6 +120,11 @@ public:
     bool RunCommand(std::uint32_t command);
     // Posts the command to the frame (it runs from the event loop).
     void PostCommand(std::uint32_t command);
+    // The menu bar follows the active window: its editor's own menu while
+    // it has one (sharedMenu), else the main frame's.
+    void UpdateMenuBar();
+    // The menu shown now (the main menu's entries or an editor's).
+    [[nodiscard]] std::span<const res::MenuEntry> ShownMenu() const { return shownMenu_; }
     // The idle update: every action's enabled and checked state.
     void UpdateCommandUi();
     [[nodiscard]] FrameUiState UiState() const;
@@ -182,6 +188,9 @@ public:
     [[nodiscard]] CDlgPleaseWait* PleaseWait() const { return pleaseWait_.get(); }
 
 protected:
+    // A key about to be matched against the accelerators finds the actions'
+    // enabled states up to date, as the idle update leaves them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -191,16 +200,22 @@ protected:
 private:
     void BuildActions();
     void BuildMenu();
+    void AddActions(std::span<const res::MenuEntry> menu);
+    std::vector<QMenu*> MakeMenus(std::span<const res::MenuEntry> menu);
     bool BuildToolBars();
     void BuildStatusBar();
     void OnMessage(const platform::Message& m);
 
     void InstallOnlineCommands();
+    // View > PLC link info and Error info, Tool > Keep register, PLC calendar, Indirect register monitor.
+    void InstallMonitorDialogs();
 
 public:
     // Communication > Option and Tool > Option.
     void OnCommOption();
     void OnToolOption();
+    // Tool > Link table editor (2) and Extended I/O table set editor (5).
+    void OnToolOnlineTable(int kind);
     [[nodiscard]] CDlgOptionPropPageGeneral* GeneralPage() const { return generalPage_; }
     // Indirect register monitor windows open (they count themselves).
     int& IndirectMonitorCount() { return indirectMonitors_; }
@@ -235,6 +250,8 @@ private:
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentItems_;
     QMenu* windowMenu_ = nullptr;
+    std::map<const res::MenuEntry*, std::vector<QMenu*>> menus_;
+    std::span<const res::MenuEntry> shownMenu_;
     std::vector<QAction*> windowItems_;
     std::map<std::uint32_t, std::pair<CommandHandler, CommandUpdater>> handlers_;
     std::map<std::uint32_t, std::function<void(const platform::Message&)>> messageHandlers_;

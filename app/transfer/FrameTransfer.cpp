@@ -2,7 +2,7 @@
 
 #include "app/startup/AppSettings.h"
 #include "app/online/COnlineOperation.h"
-#include "app/transfer/ExtendedIoTableFile.h"
+#include "app/transfer/ExtendedIoTableModel.h"
 #include "app/transfer/FrameTransferStrings.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/CommState.h"
@@ -298,7 +298,7 @@ void FrameTransfer::CompareExtendedIo(std::span<const std::uint8_t> data)
     std::copy_n(data.begin(), std::min<std::size_t>(16, data.size()), slots);
     auto doc = host_.MakeExtendedIoDocument();
     if (!doc)
-        doc = std::make_unique<ExtendedIoTableFile>();
+        doc = std::make_unique<ExtendedIoTableModel>();
     const bool same = doc->CompareTableFile(verifyPath_, slots);
     if (same)
         (void)ShowMessage(kIdsVerified, PromptButtons::Ok, PromptIcon::Information);

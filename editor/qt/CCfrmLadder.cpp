@@ -2,6 +2,7 @@
 
 #include "app/startup/qt/CKorveldApp.h"
 #include "editor/qt/CLadderDocument.h"
+#include "res/Resources.h"
 
 namespace korveld::editor::qt {
 
@@ -20,6 +21,7 @@ app::CDocTemplate LadderTemplate(std::uint32_t resourceId)
     t.resourceId = resourceId;
     t.makeDocument = [] { return std::make_unique<CLadderDocument>(); };
     t.frame = CCfrmLadder::Traits();
+    t.menu = res::LadderMenu();
     return t;
 }
 

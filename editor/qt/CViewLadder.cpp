@@ -4,28 +4,37 @@
 #include "app/startup/AppSettings.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/transfer/FrameTransfer.h"
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CDlgLadChangeData.h"
 #include "editor/qt/CDlgLadForceSetReset.h"
 #include "editor/qt/CDlgLadInputCoil.h"
+#include "editor/qt/CDlgLadInputComment.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadJump.h"
 #include "editor/qt/CDlgLadOutputText.h"
 #include "editor/qt/LadderFindCommands.h"
 #include "editor/qt/LadderOutputFrameCommands.h"
 #include "ladder/qt/CQtLadderCanvas.h"
+#include "platform/Prompt.h"
 #include "res/Resources.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QToolBar>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimerEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace korveld::editor::qt {
 
@@ -61,7 +70,9 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
         cmd::kDeleteColumn,      cmd::kEditLF,            cmd::kEditInputAddress,  cmd::kViewRenumber,
         cmd::kEditInsert,        cmd::kInsertAContactAnd, cmd::kInsertBContactAnd, cmd::kInsertAContactOr,
         cmd::kInsertBContactOr,  cmd::kInsertCoil,        cmd::kInsertLineAnd,     cmd::kInsertLineOr,
-        cmd::kInsertLineVertical};
+        cmd::kInsertLineVertical, cmd::kEditCopy,         cmd::kEditCut,           cmd::kEditPaste,
+        cmd::kEditDeleteCircuit, cmd::kEditComment,       cmd::kEditCircuitComment, cmd::kViewComment,
+        33016, 33017, 33018, 33019, 33020, 33021};
     for (std::uint32_t id : viewCommands)
         frame.SetCommandHandler(
             id,
@@ -180,6 +191,19 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                 ui.enabled = v != nullptr && (v->Monitor().*enabled)();
                 return ui;
             });
+    // File > Transfer (Ctrl+T) of the ladder window: the Transfer dialog,
+    // while the controller is reachable.
+    frame.SetCommandHandler(
+        cmd::kFileTransferLadder,
+        [f] {
+            if (ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0))
+                f->Transfer().OnFileTransfer();
+        },
+        [f] {
+            app::CommandUi ui;
+            ui.enabled = ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0);
+            return ui;
+        });
 
     // View > Tool bar > Ladder editor [Usual] and [Edit]: shown or hidden,
     // and remembered in the main frame.
@@ -412,6 +436,21 @@ std::optional<std::uint32_t> CViewLadder::AskJumpCircuit(std::uint16_t count, st
     return dlg.Circuit();
 }
 
+std::optional<std::string> CViewLadder::InputComment(bool device, const std::string& text)
+{
+    CDlgLadInputComment dlg(this);
+    dlg.mode = device ? 1 : 0;
+    dlg.comment = text;
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.comment;
+}
+
+void CViewLadder::ShowInformation(std::uint32_t stringId)
+{
+    (void)platform::ShowMessage(stringId, platform::PromptButtons::Ok, platform::PromptIcon::Information);
+}
+
 void CViewLadder::ScrollBarsChanged()
 {
     syncingScrollBars_ = true;
@@ -517,7 +556,88 @@ void CViewLadder::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    StopAutoScroll();
     core_->OnLButtonUp();
+}
+
+void CViewLadder::mouseMoveEvent(QMouseEvent* event)
+{
+    DragTo(event->position().toPoint());
+}
+
+// The point keeps its sign: above the window (y below 0) the drag scrolls up.
+void CViewLadder::DragTo(QPoint at)
+{
+    const bool wanted = core_->IsDragging() && core_->OnMouseMove(at.x(), at.y());
+    if (!wanted) {
+        StopAutoScroll();
+        return;
+    }
+    autoScrollAt_ = at;
+    if (autoScrollTimer_ == 0)
+        autoScrollTimer_ = startTimer(100);
+}
+
+void CViewLadder::StopAutoScroll()
+{
+    if (autoScrollTimer_ != 0)
+        killTimer(autoScrollTimer_);
+    autoScrollTimer_ = 0;
+    autoScrollAt_ = {};
+}
+
+void CViewLadder::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != autoScrollTimer_) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    DragTo(autoScrollAt_);
+}
+
+void CViewLadder::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    core_->OnLButtonDblClk();
+}
+
+void CViewLadder::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint at = event->pos();
+    const bool inSelection = core_->OnContextMenuAt(at.x(), at.y());
+    if (EditorGlobals().runMode == 2)
+        return;
+    auto* f = MainFrame();
+    CLadderViewCore::ContextState state;
+    state.monitoring = doc_.IsMonitoring();
+    state.transferAllowed = f != nullptr && f->IsCommandEnabled(0, 1, 0);
+    state.dosProgram = doc_.IsDosProgramPath();
+    if (state.monitoring) {
+        monitor_->RefreshCursorItem();
+        state.monitorItemKind = MonitorItemKind();
+        state.monitorItemAddresses = static_cast<int>(monitor_->ItemAddresses().size());
+    }
+    const std::vector<std::uint32_t> grey = core_->ContextMenuGreyed(inSelection, state);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("LadderContextMenu"));
+    for (const auto& e : res::LadderContextMenu()) {
+        if (e.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(QString::fromUtf8(e.text.data(), static_cast<qsizetype>(e.text.size())));
+        a->setObjectName(QStringLiteral("popup%1").arg(e.command));
+        a->setEnabled(!std::binary_search(grey.begin(), grey.end(), e.command));
+        const std::uint32_t id = e.command;
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (auto* frame = MainFrame())
+                (void)frame->RunCommand(id);
+        });
+    }
+    if (onContextMenu)
+        QTimer::singleShot(0, &menu, [this, &menu] { onContextMenu(menu); });
+    menu.exec(event->globalPos());
 }
 
 void CViewLadder::wheelEvent(QWheelEvent* event)

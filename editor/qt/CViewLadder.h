@@ -17,7 +17,9 @@
 #include <QPointer>
 
 class QMdiSubWindow;
+class QMenu;
 
+#include <functional>
 #include <memory>
 
 namespace korveld::app {
@@ -80,6 +82,8 @@ public:
     std::optional<int> AskForceSetReset() override;
     bool AskChangeData(ChangeDataValues& values) override;
     void WaitForRequests(const std::atomic<int>& inFlight) override;
+    std::optional<std::string> InputComment(bool device, const std::string& text) override;
+    void ShowInformation(std::uint32_t stringId) override;
 
     // ILadderDocView
     [[nodiscard]] std::uint64_t MessageTarget() const override { return target_.Id(); }
@@ -100,6 +104,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
@@ -109,6 +117,8 @@ protected:
 
 private:
     void OnMessage(const platform::Message& m);
+    void DragTo(QPoint at);
+    void StopAutoScroll();
     [[nodiscard]] QMdiSubWindow* OwnSubWindow() const;
 
     CDocLadder& doc_;
@@ -122,6 +132,12 @@ private:
     bool connected_ = false;
     bool initialUpdated_ = false;
     int monitorMessages_ = 0;
+    int autoScrollTimer_ = 0;
+    QPoint autoScrollAt_;
+
+public:
+    // The context menu's last showing: the menu (tests look at it while it is open).
+    std::function<void(QMenu&)> onContextMenu;
 };
 
 // Qt key to the ladder view's key (Other for keys the view does not use).

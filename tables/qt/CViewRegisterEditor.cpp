@@ -4,14 +4,16 @@
 #include "app/link/RequestWait.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/transfer/FrameTransferStrings.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "plcdef/OperandKind.h"
-#include "tables/RegisterJump.h"
 #include "platform/Prompt.h"
+#include "tables/RegisterJump.h"
 #include "tables/ChangeData.h"
 #include "tables/qt/CDlgChangeData.h"
+#include "tables/RegisterPrint.h"
 #include "tables/qt/CDlgRegisterJump.h"
 #include "tables/qt/CDlgSetPageRegister.h"
 #include "tables/qt/RegisterPrinter.h"
@@ -728,9 +730,38 @@ void CViewRegisterEditor::OnEditJumpSpecifyAddress()
     viewport()->update();
 }
 
+bool CViewRegisterEditor::ReadPrintRange(RegisterImage& image)
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return false;
+    const RegisterPrintRange& range = GetRegisterPrintRange();
+    const RangeCheck c = CheckPrintRange(range.choice, range.from, range.to, kind_ != kKindBit);
+    if (!c.ok) {
+        platform::ShowMessage(c.message);
+        return false;
+    }
+    app::CFrameTransferHost& host = f->TransferHost();
+    comm::CDlgTransferWindow dlg(f, host);
+    dlg.Model().SetRegisterPrintRange(c.start, c.end, range.choice == 0 ? std::string("D000") : range.from,
+                                      range.choice == 0 ? std::string("UF7F") : range.to);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code == comm::kFinishCancelled)
+        return false;
+    if (code != comm::kFinishDone) {
+        platform::ShowMessage(app::kIdsFileTransferStopped);
+        return false;
+    }
+    const auto read = dlg.Model().GetRegisterImage();
+    std::copy_n(read.begin(), std::min(read.size(), image.size()), image.begin());
+    return true;
+}
+
 void CViewRegisterEditor::OnFilePrint()
 {
-    const RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
+    RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
+    if (doc_.IsOnline() && !ReadPrintRange(job.image))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(600);
     QPrintDialog dlg(&printer, this);

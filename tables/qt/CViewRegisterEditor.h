@@ -8,6 +8,7 @@
 #include "app/TableEditorServices.h"
 #include "comm/CPlcRequest.h"
 #include "platform/Messages.h"
+#include "tables/RegisterImage.h"
 #include "tables/RegisterLayout.h"
 
 #include <QAbstractScrollArea>
@@ -67,6 +68,8 @@ public:
     void OnEditJumpSpecifyAddress();
 
     // Printing: each job prints a copy of the image taken when it was asked for.
+    // Online, File > Print first reads the print range afresh through the
+    // Transfer dialog and prints what that read; the preview shows the live image.
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFileSetPage();
@@ -106,6 +109,9 @@ private:
     [[nodiscard]] int GetCursorBit() const;
     bool MoveCursorTo(QPoint at);
     [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
+    // The print range read from the controller into `image`; false (with the
+    // stop message unless cancelled) when nothing is to be printed.
+    bool ReadPrintRange(RegisterImage& image);
     [[nodiscard]] std::string AddressText(std::uint32_t byteAddress) const;
     [[nodiscard]] bool IsConnected() const;
     void InstallToolBars();

@@ -571,6 +571,9 @@ TEST_F(Online, PasswordSetKeepsThePollOffToItsEnd)
 {
     StartTcp();
     ConnectAndIdentify();
+    // The poll's reply comes in slow pieces, so that the setting meets it on its way.
+    plc_->SetSplit(1, 20ms);
+    plc_->InjectFault(fakeplc::Fault::SplitSegments, 1);
     ASSERT_TRUE(timers_->Fire(link_->Target(), kStatusTimerId));
     dispatcher_.PumpAll(); // the poll's request is on its way
     ASSERT_NE(link_->Slots()[7], nullptr);

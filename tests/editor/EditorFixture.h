@@ -88,7 +88,10 @@ public:
         return jumpAnswer;
     }
 
+    void ShowInformation(std::uint32_t id) override { informations.push_back(id); }
+
     int invalidations = 0;
+    std::vector<std::uint32_t> informations;
     std::string status;
     std::vector<std::uint32_t> statusIds;
     std::vector<std::string> contactAsked;

@@ -134,6 +134,11 @@ public:
     // Calendar as BCD bytes year, month, day, hour, minute, second; it runs on
     // from what was last written.
     [[nodiscard]] std::array<std::uint8_t, 6> Calendar() const;
+    // Sets the clock, which runs on from there.
+    void SetCalendar(std::chrono::sys_seconds t) {
+        calendarBase_ = t;
+        calendarSetAt_ = std::chrono::steady_clock::now();
+    }
 
 private:
     Bytes Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d);

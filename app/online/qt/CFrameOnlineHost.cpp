@@ -2,12 +2,13 @@
 
 #include "app/online/COnlineOperation.h"
 #include "app/shell/ControllingChannel.h"
-#include "app/transfer/ExtendedIoTableFile.h"
-#include "app/transfer/LinkTableFile.h"
+#include "app/transfer/ExtendedIoTableModel.h"
+#include "app/transfer/LinkTableModel.h"
 #include "app/transfer/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
-#include "app/online/qt/CDlgOnlineProgress.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "comm/CDlgTransfer.h"
+#include "comm/qt/CDlgTransferProgress.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,9 @@ OnlineWindowOpeners& OnlineOpeners()
 }
 
 namespace {
+
+// The frame hears of the window's end as the Transfer dialog does.
+static_assert(kMsgProgressEnd == comm::kMsgProgressClosed);
 
 QMdiSubWindow* ActiveSub(const CMfrmKorveld& frame)
 {
@@ -43,7 +47,7 @@ CFrameOnlineHost::~CFrameOnlineHost()
     delete progress_.data();
 }
 
-CDlgOnlineProgress* CFrameOnlineHost::Progress() const { return progress_.data(); }
+comm::CDlgTransferProgress* CFrameOnlineHost::Progress() const { return progress_.data(); }
 
 std::shared_ptr<comm::CPlcPort> CFrameOnlineHost::GetPlcPort() { return frame_.GetPlcPort(); }
 
@@ -54,13 +58,16 @@ void CFrameOnlineHost::StartProgress(const std::string& direction, const std::st
     frame_.setEnabled(false);
     delete progress_.data();
     // Owned by nobody, as the progress window runs beside the disabled frame.
-    progress_ = new CDlgOnlineProgress(nullptr, direction, area, file);
+    // When it goes it posts the end of the progress to the frame; a
+    // controlling program learns that a transfer window opens and closes.
+    progress_ = new comm::CDlgTransferProgress(nullptr, frame_.Target(), [](int open) {
+        if (Controller().IsSet())
+            (void)Controller().Post(kMsgTransferWindow, static_cast<std::uint32_t>(open), 0);
+    });
+    progress_->SetTexts(direction, area, file);
     progress_->setAttribute(Qt::WA_DeleteOnClose, false);
     progress_->show();
     progress_->activateWindow();
-    // A controlling program learns that a transfer window is open.
-    if (Controller().IsSet())
-        (void)Controller().Post(kMsgTransferWindow, 1, 0);
 }
 
 void CFrameOnlineHost::SetProgressRange(int range)
@@ -72,7 +79,7 @@ void CFrameOnlineHost::SetProgressRange(int range)
 void CFrameOnlineHost::ProgressStep(int kind, int position, int total)
 {
     if (progress_)
-        progress_->SetProgress(kind, position, total);
+        progress_->SetProgress(kind, static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(total), 0);
 }
 
 void CFrameOnlineHost::CloseProgress()
@@ -80,12 +87,9 @@ void CFrameOnlineHost::CloseProgress()
     if (!progress_)
         return;
     // The window is gone before the frame hears of it.
-    progress_->hide();
-    progress_->deleteLater();
+    auto* p = progress_.data();
     progress_ = nullptr;
-    if (Controller().IsSet())
-        (void)Controller().Post(kMsgTransferWindow, 0, 0);
-    (void)platform::PostMessage(frame_.Target(), kMsgProgressEnd, 0, 0);
+    p->CloseProgress();
 }
 
 void CFrameOnlineHost::EnableFrame() { frame_.setEnabled(true); }
@@ -144,7 +148,7 @@ std::unique_ptr<IExtendedIoDocument> CFrameOnlineHost::MakeExtendedIoDocument()
     // Without the table editor's own document the frame still reads and writes the file.
     if (OnlineOpeners().makeExtendedIo)
         return OnlineOpeners().makeExtendedIo();
-    return std::make_unique<ExtendedIoTableFile>();
+    return std::make_unique<ExtendedIoTableModel>();
 }
 
 std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
@@ -152,7 +156,7 @@ std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
     // Without the table editor's own model the frame still reads, checks and sends a file.
     if (OnlineOpeners().makeLinkTable)
         return OnlineOpeners().makeLinkTable(selector);
-    return std::make_unique<LinkTableFile>(selector);
+    return std::make_unique<LinkTableModel>(selector);
 }
 
 std::unique_ptr<ILadderOnlineDocument> CFrameOnlineHost::ActiveLadder()

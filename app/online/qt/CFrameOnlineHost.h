@@ -1,6 +1,6 @@
 #pragma once
 // The main frame as the host of its online reads and writes: the progress
-// window, the status bar and the prompt for the finish texts, and the online
+// window (the transfer's, with the same step lines), the status bar and the prompt for the finish texts, and the online
 // windows, which their editors open through the registered openers. An
 // opener nobody registered opens nothing, and the chain finishes without a
 // window.
@@ -11,10 +11,13 @@
 #include <functional>
 #include <memory>
 
+namespace korveld::comm {
+class CDlgTransferProgress;
+}
+
 namespace korveld::app {
 
 class CDocument;
-class CDlgOnlineProgress;
 class CMfrmKorveld;
 
 // Editors put their online window openers here before start-up.
@@ -76,7 +79,7 @@ public:
     void PassExitLatch() override;
     void PassDrivenJobLatch() override;
 
-    [[nodiscard]] CDlgOnlineProgress* Progress() const;
+    [[nodiscard]] comm::CDlgTransferProgress* Progress() const;
     // Tests shorten the pause that lets the last progress step show.
     int pauseLimit = -1;
 
@@ -84,7 +87,7 @@ private:
     std::unique_ptr<ILadderOnlineDocument> ActiveLadder();
 
     CMfrmKorveld& frame_;
-    QPointer<CDlgOnlineProgress> progress_;
+    QPointer<comm::CDlgTransferProgress> progress_;
     // The adapter of the last opened online ladder window; the chain uses it
     // only while it loads the window.
     std::unique_ptr<ILadderOnlineDocument> openedLadder_;

@@ -3,7 +3,7 @@
 #include "app/startup/AppSettings.h"
 #include "app/online/COnlineOperation.h"
 #include "app/shell/ControllingChannel.h"
-#include "app/transfer/ExtendedIoTableFile.h"
+#include "app/transfer/ExtendedIoTableModel.h"
 #include "app/transfer/TransferProgramCheck.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -158,7 +158,7 @@ std::unique_ptr<IExtendedIoDocument> CFrameTransferHost::MakeExtendedIoDocument(
     // Without the table editor's own document the frame still reads and writes the file.
     if (OnlineOpeners().makeExtendedIo)
         return OnlineOpeners().makeExtendedIo();
-    return std::make_unique<ExtendedIoTableFile>();
+    return std::make_unique<ExtendedIoTableModel>();
 }
 
 void CFrameTransferHost::After(int ms, std::function<void()> fn)

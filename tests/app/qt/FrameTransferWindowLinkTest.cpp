@@ -458,9 +458,11 @@ TEST_F(TransferFrame, LinkTableFileIsCheckedAndSentOrRefusedWhole)
         plc_.ClearTrace();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
         EXPECT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
-        std::vector<Bytes> sent; // the frames of the write, the status polls left out
+        // The frames of the write: the status polls, and the reads the connect
+        // chain may still make, left out (the write itself reads nothing).
+        std::vector<Bytes> sent;
         for (const auto& e : plc_.Trace())
-            if (!e.frame.empty() && e.frame[0] != 0x09)
+            if (!e.frame.empty() && e.frame[0] != 0x09 && e.frame[0] != 0x01)
                 sent.push_back(e.frame);
         return std::make_pair(prompt->ShownIds(), sent);
     };

@@ -11,7 +11,7 @@
 #include "app/link/FrameLink.h"
 #include "app/online/OnlineStrings.h"
 #include "app/qt/CChildFrame.h"
-#include "app/online/qt/CDlgOnlineProgress.h"
+#include "comm/qt/CDlgTransferProgress.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -244,6 +244,22 @@ TEST_F(OnlineFrame, WriteToPlcFromTheOnlineWindowHandsItsImageToTheFrame)
     EXPECT_TRUE(frame_->Online().State().programImage.empty()) << "the handed image is freed at the finish";
     ASSERT_FALSE(prompt->ShownIds().empty());
     EXPECT_EQ(prompt->ShownIds().front(), 65206u);
+}
+
+TEST_F(OnlineFrame, TheReadsProgressWindowIsTheTransfersWithTheReadsLines)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->OnReadFromPlc(kOnlineLadder);
+    comm::CDlgTransferProgress* p = frame_->OnlineHost().Progress();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle().toStdString(), "KORVELD-W(E)");
+    EXPECT_EQ(p->DirectionLine().toStdString(), "Direction : PLC -> WIN");
+    EXPECT_EQ(p->AreaLine().toStdString(), "Transfer area : Normal area");
+    EXPECT_EQ(p->FileLine().toStdString(), "File name  : Ladder program [online]");
+    EXPECT_EQ(p->BarMaximum(), 1);
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    EXPECT_TRUE(frame_->isEnabled()) << "the window's end reached the frame";
+    EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
 }
 
 TEST_F(OnlineFrame, CancelInTheProgressWindowStopsTheReadWithItsBoxAndEnablesTheFrame)

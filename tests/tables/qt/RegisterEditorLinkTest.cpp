@@ -22,6 +22,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tables/RegisterImage.h"
+#include "tables/RegisterPrint.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "tables/qt/CDlgChangeData.h"
 #include "tables/qt/CDocRegisterEditor.h"
@@ -29,6 +30,14 @@
 #include "tools/fakeplc/FakePlc.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -392,6 +401,87 @@ TEST_P(OnlineRegister, SetResetAndChangeDataWriteTheControllerAndProtectedWordsS
     EXPECT_TRUE(FramesOf(plc_, 0x06).empty());
     EXPECT_TRUE(prompt->Shown().empty());
     CDlgChangeData::Runner() = {};
+}
+
+// Online, File > Print reads the print range through the Transfer dialog and
+// prints what that read, not the live image; a cancelled read prints nothing
+// and says nothing, a failed one prints nothing and says it stopped.
+TEST_P(OnlineRegister, PrintReadsTheRangeThroughTheTransferDialog)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const RegisterPrintRange savedRange = GetRegisterPrintRange();
+    GetRegisterPrintRange() = {1, "D100", "D10F"};
+    const RangeCheck range = CheckPrintRange(1, "D100", "D10F", false);
+    ASSERT_TRUE(range.ok);
+    // Far below the visible rows: the read cycle never fetches these words.
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, range.start, Bytes{0x5A, 0x5A}));
+
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    QAction* print = nullptr;
+    for (QToolBar* bar : frame_->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text() == QLatin1String("Print"))
+                print = a;
+    ASSERT_NE(print, nullptr);
+
+    // The user starts the read in the Transfer dialog; the print dialog, when
+    // it comes, prints to a PDF file.
+    const QString pdf = QString::fromStdString(dir_ + "/online.pdf");
+    int printDialogs = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            ++printDialogs;
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->done(QDialog::Accepted);
+        }
+    });
+    watch.start(10);
+
+    struct Seen {
+        bool printMode = false;
+        int code = -1;
+    } seen;
+    frame_->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        seen.printMode = dlg.Model().IsRegisterPrintMode();
+        plc_.ClearTrace();
+        QTimer::singleShot(0, &dlg, [&dlg] { dlg.OkButton()->click(); });
+        seen.code = dlg.RunModal();
+        return seen.code;
+    };
+    print->trigger();
+    EXPECT_TRUE(seen.printMode);
+    EXPECT_EQ(seen.code, comm::kFinishDone);
+    EXPECT_EQ(printDialogs, 1);
+    bool rangeRead = false;
+    for (const Read& r : MemoryReads(plc_))
+        rangeRead = rangeRead || (r.address == range.start && r.count == 128 && r.area == 0);
+    EXPECT_TRUE(rangeRead) << "the range is read in 128-byte blocks of area 0";
+    EXPECT_EQ(GlobalRegisterImage()[range.start], 0) << "the live image never held the printed words";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (text.waitForStarted(5000) && text.waitForFinished(30000) && text.exitCode() == 0)
+        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("5A5A")))
+            << "the printout shows what the dialog read";
+    else
+        EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    // Cancelled, then failed: no print dialog; only the failure says so.
+    for (const int code : {comm::kFinishCancelled, comm::kFinishCommFailed}) {
+        prompt->Clear();
+        frame_->TransferHost().runTransferDialog = [code](comm::CDlgTransferWindow&) { return code; };
+        print->trigger();
+        EXPECT_EQ(printDialogs, 1) << code;
+        if (code == comm::kFinishCancelled)
+            EXPECT_TRUE(prompt->Shown().empty());
+        else
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64780});
+    }
+    frame_->TransferHost().runTransferDialog = {};
+    GetRegisterPrintRange() = savedRange;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OnlineRegister, ::testing::Values("FAKEPLC ZK480RT0", "FAKEPLC ZK480BX1"));

@@ -18,6 +18,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -34,6 +35,16 @@ int PdfPages(const QString& path)
         return -1;
     const QString text = QString::fromLatin1(f.readAll());
     return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+}
+
+// The text of a PDF as a reader extracts it; empty when no extractor is at hand.
+QString PdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForStarted(5000) || !p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString Out(const char* name) { return QString::fromLatin1(KORVELD_TEST_OUT) + QLatin1Char('/') + QLatin1String(name); }
@@ -107,6 +118,46 @@ TEST_F(RegisterPdf, RangesPrintOnTheHandCountedPages)
         EXPECT_FALSE(PrintRegisters(printer, MakePrintJob(kKindBit, image, "plant.kdt", false)));
     }
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kTooFewRowsText});
+}
+
+// The header line of each page carries the file name and the page number,
+// each only while its option is on; the rows move up when both are off.
+TEST_F(RegisterPdf, HeaderLineFollowsItsOptions)
+{
+    RegisterImage image{};
+    platform::ScopedScriptedPrompt prompt;
+    GetRegisterPrintRange() = {1, "D000", "D17F"};
+    struct Case {
+        bool fileName, pageNumber;
+        int pages;
+    };
+    // 256 rows: 75 a page with the header (4 pages), 78 without (4 pages).
+    const Case cases[] = {{true, true, 4}, {true, false, 4}, {false, true, 4}, {false, false, 4}};
+    for (const Case& c : cases) {
+        plcdef::GetPrintSettings().printFileName = c.fileName;
+        plcdef::GetPrintSettings().printPageNumber = c.pageNumber;
+        const QString path = Out("register_header.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            PreparePdf(printer, path, QPageSize(QPageSize::A4));
+            ASSERT_TRUE(PrintRegisters(printer, MakePrintJob(kKindBit, image, "plant.kdt", false)));
+        }
+        EXPECT_EQ(PdfPages(path), c.pages);
+        const QString text = PdfText(path);
+        if (text.isEmpty())
+            GTEST_SKIP() << "no PDF text extractor";
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), c.pages) << c.fileName << c.pageNumber;
+        for (int i = 0; i < c.pages; ++i) {
+            const QString first = pages[i].trimmed().section(QLatin1Char('\n'), 0, 0);
+            EXPECT_EQ(first.contains(QStringLiteral("File Name: plant.kdt")), c.fileName) << first.toStdString();
+            EXPECT_EQ(first.contains(QStringLiteral("Page: %1 / %2").arg(i + 1).arg(c.pages)), c.pageNumber)
+                << first.toStdString();
+            if (!c.fileName && !c.pageNumber)
+                EXPECT_FALSE(first.contains(QStringLiteral("File Name")) || first.contains(QStringLiteral("Page:")));
+        }
+    }
+    EXPECT_TRUE(prompt->Shown().empty());
 }
 
 TEST_F(RegisterPdf, PageSetUpDialogChecksMarginsAndRange)

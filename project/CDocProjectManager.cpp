@@ -1,0 +1,491 @@
+#include "project/CDocProjectManager.h"
+
+#include "platform/CodePage.h"
+#include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectStrings.h"
+#include "res/StringTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korveld::project {
+
+namespace {
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// A project file's folder: its path without the text from the last "." of
+// its file name on; empty when the file name has none.
+std::string FolderOfProjectPath(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return path.substr(0, dot);
+}
+
+bool CopyWithoutOverwrite(const std::string& from, const std::string& to)
+{
+    if (FileExists(to))
+        return false;
+    const auto bytes = platform::ReadRegularFile(from);
+    return bytes && platform::WriteFileReplacing(to, *bytes);
+}
+
+} // namespace
+
+int KindOfExtension(const std::string& extension)
+{
+    static const char* const kExt[][2] = {{"KSQ", "KLD"}, {"KDT", ""}, {"KCM", ""}, {"KLK", ""}, {"RIO", ""},
+                                          {"KTK", ""},    {"KFR", ""}, {"EIO", ""}, {"KAM", ""}};
+    const std::string e = Upper(extension.starts_with(".") ? extension.substr(1) : extension);
+    if (e.empty())
+        return 10;
+    for (int k = 0; k < 9; ++k)
+        if (e == kExt[k][0] || e == kExt[k][1])
+            return k + 1;
+    return 10;
+}
+
+std::string CDocProjectManager::GetKindLabel(int kind)
+{
+    if (kind < 1 || kind > 9)
+        return {};
+    return Text(str::kKindLabelFirst + static_cast<std::uint32_t>(kind - 1));
+}
+
+int CDocProjectManager::GetFilterIndexOfKind(int kind)
+{
+    static constexpr int kIndex[] = {1, 4, 5, 6, 7, 8, 9, 10, 3};
+    return kind >= 1 && kind <= 9 ? kIndex[kind - 1] : 11;
+}
+
+int CDocProjectManager::GetFilterIndexOfLabel(const std::string& label)
+{
+    for (int k = 1; k <= 9; ++k)
+        if (label == GetKindLabel(k))
+            return GetFilterIndexOfKind(k);
+    return 11;
+}
+
+bool CDocProjectManager::OnNewDocument()
+{
+    new_ = true;
+    members_.clear();
+    return true;
+}
+
+bool CDocProjectManager::OnOpenDocument(const std::string& path)
+{
+    new_ = false;
+    const auto bytes = platform::ReadRegularFile(path, 64u << 20);
+    ProjectReadResult read;
+    if (bytes)
+        read = ReadProjectFile(*bytes);
+    if (!read.ok) {
+        if (!read.unusableName.empty())
+            platform::ShowText(platform::ToUtf8(read.unusableName) + Text(str::kUnusableName),
+                               PromptButtons::Ok, PromptIcon::Error, str::kUnusableName);
+        else
+            platform::ShowText(path + "\n" + Text(str::kReadFailed), PromptButtons::Ok, PromptIcon::Error,
+                               str::kReadFailed);
+        return false;
+    }
+    members_.clear();
+    for (auto& r : read.records) {
+        auto m = std::make_unique<CDataProject>();
+        m->SetKind(r.kind);
+        m->SetFileName(std::move(r.fileName));
+        m->SetComment(std::move(r.comment));
+        members_.push_back(std::move(m));
+    }
+    pathName_ = path;
+    SetPathsFromDocument();
+    // The members of an opened project lie in its kind folders.
+    for (auto& m : members_) {
+        m->SetFolder(KindFolder(m->GetKind()));
+        m->SetCopied(true);
+    }
+    RecountFolderMarks();
+    return true;
+}
+
+void CDocProjectManager::SetPathsFromDocument()
+{
+    projectPath_ = pathName_;
+    projectFolder_ = FolderOfProjectPath(projectPath_);
+}
+
+std::string CDocProjectManager::GetProjectName() const
+{
+    const std::size_t slash = projectPath_.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = projectPath_.rfind('.');
+    if (dot == std::string::npos || dot < start)
+        return projectPath_.substr(start);
+    return projectPath_.substr(start, dot - start);
+}
+
+std::string CDocProjectManager::KindFolder(int kind) const
+{
+    return projectFolder_ + "/" + GetKindLabel(kind) + "/";
+}
+
+bool CDocProjectManager::HasFolderFor(int kind) const
+{
+    return kind >= 1 && kind <= 9 && folderPresent_[static_cast<std::size_t>(kind)];
+}
+
+void CDocProjectManager::RecountFolderMarks()
+{
+    folderPresent_.fill(false);
+    for (const auto& m : members_)
+        if (m->GetKind() >= 1 && m->GetKind() <= 9)
+            folderPresent_[static_cast<std::size_t>(m->GetKind())] = true;
+}
+
+void CDocProjectManager::SetModifiedFlag(bool on)
+{
+    modified_ = on;
+    if (modifiedChanged)
+        modifiedChanged(on);
+}
+
+void CDocProjectManager::RemoveView(IProjectView* view)
+{
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+void CDocProjectManager::UpdateAllViews(IProjectView* sender, int hint, const CDataProject* member)
+{
+    for (IProjectView* v : std::vector<IProjectView*>(views_))
+        if (v != sender)
+            v->OnProjectUpdate(hint, member);
+}
+
+void CDocProjectManager::Announce(std::size_t index)
+{
+    const CDataProject* m = members_[index].get();
+    if (m->GetKind() >= 1 && m->GetKind() <= 9)
+        folderPresent_[static_cast<std::size_t>(m->GetKind())] = true;
+    UpdateAllViews(nullptr, static_cast<int>(index), m);
+}
+
+void CDocProjectManager::RebuildViews()
+{
+    for (IProjectView* v : std::vector<IProjectView*>(views_))
+        v->ResetTree();
+    folderPresent_.fill(false);
+    for (std::size_t i = 0; i < members_.size(); ++i)
+        Announce(i);
+}
+
+void CDocProjectManager::OnEditAddToProject()
+{
+    const auto kept = fileProps_;
+    for (;;) {
+        if (!chooseFile)
+            return;
+        const auto chosen = chooseFile(addFilterIndex_);
+        if (!chosen)
+            return;
+        if (AddChosenFile(*chosen) != AddResult::Unsupported)
+            return;
+        fileProps_ = kept;
+    }
+}
+
+CDocProjectManager::AddResult CDocProjectManager::AddChosenFile(const std::string& fullPath)
+{
+    const std::size_t slash = fullPath.rfind('/');
+    const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+    const std::size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    if (fileChecks_) {
+        fileProps_[kPropName] = name;
+        fileProps_[kPropPath] = folder;
+        fileProps_[kPropSize] = CDataProject::GetSizeText(fullPath);
+        fileProps_[kPropCreated] = CDataProject::GetCreatedTimeText(fullPath);
+        fileProps_[kPropWritten] = CDataProject::GetWrittenTimeText(fullPath);
+    }
+    const int kind = KindOfExtension(ext);
+    if (kind == 10) {
+        platform::ShowMessage(str::kCannotRegister);
+        return AddResult::Unsupported;
+    }
+    if (!IsUsableMemberName(name)) {
+        platform::ShowText(platform::ToUtf8(name) + Text(str::kUnusableName), PromptButtons::Ok,
+                           PromptIcon::Error, str::kUnusableName);
+        return AddResult::Unusable;
+    }
+    for (const auto& m : members_)
+        if (m->GetFileName() == name) {
+            platform::ShowText(fullPath + "\n\n" + Text(str::kFileAlreadyExists), PromptButtons::Ok,
+                               PromptIcon::None, str::kFileAlreadyExists);
+            return AddResult::Duplicate;
+        }
+    auto rec = std::make_unique<CDataProject>();
+    rec->SetKind(kind);
+    rec->SetFileName(name);
+    rec->SetFolder(folder);
+    changed_ = true;
+    members_.push_back(std::move(rec));
+    Announce(members_.size() - 1);
+    SetModifiedFlag(true);
+    return AddResult::Added;
+}
+
+void CDocProjectManager::OnEditComment()
+{
+    const std::string name = fileProps_[kPropName];
+    SelectFile(name);
+    if (!editComment)
+        return;
+    const std::string old = fileProps_[kPropComment];
+    const auto edited = editComment(name, old);
+    if (!edited)
+        return;
+    if (*edited != old)
+        SetModifiedFlag(true);
+    fileProps_[kPropComment] = *edited;
+    for (auto& m : members_)
+        if (m->GetFileName() == name)
+            m->SetComment(*edited);
+    UpdateAllViews(nullptr);
+}
+
+void CDocProjectManager::RemoveFile(const std::string& name)
+{
+    auto it = std::find_if(members_.begin(), members_.end(),
+                           [&](const auto& m) { return m->GetFileName() == name; });
+    if (it == members_.end())
+        return;
+    if ((*it)->GetCopied())
+        removed_.push_back((*it)->Path());
+    members_.erase(it);
+    RecountFolderMarks();
+}
+
+void CDocProjectManager::ClearFileProperties()
+{
+    for (auto& t : fileProps_)
+        t.clear();
+    UpdateAllViews(nullptr);
+}
+
+bool CDocProjectManager::AskRemoveMissing(const std::string& path)
+{
+    // The member's comment goes with it: only on a plain Yes.
+    return platform::ShowText(path + Text(str::kCannotFindDelete), PromptButtons::YesNo, PromptIcon::Question,
+                              str::kCannotFindDelete, platform::kIdNo) == platform::kIdYes;
+}
+
+int CDocProjectManager::CheckSelectedFileExists(const std::string& name)
+{
+    if (!fileChecks_)
+        return 0;
+    for (auto it = members_.begin(); it != members_.end(); ++it) {
+        const CDataProject& m = **it;
+        if (m.GetFileName() != name)
+            continue;
+        const std::string expected = m.GetCopied() ? KindFolder(m.GetKind()) + m.GetFileName() : m.Path();
+        if (FileExists(expected))
+            continue;
+        if (!AskRemoveMissing(expected))
+            return 0;
+        members_.erase(it);
+        RecountFolderMarks();
+        return 1;
+    }
+    return 0;
+}
+
+void CDocProjectManager::SelectFile(const std::string& name)
+{
+    for (const auto& m : members_) {
+        if (m->GetFileName() != name)
+            continue;
+        fileProps_[kPropName] = m->GetFileName();
+        fileProps_[kPropPath] = m->GetFolder();
+        fileProps_[kPropComment] = m->GetComment();
+        if (fileChecks_) {
+            const std::string path = m->Path();
+            fileProps_[kPropSize] = CDataProject::GetSizeText(path);
+            fileProps_[kPropCreated] = CDataProject::GetCreatedTimeText(path);
+            fileProps_[kPropWritten] = CDataProject::GetWrittenTimeText(path);
+        }
+    }
+}
+
+void CDocProjectManager::SelectFolder(const std::string& label)
+{
+    folderProps_[0] = label;
+    if (!new_ && FileExists(projectFolder_ + "/" + label))
+        folderProps_[1] = projectFolder_ + "/";
+    else
+        folderProps_[1] = Text(str::kFolderNotMade);
+}
+
+void CDocProjectManager::SelectRoot(const std::string& text)
+{
+    folderProps_[0] = text;
+    if (!new_ && FileExists(projectFolder_))
+        folderProps_[1] = projectFolder_.substr(0, projectFolder_.rfind('/') + 1);
+    else
+        folderProps_[1] = Text(str::kFolderNotMade);
+}
+
+bool CDocProjectManager::OnUpdateFileExportToMemoryCard()
+{
+    static const char* const kExt[6] = {"KSQ", "KDT", "RIO", "KLK", "EIO", "KFR"};
+    std::array<std::string, 6> best;
+    exportSlots_.fill(-1);
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        const std::string name = Upper(members_[i]->GetFileName());
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        const std::string ext = name.substr(dot + 1);
+        for (std::size_t s = 0; s < 6; ++s)
+            if (ext == kExt[s] && (exportSlots_[s] == -1 || name < best[s])) {
+                exportSlots_[s] = static_cast<int>(i);
+                best[s] = name;
+            }
+    }
+    return std::any_of(exportSlots_.begin(), exportSlots_.end(), [](int s) { return s != -1; });
+}
+
+void CDocProjectManager::OnFileExportToMemoryCard()
+{
+    std::vector<std::string> paths;
+    for (int s : exportSlots_)
+        if (s >= 0 && static_cast<std::size_t>(s) < members_.size())
+            paths.push_back(members_[static_cast<std::size_t>(s)]->Path());
+    if (!paths.empty() && exportFiles)
+        (void)exportFiles(paths);
+}
+
+bool CDocProjectManager::OnSaveDocument(const std::string& path)
+{
+    if (!new_ && path != projectPath_) {
+        for (auto& m : members_)
+            m->SetCopied(false);
+        new_ = true;
+    }
+    if (new_)
+        folderPrompt_ = true;
+    projectPath_ = path;
+    projectFolder_ = FolderOfProjectPath(path);
+
+    bool removedAny = false;
+    for (auto it = members_.begin(); it != members_.end();) {
+        const std::string p = (*it)->Path();
+        if (!FileExists(p) && AskRemoveMissing(p)) {
+            it = members_.erase(it);
+            removedAny = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removedAny) {
+        RecountFolderMarks();
+        RebuildViews();
+    }
+
+    bool allRemoved = true;
+    for (const auto& p : removed_)
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT) {
+            allRemoved = false;
+            break;
+        }
+    if (allRemoved)
+        removed_.clear();
+
+    if (!projectFolder_.empty())
+        for (int k = 1; k <= 9; ++k)
+            if (!folderPresent_[static_cast<std::size_t>(k)]) {
+                const std::string dir = projectFolder_ + "/" + GetKindLabel(k);
+                if (FileExists(dir))
+                    (void)::rmdir(dir.c_str());
+            }
+
+    new_ = false;
+    std::vector<ProjectRecord> records;
+    records.reserve(members_.size());
+    for (const auto& m : members_)
+        records.push_back({m->GetKind(), m->GetFileName(), m->GetComment()});
+    const std::vector<std::uint8_t> bytes = WriteProjectFile(records);
+    if (!platform::WriteFileReplacing(path, bytes)) {
+        platform::ShowText(path + "\n" + Text(str::kSaveFailed), PromptButtons::Ok, PromptIcon::Warning,
+                           str::kSaveFailed);
+        return false;
+    }
+    pathName_ = path;
+    for (IProjectView* v : std::vector<IProjectView*>(views_))
+        v->SetRootLabel(GetProjectName());
+    DoFolderWork();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocProjectManager::DoFolderWork()
+{
+    if (projectFolder_.empty())
+        return;
+    if (folderPrompt_) {
+        int answer = 0;
+        if (FileExists(projectFolder_))
+            answer = platform::ShowText(projectFolder_ + Text(str::kFolderExistsOverwrite), PromptButtons::OkCancel,
+                                        PromptIcon::Question, str::kFolderExistsOverwrite, platform::kIdCancel);
+        else
+            answer = platform::ShowText(Text(str::kFolderWord) + projectFolder_ + Text(str::kMakeNewFolder),
+                                        PromptButtons::OkCancel, PromptIcon::Question, str::kMakeNewFolder);
+        if (answer != platform::kIdOk)
+            return;
+    }
+    changed_ = false;
+    (void)::mkdir(projectFolder_.c_str(), 0777);
+    for (int k = 1; k <= 9; ++k)
+        if (folderPresent_[static_cast<std::size_t>(k)]) {
+            const std::string dir = projectFolder_ + "/" + GetKindLabel(k);
+            if (!FileExists(dir))
+                (void)::mkdir(dir.c_str(), 0777);
+        }
+    // A member is pointed at its kind folder only once its copy is there, so
+    // a failed copy leaves it at its source for the next save.
+    for (auto& m : members_) {
+        if (m->GetCopied())
+            continue;
+        const std::string target = KindFolder(m->GetKind());
+        if (!CopyWithoutOverwrite(m->Path(), target + m->GetFileName())) {
+            platform::ShowText(m->Path() + Text(str::kCopyFailed), PromptButtons::Ok, PromptIcon::Warning,
+                               str::kCopyFailed);
+            changed_ = true;
+            break;
+        }
+        m->SetSourceFolder(m->GetFolder());
+        m->SetFolder(target);
+        m->SetCopied(true);
+    }
+    folderPrompt_ = false;
+}
+
+} // namespace korveld::project

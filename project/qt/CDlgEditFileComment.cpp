@@ -1,0 +1,69 @@
+#include "project/qt/CDlgEditFileComment.h"
+
+#include "platform/CodePage.h"
+#include "project/ProjectStrings.h"
+#include "res/StringTable.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace korveld::project::qt {
+
+namespace {
+QString Q(std::uint32_t id) { return QString::fromStdString(std::string(res::LoadString(id))); }
+} // namespace
+
+CDlgEditFileComment::CDlgEditFileComment(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgEditFileComment"));
+    setWindowTitle(Q(str::kEditCommentCaption));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(Q(str::kFileNameColon), this), 0, 0);
+    name_ = new QLabel(QStringLiteral("File name"), this);
+    name_->setObjectName(QStringLiteral("id1020"));
+    grid->addWidget(name_, 0, 1, 1, 2);
+    edit_ = new QPlainTextEdit(this);
+    edit_->setObjectName(QStringLiteral("id1015"));
+    grid->addWidget(edit_, 1, 0, 3, 2);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(Q(str::kCancel), this);
+    grid->addWidget(ok, 2, 2);
+    grid->addWidget(cancel, 3, 2);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CDlgEditFileComment::SetFileName(const std::string& name)
+{
+    name_->setText(QString::fromStdString(platform::ToUtf8(name)));
+}
+
+void CDlgEditFileComment::SetComment(const std::string& comment)
+{
+    // The file keeps CR LF; the edit box shows plain line breaks.
+    QString t = QString::fromStdString(platform::ToUtf8(comment));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    edit_->setPlainText(t);
+}
+
+std::string CDlgEditFileComment::Comment() const
+{
+    QString t = edit_->toPlainText();
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return platform::FromUtf8(t.toStdString()).value_or(t.toStdString());
+}
+
+std::optional<std::string> CDlgEditFileComment::Edit(const std::string& name, const std::string& comment)
+{
+    CDlgEditFileComment dlg;
+    dlg.SetFileName(name);
+    dlg.SetComment(comment);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.Comment();
+}
+
+} // namespace korveld::project::qt

@@ -1,0 +1,50 @@
+#pragma once
+// The shell's face of a project: the child frame holds this; it owns the
+// CDocProjectManager, makes the split window and opens members in their
+// editors through the application.
+
+#include "app/qt/CDocument.h"
+#include "project/CDocProjectManager.h"
+
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korveld::project::qt {
+
+class CTreeViewProject;
+class CViewProjectManager;
+
+class CProjectDocument final : public app::CDocument {
+public:
+    CProjectDocument();
+    ~CProjectDocument() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    QWidget* CreateView(QWidget* parent) override;
+    bool CanCloseFrame() override;
+
+    [[nodiscard]] CDocProjectManager& Project() { return doc_; }
+    [[nodiscard]] CTreeViewProject* Tree() const;
+    [[nodiscard]] CViewProjectManager* Pane() const;
+
+    // File > Save and Save as; false when nothing was written.
+    bool OnFileSave();
+    bool OnFileSaveAs();
+
+private:
+    CDocProjectManager doc_;
+    QPointer<CTreeViewProject> tree_;
+    QPointer<CViewProjectManager> pane_;
+};
+
+// Opens a member in its editor: the application's open-file operation.
+void SetProjectFileOpener(std::function<void(const std::string& path)> open);
+void OpenProjectMember(const std::string& path);
+// File > Export to memory card of a project: one drive choice for all the
+// member files, each copied as PLC plus its extension.
+bool ExportMembersToMemoryCard(const std::vector<std::string>& paths);
+
+} // namespace korveld::project::qt

@@ -1,0 +1,153 @@
+#include "tables/qt/CDocExtendedIO.h"
+
+#include "app/online/OnlineHost.h"
+#include "platform/Prompt.h"
+#include "res/StringTable.h"
+#include "tables/LinkTableStrings.h"
+#include "tables/qt/CViewExtendedIO.h"
+
+#include <QFileDialog>
+
+namespace korveld::tables::qt {
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+CDocExtendedIO::~CDocExtendedIO()
+{
+    auto& online = app::Online();
+    if (online.extendedIoDoc == this)
+        online.extendedIoDoc = nullptr;
+}
+
+bool CDocExtendedIO::OnOpenDocument(const std::string& path)
+{
+    if (!table_.Load(path)) {
+        (void)platform::ShowMessage(str::kCannotOpenFile);
+        return false;
+    }
+    SetPath(path);
+    const auto at = path.find_last_of("\\/");
+    SetTitle(at == std::string::npos ? path : path.substr(at + 1));
+    if (view_)
+        view_->Refresh();
+    return true;
+}
+
+QWidget* CDocExtendedIO::CreateView(QWidget* parent)
+{
+    auto* v = new CViewExtendedIO(*this, parent);
+    view_ = v;
+    return v;
+}
+
+void CDocExtendedIO::SetOnlineData(const std::uint8_t (&bytes)[16])
+{
+    table_.SetFromBytes(bytes);
+    SetTitle(std::string(res::LoadString(str::kEioOnlineTitle)));
+    online_ = true;
+    app::Online().extendedIoDoc = this;
+    modified_ = false;
+    if (view_)
+        view_->Refresh();
+}
+
+void CDocExtendedIO::SetEntry(std::size_t i, int value)
+{
+    if (table_.Entry(i) == value)
+        return;
+    table_.SetEntry(i, value);
+    modified_ = true;
+}
+
+bool CDocExtendedIO::OnFileSave()
+{
+    if (online_)
+        return false;
+    std::string path = Path();
+    if (path.empty()) {
+        std::optional<std::string> chosen;
+        const std::string proposed = Title() + ".eio";
+        if (chooseSaveFile) {
+            chosen = chooseSaveFile(proposed);
+        } else {
+            const QString p = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(proposed),
+                                                           QString::fromUtf8(res::LoadString(str::kEioFilter).data(), static_cast<qsizetype>(res::LoadString(str::kEioFilter).size())));
+            if (!p.isEmpty())
+                chosen = p.toStdString();
+        }
+        if (!chosen)
+            return false;
+        path = *chosen;
+    }
+    if (!table_.Save(path)) {
+        (void)platform::ShowMessage(str::kSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    SetPathName(path, true);
+    modified_ = false;
+    return true;
+}
+
+bool CDocExtendedIO::SaveModified()
+{
+    if (!modified_)
+        return true;
+    if (!online_) {
+        const std::string name = Path().empty() ? Title() : Path();
+        const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)),
+                                         PromptButtons::YesNoCancel, PromptIcon::None, str::kSaveChange);
+        if (a == platform::kIdYes)
+            return OnFileSave();
+        return a == platform::kIdNo;
+    }
+    const int a =
+        platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::None, platform::kIdCancel);
+    if (a == platform::kIdYes) {
+        HandOverBytes();
+        // As Write to PLC: the entries are the controller's once handed over,
+        // so the close that follows the write asks nothing again.
+        modified_ = false;
+        if (postToMainFrame)
+            postToMainFrame(0x1409, kDataKindExtendedIo, 1);
+        return false;
+    }
+    return a == platform::kIdNo;
+}
+
+void CDocExtendedIO::HandOverBytes()
+{
+    std::uint8_t bytes[16];
+    table_.GetBytes(bytes);
+    if (setExtendedIoData)
+        setExtendedIoData(std::span<const std::uint8_t>(bytes, 16));
+}
+
+void CDocExtendedIO::WriteToPlc()
+{
+    if (!online_)
+        return;
+    if (platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNo, PromptIcon::None, platform::kIdNo) !=
+        platform::kIdYes)
+        return;
+    HandOverBytes();
+    if (postToMainFrame)
+        postToMainFrame(0x1409, kDataKindExtendedIo, 0);
+    modified_ = false;
+}
+
+void CDocExtendedIO::Reload()
+{
+    if (!online_)
+        return;
+    if (platform::ShowMessage(str::kReload, PromptButtons::YesNo, PromptIcon::None, platform::kIdNo) !=
+        platform::kIdYes)
+        return;
+    if (postToMainFrame)
+        postToMainFrame(0x1408, kDataKindExtendedIo, 0);
+    modified_ = false;
+    if (closeWindow)
+        closeWindow();
+}
+
+} // namespace korveld::tables::qt

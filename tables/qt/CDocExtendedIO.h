@@ -1,0 +1,74 @@
+#pragma once
+// The extended I/O table set's document: the sixteen entries in a file
+// window (.eio) or in the online window the main frame opens after reading
+// the controller's table.
+
+#include "app/TableEditorServices.h"
+#include "app/qt/CDocument.h"
+#include "tables/CExtendedIoTable.h"
+
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace korveld::tables::qt {
+
+class CViewExtendedIO;
+
+class CDocExtendedIO final : public app::CDocument, public app::IExtendedIoDocument {
+public:
+    static constexpr int kDataKindExtendedIo = 5;
+
+    CDocExtendedIO() = default;
+    ~CDocExtendedIO() override;
+
+    bool OnOpenDocument(const std::string& path) override;
+    QWidget* CreateView(QWidget* parent) override;
+    bool CanCloseFrame() override { return SaveModified(); }
+
+    // IExtendedIoDocument.
+    void SetOnlineData(const std::uint8_t (&bytes)[16]) override;
+    bool WriteTableFile(const std::string& path, const std::uint8_t (&bytes)[16]) override
+    {
+        return CExtendedIoTable::WriteTableFile(path, bytes);
+    }
+    bool ReadTableFile(const std::string& path, std::uint8_t (&bytes)[16]) override
+    {
+        return CExtendedIoTable::ReadTableFile(path, bytes);
+    }
+    [[nodiscard]] bool CompareTableFile(const std::string& path, const std::uint8_t (&bytes)[16]) override
+    {
+        return CExtendedIoTable::CompareTableFile(path, bytes);
+    }
+
+    [[nodiscard]] CExtendedIoTable& Table() { return table_; }
+    [[nodiscard]] bool IsOnline() const { return online_; }
+    [[nodiscard]] bool IsModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+    void SetEntry(std::size_t i, int value);
+
+    // File > Save (offline): false, with a message, when the file was not written.
+    bool OnFileSave();
+    bool SaveModified();
+    void WriteToPlc();
+    void Reload();
+
+    void SetView(CViewExtendedIO* view) { view_ = view; }
+
+    std::function<std::optional<std::string>(const std::string& proposed)> chooseSaveFile;
+    std::function<void(std::uint32_t msg, std::uint64_t w, std::int64_t l)> postToMainFrame;
+    std::function<void(std::span<const std::uint8_t>)> setExtendedIoData;
+    std::function<void()> closeWindow;
+
+private:
+    void HandOverBytes();
+
+    bool online_ = false;
+    bool modified_ = false;
+    CExtendedIoTable table_;
+    QPointer<CViewExtendedIO> view_;
+};
+
+} // namespace korveld::tables::qt

@@ -1,0 +1,380 @@
+#include "tables/qt/CDocLinkTableEditor.h"
+
+#include "app/online/OnlineHost.h"
+#include "platform/Prompt.h"
+#include "plcdef/CPlcConfigList.h"
+#include "res/StringTable.h"
+#include "tables/LinkTableStrings.h"
+#include "tables/qt/CViewLinkTableEditor.h"
+
+#include <QFileDialog>
+#include <algorithm>
+#include <cctype>
+
+namespace korveld::tables::qt {
+namespace {
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string AfterLastSeparator(const std::string& path)
+{
+    const auto at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string Replace1(std::uint32_t id, const std::string& arg)
+{
+    std::string text(res::LoadString(id));
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, arg);
+    return text;
+}
+
+} // namespace
+
+CDocLinkTableEditor::CDocLinkTableEditor() : table_(std::make_unique<CLinkTable>(0)) {}
+
+CDocLinkTableEditor::~CDocLinkTableEditor()
+{
+    auto& online = app::Online();
+    if (online.linkTableDoc == this)
+        online.linkTableDoc = nullptr;
+}
+
+bool CDocLinkTableEditor::IsDosForm() const
+{
+    const std::string& p = Path();
+    return p.size() >= 4 && Upper(p.substr(p.size() - 4)) == ".LNK";
+}
+
+bool CDocLinkTableEditor::OnOpenDocument(const std::string& path)
+{
+    // Never more than the table's own size is read.
+    const auto words = CLinkTable::ReadFileWords(path, selector_);
+    if (!words) {
+        (void)platform::ShowMessage(str::kCannotOpenFile);
+        return false;
+    }
+    auto table = std::make_unique<CLinkTable>(selector_);
+    const std::uint16_t* p = words->data();
+    std::size_t remaining = words->size();
+    // A damaged file would open empty, and a Save would then overwrite it.
+    if (table->ReadWordImage(p, remaining) != 4) {
+        (void)platform::ShowMessage(str::kLinkFileDamaged, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    table_ = std::move(table);
+    isNew_ = false;
+    SetPath(path);
+    SetTitle(AfterLastSeparator(path));
+    if (view_)
+        view_->ResetLayout();
+    return true;
+}
+
+QWidget* CDocLinkTableEditor::CreateView(QWidget* parent)
+{
+    auto* view = new CViewLinkTableEditor(*this, parent);
+    SetView(view);
+    return view;
+}
+
+void CDocLinkTableEditor::SetView(CViewLinkTableEditor* view) { view_ = view; }
+
+void CDocLinkTableEditor::UpdateAllViews()
+{
+    if (view_)
+        view_->update();
+}
+
+void CDocLinkTableEditor::SetOnline(int selector)
+{
+    selector_ = selector;
+    table_ = std::make_unique<CLinkTable>(selector);
+    if (selector == 1)
+        app::Online().linkTableDoc = this;
+    if (view_)
+        view_->ResetLayout();
+}
+
+void CDocLinkTableEditor::LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes)
+{
+    isNew_ = false;
+    const std::size_t count = std::min(sizeBytes / 2, table_->CapacityWords());
+    const std::uint16_t* p = words;
+    std::size_t remaining = words == nullptr ? 0 : count;
+    (void)table_->ReadWordImage(p, remaining);
+    if (view_)
+        view_->ResetLayout();
+}
+
+std::vector<std::uint16_t> CDocLinkTableEditor::GetWordImage()
+{
+    if (!prepared_)
+        return {};
+    return std::vector<std::uint16_t>(prepared_->begin(),
+                                      prepared_->begin() + static_cast<std::ptrdiff_t>(preparedUsed_));
+}
+
+void CDocLinkTableEditor::FreeWordImage()
+{
+    prepared_.reset();
+    preparedUsed_ = 0;
+}
+
+int CDocLinkTableEditor::PrepareWordImage(bool zeroFill, LinkCell& errorCell)
+{
+    // Zero fill or not, the buffer is value-initialised: nothing of an
+    // earlier image can leak into a write.
+    (void)zeroFill;
+    prepared_.emplace(table_->CapacityWords(), 0);
+    std::size_t used = 0;
+    const int r = table_->WriteWordImage(prepared_->data(), errorCell, prepared_->size(), used);
+    if (r != 0) {
+        FreeWordImage();
+        return r;
+    }
+    preparedUsed_ = used;
+    return 0;
+}
+
+void CDocLinkTableEditor::PlaceCursor(LinkCell cell)
+{
+    if (view_) {
+        view_->MoveCursor(cell.column, cell.line);
+        view_->EnsureCursorVisible();
+    }
+    UpdateAllViews();
+}
+
+void CDocLinkTableEditor::ShowConversionError(int code, LinkCell cell)
+{
+    const std::uint32_t id = code == 1 ? str::kLinkDataTooLarge : code == 3 ? str::kLinkInputSource : str::kLinkInputDest;
+    (void)platform::ShowMessage(id);
+    PlaceCursor(cell);
+}
+
+bool CDocLinkTableEditor::WriteFile(const std::string& path)
+{
+    const std::vector<std::uint16_t> words = GetWordImage();
+    FreeWordImage();
+    if (!CLinkTable::WriteFileWords(path, words, selector_)) {
+        (void)platform::ShowMessage(str::kSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    isNew_ = false;
+    modified_ = false;
+    return true;
+}
+
+bool CDocLinkTableEditor::OnFileSave()
+{
+    if (IsOnline() || IsDosForm())
+        return false; // disabled there
+    if (isNew_ || Path().empty())
+        return OnFileSaveAs();
+    LinkCell cell;
+    if (int r = PrepareWordImage(true, cell); r != 0) {
+        ShowConversionError(r, cell);
+        return false;
+    }
+    return WriteFile(Path());
+}
+
+bool CDocLinkTableEditor::OnFileSaveAs()
+{
+    LinkCell cell;
+    if (int r = PrepareWordImage(true, cell); r != 0) {
+        ShowConversionError(r, cell);
+        return false;
+    }
+    std::string proposed;
+    if (isNew_ && !IsOnline())
+        proposed = Title() + ".klk";
+    else if (IsOnline())
+        proposed = std::string(res::LoadString(str::kLinkDefaultName)) + ".klk";
+    else
+        proposed = Path();
+    proposed = AfterLastSeparator(proposed);
+    if (proposed.size() >= 4 && Upper(proposed.substr(proposed.size() - 4)) == ".LNK")
+        proposed = proposed.substr(0, proposed.size() - 4) + ".klk";
+    std::optional<std::string> chosen;
+    if (chooseSaveFile) {
+        chosen = chooseSaveFile(proposed);
+    } else {
+        const QString p = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(proposed),
+                                                       QString::fromUtf8(res::LoadString(str::kLinkFilter).data(), static_cast<qsizetype>(res::LoadString(str::kLinkFilter).size())).section(QLatin1Char('|'), 0, 0));
+        if (!p.isEmpty())
+            chosen = p.toStdString();
+    }
+    if (!chosen) {
+        FreeWordImage();
+        return false;
+    }
+    if (!WriteFile(*chosen))
+        return false;
+    SetPathName(*chosen, true);
+    if (IsOnline())
+        SetTitle(AfterLastSeparator(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
+    else
+        SetTitle(AfterLastSeparator(*chosen));
+    if (view_ && view_->window())
+        view_->RefreshTitle();
+    return true;
+}
+
+bool CDocLinkTableEditor::SaveModified()
+{
+    if (!modified_)
+        return true;
+    if (IsDosForm()) {
+        const int a = platform::ShowText(Replace1(str::kLinkOldFormat, Path()), PromptButtons::YesNoCancel,
+                                         PromptIcon::None, str::kLinkOldFormat);
+        if (a == platform::kIdYes)
+            return OnFileSaveAs();
+        return a == platform::kIdNo;
+    }
+    LinkCell cell;
+    if (int r = PrepareWordImage(true, cell); r != 0) {
+        const std::uint32_t id = r == 1 ? str::kLinkCloseTooLarge : r == 3 ? str::kLinkCloseNoSource : str::kLinkCloseNoDest;
+        if (platform::ShowMessage(id, PromptButtons::YesNo, PromptIcon::Question) == platform::kIdYes)
+            return true;
+        PlaceCursor(cell);
+        return false;
+    }
+    if (IsOnline()) {
+        const int a = platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
+                                            platform::kIdCancel);
+        if (a == platform::kIdYes) {
+            // The frame closes the window once the table is written: that
+            // close must not ask again.
+            modified_ = false;
+            if (postToMainFrame)
+                postToMainFrame(kMsgWriteToPlc, kDataKindLink, 1);
+            return false;
+        }
+        FreeWordImage();
+        return a == platform::kIdNo;
+    }
+    const std::string name = Path().empty() ? Title() : Path();
+    const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)), PromptButtons::YesNoCancel,
+                                     PromptIcon::None, str::kSaveChange);
+    if (a == platform::kIdYes) {
+        if (isNew_ || Path().empty()) {
+            FreeWordImage();
+            return OnFileSaveAs();
+        }
+        return WriteFile(Path());
+    }
+    FreeWordImage();
+    return a == platform::kIdNo;
+}
+
+void CDocLinkTableEditor::WriteToPlc()
+{
+    if (!IsOnline())
+        return;
+    LinkCell cell;
+    // A table that fails its check never reaches the controller; the user is told why.
+    if (int r = PrepareWordImage(false, cell); r != 0) {
+        ShowConversionError(r, cell);
+        return;
+    }
+    if (platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) ==
+        platform::kIdYes) {
+        if (postToMainFrame)
+            postToMainFrame(kMsgWriteToPlc, kDataKindLink, 0);
+    }
+}
+
+void CDocLinkTableEditor::Reload()
+{
+    if (platform::ShowMessage(str::kReload, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) !=
+        platform::kIdYes)
+        return;
+    if (postToMainFrame)
+        postToMainFrame(kMsgReadFromPlc, kDataKindLink, 0);
+    modified_ = false;
+    if (closeWindow)
+        closeWindow();
+}
+
+int CDocLinkTableEditor::SetEntryTexts(LinkCell cell, const std::string& plc, const std::string& address,
+                                       int& failingHalf)
+{
+    const int r = table_->SetEntryTexts(cell, plc, address, failingHalf);
+    if (r == 0) {
+        modified_ = true;
+        UpdateAllViews();
+    }
+    return r;
+}
+
+int CDocLinkTableEditor::SetPlcNumber(LinkCell cell, std::int32_t value)
+{
+    const int r = table_->SetPlcNumber(cell, value);
+    if (r == 0) {
+        modified_ = true;
+        UpdateAllViews();
+    }
+    return r;
+}
+
+int CDocLinkTableEditor::SetAddress(LinkCell cell, const std::string& address)
+{
+    const int r = table_->SetAddress(cell, address);
+    if (r == 0) {
+        modified_ = true;
+        UpdateAllViews();
+    }
+    return r;
+}
+
+bool CDocLinkTableEditor::ClearEntry(LinkCell cell)
+{
+    const bool r = table_->ClearEntry(cell);
+    if (r) {
+        modified_ = true;
+        UpdateAllViews();
+    }
+    return r;
+}
+
+bool CDocLinkTableEditor::ClearLine(std::int32_t line)
+{
+    const bool r = table_->ClearLine(line);
+    if (r) {
+        modified_ = true;
+        UpdateAllViews();
+    }
+    return r;
+}
+
+bool CDocLinkTableEditor::InsertLine(std::int32_t line)
+{
+    const bool r = table_->InsertLine(line);
+    if (r) {
+        modified_ = true;
+        UpdateAllViews();
+    }
+    return r;
+}
+
+bool CDocLinkTableEditor::FindAddress(const std::string& text, LinkCell& cell, bool forward) const
+{
+    std::uint16_t word = 0;
+    std::int32_t bit = -1;
+    if (!plcdef::PlcConfigList().ValueTextToMonitorAddress(text, word, bit, false, selector_))
+        return false;
+    return table_->FindAddress(word, cell, forward);
+}
+
+} // namespace korveld::tables::qt

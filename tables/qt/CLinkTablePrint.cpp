@@ -1,0 +1,154 @@
+#include "tables/qt/CLinkTablePrint.h"
+
+#include "app/startup/AppSettings.h"
+#include "platform/Prompt.h"
+#include "res/StringTable.h"
+#include "tables/LinkTableStrings.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+namespace korveld::tables::qt {
+namespace {
+
+QString T(std::uint32_t id)
+{
+    const auto s = res::LoadString(id);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+constexpr int kThick = 5;
+
+} // namespace
+
+bool CLinkTablePrint::Prepare(QPagedPaintDevice& device, const CLinkTable& table, const LinkPrintSettings& settings)
+{
+    settings_ = settings;
+    QString face = QString::fromStdString(app::Settings().FontName);
+    if (!QFontDatabase::hasFamily(face))
+        face = QStringLiteral("DejaVu Sans Mono");
+    font_ = QFont(face);
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setFixedPitch(true);
+    font_.setPixelSize(64);
+    const QFontMetrics fm(font_, &device);
+    charHeight_ = fm.height();
+    charWidth_ = std::max(1, fm.averageCharWidth());
+
+    const double perMm = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
+    const int width = device.width(), height = device.height();
+    const int left = static_cast<int>((settings.marginLeft - 5) * perMm);
+    int top = static_cast<int>((settings.marginTop - 5) * perMmY);
+    const int right = width - static_cast<int>((settings.marginRight - 5) * perMm);
+    const int bottom = height - static_cast<int>((settings.marginBottom - 5) * perMmY);
+    if (settings.printFileName || settings.printPageNumber)
+        top += 3 * charHeight_;
+    area_ = QRect(QPoint(left, top), QPoint(right, bottom));
+
+    const int digits = static_cast<int>(std::to_string(table.GetLineCount()).size());
+    labelRight_ = left + charWidth_ * digits + 40;
+    const int w = 7 * charWidth_ + 40, h = charHeight_ + 40;
+    columns_ = 2 * ((right - labelRight_) / (2 * w));
+    rowsPerPage_ = (bottom - top) / h;
+    // Not even a source and one destination in a row, or no row under the two heading rows.
+    auto pages = columns_ >= 4 ? SplitPrintPages(table, rowsPerPage_, (columns_ - 2) / 2) : std::nullopt;
+    if (!pages) {
+        (void)platform::ShowMessage(str::kLinkPageTooSmall);
+        pages_.clear();
+        return false;
+    }
+    pages_ = std::move(*pages);
+    return true;
+}
+
+bool CLinkTablePrint::Print(QPagedPaintDevice& device, const CLinkTable& table, const std::string& title)
+{
+    QPainter p;
+    if (!p.begin(&device))
+        return false;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        PrintPage(p, table, i, title);
+    }
+    return p.end();
+}
+
+void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_t index, const std::string& title)
+{
+    p.setFont(font_);
+    const int W = 7 * charWidth_ + 40, H = charHeight_ + 40, x0 = labelRight_, K = columns_;
+    const int left = area_.left(), top = area_.top(), right = x0 + K * W;
+    auto centred = [&](int x, int width, int rowTop, const QString& text) {
+        const int tx = x + (width - static_cast<int>(text.size()) * charWidth_) / 2;
+        p.drawText(QRect(tx, rowTop + 20, static_cast<int>(text.size() + 1) * charWidth_, charHeight_),
+                   Qt::AlignLeft | Qt::AlignTop, text);
+    };
+    auto rule = [&](int x1, int y, int x2, int thickness) { p.fillRect(QRect(x1, y, x2 - x1, thickness), Qt::black); };
+
+    if (settings_.printFileName || settings_.printPageNumber) {
+        QString header;
+        if (settings_.printFileName)
+            header += QString::fromStdString(title);
+        if (settings_.printPageNumber)
+            header += QStringLiteral("    %1").arg(index + 1);
+        p.drawText(QRect(left, top - 3 * charHeight_, right - left, charHeight_), Qt::AlignLeft, header);
+    }
+    centred(x0, 2 * W, top, T(str::kLinkTransferFrom));
+    centred(x0 + 2 * W, (K - 2) * W, top, T(str::kLinkTransferTo));
+    for (int c = 0; c < K; ++c)
+        centred(x0 + c * W, W, top + H, c % 2 == 0 ? T(str::kLinkPlcNumber) : T(str::kLinkAddress));
+    rule(left, top, right, kThick);
+    rule(x0, top + H, right, kThick);
+    rule(left, top + 2 * H, right, kThick);
+
+    const LinkPrintPage& page = pages_[index];
+    const int perRow = (K - 2) / 2;
+    int y = top + 2 * H;
+    for (std::int32_t line = page.firstLine; line <= page.lastLine; ++line) {
+        const CLinkStationPage* lp = table.GetLine(line);
+        if (lp == nullptr || !lp->GetEntry(0)->IsUsed())
+            continue;
+        const std::int32_t from = line == page.firstLine ? page.firstDestination : 0;
+        const std::int32_t to = line == page.lastLine ? page.lastDestination : 0x7FFF;
+        const auto texts = GetLineTexts(table, line, from, to);
+        const bool startsHere = from == 0;
+        if (startsHere) {
+            if (y > top + 2 * H)
+                rule(left, y, right, 1);
+            centred(left, x0 - left, y, QString::fromStdString(texts[0]));
+            centred(x0, W, y, QString::fromStdString(texts[1]));
+            centred(x0 + W, W, y, QString::fromStdString(texts[2]));
+        }
+        const int destinations = static_cast<int>(texts.size() - 3) / 2;
+        const int rows = destinations == 0 ? 1 : (destinations + perRow - 1) / perRow;
+        for (int i = 0; i < destinations; ++i) {
+            const int row = i / perRow, col = 2 + 2 * (i % perRow);
+            centred(x0 + col * W, W, y + row * H, QString::fromStdString(texts[3 + 2 * static_cast<std::size_t>(i)]));
+            centred(x0 + (col + 1) * W, W, y + row * H,
+                    QString::fromStdString(texts[4 + 2 * static_cast<std::size_t>(i)]));
+        }
+        y += rows * H;
+    }
+    const bool last = index + 1 == pages_.size();
+    if (last)
+        rule(left, y, right, kThick);
+    else if (pages_[index + 1].firstDestination == 0)
+        rule(left, y, right, 1);
+
+    // Vertical rules: thick at the edges, the label column and the source; thin between pairs, dotted inside one.
+    for (int x : {left, x0, x0 + 2 * W, right - kThick})
+        p.fillRect(QRect(x, top, kThick, y - top), Qt::black);
+    for (int c = 1; c < K; ++c) {
+        if (c == 2)
+            continue;
+        QPen pen(Qt::black, 1, c % 2 == 0 ? Qt::SolidLine : Qt::DotLine);
+        p.setPen(pen);
+        p.drawLine(x0 + c * W, top + H, x0 + c * W, y);
+    }
+}
+
+} // namespace korveld::tables::qt

@@ -1,0 +1,100 @@
+#include "tables/qt/CViewExtendedIO.h"
+
+#include "res/StringTable.h"
+#include "tables/LinkTableStrings.h"
+#include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/LinkTableWindows.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace korveld::tables::qt {
+namespace {
+
+QString T(std::uint32_t id)
+{
+    const auto s = res::LoadString(id);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+CViewExtendedIO::CViewExtendedIO(CDocExtendedIO& doc, QWidget* parent) : QWidget(parent), doc_(doc)
+{
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < 16; ++i) {
+        auto* box = new QGroupBox(this);
+        auto* row = new QHBoxLayout(box);
+        row->addWidget(new QLabel(QString::number(i, 16).toUpper(), box));
+        xy_[static_cast<std::size_t>(i)] = new QRadioButton(T(str::kEioXy), box);
+        io_[static_cast<std::size_t>(i)] = new QRadioButton(T(str::kEioIo), box);
+        auto* group = new QButtonGroup(box);
+        group->addButton(xy_[static_cast<std::size_t>(i)], 0);
+        group->addButton(io_[static_cast<std::size_t>(i)], 1);
+        row->addWidget(xy_[static_cast<std::size_t>(i)]);
+        row->addWidget(io_[static_cast<std::size_t>(i)]);
+        connect(group, &QButtonGroup::idClicked, this, [this, i](int id) {
+            if (!refreshing_) {
+                doc_.SetEntry(static_cast<std::size_t>(i), id);
+                doc_.SetModified(true);
+            }
+        });
+        grid->addWidget(box, i % 8, i / 8);
+    }
+    Refresh();
+}
+
+void CViewExtendedIO::Refresh()
+{
+    refreshing_ = true;
+    for (std::size_t i = 0; i < 16; ++i)
+        (doc_.Table().Entry(i) == 1 ? io_[i] : xy_[i])->setChecked(true);
+    refreshing_ = false;
+}
+
+void CViewExtendedIO::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    ShowEditorToolBar(this, 156);
+}
+
+void CViewExtendedIO::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    ShowEditorToolBar(this, 156);
+}
+
+bool CViewExtendedIO::event(QEvent* e)
+{
+    // Ctrl+W, Ctrl+R and Ctrl+S are this window's Write to PLC, Reload and
+    // Save, never the window system's close or any other shortcut.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & Qt::ControlModifier) != 0 &&
+            (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void CViewExtendedIO::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->modifiers() & Qt::ControlModifier) != 0) {
+        switch (e->key()) {
+        case Qt::Key_W: doc_.WriteToPlc(); return;
+        case Qt::Key_R: doc_.Reload(); return;
+        case Qt::Key_S: (void)doc_.OnFileSave(); return;
+        default: break;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace korveld::tables::qt

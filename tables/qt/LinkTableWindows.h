@@ -1,0 +1,31 @@
+#pragma once
+// The link table and extended I/O table set windows as the shell knows them:
+// their document templates (.klk, .lnk, .eio) and the online window openers
+// the main frame calls after reading the controller's tables.
+
+#include <cstdint>
+
+class QWidget;
+
+namespace korveld::app {
+class CMfrmKorveld;
+}
+
+namespace korveld::tables::qt {
+
+class CDocLinkTableEditor;
+class CDocExtendedIO;
+
+void RegisterLinkTableTemplates();
+void RegisterLinkTableOnlineOpeners();
+
+// A new "Link table [online]" window on the connected controller's configuration.
+CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame);
+// A new online extended I/O window; the frame fills it.
+CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame);
+
+// On a window's activation: the other editors' tool bars go, and its own
+// bar shows when the user wants it and it is hidden.
+void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar);
+
+} // namespace korveld::tables::qt

@@ -1,0 +1,399 @@
+// The controller information dialogs in the running shell, offscreen, each
+// opened by its menu command, against the simulated controller over TCP:
+// what they show, the frames they send (written out by hand), a screenshot of
+// each, and a controller that goes away while a dialog reads.
+
+#include "support/QtTestApp.h"
+#include "app/startup/AppSettings.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/link/FrameLink.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "comm/CommStrings.h"
+#include "app/CommandEnabler.h"
+#include "monitors/MonitorStrings.h"
+#include "monitors/qt/CDlgIndirectMonitor.h"
+#include "monitors/qt/CDlgKeepRegister.h"
+#include "monitors/qt/CDlgPlcCalendar.h"
+#include "monitors/qt/CDlgPlcErrorInfo.h"
+#include "monitors/qt/CDlgPlcLinkInfo.h"
+#include "platform/Prompt.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+namespace korveld::monitors::qt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using fakeplc::Area;
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pause(int ms)
+{
+    (void)PumpUntil([] { return false; }, ms);
+}
+
+void Screenshot(QWidget& w, const char* name)
+{
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KORVELD_TEST_OUT "/%1.png").arg(QLatin1String(name))));
+}
+
+fakeplc::PlcOptions NoLink()
+{
+    fakeplc::PlcOptions o;
+    o.linkStations.clear();
+    return o;
+}
+
+class MonitorDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        korveld::testsupport::QtTestApp();
+        configDir_ = korveld::testsupport::MakeTempDir("mcfg");
+        runtimeDir_ = korveld::testsupport::MakeTempDir("mrt");
+        ::setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        app::Controller().Close();
+        comm::State().Reset();
+        app_ = std::make_unique<app::CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        frame_ = app_->MainFrame();
+        const std::uint16_t port = plc_.StartTcp();
+        ASSERT_NE(port, 0);
+        app::Settings().RemoteIp = "127.0.0.1";
+        app::Settings().RemotePort = port;
+        app::Settings().CheckRunStop = 0;
+        app::Settings().CheckAutoNegotiation = 0;
+        app::PasswordState() = 3;
+        frame_->SetConnectWay(8);
+        frame_->Link().OnConnect();
+        ASSERT_TRUE(PumpUntil([this] {
+            return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
+                   frame_->Link().StatusTimerRunning();
+        })) << "connected and identified";
+        Pause(100);
+        plc_.ClearTrace();
+    }
+    void TearDown() override
+    {
+        if (frame_->GetPlcPort())
+            (void)frame_->GetPlcPort()->Disconnect();
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        plc_.Stop();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        comm::State().Reset();
+    }
+
+    // Runs the menu command and `body` on its modal dialog once that is up;
+    // true when the dialog came and is gone again.
+    template <class T>
+    bool RunModal(std::uint32_t command, const std::function<void(T&)>& body)
+    {
+        bool ran = false;
+        int tries = 0;
+        std::function<void()> find = [&] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                ran = true;
+                body(*d);
+                return;
+            }
+            if (++tries < 1000)
+                QTimer::singleShot(10, find);
+        };
+        QTimer::singleShot(0, find);
+        (void)frame_->RunCommand(command);
+        return PumpUntil([&] { return (ran && !QApplication::activeModalWidget()) || tries >= 1000; }) && ran;
+    }
+
+    [[nodiscard]] bool Sent(const Bytes& frame) const
+    {
+        const auto trace = plc_.Trace();
+        return std::any_of(trace.begin(), trace.end(), [&](const auto& e) { return e.frame == frame; });
+    }
+    [[nodiscard]] std::size_t CommErrors()
+    {
+        const auto ids = prompt_->ShownIds();
+        return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), comm::kIdsCommErrorBox));
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::string configDir_, runtimeDir_;
+    std::unique_ptr<app::CKorveldApp> app_;
+    app::CMfrmKorveld* frame_ = nullptr;
+    fakeplc::FakePlc plc_{NoLink()};
+    platform::ScopedScriptedPrompt prompt_;
+};
+
+TEST_F(MonitorDialogs, IndirectMonitorShowsAndFollowsThePointedRegister)
+{
+    const std::uint8_t pointer[] = {0x00, 0x20}; // D010, in D100
+    const std::uint8_t value[] = {0x00, 0xFF};
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x100, pointer));
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x20, value));
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolIndirectMonitor));
+    auto* dlg = frame_->findChild<CDlgIndirectMonitor*>();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(frame_->IndirectMonitorCount(), 1);
+    dlg->RegisterEdit()->setText(QStringLiteral("d100"));
+    dlg->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    EXPECT_EQ(dlg->SetRegisterText()->text(), QStringLiteral("D100"));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00255"); }));
+    EXPECT_EQ(dlg->IndirectRegisterText()->text(), QStringLiteral("D010"));
+    dlg->HexRadio()->click();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00FFH"); }));
+    const std::uint8_t changed[] = {0x01, 0x02};
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x20, changed));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("0102H"); }));
+    EXPECT_TRUE(Sent({0x01, 0x00, 0x05, 0x01, 0x00, 0x00, 0x02, 0x00}));
+    Screenshot(*dlg, "indirect_monitor");
+    QPointer<CDlgIndirectMonitor> alive(dlg);
+    dlg->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    ASSERT_TRUE(PumpUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(frame_->IndirectMonitorCount(), 0);
+    EXPECT_TRUE(prompt_->ShownIds().empty());
+}
+
+TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
+{
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolIndirectMonitor));
+    auto* dlg = frame_->findChild<CDlgIndirectMonitor*>();
+    ASSERT_NE(dlg, nullptr);
+    dlg->RegisterEdit()->setText(QStringLiteral("D100"));
+    dlg->OnSet();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00000"); }));
+    plc_.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Core().IsPaused(); }));
+    Pause(1500);
+    EXPECT_EQ(dlg->DataText()->text(), QStringLiteral("****"));
+    EXPECT_EQ(CommErrors(), 1u);
+    QPointer<CDlgIndirectMonitor> alive(dlg);
+    QElapsedTimer t;
+    t.start();
+    dlg->close();
+    EXPECT_LT(t.elapsed(), 6000);
+    ASSERT_TRUE(PumpUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(frame_->IndirectMonitorCount(), 0);
+    EXPECT_EQ(CommErrors(), 1u);
+}
+
+TEST_F(MonitorDialogs, KeepRegisterReadChangeAndWrite)
+{
+    const std::uint8_t keep[] = {0x40, 0xFF, 0x27, 0x33, 0xFF};
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0x930, keep));
+    const bool jk = frame_->GetPlcKind() == 7;
+    ASSERT_TRUE(RunModal<CDlgKeepRegister>(res::cmd::kToolKeepRegister, [&](CDlgKeepRegister& d) {
+        ASSERT_TRUE(PumpUntil([&] { return d.Edit(0)->text() == QStringLiteral("40"); }));
+        EXPECT_FALSE(d.Box(1)->isChecked());
+        EXPECT_TRUE(d.Box(2)->isChecked());
+        EXPECT_EQ(d.Edit(2)->text(), QStringLiteral("27"));
+        EXPECT_EQ(d.Box(3)->isVisible(), jk);
+        Screenshot(d, "keep_register");
+        d.Box(1)->setChecked(true);
+        d.Edit(1)->setText(QStringLiteral("f7"));
+        d.accept();
+        ASSERT_TRUE(PumpUntil([&] { return !d.isVisible(); }));
+    }));
+    EXPECT_TRUE(Sent({0x01, 0x00, 0x05, 0x09, 0x30, 0x00, 0x0E, 0x01}));
+    const Bytes write3 = {0x06, 0x00, 0x0A, 0x09, 0x30, 0x40, 0x09, 0x31, 0xF7, 0x09, 0x32, 0x27, 0x01};
+    const Bytes write5 = {0x06, 0x00, 0x10, 0x09, 0x30, 0x40, 0x09, 0x31, 0xF7, 0x09, 0x32, 0x27,
+                          0x09, 0x33, 0x33, 0x09, 0x34, 0xFF, 0x01};
+    EXPECT_TRUE(Sent(jk ? write5 : write3));
+    EXPECT_TRUE(Sent({0x0D, 0x00, 0x00}));
+    EXPECT_EQ(plc_.ReadArea(Area::System, 0x930, 5), (Bytes{0x40, 0xF7, 0x27, 0x33, 0xFF}));
+    EXPECT_EQ(prompt_->ShownIds(), std::vector<std::uint32_t>{str::kKeepFinishedMessage});
+}
+
+TEST_F(MonitorDialogs, KeepRegisterWithTheControllerGone)
+{
+    ASSERT_TRUE(RunModal<CDlgKeepRegister>(res::cmd::kToolKeepRegister, [&](CDlgKeepRegister& d) {
+        ASSERT_TRUE(PumpUntil([&] { return !d.Core().IsBusy(); }));
+        plc_.Stop();
+        d.Box(0)->setChecked(false);
+        d.Box(1)->setChecked(false);
+        d.Box(2)->setChecked(false);
+        d.accept();
+        ASSERT_TRUE(PumpUntil([&] { return !d.isVisible(); }));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }));
+    EXPECT_EQ(CommErrors(), 1u);
+}
+
+TEST_F(MonitorDialogs, CalendarShowsTheClockAndSetsIt)
+{
+    using namespace std::chrono;
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.SetCalendar(sys_days(year(1998) / 7 / 2) + hours(15) + minutes(30) + seconds(30));
+    });
+    ASSERT_TRUE(RunModal<CDlgPlcCalendar>(res::cmd::kToolPlcCalendar, [&](CDlgPlcCalendar& d) {
+        ASSERT_TRUE(PumpUntil([&] { return d.ClockText()->text().startsWith(QStringLiteral("98  /  07  /  02   15  :  30")); }));
+        Screenshot(d, "plc_calendar");
+        const char* bad[6] = {"25", "2", "29", "10", "0", "0"};
+        for (int i = 0; i < 6; ++i)
+            d.Edit(i)->setText(QString::fromLatin1(bad[i]));
+        d.NewButton()->click();
+        EXPECT_EQ(prompt_->ShownIds(), std::vector<std::uint32_t>{str::kDateIllegal});
+        EXPECT_TRUE(d.isVisible());
+        const char* good[6] = {"26", "12", "31", "23", "59", "59"};
+        for (int i = 0; i < 6; ++i)
+            d.Edit(i)->setText(QString::fromLatin1(good[i]));
+        d.accept();
+        ASSERT_TRUE(PumpUntil([&] { return !d.isVisible(); }));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }));
+    EXPECT_TRUE(Sent({0x20, 0x00, 0x06, 0x26, 0x12, 0x31, 0x23, 0x59, 0x59}));
+    const auto clock = [&] {
+        std::array<std::uint8_t, 6> c{};
+        plc_.WithModel([&](fakeplc::PlcModel& m) { c = m.Calendar(); });
+        return c;
+    }();
+    EXPECT_EQ(clock[0], 0x26);
+    EXPECT_EQ(clock[1], 0x12);
+    EXPECT_EQ(clock[2], 0x31);
+}
+
+TEST_F(MonitorDialogs, CalendarWithTheControllerGone)
+{
+    ASSERT_TRUE(RunModal<CDlgPlcCalendar>(res::cmd::kToolPlcCalendar, [&](CDlgPlcCalendar& d) {
+        ASSERT_TRUE(PumpUntil([&] { return d.ClockText()->text().contains(QStringLiteral(":  ")) &&
+                                           !d.ClockText()->text().startsWith(QStringLiteral("98  /  07  /  02    15")); }));
+        plc_.Stop();
+        ASSERT_TRUE(PumpUntil([&] { return !d.isVisible(); }));
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }));
+    EXPECT_EQ(CommErrors(), 1u);
+}
+
+TEST_F(MonitorDialogs, ErrorInformationShowsRackAndCardAndClears)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.SetErrorWord(1u << 4);
+        m.StatusExtra()[2] = 0x00;
+        m.StatusExtra()[3] = 0x1D;
+    });
+    ASSERT_TRUE(RunModal<CDlgPlcErrorInfo>(res::cmd::kViewErrorInfo, [&](CDlgPlcErrorInfo& d) {
+        EXPECT_TRUE(d.Item(17)->isChecked());
+        EXPECT_TRUE(d.Item(17)->isEnabled());
+        EXPECT_FALSE(d.Item(16)->isEnabled());
+        EXPECT_EQ(d.DetailText()->text(), QStringLiteral("Rack number   : 3  Card number   : 5"));
+        EXPECT_EQ(d.CauseText()->text(), QStringLiteral("I/O data bus error."));
+        Screenshot(d, "error_info");
+        d.ClearButton()->click();
+        ASSERT_TRUE(PumpUntil([&] { return !d.ClearButton()->isEnabled(); }));
+        EXPECT_FALSE(d.Item(17)->isEnabled());
+        EXPECT_EQ(d.CauseText()->text(), QString());
+        d.reject();
+    }));
+    EXPECT_TRUE(Sent({0x09, 0x00, 0x00}));
+    EXPECT_TRUE(Sent({0x0E, 0x00, 0x01, 0x14}));
+    EXPECT_TRUE(prompt_->ShownIds().empty());
+}
+
+TEST_F(MonitorDialogs, ErrorInformationChangeIoRefreshesTheDialog)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetAlarmWord(1u << 9); });
+    ASSERT_TRUE(RunModal<CDlgPlcErrorInfo>(res::cmd::kViewErrorInfo, [&](CDlgPlcErrorInfo& d) {
+        EXPECT_TRUE(d.Item(9)->isChecked());
+        EXPECT_EQ(d.CauseText()->text() + d.RemedyText()->text() + d.ReferenceText()->text() + d.DetailText()->text(),
+                  QString());
+        // The boxes answer OK: the change starts, and its end clears the alarm.
+        d.findChild<QPushButton*>(QStringLiteral("Button1143"))->click();
+        ASSERT_TRUE(PumpUntil([&] { return !d.ClearButton()->isEnabled(); }));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Item(9)->isEnabled());
+        d.reject();
+    }));
+    EXPECT_TRUE(Sent({0x2D, 0x00, 0x01, 0x01}));
+    EXPECT_TRUE(Sent({0x2D, 0x00, 0x01, 0x00}));
+}
+
+TEST_F(MonitorDialogs, ErrorInformationWithTheControllerGone)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetAlarmWord(1u << 1); });
+    ASSERT_TRUE(RunModal<CDlgPlcErrorInfo>(res::cmd::kViewErrorInfo, [&](CDlgPlcErrorInfo& d) {
+        EXPECT_TRUE(d.Item(1)->isChecked());
+        plc_.Stop();
+        d.ClearButton()->click();
+        ASSERT_TRUE(PumpUntil([&] { return CommErrors() == 1; }));
+        Pause(500);
+        d.reject();
+    }));
+    EXPECT_EQ(CommErrors(), 1u);
+}
+
+TEST_F(MonitorDialogs, LinkInfoWithAnEmptyListOffersOnlyStation00)
+{
+    ASSERT_TRUE(RunModal<CDlgPlcLinkInfo>(res::cmd::kViewPlcLinkInfo, [&](CDlgPlcLinkInfo& d) {
+        EXPECT_TRUE(d.Button(0)->isEnabled());
+        for (int i = 1; i < 64; ++i)
+            EXPECT_FALSE(d.Button(i)->isEnabled()) << i;
+        EXPECT_EQ(d.Button(0x31)->text(), QStringLiteral("31"));
+        Screenshot(d, "plc_link_info");
+        d.Button(0)->click();
+        d.accept();
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return Sent({0x30, 0x00, 0x01, 0x00}); }));
+}
+
+TEST(PlcLinkInfoDialog, ListedStationsAndTheChoice)
+{
+    korveld::testsupport::QtTestApp();
+    const std::uint8_t listed[] = {0x30, 0x31, 0x55};
+    CDlgPlcLinkInfo d(nullptr, 0x30, listed);
+    EXPECT_TRUE(d.Button(0x30)->isEnabled());
+    EXPECT_TRUE(d.Button(0x31)->isEnabled());
+    EXPECT_FALSE(d.Button(0)->isEnabled());
+    EXPECT_EQ(d.Station(), 0x30);
+    d.Button(0x31)->click();
+    EXPECT_EQ(d.Station(), 49);
+    CDlgPlcLinkInfo none(nullptr, 0x70, {});
+    EXPECT_EQ(none.Station(), -1);
+}
+
+} // namespace
+} // namespace korveld::monitors::qt
+
+// fontconfig keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

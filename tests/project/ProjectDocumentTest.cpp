@@ -1,0 +1,354 @@
+#include "project/CDocProjectManager.h"
+
+#include "ProjectTestSupport.h"
+#include "platform/Prompt.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectStrings.h"
+#include "res/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace korveld::project {
+namespace {
+
+using platform::kIdCancel;
+using platform::kIdNo;
+using platform::kIdOk;
+using platform::kIdYes;
+using test::Add;
+using test::AddAscii;
+using test::ReadBytes;
+using test::TempTree;
+using test::WriteBytes;
+using test::WriteText;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
+
+// The project of A.ksq, d.kdt and c.kcm with c.kcm's comment "note", as the
+// archive writes it.
+Bytes ThreeMemberKpj()
+{
+    Bytes b;
+    Add(b, {0x03, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(b, "CDataProject");
+    Add(b, {0x01, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "A.ksq");
+    Add(b, {0x00, 0x01, 0x80, 0x02, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "d.kdt");
+    Add(b, {0x00, 0x01, 0x80, 0x03, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "c.kcm");
+    Add(b, {0x04});
+    AddAscii(b, "note");
+    return b;
+}
+
+TEST(ProjectDocument, NewProjectCopiesItsMembersIntoKindFoldersOnSave)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "ladder");
+    WriteText(t / "src/d.kdt", "data");
+    WriteText(t / "src/c.kcm", "");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    for (const char* f : {"A.ksq", "d.kdt", "c.kcm"})
+        EXPECT_EQ(doc.AddChosenFile(t / "src/" + f), CDocProjectManager::AddResult::Added);
+    EXPECT_TRUE(doc.IsChanged());
+    doc.SelectFile("c.kcm");
+    doc.SetSelectedLevel(2);
+    doc.editComment = [](const std::string& name, const std::string& old) -> std::optional<std::string> {
+        EXPECT_EQ(name, "c.kcm");
+        EXPECT_EQ(old, "");
+        return "note";
+    };
+    doc.OnEditComment();
+
+    prompt->Answer(kIdOk); // make the project folder
+    const std::string kpj = t / "line1.kpj";
+    ASSERT_TRUE(doc.OnSaveDocument(kpj));
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Folder" + t / "line1" + "Make new folder\nOK?");
+    EXPECT_EQ(ReadBytes(kpj), ThreeMemberKpj());
+    EXPECT_EQ(ReadBytes(t / "line1/Ladder program/A.ksq"), (Bytes{'l', 'a', 'd', 'd', 'e', 'r'}));
+    EXPECT_EQ(ReadBytes(t / "line1/Register data/d.kdt").size(), 4u);
+    EXPECT_TRUE(FileExists(t / "line1/Comment/c.kcm"));
+    EXPECT_FALSE(doc.IsChanged());
+    EXPECT_FALSE(doc.IsNew());
+    EXPECT_EQ(doc.GetProjectName(), "line1");
+    const auto& m = *doc.GetProjectArray()[0];
+    EXPECT_TRUE(m.GetCopied());
+    EXPECT_EQ(m.GetFolder(), t / "line1/Ladder program/");
+    EXPECT_EQ(m.GetSourceFolder(), t / "src/");
+
+    // Opening it again: every member lies in its kind folder.
+    CDocProjectManager again;
+    ASSERT_TRUE(again.OnOpenDocument(kpj));
+    ASSERT_EQ(again.GetProjectArray().size(), 3u);
+    EXPECT_EQ(again.GetProjectArray()[2]->GetComment(), "note");
+    EXPECT_EQ(again.GetProjectArray()[1]->Path(), t / "line1/Register data/d.kdt");
+    EXPECT_TRUE(again.GetProjectArray()[1]->GetCopied());
+
+    // An empty project is 00 00 and still makes its folder.
+    CDocProjectManager empty;
+    empty.OnNewDocument();
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(empty.OnSaveDocument(t / "e.kpj"));
+    EXPECT_EQ(ReadBytes(t / "e.kpj"), (Bytes{0x00, 0x00}));
+    EXPECT_TRUE(FileExists(t / "e"));
+}
+
+TEST(ProjectDocument, AddRefusesOtherKindsDuplicatesAndUnusableNames)
+{
+    TempTree t;
+    WriteText(t / "a/A.KSQ", "");
+    WriteText(t / "b/A.KSQ", "");
+    WriteText(t / "a/a.ksq", "");
+    WriteText(t / "a/x.txt", "");
+    WriteText(t / "a/b\tc.ksq", "");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    EXPECT_EQ(doc.AddChosenFile(t / "a/A.KSQ"), CDocProjectManager::AddResult::Added);
+    EXPECT_EQ(doc.AddChosenFile(t / "a/a.ksq"), CDocProjectManager::AddResult::Added); // exact comparison
+    EXPECT_EQ(doc.AddChosenFile(t / "b/A.KSQ"), CDocProjectManager::AddResult::Duplicate);
+    EXPECT_EQ(prompt->Shown().back().text, t / "b/A.KSQ" + "\n\nThis file already exists.");
+    EXPECT_EQ(doc.AddChosenFile(t / "a/b\tc.ksq"), CDocProjectManager::AddResult::Unusable);
+    EXPECT_EQ(prompt->Shown().back().stringId, str::kUnusableName);
+
+    // The dialog comes back, with the same filter index, after a kind it cannot take.
+    std::vector<int> asked;
+    std::vector<std::string> answers = {t / "a/x.txt", t / "a/x.txt"};
+    doc.SetAddFilterIndex(4);
+    doc.chooseFile = [&](int index) -> std::optional<std::string> {
+        asked.push_back(index);
+        if (answers.empty())
+            return std::nullopt;
+        auto a = answers.back();
+        answers.pop_back();
+        return a;
+    };
+    prompt->Clear();
+    doc.OnEditAddToProject();
+    EXPECT_EQ(asked, (std::vector<int>{4, 4, 4}));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kCannotRegister, str::kCannotRegister}));
+    EXPECT_EQ(doc.GetProjectArray().size(), 2u);
+    EXPECT_EQ(KindOfExtension(".Kld"), 1);
+    EXPECT_EQ(KindOfExtension(".eio"), 8);
+    EXPECT_EQ(KindOfExtension(".seq"), 10);
+    EXPECT_EQ(CDocProjectManager::GetFilterIndexOfLabel("Address map"), 3);
+    EXPECT_EQ(CDocProjectManager::GetFilterIndexOfLabel("nothing"), 11);
+}
+
+TEST(ProjectDocument, ForeignMemberNamesAreRefusedAndNothingOutsideIsTouched)
+{
+    TempTree t;
+    WriteText(t / "outside/x", "keep");
+    WriteText(t / "proj/p/Ladder program/ok.ksq", "k");
+    WriteText(t / "proj/p.kpj", "");
+    const auto before = test::Listing(t.Root());
+    for (const std::string bad : {"../x", "/etc/passwd", "../../outside/x"}) {
+        WriteBytes(t / "proj/p.kpj", WriteProjectFile({{1, "ok.ksq", ""}, {1, bad, "c"}}));
+        platform::ScopedScriptedPrompt prompt;
+        CDocProjectManager doc;
+        EXPECT_FALSE(doc.OnOpenDocument(t / "proj/p.kpj")) << bad;
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].text, bad + "\nThis file name cannot be used in a project.");
+        EXPECT_TRUE(doc.GetProjectArray().empty());
+    }
+    EXPECT_EQ(test::Listing(t.Root()), before);
+    EXPECT_EQ(ReadBytes(t / "outside/x").size(), 4u);
+
+    // A kind outside 1-9 refuses the file too.
+    Bytes b = WriteProjectFile({{1, "ok.ksq", ""}});
+    b[20] = 10;
+    WriteBytes(t / "proj/k.kpj", b);
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    EXPECT_FALSE(doc.OnOpenDocument(t / "proj/k.kpj"));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kReadFailed}));
+}
+
+TEST(ProjectDocument, AFailedCopyKeepsTheMemberAtItsSource)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "new");
+    WriteText(t / "src/B.ksq", "b");
+    WriteText(t / "p/Ladder program/A.ksq", "in the way");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    doc.AddChosenFile(t / "src/A.ksq");
+    doc.AddChosenFile(t / "src/B.ksq");
+    prompt->Answer(kIdOk); // the folder exists: overwrite
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kFolderExistsOverwrite, str::kCopyFailed}));
+    EXPECT_EQ(prompt->Shown()[0].defaultResult, kIdCancel);
+    EXPECT_EQ(prompt->Shown()[1].text, t / "src/A.ksq" + "\nCould not be copied into the project folder.");
+    for (const auto& m : doc.GetProjectArray()) {
+        EXPECT_FALSE(m->GetCopied());
+        EXPECT_EQ(m->GetFolder(), t / "src/");
+    }
+    EXPECT_FALSE(FileExists(t / "p/Ladder program/B.ksq")); // the first failure stops the copying
+    EXPECT_TRUE(doc.IsChanged());
+
+    // The next save finds the members where they were and copies them.
+    std::filesystem::remove(t / "p/Ladder program/A.ksq");
+    prompt->Clear();
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(ReadBytes(t / "p/Ladder program/A.ksq").size(), 3u);
+    EXPECT_TRUE(doc.GetProjectArray()[1]->GetCopied());
+    EXPECT_FALSE(doc.IsChanged());
+}
+
+TEST(ProjectDocument, MissingMembersGoOnlyOnYesAndRemovedCopiesAreDeleted)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "a");
+    WriteText(t / "src/d.kdt", "d");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    doc.AddChosenFile(t / "src/A.ksq");
+    doc.AddChosenFile(t / "src/d.kdt");
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+
+    // Selecting a member whose copy is gone asks; the default is No.
+    std::filesystem::remove(t / "p/Register data/d.kdt");
+    prompt->Clear();
+    prompt->Answer(kIdNo);
+    EXPECT_EQ(doc.CheckSelectedFileExists("d.kdt"), 0);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, t / "p/Register data/d.kdt" + "Cannot find the file.\nDelete from project");
+    EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(prompt->Shown()[0].defaultResult, kIdNo);
+    EXPECT_EQ(doc.GetProjectArray().size(), 2u);
+    doc.SelectFile("d.kdt");
+    EXPECT_EQ(doc.GetFileProperties()[CDocProjectManager::kPropSize], "Cannot find this file.");
+
+    // At the save as well: No keeps it, Yes lets it go.
+    prompt->Answer(kIdNo);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_EQ(doc.GetProjectArray().size(), 2u);
+    prompt->Answer(kIdYes);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    ASSERT_EQ(doc.GetProjectArray().size(), 1u);
+    EXPECT_FALSE(doc.HasFolderFor(2));
+    EXPECT_FALSE(FileExists(t / "p/Register data")); // its empty kind folder goes
+
+    // A removed copied member is deleted at the next save; one already gone counts as deleted.
+    doc.RemoveFile("A.ksq");
+    ASSERT_EQ(doc.RemovedFiles(), (std::vector<std::string>{t / "p/Ladder program/A.ksq"}));
+    prompt->Clear();
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_FALSE(FileExists(t / "p/Ladder program/A.ksq"));
+    EXPECT_TRUE(doc.RemovedFiles().empty());
+    EXPECT_EQ(ReadBytes(t / "p.kpj"), (Bytes{0x00, 0x00}));
+    EXPECT_TRUE(FileExists(t / "src/A.ksq"));
+}
+
+TEST(ProjectDocument, FileInformationTexts)
+{
+    TempTree t;
+    WriteText(t / "empty.kdt", "");
+    WriteText(t / "five.kdt", "12345");
+    EXPECT_EQ(CDataProject::GetSizeText(t / "empty.kdt"), "0 byte");
+    EXPECT_EQ(CDataProject::GetSizeText(t / "five.kdt"), "5 byte");
+    EXPECT_EQ(CDataProject::GetSizeText(t / "gone.kdt"), "Cannot find this file.");
+    EXPECT_EQ(CDataProject::GetWrittenTimeText(t / "gone.kdt"), "Cannot find this file.");
+    EXPECT_EQ(CDataProject::ProbeFile(t / "five.kdt/x"), 3); // ENOTDIR
+    EXPECT_EQ(CDataProject::GetSizeText(t / std::string(5000, 'n')), "File path length exceeds specified range.");
+    EXPECT_TRUE(FileExists(t.Root()));
+    EXPECT_FALSE(FileExists(t / "gone.kdt"));
+
+    const std::string written = CDataProject::GetWrittenTimeText(t / "five.kdt");
+    ASSERT_EQ(written.size(), 17u) << written;
+    EXPECT_EQ(written[2], '/');
+    EXPECT_EQ(written[8], ' ');
+    // Where the file system keeps a creation time it has the same form; else empty.
+    const std::string created = CDataProject::GetCreatedTimeText(t / "five.kdt");
+    EXPECT_TRUE(created.empty() || created.size() == 17u) << created;
+}
+
+TEST(ProjectDocument, SelectionTextsAndExportSlots)
+{
+    TempTree t;
+    for (const char* f : {"B.KSQ", "a.ksq", "x.seq", "r.rio"})
+        WriteText(t / "s/" + f, "");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    for (const char* f : {"B.KSQ", "a.ksq", "r.rio"})
+        doc.AddChosenFile(t / "s/" + f);
+    doc.SelectFolder("Ladder program");
+    EXPECT_EQ(doc.GetFolderProperties()[1], "Before project file is saved\nthis folder is not made.");
+    EXPECT_TRUE(doc.OnUpdateFileExportToMemoryCard());
+    EXPECT_EQ(doc.ExportSlots(), (std::array<int, 6>{1, -1, 2, -1, -1, -1}));
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "w/line1.kpj") == false); // no folder w: the write fails
+    EXPECT_EQ(prompt->ShownIds().back(), str::kSaveFailed);
+    std::filesystem::create_directories(t / "w");
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "w/line1.kpj"));
+    doc.SelectFolder("Ladder program");
+    EXPECT_EQ(doc.GetFolderProperties()[1], t / "w/line1/");
+    doc.SelectRoot("line1");
+    EXPECT_EQ(doc.GetFolderProperties()[1], t / "w/");
+    doc.SelectFile("a.ksq");
+    EXPECT_EQ(doc.GetFileProperties()[CDocProjectManager::kPropPath], t / "w/line1/Ladder program/");
+    EXPECT_EQ(doc.GetFileProperties()[CDocProjectManager::kPropSize], "0 byte");
+}
+
+// A save killed at any moment leaves the old project file whole: each kill
+// lands somewhere in a child that saves over and over.
+TEST(ProjectDocument, AKilledSaveLeavesTheOldFileWhole)
+{
+    TempTree t;
+    const std::string kpj = t / "big.kpj";
+    std::vector<ProjectRecord> old(20, ProjectRecord{2, "", std::string(30000, 'o')});
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        old[i].fileName = "o" + std::to_string(i) + ".kdt";
+        WriteText(t / "big/Register data/" + old[i].fileName, "");
+    }
+    const Bytes oldBytes = WriteProjectFile(old);
+    WriteBytes(kpj, oldBytes);
+    std::vector<ProjectRecord> neu = old;
+    for (auto& r : neu)
+        r.comment = std::string(40000, 'n');
+    const Bytes newBytes = WriteProjectFile(neu);
+
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::SetPrompt(std::make_unique<platform::ScriptedPrompt>());
+            CDocProjectManager doc;
+            if (!doc.OnOpenDocument(kpj))
+                ::_exit(3);
+            for (auto& m : doc.GetProjectArray())
+                m->SetComment(std::string(40000, 'n'));
+            for (bool toNew = false;; toNew = !toNew) {
+                (void)doc.OnSaveDocument(kpj);
+                for (auto& m : doc.GetProjectArray())
+                    m->SetComment(toNew ? std::string(40000, 'n') : std::string(30000, 'o'));
+            }
+        }
+        ::usleep(static_cast<useconds_t>(20000 + round * 7000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const Bytes now = ReadBytes(kpj);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
+        EXPECT_TRUE(ReadProjectFile(now).ok);
+    }
+}
+
+} // namespace
+} // namespace korveld::project

@@ -1,0 +1,327 @@
+// The project window in the running shell, offscreen, driven by key and mouse
+// events: a hand-assembled .kpj opened by its extension shows its tree, a
+// double-click opens a member in its editor; a new project gets three files
+// through the Add dialog and is saved through the Save as dialog, and the
+// saved .kpj is compared with one written by hand.
+#include "support/QtTestApp.h"
+#include "../ProjectTestSupport.h"
+#include "ladder/GoldenImage.h"
+
+#include "app/startup/CommandOptions.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/CLadderDocument.h"
+#include "editor/qt/CViewLadder.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectStrings.h"
+#include "project/qt/CCfrmProjectManager.h"
+#include "project/qt/CDlgAddToProject.h"
+#include "project/qt/CProjectDocument.h"
+#include "project/qt/CTreeViewProject.h"
+#include "project/qt/CViewProjectManager.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QSplitter>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace korveld::project::qt {
+namespace {
+
+using test::Add;
+using test::AddAscii;
+using test::ReadBytes;
+using test::WriteBytes;
+using test::WriteText;
+using Bytes = std::vector<std::uint8_t>;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void ClickItem(CTreeViewProject* tree, QTreeWidgetItem* item, bool twice)
+{
+    const QPoint at = tree->visualItemRect(item).center();
+    QWidget* vp = tree->viewport();
+    Mouse(vp, QEvent::MouseButtonPress, at);
+    Mouse(vp, QEvent::MouseButtonRelease, at);
+    if (twice) {
+        Mouse(vp, QEvent::MouseButtonDblClick, at);
+        Mouse(vp, QEvent::MouseButtonRelease, at);
+    }
+    Pump();
+}
+
+// Answers the file dialog that the next key opens with the path.
+void AnswerFileDialog(const std::string& path)
+{
+    QTimer::singleShot(0, [path] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+}
+
+std::vector<std::uint8_t> OneCircuitKsq()
+{
+    ladder::test::GoldenImage img;
+    img.Code({0x8001, 0xC010, 0xFFFF});
+    return img.Finish();
+}
+
+// Members A.ksq, d.kdt, c.kcm, no comments: 00 00 for no members, the first
+// record naming the class, later ones 01 80.
+Bytes HandKpj()
+{
+    Bytes b;
+    Add(b, {0x03, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(b, "CDataProject");
+    Add(b, {0x01, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "A.ksq");
+    Add(b, {0x00, 0x01, 0x80, 0x02, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "d.kdt");
+    Add(b, {0x00, 0x01, 0x80, 0x03, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "c.kcm");
+    Add(b, {0x00});
+    return b;
+}
+
+class ProjectWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        korveld::testsupport::QtTestApp();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        ::setenv("XDG_CONFIG_HOME", tree_.Root().c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", tree_.Root().c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        editor::qt::RegisterLadderTemplates();
+        RegisterProjectTemplate();
+        app_ = std::make_unique<app::CKorveldApp>();
+        SetProjectFileOpener([this](const std::string& p) {
+            opened_.push_back(p);
+            app_->OpenFile(p);
+        });
+        ASSERT_TRUE(app_->InitInstance({}));
+        app_->MainFrame()->resize(1000, 700);
+        app_->MainFrame()->show();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (app_ && app_->MainFrame()) {
+            app_->MainFrame()->MdiArea()->closeAllSubWindows();
+            Pump();
+        }
+        SetProjectFileOpener({});
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        app::CommandLine() = app::CommandOptions{};
+    }
+    CTreeViewProject* Show(CProjectDocument* doc)
+    {
+        QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->subWindowList().back();
+        sub->resize(800, 500);
+        app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
+        doc->Tree()->setFocus();
+        Pump();
+        return doc->Tree();
+    }
+
+    test::TempTree tree_;
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<app::CKorveldApp> app_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(ProjectWindow, OpensAHandWrittenProjectAndItsMembers)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ASSERT_NE(tree->Root(), nullptr);
+    EXPECT_EQ(tree->Root()->text(0), QStringLiteral("line1"));
+    ASSERT_EQ(tree->Root()->childCount(), 3);
+    EXPECT_EQ(tree->Root()->child(0)->text(0), QStringLiteral("Ladder program"));
+    EXPECT_EQ(tree->Root()->child(1)->text(0), QStringLiteral("Register data"));
+    EXPECT_EQ(tree->Root()->child(2)->text(0), QStringLiteral("Comment"));
+    auto* splitter = doc->Tree()->parentWidget();
+    ASSERT_NE(qobject_cast<QSplitter*>(splitter), nullptr);
+
+    // A click on c.kcm shows its properties; the pane frames its comment.
+    ClickItem(tree, tree->Root()->child(2)->child(0), false);
+    EXPECT_EQ(doc->Project().GetSelectedLevel(), 2);
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize], "2 byte");
+    doc->Pane()->viewport()->repaint();
+    EXPECT_TRUE(doc->Pane()->CommentBox().isValid());
+    QImage shot = app_->MainFrame()->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(std::string(KORVELD_TEST_OUT) + "/project_tree.png")));
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    // Double-clicks open the members: the ladder program in the ladder editor.
+    ClickItem(tree, tree->Root()->child(1)->child(0), true);
+    ClickItem(tree, tree->Root()->child(0)->child(0), true);
+    ASSERT_EQ(opened_, (std::vector<std::string>{t / "line1/Register data/d.kdt", t / "line1/Ladder program/A.ksq"}));
+    QMdiSubWindow* active = app_->MainFrame()->MdiArea()->subWindowList().back();
+    ASSERT_NE(active, nullptr);
+    EXPECT_NE(qobject_cast<editor::qt::CViewLadder*>(active->widget()), nullptr);
+}
+
+TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "src/A.ksq", OneCircuitKsq());
+    WriteText(t / "src/d.kdt", "dd");
+    WriteText(t / "src/c.kcm", "");
+    const app::CDocTemplate* tmpl = nullptr;
+    for (const auto& tp : app_->Templates())
+        if (tp.resourceId == 132)
+            tmpl = &tp;
+    ASSERT_NE(tmpl, nullptr);
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenNew(*tmpl));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    for (const char* f : {"A.ksq", "d.kdt", "c.kcm"}) {
+        AnswerFileDialog(t / "src/" + f);
+        SendKey(tree, Qt::Key_Insert);
+        Pump();
+    }
+    ASSERT_EQ(doc->Project().GetProjectArray().size(), 3u);
+    ASSERT_EQ(tree->Root()->childCount(), 3);
+
+    // Enter on a file of a changed project asks to save first; the save goes
+    // through Save as and asks to make the folder.
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdOk); // save first
+    prompt->Answer(platform::kIdOk); // make the folder
+    tree->setCurrentItem(tree->Root()->child(0)->child(0));
+    AnswerFileDialog(t / "line2.kpj");
+    SendKey(tree, Qt::Key_Return);
+    Pump();
+    ASSERT_GE(prompt->Shown().size(), 2u);
+    EXPECT_EQ(ReadBytes(t / "line2.kpj"), HandKpj());
+    EXPECT_EQ(ReadBytes(t / "line2/Ladder program/A.ksq"), OneCircuitKsq());
+    EXPECT_EQ(ReadBytes(t / "line2/Register data/d.kdt").size(), 2u);
+    EXPECT_TRUE(FileExists(t / "line2/Comment/c.kcm"));
+    EXPECT_EQ(tree->Root()->text(0), QStringLiteral("line2"));
+    ASSERT_EQ(opened_, (std::vector<std::string>{t / "line2/Ladder program/A.ksq"}));
+
+    // Delete asks with Cancel as the default; OK takes the member and its folder node.
+    prompt->Clear();
+    prompt->Answer(platform::kIdOk);
+    tree->setCurrentItem(tree->Root()->child(1)->child(0));
+    SendKey(tree, Qt::Key_Delete);
+    Pump();
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "d.kdtDelete from project. OK?");
+    EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
+    EXPECT_EQ(tree->Root()->childCount(), 2);
+    EXPECT_EQ(doc->Project().RemovedFiles(), (std::vector<std::string>{t / "line2/Register data/d.kdt"}));
+}
+
+// The file list as a PDF: A4 at 300 dots an inch is 2480 x 3508 dots and a
+// millimetre 11.811 of them. Without the header the margins leave the body
+// 59..3449, 3390 dots high. The print font is 64 dots; with its line
+// spacing a row (text height + 40) is between 104 and 136 dots, so 24 to 32
+// rows fit a page. 7 members in 2 kinds make 1 + 2 + 7 x 6 = 45 rows: 2 pages
+// whatever the row height in that range (45 / 32 and 45 / 24 both round up
+// to 2).
+TEST_F(ProjectWindow, PrintsTheFileListAsAPdfOfTwoPages)
+{
+    const auto& t = tree_;
+    std::vector<ProjectRecord> records;
+    for (int i = 0; i < 7; ++i) {
+        const char* ext = i < 4 ? ".ksq" : ".kdt";
+        const int kind = i < 4 ? 1 : 2;
+        records.push_back({kind, "m" + std::to_string(i) + ext, i == 0 ? "first\r\nsecond" : ""});
+        WriteText(t / "p/" + CDocProjectManager::GetKindLabel(kind) + "/" + records.back().fileName, "abc");
+    }
+    WriteBytes(t / "p.kpj", WriteProjectFile(records));
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "p.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+
+    const plcdef::PrintSettings kept = plcdef::GetPrintSettings();
+    plcdef::GetPrintSettings().printFileName = false;
+    plcdef::GetPrintSettings().printPageNumber = false;
+    const std::string pdf = std::string(KORVELD_TEST_OUT) + "/project_file_list.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(300);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    const auto layout = tree->OnPreparePrinting(printer);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->body.top, 59);
+    EXPECT_EQ(layout->body.bottom, 3449);
+    ASSERT_GE(layout->textHeight, 64);
+    ASSERT_LE(layout->textHeight, 96);
+    EXPECT_EQ(layout->lastPage, 2);
+    ASSERT_TRUE(tree->PrintFileList(printer));
+    plcdef::GetPrintSettings() = kept;
+
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
+        << bytes.left(2000).toStdString();
+
+    // A page too small for 2 rows is refused with a message.
+    platform::ScopedScriptedPrompt prompt;
+    QPrinter tiny(QPrinter::HighResolution);
+    tiny.setResolution(300);
+    tiny.setOutputFormat(QPrinter::PdfFormat);
+    tiny.setOutputFileName(QString::fromStdString(std::string(KORVELD_TEST_OUT) + "/project_tiny.pdf"));
+    tiny.setPageSize(QPageSize(QSizeF(40, 12), QPageSize::Millimeter));
+    tiny.setPageMargins(QMarginsF(0, 0, 0, 0));
+    EXPECT_FALSE(tree->PrintFileList(tiny));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kPageTooSmall}));
+}
+
+} // namespace
+} // namespace korveld::project::qt
+
+// fontconfig keeps its caches to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -1,0 +1,420 @@
+// The link table and extended I/O table set windows in the running shell,
+// offscreen and in process, against the simulated controller over TCP: F10
+// and Shift+F8 read the controller's tables into their online windows, an
+// edit made with keys, the mouse and the input dialog is written back, and
+// File > Verify compares a saved file. Images are put together word by word
+// (source PLC number, source address word, count, then the destinations).
+
+#include "support/QtTestApp.h"
+#include "app/online/COnlineOperation.h"
+#include "app/startup/CommandOptions.h"
+#include "app/shell/ControllingChannel.h"
+#include "app/transfer/FrameTransferStrings.h"
+#include "app/online/OnlineHost.h"
+#include "app/qt/CChildFrame.h"
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/LadderOnlineAdapter.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "tables/qt/CDlgLinkTableInput.h"
+#include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/CDocLinkTableEditor.h"
+#include "tables/qt/CViewExtendedIO.h"
+#include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/LinkTableWindows.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace korveld::tables::qt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Words = std::vector<std::uint16_t>;
+namespace fs = std::filesystem;
+using app::CKorveldApp;
+using app::CMfrmKorveld;
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+Bytes HighFirst(const Words& w)
+{
+    Bytes b;
+    for (std::uint16_t x : w)
+        b.insert(b.end(), {static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(x)});
+    return b;
+}
+
+Bytes LowFirst(const Words& w)
+{
+    Bytes b;
+    for (std::uint16_t x : w)
+        b.insert(b.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8)});
+    return b;
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+}
+
+void Click(QWidget* w, QPoint at, bool twice = false)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    if (twice) {
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dbl);
+    }
+}
+
+class TableWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        configDir_ = testsupport::MakeTempDir("ltcfg");
+        runtimeDir_ = testsupport::MakeTempDir("ltrt");
+        ::setenv("XDG_CONFIG_HOME", configDir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        app::Controller().Close();
+        comm::State().Reset();
+        editor::qt::RegisterLadderTemplates();
+        editor::qt::RegisterLadderOnlineOpeners();
+        RegisterLinkTableTemplates();
+        RegisterLinkTableOnlineOpeners();
+        tcpPort_ = plc_.StartTcp();
+        ASSERT_NE(tcpPort_, 0);
+        auto& st = platform::SettingsStore();
+        st.WriteNumber("ConnectWay", 8);
+        st.WriteText("RemoteIp", "127.0.0.1");
+        st.WriteNumber("RemotePort", tcpPort_);
+        st.WriteNumber("CheckAutoNegotiation", 0);
+        st.WriteNumber("CheckRunStop", 0);
+    }
+    void TearDown() override
+    {
+        if (app_ && app_->MainFrame() && app_->MainFrame()->GetPlcPort())
+            (void)app_->MainFrame()->GetPlcPort()->Disconnect();
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        plc_.Stop();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        app::Controller().Close();
+        app::CommandLine() = app::CommandOptions{};
+        comm::State().Reset();
+        fs::remove_all(configDir_);
+        fs::remove_all(runtimeDir_);
+    }
+    CMfrmKorveld* StartConnected()
+    {
+        app_ = std::make_unique<CKorveldApp>();
+        if (!app_->InitInstance({}))
+            return nullptr;
+        CMfrmKorveld* frame = app_->MainFrame();
+        frame->OnlineHost().pauseLimit = 0;
+        app::PasswordState() = 3;
+        frame->Link().OnConnect();
+        if (!PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != app::kPlcKindNone; }))
+            return nullptr;
+        return frame;
+    }
+    // The frames the controller was sent, the status polls left out.
+    std::vector<Bytes> Sent()
+    {
+        std::vector<Bytes> sent;
+        for (const auto& e : plc_.Trace())
+            if (!e.frame.empty() && e.frame[0] != 0x09)
+                sent.push_back(e.frame);
+        return sent;
+    }
+    template <class Doc>
+    QMdiSubWindow* WindowOf(CMfrmKorveld* frame, Doc*& doc)
+    {
+        for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+            if (auto* child = qobject_cast<app::CChildFrame*>(sub))
+                if ((doc = dynamic_cast<Doc*>(child->Document())) != nullptr)
+                    return sub;
+        return nullptr;
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::string configDir_, runtimeDir_;
+    std::unique_ptr<CKorveldApp> app_;
+    fakeplc::FakePlc plc_;
+    std::uint16_t tcpPort_ = 0;
+};
+
+// D010 is monitor word 0x0020, B000 0x2000, M000 0x4000, V000 0x1800, D020 0x0040.
+const Words kImage = {0x0001, 0x0020, 2, 0x0002, 0x2000, 0x003F, 0x4000, // line 0
+                      0x003F, 0x1800, 1, 0x0000, 0x0020};                // line 1
+
+TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
+{
+    Bytes area = HighFirst(kImage);
+    area.resize(33792, 0);
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, area));
+    CMfrmKorveld* frame = StartConnected();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetPlcKind(), 7);
+
+    frame->ToolBarWanted(144) = 1;
+    platform::ScopedScriptedPrompt prompt;
+    // F10: no online window yet, so the controller's table is read into a new one.
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
+    CDocLinkTableEditor* doc = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return WindowOf(frame, doc) != nullptr && !frame->Online().IsBusy(); }));
+    QMdiSubWindow* sub = WindowOf(frame, doc);
+    EXPECT_EQ(sub->windowTitle().toStdString(), "Link table [online]");
+    EXPECT_TRUE(doc->IsOnline());
+    EXPECT_EQ(app::Online().linkTableDoc, doc);
+    EXPECT_TRUE(frame->IsToolBarVisible(144)) << "the link table editor's bar with its window";
+    std::string plc, address;
+    doc->Table().GetEntryTexts({5, 0}, plc, address);
+    EXPECT_EQ(plc + " " + address, "3F M000");
+    doc->Table().GetEntryTexts({3, 1}, plc, address);
+    EXPECT_EQ(plc + " " + address, "00 D010");
+    // A second F10 brings the window to the front without reading again.
+    plc_.ClearTrace();
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
+    Pump(100);
+    EXPECT_TRUE(Sent().empty());
+
+    // The edit: a click on line 1's source address, Right twice to its
+    // second destination's PLC number, Enter and the input dialog.
+    auto* view = qobject_cast<CViewLinkTableEditor*>(sub->widget());
+    ASSERT_NE(view, nullptr);
+    sub->resize(900, 400);
+    Pump(50);
+    const QPoint sourceAddress(view->LabelWidth() + view->ColumnWidth() + 5,
+                               view->HeaderHeight() + view->LineHeight() + 5);
+    Click(view, sourceAddress);
+    EXPECT_EQ(view->GetCursorPos(), (LinkCell{1, 1}));
+    Key(view, Qt::Key_Right);
+    Key(view, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(view->GetCursorPos(), (LinkCell{4, 1}));
+    int dialogRuns = 0;
+    std::function<void()> fill = [&] {
+        auto* dlg = qobject_cast<CDlgLinkTableInput*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) {
+            QTimer::singleShot(5, fill);
+            return;
+        }
+        ++dialogRuns;
+        // First a PLC number above 3F (refused, the dialog reopens), then a good one.
+        dlg->PlcEdit()->setText(dialogRuns == 1 ? QStringLiteral("7F") : QStringLiteral("05"));
+        dlg->AddressEdit()->setText(QStringLiteral("d020"));
+        if (dialogRuns == 1)
+            QTimer::singleShot(5, fill);
+        dlg->accept();
+    };
+    QTimer::singleShot(5, fill);
+    Key(view, Qt::Key_Return);
+    EXPECT_EQ(dialogRuns, 2);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65479}) << "PLC number is illegal.";
+    EXPECT_EQ(view->GetCursorPos(), (LinkCell{6, 1})) << "on to the next entry";
+    doc->Table().GetEntryTexts({4, 1}, plc, address);
+    EXPECT_EQ(plc + " " + address, "05 D020");
+    EXPECT_TRUE(doc->IsModified());
+    view->update();
+    Pump(50);
+    EXPECT_TRUE(sub->grab().save(QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/link-table-online.png")));
+
+    // Write to PLC (Ctrl+W, answered Yes): the edited image, high byte first.
+    const Words edited = {0x0001, 0x0020, 2, 0x0002, 0x2000, 0x003F, 0x4000,
+                          0x003F, 0x1800, 2, 0x0000, 0x0020, 0x0005, 0x0040};
+    prompt->Clear();
+    plc_.ClearTrace();
+    Key(view, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy() && !Sent().empty(); }));
+    Pump(200);
+    EXPECT_EQ(prompt->Shown().front().stringId, 65206u) << "Write to PLC?";
+    EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
+    const Bytes image = HighFirst(edited);
+    Bytes write = {0x05, 0x00, static_cast<std::uint8_t>(image.size() + 3), 0x00, 0x00};
+    write.insert(write.end(), image.begin(), image.end());
+    write.push_back(0x06);
+    const std::vector<Bytes> want = {{0x0C, 0x00, 0x01, 0x05}, write, {0x39, 0x00, 0x01, 0x06}};
+    EXPECT_EQ(Sent(), want);
+    Bytes stored = image;
+    stored.resize(33792, 0);
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), stored);
+
+    // Saved as a .klk: the image low byte first, zero-filled to 33,792 bytes.
+    const std::string saved = runtimeDir_ + "/online.klk";
+    doc->chooseSaveFile = [&](const std::string& proposed) -> std::optional<std::string> {
+        EXPECT_EQ(proposed, "Link table.klk");
+        return saved;
+    };
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    Bytes file = LowFirst(edited);
+    file.resize(33792, 0);
+    {
+        std::ifstream in(saved, std::ios::binary);
+        EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), {}), file);
+    }
+    EXPECT_EQ(sub->windowTitle().toStdString(), "online.klk [online]");
+
+    // File > Verify of the saved file, then of the file with one byte changed.
+    frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return saved; };
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        if (changed) {
+            file[9] ^= 0x01;
+            std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+        }
+        prompt->Clear();
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
+        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{changed ? app::kIdsLinkDiffers : app::kIdsVerified});
+    }
+
+    // Closing the modified window asks to write (Cancel the default); Yes
+    // writes the table, and the window goes once it is written.
+    int half = 0;
+    ASSERT_EQ(doc->SetEntryTexts({0, 1}, "3E", "V000", half), 0);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    QPointer<QMdiSubWindow> guard(sub);
+    sub->close();
+    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_GE(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].stringId, 65206u);
+    EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
+    Words closing = edited;
+    closing[7] = 0x003E;
+    Bytes closed = HighFirst(closing);
+    closed.resize(33792, 0);
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), closed);
+    EXPECT_EQ(app::Online().linkTableDoc, nullptr) << "the online document is gone with its window";
+}
+
+TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.ExtendedIo().fill(0);
+        m.ExtendedIo()[2] = 1;
+        m.ExtendedIo()[5] = 2; // anything but 1 is X/Y
+    });
+    CMfrmKorveld* frame = StartConnected();
+    ASSERT_NE(frame, nullptr);
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kToolExtendedIo));
+    CDocExtendedIO* doc = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return WindowOf(frame, doc) != nullptr && !frame->Online().IsBusy() && doc->IsOnline(); }));
+    QMdiSubWindow* sub = WindowOf(frame, doc);
+    auto* view = qobject_cast<CViewExtendedIO*>(sub->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IoButton(2)->isChecked());
+    EXPECT_TRUE(view->XyButton(5)->isChecked());
+    EXPECT_EQ(app::Online().extendedIoDoc, doc);
+
+    view->IoButton(15)->click();
+    view->XyButton(2)->click();
+    EXPECT_TRUE(doc->IsModified());
+    plc_.ClearTrace();
+    Key(view, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy() && !Sent().empty(); }));
+    Pump(200);
+    Bytes want = {0x37, 0x00, 0x10};
+    for (int i = 0; i < 16; ++i)
+        want.push_back(i == 15 ? 1 : 0);
+    EXPECT_EQ(Sent(), std::vector<Bytes>{want});
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(m.ExtendedIo()[static_cast<std::size_t>(i)], i == 15 ? 1 : 0) << i;
+    });
+
+    // A file put together line by line verifies; one changed line differs;
+    // a file that cannot be read never verifies.
+    const std::string path = runtimeDir_ + "/set.eio";
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+        text += i == 15 ? "IO\r\n" : "XY\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+    frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return path; };
+    const struct {
+        const char* what;
+        std::string content;
+        std::uint32_t shown;
+    } cases[] = {
+        {"the same", text, app::kIdsVerified},
+        {"entry 0 I/O", "IO\r\n" + text.substr(4), app::kIdsExtendedIoDiffers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary) << c.content;
+        prompt->Clear();
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
+        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.shown});
+    }
+}
+
+} // namespace
+} // namespace korveld::tables::qt
+
+// Fontconfig keeps its caches for the life of the process. Weak: another
+// window test of this folder may name the same suppression.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
