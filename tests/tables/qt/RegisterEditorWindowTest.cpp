@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QToolBar>
@@ -439,6 +441,35 @@ TEST_F(RegisterWindow, OfflineEditingChangesTheImageAndLeavesProtectedWordsAlone
     view->SetCursor(18, 0x3440 / 2);
     view->OnEditChangeData();
     EXPECT_EQ(dialogs, 1) << "no dialog on a protected word";
+
+    // The pop-up: on a bit column of an open word Set, Reset and Set/Reset;
+    // on the reserved word nothing; Transfer greyed without a connection.
+    auto popUp = [&](QPoint at) {
+        std::vector<std::pair<std::string, bool>> items;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        items.emplace_back(a->text().section(QLatin1Char('\t'), 0, 0).toStdString(), a->isEnabled());
+                menu->close();
+            }
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
+        QCoreApplication::sendEvent(vp, &e);
+        return items;
+    };
+    view->ScrollToRow(0);
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(popUp(QPoint(5 * cw + 2 * cw * 2 + cw, lh * 2 + 2)),
+              (Items{{"&Set", true}, {"&Reset", true}, {"Set/Reset", true}, {"&Change data...", false},
+                     {"&Transfer...", false}}));
+    EXPECT_EQ(view->CursorRow(), 1);
+    EXPECT_EQ(view->CursorColumn(), 2);
+    view->ScrollToRow(0x31FE / 2);
+    EXPECT_EQ(popUp(QPoint(5 * cw + 2 * cw * 2 + cw, lh * 1 + 2)),
+              (Items{{"&Set", false}, {"&Reset", false}, {"Set/Reset", false}, {"&Change data...", false},
+                     {"&Transfer...", false}}));
+    EXPECT_EQ(view->CursorRow(), 0x31FE / 2);
     EXPECT_EQ(doc->Image(), before);
     EXPECT_FALSE(doc->IsModified());
     CDlgChangeData::Runner() = {};
