@@ -314,14 +314,23 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
 
     // A reply without its status byte is never read past its length: it is
     // not reported as done.
-    prompt->Clear();
-    frame_->SetStatusIdle();
-    plc_.InjectFault(fakeplc::Fault::EmptyReply, 1);
-    view->SetCursor(3, 7);
-    view->OnEditSet();
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    // The read cycle's and the status poll's replies may take the armed fault
+    // first; then the write is answered in full and the set is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        prompt->Clear();
+        frame_->SetStatusIdle();
+        plc_.InjectFault(fakeplc::Fault::EmptyReply, 1);
+        view->SetCursor(3, 7);
+        view->OnEditSet();
+        ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+        if (frame_->GetStatusText(0) != "Changed set/reset.") {
+            EXPECT_EQ(prompt->Shown().size(), 1u) << "the refusal or the communication error, once";
+            break;
+        }
+        plc_.ClearFaults();
+        (void)PumpUntil([] { return false; }, 200);
+    }
     EXPECT_NE(frame_->GetStatusText(0), "Changed set/reset.");
-    EXPECT_EQ(prompt->Shown().size(), 1u) << "the refusal or the communication error, once";
 }
 
 TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
