@@ -761,10 +761,18 @@ void CViewFileRegisterEditor::StoreReadReply(int result)
         FileRegisterImage& img = doc_.Image();
         std::size_t n = std::min<std::size_t>(piece_.length, request_->GetReplyLength());
         n = std::min(n, img.size() - std::min<std::size_t>(piece_.start, img.size()));
-        std::copy_n(request_->GetReplyData(), n, img.begin() + piece_.start);
+        // A repaint of the screen takes many round trips: a cycle that
+        // brought nothing new draws nothing.
+        const std::uint8_t* reply = request_->GetReplyData();
+        if (!std::equal(reply, reply + n, img.begin() + piece_.start)) {
+            std::copy_n(reply, n, img.begin() + piece_.start);
+            cycleChanged_ = true;
+        }
     }
     if (remaining_ == 0) {
-        viewport()->update();
+        if (cycleChanged_)
+            viewport()->update();
+        cycleChanged_ = false;
         reading_ = false;
         OnStartMonitoring();
         return;

@@ -125,6 +125,7 @@ private:
     FileRegisterRange range_;
     FileRegisterRange piece_;
     std::uint32_t remaining_ = 0;
+    bool cycleChanged_ = false;
     int readsSent_ = 0;
     int printFrom_ = 0;
     int printTo_ = 255;
