@@ -99,6 +99,8 @@ constexpr MenuEntry kLadderMenu[] = {
     {1, "&Transfer...\tCtrl+T", 32831},
     {1, "&Verify...", kFileVerify},
     {1, "", 0},
+    {1, "Export to &memory card", 33041},
+    {1, "", 0},
     {1, "Convert to &Intelhexa...", 32893},
     {1, "Output in te&xt...", 32892},
     {1, "Co&mment", 0},
