@@ -60,5 +60,13 @@ inline constexpr std::uint32_t kMenuSetPage = 64976;
 inline constexpr std::uint32_t kMenuPrint = 64977;
 inline constexpr std::uint32_t kMenuToolBar = 64978;
 inline constexpr std::uint32_t kMarginRange = 64979;
+// Button tips of the project manager tool bar, in the bar's order.
+inline constexpr std::uint32_t kTipSave = 64980;
+inline constexpr std::uint32_t kTipPrint = 64981;
+inline constexpr std::uint32_t kTipPrintPreview = 64982;
+inline constexpr std::uint32_t kTipAdd = 64983;
+inline constexpr std::uint32_t kTipDelete = 64984;
+inline constexpr std::uint32_t kTipEditComment = 64985;
+inline constexpr std::uint32_t kTipStartEditor = 64986;
 
 } // namespace korveld::project::str

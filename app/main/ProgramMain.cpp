@@ -6,6 +6,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
+#include "tables/qt/CCfrmFileRegisterEditor.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CProjectDocument.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
@@ -59,6 +60,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         editor::qt::RegisterLadderOnlineOpeners();
         project::qt::RegisterProjectTemplate();
         tables::qt::RegisterRegisterEditorTemplates();
+        tables::qt::RegisterFileRegisterEditorTemplates();
         tables::qt::RegisterLinkTableTemplates();
         tables::qt::RegisterLinkTableOnlineOpeners();
         CKorveldApp application;

@@ -7,6 +7,8 @@
 #include "app/qt/CFolderBrowse.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/transfer/FrameTransfer.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CDlgLadChangeData.h"
@@ -147,11 +149,23 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
         {cmd::kFileSaveAs, [](CDocLadder& d) { (void)d.OnFileSaveAs(); }},
         {cmd::kOperationWriteToPlc, [](CDocLadder& d) { d.OnWriteToPlc(); }},
     };
-    for (const auto& [id, run] : saveCommands)
+    // Other windows (a project) keep the Save and Save as installed before:
+    // taken once per frame, as every ladder view installs these again.
+    const bool chainedBefore = frame.property("ladderSaveChained").toBool();
+    frame.setProperty("ladderSaveChained", true);
+    for (const auto& [id, run] : saveCommands) {
+        if (chainedBefore && id != cmd::kOperationWriteToPlc)
+            continue;
+        const auto previous =
+            id == cmd::kOperationWriteToPlc ? decltype(frame.Handler(id)){} : frame.Handler(id);
         frame.SetCommandHandler(
             id,
-            [f, id = id, run = run] {
+            [f, id = id, run = run, other = previous.first] {
                 CViewLadder* v = ActiveLadderView(*f);
+                if (v == nullptr && other) {
+                    other();
+                    return;
+                }
                 if (v == nullptr || (id == cmd::kOperationWriteToPlc && !v->Doc().IsOnline()))
                     return;
                 QPointer<CViewLadder> guard(v);
@@ -161,12 +175,17 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                         if (!guard->Doc().GetTitle().empty())
                             sub->setWindowTitle(QString::fromStdString(guard->Doc().GetTitle()));
             },
-            [f, id = id] {
+            [f, id = id, update = previous.second, hasOther = static_cast<bool>(previous.first)] {
                 app::CommandUi ui;
                 CViewLadder* v = ActiveLadderView(*f);
+                if (v == nullptr && update)
+                    return update();
+                if (v == nullptr && hasOther)
+                    return ui;
                 ui.enabled = v != nullptr && (id != cmd::kOperationWriteToPlc || v->Doc().IsOnline());
                 return ui;
             });
+    }
 
     // Force-set, Force-reset, Operation > Set/Reset and Change data of the
     // item at the cursor while monitoring.
@@ -199,8 +218,8 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
     frame.SetCommandHandler(
         cmd::kFileTransferLadder,
         [f] {
-            if (ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0))
-                f->Transfer().OnFileTransfer();
+            if (CViewLadder* v = ActiveLadderView(*f); v != nullptr && f->IsCommandEnabled(0, 1, 0))
+                v->OnFileTransfer(*f);
         },
         [f] {
             app::CommandUi ui;
@@ -781,6 +800,41 @@ void CViewLadder::OnActivateView(bool activate)
         f->ShowToolBar(137, false);
         f->ShowToolBar(138, true);
     }
+}
+
+void CViewLadder::OnFileTransfer(app::CMfrmKorveld& frame)
+{
+    // An online program is read from the controller; a file's program is
+    // sent from its saved .ksq, so the window's edits are saved first.
+    comm::TransferDirection direction = comm::kPlcToWin;
+    std::string path;
+    if (!doc_.IsOnline()) {
+        const bool wasModified = doc_.IsModified();
+        bool marked = false;
+        const std::int32_t kind = doc_.GetFileKind();
+        if (kind == kFileKld || kind == kFileSeq || (doc_.IsNew() && !wasModified)) {
+            marked = !wasModified;
+            doc_.SetModifiedFlag(true);
+        }
+        if (doc_.IsModified()) {
+            doc_.SetTransferSave(true);
+            (void)doc_.SaveModified();
+            doc_.SetTransferSave(false);
+        }
+        if (doc_.IsModified()) {
+            if (marked)
+                doc_.SetModifiedFlag(wasModified);
+            return;
+        }
+        direction = comm::kWinToPlc;
+        path = doc_.GetImagePathName();
+    }
+    app::CFrameTransferHost& host = frame.TransferHost();
+    comm::CDlgTransferWindow dlg(&frame, host);
+    dlg.Model().SetTransferFile(direction, comm::kAreaNormal, path);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code != 2)
+        frame.ReportTransferResult(code);
 }
 
 } // namespace korveld::editor::qt

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] CLadderViewCore& Core() { return *core_; }
     [[nodiscard]] CLadderMonitor& Monitor() { return *monitor_; }
     [[nodiscard]] CDocLadder& Doc() { return doc_; }
+    // File > Transfer of this window: the Transfer dialog preset to the
+    // window's program (saved first) or, online, to a read from the controller.
+    void OnFileTransfer(app::CMfrmKorveld& frame);
     // File > Convert to Intelhexa and File > Output in text, with the view's
     // last choice of the Output text dialog.
     [[nodiscard]] CLadderOutputCommands& OutputCommands() { return output_; }

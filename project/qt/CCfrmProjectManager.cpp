@@ -4,6 +4,7 @@
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
+#include "project/qt/ProjectCommands.h"
 
 #include <QSplitter>
 
@@ -48,6 +49,10 @@ void RegisterProjectTemplate()
         return;
     done = true;
     app::TemplateRegistrations().push_back([] { return ProjectTemplate(); });
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        InstallProjectCommands(frame);
+        InstallProjectToolBar(frame);
+    });
 }
 
 } // namespace korveld::project::qt

@@ -34,10 +34,15 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
 
+    // The pane rather than the tree is the window's active view.
+    [[nodiscard]] bool PaneActive() const { return paneActive_; }
+    void SetPaneActive(bool pane) { paneActive_ = pane; }
+
 private:
     CDocProjectManager doc_;
     QPointer<CTreeViewProject> tree_;
     QPointer<CViewProjectManager> pane_;
+    bool paneActive_ = false;
 };
 
 // Opens a member in its editor: the application's open-file operation.

@@ -6,19 +6,23 @@
 #include "project/ProjectStrings.h"
 #include "project/qt/CDlgSetPageProject.h"
 #include "project/qt/CProjectDocument.h"
+#include "project/qt/ProjectCommands.h"
+#include "project/qt/ProjectPictures.h"
+#include "app/qt/CMfrmKorveld.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -75,11 +79,13 @@ private:
 CTreeViewProject::CTreeViewProject(CProjectDocument& doc, QWidget* parent)
     : QTreeWidget(parent),
       owner_(doc),
-      // Taken once: each look-up decodes the style's pictures anew.
-      closedIcon_(QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon)),
-      openIcon_(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon)),
-      fileIcon_(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
+      // Drawn once for the view; the nodes share them.
+      closedIcon_(FolderIcon(FolderPicture::Closed)),
+      openIcon_(FolderIcon(FolderPicture::Open))
 {
+    for (int k = 0; k < static_cast<int>(kindIcons_.size()); ++k)
+        kindIcons_[static_cast<std::size_t>(k)] = KindIcon(k);
+    viewport()->setMouseTracking(true);
     setObjectName(QStringLiteral("projectTree"));
     setHeaderHidden(true);
     setRootIsDecorated(true);
@@ -186,7 +192,8 @@ void CTreeViewProject::InsertMember(int index, const CDataProject& member)
     }
     auto* node = new QTreeWidgetItem();
     node->setText(0, Shown(member.GetFileName()));
-    node->setIcon(0, fileIcon_);
+    const int kind = member.GetKind();
+    node->setIcon(0, kindIcons_[kind >= 1 && kind <= 9 ? static_cast<std::size_t>(kind) : 0]);
     node->setData(0, Qt::UserRole, index);
     // Sorted by the control: by file name within the folder.
     int at = 0;
@@ -249,6 +256,8 @@ void CTreeViewProject::OnSelChanged()
         d.SetAddFilterIndex(1);
     }
     d.UpdateAllViews(this);
+    if (app::CMfrmKorveld* f = FrameOf(this))
+        RefreshProjectToolBar(*f);
 }
 
 void CTreeViewProject::RefreshFolderImages()
@@ -520,6 +529,47 @@ void CTreeViewProject::contextMenuEvent(QContextMenuEvent* event)
                    &CTreeViewProject::OnFilePrint);
     menu.addAction(Shown(Text(str::kPrintPreview)), this, &CTreeViewProject::OnFilePrintPreview);
     menu.exec(event->globalPos());
+}
+
+void CTreeViewProject::mouseMoveEvent(QMouseEvent* event)
+{
+    if (app::CMfrmKorveld* f = FrameOf(this))
+        f->SetStatusIdle();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void CTreeViewProject::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    app::CMfrmKorveld* f = FrameOf(this);
+    if (!firstShow_ || f == nullptr)
+        return;
+    firstShow_ = false;
+    InstallProjectToolBar(*f);
+    // The window's activation, whichever of its two views has the focus.
+    connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this, f](QMdiSubWindow* w) {
+        if (w != nullptr && w->isAncestorOf(this))
+            ShowProjectToolBar(*f);
+    });
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            if (f->MdiArea()->activeSubWindow() == sub)
+                ShowProjectToolBar(*f);
+            break;
+        }
+}
+
+void CTreeViewProject::focusInEvent(QFocusEvent* event)
+{
+    owner_.SetPaneActive(false);
+    QTreeWidget::focusInEvent(event);
+}
+
+void CTreeViewProject::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    if (app::CMfrmKorveld* f = FrameOf(this))
+        OnProjectViewFocusLost(*f, QApplication::focusWidget());
 }
 
 } // namespace korveld::project::qt

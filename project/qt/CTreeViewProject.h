@@ -6,6 +6,7 @@
 #include "project/IProjectView.h"
 #include "project/ProjectFileListPrint.h"
 
+#include <array>
 #include <optional>
 
 #include <QTreeWidget>
@@ -59,6 +60,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void OnSelChanged();
@@ -70,7 +75,8 @@ private:
     CProjectDocument& owner_;
     QIcon closedIcon_;
     QIcon openIcon_;
-    QIcon fileIcon_;
+    std::array<QIcon, 10> kindIcons_; // 0 for a kind outside 1-9
+    bool firstShow_ = true;
     bool clickPending_ = false;
     bool deleteEmptiedFolder_ = false;
     bool building_ = false;

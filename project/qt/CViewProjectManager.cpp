@@ -5,8 +5,11 @@
 #include "project/CDocProjectManager.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CProjectDocument.h"
+#include "project/qt/ProjectCommands.h"
+#include "app/qt/CMfrmKorveld.h"
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -165,9 +168,28 @@ void CViewProjectManager::mouseMoveEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseMoveEvent(event);
     const QPoint at = event->position().toPoint() +
                       QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    if (owner_.Project().GetSelectedLevel() != 2)
+    app::CMfrmKorveld* f = FrameOf(this);
+    if (f == nullptr || owner_.Project().GetSelectedLevel() != 2)
         return;
-    setStatusTip(commentBox_.contains(at) ? Label(str::kCommentStatus) : QString());
+    if (commentBox_.isValid() && commentBox_.contains(at))
+        f->SetStatusText(0, str::kCommentStatus);
+    else
+        f->SetStatusIdle();
+}
+
+void CViewProjectManager::focusInEvent(QFocusEvent* event)
+{
+    owner_.SetPaneActive(true);
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void CViewProjectManager::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (app::CMfrmKorveld* f = FrameOf(this)) {
+        f->SetStatusIdle();
+        OnProjectViewFocusLost(*f, QApplication::focusWidget());
+    }
 }
 
 void CViewProjectManager::Scroll(int dx, int dy)

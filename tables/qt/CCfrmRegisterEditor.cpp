@@ -119,6 +119,44 @@ void RegisterRegisterEditorTemplates()
                 ui.enabled = d != nullptr && d->IsOnline() && f->IsCommandEnabled(0, 1, 0);
                 return ui;
             });
+        // Edit > Set, Reset, Set/Reset and Change data of a register window.
+        for (std::uint32_t id : {32828u, 32829u, 32827u, 32826u}) {
+            auto previous = f->Handler(id);
+            f->SetCommandHandler(
+                id,
+                [f, id, run = previous.first] {
+                    CDocRegisterEditor* d = ActiveRegisterDoc(*f);
+                    if (d == nullptr || d->View() == nullptr) {
+                        if (run)
+                            run();
+                        return;
+                    }
+                    CViewRegisterEditor* v = d->View();
+                    if (id == 32826u) {
+                        if (v->CanChangeData())
+                            v->OnEditChangeData();
+                    } else if (v->CanSetReset()) {
+                        if (id == 32828u)
+                            v->OnEditSet();
+                        else if (id == 32829u)
+                            v->OnEditReset();
+                        else
+                            v->OnEditSetReset();
+                    }
+                },
+                [f, id, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+                    app::CommandUi ui;
+                    if (CDocRegisterEditor* d = ActiveRegisterDoc(*f)) {
+                        if (d->View() != nullptr)
+                            ui.enabled = id == 32826u ? d->View()->CanChangeData() : d->View()->CanSetReset();
+                        return ui;
+                    }
+                    if (update)
+                        return update();
+                    ui.enabled = hasRun;
+                    return ui;
+                });
+        }
         // File > Transfer of a register window: its own presets.
         {
             auto previous = f->Handler(res::cmd::kFileTransfer);

@@ -1,12 +1,16 @@
 #include "tables/qt/CDocExtendedIO.h"
 
+#include "app/MemoryCardExport.h"
 #include "app/online/OnlineHost.h"
+#include "app/qt/CFolderBrowse.h"
+#include "plcdef/TextUtil.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewExtendedIO.h"
 
 #include <QFileDialog>
+#include <QMdiSubWindow>
 
 namespace korveld::tables::qt {
 
@@ -49,7 +53,7 @@ void CDocExtendedIO::SetOnlineData(const std::uint8_t (&bytes)[16])
     app::Online().extendedIoDoc = this;
     modified_ = false;
     if (view_)
-        view_->Refresh();
+        view_->InitialUpdate();
 }
 
 void CDocExtendedIO::SetEntry(std::size_t i, int value)
@@ -64,10 +68,17 @@ bool CDocExtendedIO::OnFileSave()
 {
     if (online_)
         return false;
+    return SaveToChosen(false);
+}
+
+bool CDocExtendedIO::OnFileSaveAs() { return SaveToChosen(true); }
+
+bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
+{
     std::string path = Path();
-    if (path.empty()) {
+    if (path.empty() || alwaysAsk) {
         std::optional<std::string> chosen;
-        const std::string proposed = Title() + ".eio";
+        const std::string proposed = path.empty() ? Title() + ".eio" : path.substr(path.find_last_of("\\/") + 1);
         if (chooseSaveFile) {
             chosen = chooseSaveFile(proposed);
         } else {
@@ -85,8 +96,59 @@ bool CDocExtendedIO::OnFileSave()
         return false;
     }
     SetPathName(path, true);
+    const auto slash = path.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The online window stays the controller's: only its title names the file.
+    SetTitle(online_ ? plcdef::MakeShortName(name, 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)) : name);
+    if (view_)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
+            sub->setWindowTitle(QString::fromStdString(Title()));
     modified_ = false;
     return true;
+}
+
+void CDocExtendedIO::PrepareTransfer(bool& toPlc, std::string& path)
+{
+    toPlc = !online_;
+    path.clear();
+    if (online_)
+        return;
+    const bool before = modified_;
+    bool marked = false;
+    if (Path().empty()) {
+        modified_ = true;
+        marked = true;
+    }
+    (void)SaveModified();
+    if (marked && !before && modified_)
+        modified_ = false;
+    path = Path();
+}
+
+bool CDocExtendedIO::OnFileExportToMemoryCard()
+{
+    if (online_)
+        return false;
+    bool marked = false;
+    if (Path().empty() && !modified_) {
+        modified_ = true;
+        marked = true;
+    }
+    if (modified_) {
+        (void)SaveModified();
+        if (modified_) {
+            if (marked)
+                modified_ = false;
+            return false;
+        }
+    }
+    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
+        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
+        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+        if (r != 1)
+            return std::nullopt;
+        return browse.GetPath(true);
+    });
 }
 
 bool CDocExtendedIO::SaveModified()

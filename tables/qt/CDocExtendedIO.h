@@ -52,10 +52,18 @@ public:
     // File > Save (offline): false, with a message, when the file was not written.
     bool OnFileSave();
     bool SaveModified();
+    // File > Export to memory card (offline): saved first when it must be.
+    bool OnFileExportToMemoryCard();
+    // The Transfer dialog's presets; an offline set runs its closing
+    // question first and goes with its path, empty when it stayed unsaved.
+    void PrepareTransfer(bool& toPlc, std::string& path);
+    // File > Save as: an online set keeps its window online under the file's name.
+    bool OnFileSaveAs();
     void WriteToPlc();
     void Reload();
 
     void SetView(CViewExtendedIO* view) { view_ = view; }
+    [[nodiscard]] CViewExtendedIO* View() const { return view_.data(); }
 
     std::function<std::optional<std::string>(const std::string& proposed)> chooseSaveFile;
     std::function<void(std::uint32_t msg, std::uint64_t w, std::int64_t l)> postToMainFrame;
@@ -64,6 +72,7 @@ public:
 
 private:
     void HandOverBytes();
+    bool SaveToChosen(bool alwaysAsk);
 
     bool online_ = false;
     bool modified_ = false;

@@ -64,12 +64,18 @@ public:
     bool OnFileSaveAs();
     // The closing question; false keeps the window open.
     bool SaveModified();
+    // File > Export to memory card (file window): saved first when it must be.
+    bool OnFileExportToMemoryCard();
+    // The Transfer dialog's presets: false when the file window was left
+    // unsaved (nothing to transfer). The online window reads from the PLC.
+    bool PrepareTransfer(bool& toPlc, std::string& path);
     // Operation > Write to PLC (online window).
     void WriteToPlc();
     // Operation > Reload: asks, then the main frame reads and opens a new window.
     void Reload();
 
     void SetView(CViewLinkTableEditor* view);
+    [[nodiscard]] CViewLinkTableEditor* View() const { return view_.data(); }
     void UpdateAllViews();
 
     // The save-file dialog: the proposed name in, the chosen path out (none: Cancel).

@@ -2,6 +2,7 @@
 
 #include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
+#include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 
@@ -21,6 +22,21 @@ QString T(std::uint32_t id)
 }
 
 constexpr int kThick = 5;
+
+class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
+public:
+    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
+    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
+    void DrawText(int x, int y, const std::string& text) override
+    {
+        p_.drawText(x, y + ascent_, QString::fromStdString(text));
+    }
+
+private:
+    QPainter& p_;
+    int charWidth_;
+    int ascent_;
+};
 
 } // namespace
 
@@ -90,12 +106,11 @@ void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_
     auto rule = [&](int x1, int y, int x2, int thickness) { p.fillRect(QRect(x1, y, x2 - x1, thickness), Qt::black); };
 
     if (settings_.printFileName || settings_.printPageNumber) {
-        QString header;
-        if (settings_.printFileName)
-            header += QString::fromStdString(title);
-        if (settings_.printPageNumber)
-            header += QStringLiteral("    %1").arg(index + 1);
-        p.drawText(QRect(left, top - 3 * charHeight_, right - left, charHeight_), Qt::AlignLeft, header);
+        // The shared header line, in the three character heights kept free above the table.
+        HeaderCanvas canvas(p, charWidth_, QFontMetrics(font_, p.device()).ascent());
+        const plcdef::PageRect rect{left, top - 3 * charHeight_, area_.right(), area_.bottom()};
+        plcdef::PrintPageHeader(title, rect, left, top - 3 * charHeight_, canvas,
+                                {static_cast<int>(index) + 1, static_cast<int>(pages_.size())});
     }
     centred(x0, 2 * W, top, T(str::kLinkTransferFrom));
     centred(x0 + 2 * W, (K - 2) * W, top, T(str::kLinkTransferTo));

@@ -1,5 +1,7 @@
 #include "tables/qt/CViewExtendedIO.h"
 
+#include "app/qt/CMfrmKorveld.h"
+#include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CDocExtendedIO.h"
@@ -11,7 +13,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QRadioButton>
+#include <algorithm>
+#include <string>
 
 namespace korveld::tables::qt {
 namespace {
@@ -47,6 +52,22 @@ CViewExtendedIO::CViewExtendedIO(CDocExtendedIO& doc, QWidget* parent) : QWidget
         grid->addWidget(box, i % 8, i / 8);
     }
     Refresh();
+    WatchToolBarFocus(this, 156);
+}
+
+void CViewExtendedIO::InitialUpdate()
+{
+    Refresh();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && isVisible() && !sub->isMaximized()) {
+        const QSize form = sizeHint().expandedTo(minimumSizeHint());
+        const int w = std::min(form.width(), width()), h = std::min(form.height(), height());
+        sub->resize(sub->width() - (width() - w), sub->height() - (height() - h));
+    }
+    if (doc_.Table().Entry(0) == 1) {
+        io_[0]->setFocus();
+        // The focus on a radio button is no change of the user's.
+        doc_.SetModified(false);
+    }
 }
 
 void CViewExtendedIO::Refresh()
@@ -60,6 +81,10 @@ void CViewExtendedIO::Refresh()
 void CViewExtendedIO::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    if (!initialised_) {
+        initialised_ = true;
+        InitialUpdate();
+    }
     ShowEditorToolBar(this, 156);
 }
 
@@ -76,7 +101,7 @@ bool CViewExtendedIO::event(QEvent* e)
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->modifiers() & Qt::ControlModifier) != 0 &&
-            (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S)) {
+            (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S || k->key() == Qt::Key_T)) {
             e->accept();
             return true;
         }
@@ -91,6 +116,10 @@ void CViewExtendedIO::keyPressEvent(QKeyEvent* e)
         case Qt::Key_W: doc_.WriteToPlc(); return;
         case Qt::Key_R: doc_.Reload(); return;
         case Qt::Key_S: (void)doc_.OnFileSave(); return;
+        case Qt::Key_T:
+            if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
+                (void)f->RunCommand(res::cmd::kFileTransferEio);
+            return;
         default: break;
         }
     }

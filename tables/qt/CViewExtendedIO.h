@@ -17,6 +17,10 @@ public:
     CViewExtendedIO(CDocExtendedIO& doc, QWidget* parent);
     // The buttons from the document's entries.
     void Refresh();
+    // As the window opens (and again when the entries are replaced): the
+    // frame shrinks to the form unless maximized, and entry 0 set to I/O
+    // takes the focus on its I/O button.
+    void InitialUpdate();
     [[nodiscard]] QRadioButton* XyButton(int i) const { return xy_[static_cast<std::size_t>(i)]; }
     [[nodiscard]] QRadioButton* IoButton(int i) const { return io_[static_cast<std::size_t>(i)]; }
 
@@ -31,6 +35,7 @@ private:
     std::array<QRadioButton*, 16> xy_{};
     std::array<QRadioButton*, 16> io_{};
     bool refreshing_ = false;
+    bool initialised_ = false;
 };
 
 } // namespace korveld::tables::qt

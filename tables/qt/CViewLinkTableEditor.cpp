@@ -1,5 +1,6 @@
 #include "tables/qt/CViewLinkTableEditor.h"
 
+#include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
@@ -10,6 +11,8 @@
 #include "tables/qt/CDlgLinkTableReplace.h"
 #include "tables/qt/CDlgLinkTableSearch.h"
 #include "tables/qt/CLinkTablePrint.h"
+#include "tables/qt/CDlgSetPageTable.h"
+#include "plcdef/PrintPageHeader.h"
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 
@@ -19,6 +22,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QFontDatabase>
 #include <algorithm>
 
@@ -88,7 +94,43 @@ CViewLinkTableEditor::CViewLinkTableEditor(CDocLinkTableEditor& doc, QWidget* pa
     charWidth_ = std::max(1, fm.averageCharWidth());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    hbar_ = new QScrollBar(Qt::Horizontal, this);
+    for (QScrollBar* bar : {vbar_, hbar_}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { OnScrolled(); });
+    }
     doc_.SetView(this);
+    WatchToolBarFocus(this, 144);
+}
+
+int CViewLinkTableEditor::ClientWidth() const { return std::max(0, width() - vbar_->sizeHint().width()); }
+
+int CViewLinkTableEditor::ClientHeight() const { return std::max(0, height() - hbar_->sizeHint().height()); }
+
+void CViewLinkTableEditor::SyncScrollBars()
+{
+    const int columns = doc_.Table().GetColumnCount(), lines = doc_.Table().GetLineCount();
+    syncing_ = true;
+    vbar_->setRange(0, std::max(0, lines - visibleLines_));
+    vbar_->setPageStep(visibleLines_);
+    vbar_->setValue(origin_.line);
+    hbar_->setRange(0, std::max(0, columns - visibleColumns_));
+    hbar_->setPageStep(visibleColumns_);
+    hbar_->setValue(origin_.column);
+    syncing_ = false;
+}
+
+void CViewLinkTableEditor::OnScrolled()
+{
+    // The cursor stays where it is; only the origin follows the bars.
+    if (syncing_)
+        return;
+    const LinkCell before = origin_;
+    origin_ = LinkCell{hbar_->value(), vbar_->value()};
+    ClampOrigin();
+    if (!(origin_ == before))
+        update();
 }
 
 int CViewLinkTableEditor::LabelWidth() const
@@ -100,8 +142,11 @@ int CViewLinkTableEditor::LabelWidth() const
 
 void CViewLinkTableEditor::RecalcLayout()
 {
-    visibleColumns_ = std::max(1, (width() - LabelWidth()) / ColumnWidth());
-    visibleLines_ = std::max(1, (height() - HeaderHeight()) / LineHeight());
+    visibleColumns_ = std::max(1, (ClientWidth() - LabelWidth()) / ColumnWidth());
+    visibleLines_ = std::max(1, (ClientHeight() - HeaderHeight()) / LineHeight());
+    const int bw = vbar_->sizeHint().width(), bh = hbar_->sizeHint().height();
+    vbar_->setGeometry(width() - bw, 0, bw, ClientHeight());
+    hbar_->setGeometry(0, height() - bh, ClientWidth(), bh);
 }
 
 void CViewLinkTableEditor::ClampOrigin()
@@ -167,13 +212,15 @@ bool CViewLinkTableEditor::EnsureCursorVisible()
 
 void CViewLinkTableEditor::paintEvent(QPaintEvent*)
 {
+    SyncScrollBars();
     QPainter p(this);
     p.setFont(font_);
+    const QColor grey(127, 127, 127);
+    p.fillRect(rect(), grey);
+    p.setClipRect(QRect(0, 0, ClientWidth(), ClientHeight()));
     const CLinkTable& t = doc_.Table();
     const int columns = t.GetColumnCount(), lines = t.GetLineCount();
     const int lw = LabelWidth(), cw = ColumnWidth(), lh = LineHeight(), hh = HeaderHeight();
-    const QColor grey(127, 127, 127);
-    p.fillRect(rect(), grey);
 
     // Header: the corner, then one heading per pair over its visible columns.
     DrawBevelCell(p, QRect(0, 0, lw, hh), QString(), CellStyle::Raised, charWidth_, charHeight_);
@@ -222,7 +269,7 @@ void CViewLinkTableEditor::resizeEvent(QResizeEvent*)
 bool CViewLinkTableEditor::HitTest(QPoint pt, LinkCell& cell) const
 {
     const CLinkTable& t = doc_.Table();
-    if (pt.x() < LabelWidth() || pt.y() < HeaderHeight())
+    if (pt.x() < LabelWidth() || pt.y() < HeaderHeight() || pt.x() >= ClientWidth() || pt.y() >= ClientHeight())
         return false;
     const int line = origin_.line + (pt.y() - HeaderHeight()) / LineHeight();
     const int column = origin_.column + (pt.x() - LabelWidth()) / ColumnWidth();
@@ -276,7 +323,7 @@ bool CViewLinkTableEditor::event(QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->modifiers() & Qt::ControlModifier) != 0 &&
             (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S || k->key() == Qt::Key_F ||
-             k->key() == Qt::Key_H || k->key() == Qt::Key_G || k->key() == Qt::Key_P)) {
+             k->key() == Qt::Key_H || k->key() == Qt::Key_G || k->key() == Qt::Key_P || k->key() == Qt::Key_T)) {
             e->accept();
             return true;
         }
@@ -355,6 +402,14 @@ void CViewLinkTableEditor::keyPressEvent(QKeyEvent* e)
     case Qt::Key_P:
         if (ctrl) {
             OnPrint();
+            return;
+        }
+        break;
+    case Qt::Key_T:
+        // Through the frame, which knows whether a transfer may start now.
+        if (ctrl) {
+            if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
+                (void)f->RunCommand(32906u);
             return;
         }
         break;
@@ -482,15 +537,51 @@ void CViewLinkTableEditor::OnJump()
     update();
 }
 
+bool CViewLinkTableEditor::PrintTo(QPagedPaintDevice& device)
+{
+    const plcdef::PrintSettings& page = plcdef::GetPrintSettings();
+    LinkPrintSettings settings;
+    settings.marginLeft = page.marginLeft;
+    settings.marginTop = page.marginTop;
+    settings.marginRight = page.marginRight;
+    settings.marginBottom = page.marginBottom;
+    settings.printFileName = page.printFileName;
+    settings.printPageNumber = page.printPageNumber;
+    CLinkTablePrint print;
+    return print.Prepare(device, doc_.Table(), settings) && print.Print(device, doc_.Table(), doc_.Title());
+}
+
 void CViewLinkTableEditor::OnPrint()
 {
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    CLinkTablePrint print;
-    if (print.Prepare(printer, doc_.Table(), LinkPrintSettings{}))
-        (void)print.Print(printer, doc_.Table(), doc_.Title());
+    (void)PrintTo(printer);
+}
+
+void CViewLinkTableEditor::OnPrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
+    dlg.exec();
+}
+
+void CViewLinkTableEditor::OnSetPage()
+{
+    if (RunSetPageTable(this) == kSetPageTablePreview)
+        OnPrintPreview();
+}
+
+void CViewLinkTableEditor::OnFileTransfer()
+{
+    bool toPlc = false;
+    std::string path;
+    if (doc_.PrepareTransfer(toPlc, path))
+        RunTableTransfer(this, toPlc, path);
 }
 
 } // namespace korveld::tables::qt

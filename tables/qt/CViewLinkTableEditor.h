@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+class QPagedPaintDevice;
+class QScrollBar;
+
 namespace korveld::tables::qt {
 
 class CDocLinkTableEditor;
@@ -39,8 +42,19 @@ public:
     void Search(bool forward);
     void OnReplace();
     void OnJump();
-    // File > Print: the print dialog, then the pages.
+    // File > Print: the print dialog, then the pages; Print preview; Set page
+    // (the page settings of every table printout, its Print preview button
+    // going on to the preview).
     void OnPrint();
+    void OnPrintPreview();
+    void OnSetPage();
+    // The pages onto a device with the page settings in force; false when
+    // they do not fit (with the message) or the device would not print.
+    bool PrintTo(QPagedPaintDevice& device);
+    // File > Transfer with the window's presets.
+    void OnFileTransfer();
+    [[nodiscard]] QScrollBar* VerticalBar() const { return vbar_; }
+    [[nodiscard]] QScrollBar* HorizontalBar() const { return hbar_; }
 
     // Geometry of the last layout.
     [[nodiscard]] int LineHeight() const { return charHeight_ + 6; }
@@ -65,6 +79,11 @@ private:
     void RecalcLayout();
     [[nodiscard]] bool HitTest(QPoint p, LinkCell& cell) const;
     void ClampOrigin();
+    // The scroll bars' ranges and positions from the layout and the origin.
+    void SyncScrollBars();
+    void OnScrolled();
+    [[nodiscard]] int ClientWidth() const;
+    [[nodiscard]] int ClientHeight() const;
 
     CDocLinkTableEditor& doc_;
     QFont font_;
@@ -79,6 +98,9 @@ private:
     int searchDirection_ = 1;
     int replaceCondition_ = 0;
     std::string replaceSearch_, replaceText_;
+    QScrollBar* vbar_ = nullptr;
+    QScrollBar* hbar_ = nullptr;
+    bool syncing_ = false;
 };
 
 } // namespace korveld::tables::qt

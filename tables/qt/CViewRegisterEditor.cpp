@@ -11,6 +11,8 @@
 #include "plcdef/OperandKind.h"
 #include "platform/Prompt.h"
 #include "tables/RegisterJump.h"
+#include "tables/ChangeData.h"
+#include "tables/qt/CDlgChangeData.h"
 #include "tables/RegisterPrint.h"
 #include "tables/qt/CDlgRegisterJump.h"
 #include "tables/qt/CDlgSetPageRegister.h"
@@ -18,6 +20,8 @@
 #include "tables/qt/CDocRegisterEditor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +38,14 @@ namespace korveld::tables::qt {
 namespace {
 constexpr std::uint32_t kMsgStartMonitoring = 0x1402;
 constexpr std::uint32_t kCommErrorText = 63200;
+constexpr std::uint32_t kForceSetQuestion = 65240;
+constexpr std::uint32_t kForceResetQuestion = 65241;
+constexpr std::uint32_t kSetResetFailedStatus = 65428;
+constexpr std::uint32_t kSetResetFailedBox = 65429;
+constexpr std::uint32_t kSetResetDone = 65430;
+constexpr std::uint32_t kChangeFailedStatus = 65245;
+constexpr std::uint32_t kChangeFailedBox = 65246;
+constexpr std::uint32_t kChangeDone = 65247;
 constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 142, 144, 146, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
 } // namespace
@@ -61,6 +73,8 @@ CViewRegisterEditor::~CViewRegisterEditor()
     // A request still running keeps itself alive; its reply finds no target.
     if (request_)
         (void)request_->Cancel();
+    if (write_)
+        (void)write_->Cancel();
 }
 
 app::CMfrmKorveld* CViewRegisterEditor::MainFrame() const
@@ -346,6 +360,24 @@ void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: col += ctrl ? 2 : 1; break;
     case Qt::Key_Up: row -= ctrl ? 4 : 1; break;
     case Qt::Key_Down: row += ctrl ? 4 : 1; break;
+    // The accelerators of the register editor's editing commands.
+    case Qt::Key_Insert:
+        if ((event->modifiers() & Qt::ShiftModifier) && CanSetReset())
+            OnEditSet();
+        return;
+    case Qt::Key_Delete:
+        if ((event->modifiers() & Qt::ShiftModifier) && CanSetReset())
+            OnEditReset();
+        return;
+    case Qt::Key_Space:
+        if (CanSetReset())
+            OnEditSetReset();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (CanChangeData())
+            OnEditChangeData();
+        return;
     case Qt::Key_P:
         if (ctrl && !(event->modifiers() & Qt::ShiftModifier)) {
             OnFilePrint();
@@ -378,21 +410,207 @@ void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
     viewport()->update();
 }
 
+bool CViewRegisterEditor::MoveCursorTo(QPoint at)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
+    const int column = HitTestColumn(kind_, at.x() + horizontalScrollBar()->value(), cw_);
+    if (column < 0 || at.y() <= lineHeight_)
+        return false;
+    SetCursor(column, (at.y() - lineHeight_) / lineHeight_ + FirstRow());
+    if (!IsCursorVisible())
+        ScrollToCursor(false);
+    viewport()->update();
+    return true;
+}
+
 void CViewRegisterEditor::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (auto* f = MainFrame())
-        f->SetStatusIdle();
-    const int x = static_cast<int>(event->position().x()) + horizontalScrollBar()->value();
-    const int y = static_cast<int>(event->position().y());
-    const int column = HitTestColumn(kind_, x, cw_);
-    if (column < 0 || y <= lineHeight_)
+    (void)MoveCursorTo(event->position().toPoint());
+}
+
+void CViewRegisterEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !MoveCursorTo(event->position().toPoint()))
         return;
-    SetCursor(column, (y - lineHeight_) / lineHeight_ + FirstRow());
+    if (IsCursorWordProtected() || (doc_.IsOnline() && !OnlineCheck()))
+        return;
+    if (kind_ == kKindBit && cursorColumn_ < 16)
+        OnEditSetReset();
+    else
+        OnEditChangeData();
+}
+
+void CViewRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    (void)MoveCursorTo(event->pos());
+    const bool check = OnlineCheck();
+    const bool editable = (!doc_.IsOnline() || check) && !IsCursorWordProtected();
+    const bool bitColumn = kind_ == kKindBit && cursorColumn_ < 16;
+    QMenu menu(this);
+    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
+    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
+    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
+    menu.addSeparator();
+    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
+    menu.addSeparator();
+    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
+    for (QAction* a : {set, reset, toggle})
+        a->setEnabled(editable && bitColumn);
+    change->setEnabled(editable && !bitColumn);
+    transfer->setEnabled(check && !doc_.IsDosFile());
+    menu.exec(event->globalPos() + QPoint(15, 10));
+}
+
+bool CViewRegisterEditor::OnlineCheck() const
+{
+    auto* f = MainFrame();
+    return f != nullptr && f->IsCommandEnabled(0, 1, 0);
+}
+
+bool CViewRegisterEditor::IsCursorWordProtected() const
+{
+    return IsProtectedWord(CursorWordAddress(kind_, cursorColumn_, cursorRow_));
+}
+
+int CViewRegisterEditor::GetCursorBit() const
+{
+    if (kind_ != kKindBit || cursorColumn_ >= 16)
+        return -1;
+    const RegisterImage& img = doc_.Image();
+    const std::uint32_t a = CursorWordAddress(kind_, cursorColumn_, cursorRow_);
+    const auto word = static_cast<std::uint16_t>((img[a] << 8) | img[a + 1]);
+    return (word >> (15 - cursorColumn_)) & 1;
+}
+
+bool CViewRegisterEditor::CanSetReset() const
+{
+    if (IsCursorWordProtected() || kind_ != kKindBit || cursorColumn_ >= 16)
+        return false;
+    return !doc_.IsOnline() || OnlineCheck();
+}
+
+bool CViewRegisterEditor::CanChangeData() const
+{
+    if (IsCursorWordProtected() || (kind_ == kKindBit && cursorColumn_ < 16))
+        return false;
+    return !doc_.IsOnline() || OnlineCheck();
+}
+
+void CViewRegisterEditor::SetOrReset(int value)
+{
     if (!IsCursorVisible())
         ScrollToCursor(false);
-    viewport()->update();
+    if (IsCursorWordProtected() || kind_ != kKindBit || cursorColumn_ >= 16)
+        return;
+    const std::uint32_t word = CursorWordAddress(kind_, cursorColumn_, cursorRow_);
+    const std::uint32_t address = cursorColumn_ < 8 ? word : word + 1;
+    const int bit = cursorColumn_ < 8 ? 7 - cursorColumn_ : 15 - cursorColumn_;
+    if (!doc_.IsOnline()) {
+        std::uint8_t& byte = doc_.Image()[address];
+        const auto mask = static_cast<std::uint8_t>(1u << bit);
+        if (((byte & mask) != 0) == (value != 0))
+            return;
+        byte = value != 0 ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+        doc_.SetModifiedFlag(true);
+        viewport()->update();
+        return;
+    }
+    auto* f = MainFrame();
+    if (write_ || f == nullptr)
+        return;
+    if (app::Settings().CheckForceSetReset == 1 &&
+        platform::ShowMessage(value != 0 ? kForceSetQuestion : kForceResetQuestion, platform::PromptButtons::YesNo,
+                              platform::PromptIcon::Question, platform::kIdNo) != platform::kIdYes)
+        return;
+    write_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagRegisterSetBit, counter_);
+    write_->SetBit(static_cast<std::uint16_t>(address), bit, value, 0);
+}
+
+void CViewRegisterEditor::OnEditSetReset()
+{
+    const int bit = GetCursorBit();
+    if (bit == 0)
+        OnEditSet();
+    else if (bit == 1)
+        OnEditReset();
+}
+
+void CViewRegisterEditor::OnEditChangeData()
+{
+    if (!IsCursorVisible())
+        ScrollToCursor(false);
+    if (IsCursorWordProtected() || (kind_ == kKindBit && cursorColumn_ < 16))
+        return;
+    const std::uint32_t word = CursorWordAddress(kind_, cursorColumn_, cursorRow_);
+    const RegisterImage& img = doc_.Image();
+    const std::uint8_t high = img[word];
+    const std::uint8_t low = img[word + 1];
+    int mode = kChangeWordDecimal;
+    if (kind_ == kKindBit)
+        mode = cursorColumn_;
+    else if (kind_ == kKindHex)
+        mode = kChangeWordHex;
+    CDlgChangeData dlg(mode, mode == kChangeByteLow ? low : high, static_cast<std::uint16_t>((high << 8) | low), this);
+    QPointer<app::CMfrmKorveld> frame(MainFrame());
+    dlg.statusText = [frame](std::uint32_t id) {
+        if (frame)
+            frame->SetStatusText(0, id);
+    };
+    if (dlg.Run() != QDialog::Accepted)
+        return;
+    std::uint16_t addresses[2];
+    std::uint8_t values[2];
+    std::size_t n = 1;
+    const bool byteMode = kind_ == kKindBit && (mode == kChangeByteHigh || mode == kChangeByteLow);
+    if (byteMode) {
+        addresses[0] = static_cast<std::uint16_t>(mode == kChangeByteHigh ? word : word + 1);
+        values[0] = dlg.ByteValue();
+    } else {
+        addresses[0] = static_cast<std::uint16_t>(word);
+        values[0] = static_cast<std::uint8_t>(dlg.WordValue() >> 8);
+        addresses[1] = static_cast<std::uint16_t>(word + 1);
+        values[1] = static_cast<std::uint8_t>(dlg.WordValue() & 0xFF);
+        n = 2;
+    }
+    if (!doc_.IsOnline()) {
+        for (std::size_t i = 0; i < n; ++i)
+            doc_.Image()[addresses[i]] = values[i];
+        doc_.SetModifiedFlag(true);
+        viewport()->update();
+        return;
+    }
+    auto* f = MainFrame();
+    if (write_ || f == nullptr)
+        return;
+    write_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagRegisterWrite, counter_);
+    write_->WriteByteList(addresses, values, n, 0);
+}
+
+void CViewRegisterEditor::OnWriteReply(int result, std::int32_t tag)
+{
+    auto* f = MainFrame();
+    const bool setBit = tag == kTagRegisterSetBit;
+    std::shared_ptr<comm::CPlcRequest> done = std::move(write_);
+    if (result == comm::kResultDone) {
+        comm::State().errorBoxShown = 0;
+        // A reply without its status byte counts as refused.
+        const bool refused = !done || done->GetReplyLength() < 1 || done->GetReplyData()[0] != 0;
+        if (refused) {
+            if (f != nullptr)
+                f->SetStatusText(0, setBit ? kSetResetFailedStatus : kChangeFailedStatus);
+            platform::ShowMessage(setBit ? kSetResetFailedBox : kChangeFailedBox, platform::PromptButtons::Ok,
+                                  platform::PromptIcon::Warning);
+        } else {
+            if (f != nullptr)
+                f->SetStatusText(0, setBit ? kSetResetDone : kChangeDone);
+            viewport()->update();
+        }
+    } else if (!closing_ && f != nullptr) {
+        f->Link().ShowCommError();
+    }
 }
 
 void CViewRegisterEditor::wheelEvent(QWheelEvent* event)
@@ -646,6 +864,10 @@ void CViewRegisterEditor::SendPiece()
 
 void CViewRegisterEditor::OnPlcReply(int result, std::int32_t tag)
 {
+    if (tag == kTagRegisterSetBit || tag == kTagRegisterWrite) {
+        OnWriteReply(result, tag);
+        return;
+    }
     if (tag != kTagRegisterRead)
         return;
     auto* f = MainFrame();
@@ -696,6 +918,8 @@ void CViewRegisterEditor::CancelRequestsAndWait()
     closing_ = true;
     if (request_)
         (void)request_->Cancel();
+    if (write_)
+        (void)write_->Cancel();
     (void)app::WaitForRequests(*counter_, app::ShellEvent());
     if (auto* f = MainFrame())
         f->SetStatusIdle();

@@ -23,6 +23,8 @@ namespace korveld::tables::qt {
 class CDocRegisterEditor;
 
 inline constexpr std::int32_t kTagRegisterRead = 28;
+inline constexpr std::int32_t kTagRegisterSetBit = 31;
+inline constexpr std::int32_t kTagRegisterWrite = 32;
 
 class CViewRegisterEditor final : public QAbstractScrollArea, public app::ICancelableView {
     Q_OBJECT
@@ -74,11 +76,24 @@ public:
     // File > Transfer: online PLC -> WIN, offline WIN -> PLC of the saved file.
     void OnFileTransfer();
 
+    // Editing (Set, Reset, Set/Reset, Change data) and their enabling; the
+    // protected words are refused on every path.
+    void OnEditSet() { SetOrReset(1); }
+    void OnEditReset() { SetOrReset(0); }
+    void OnEditSetReset();
+    void OnEditChangeData();
+    [[nodiscard]] bool CanSetReset() const;
+    [[nodiscard]] bool CanChangeData() const;
+    [[nodiscard]] bool HasWriteRequest() const { return write_ != nullptr; }
+    [[nodiscard]] bool IsCursorWordProtected() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
@@ -88,6 +103,11 @@ private:
     void OnMessage(const platform::Message& m);
     void OnPlcReply(int result, std::int32_t tag);
     void SendPiece();
+    void SetOrReset(int value);
+    void OnWriteReply(int result, std::int32_t tag);
+    [[nodiscard]] bool OnlineCheck() const;
+    [[nodiscard]] int GetCursorBit() const;
+    bool MoveCursorTo(QPoint at);
     [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     // The print range read from the controller into `image`; false (with the
     // stop message unless cancelled) when nothing is to be printed.
@@ -110,6 +130,7 @@ private:
 
     // Read cycle state.
     std::shared_ptr<comm::CPlcRequest> request_;
+    std::shared_ptr<comm::CPlcRequest> write_;
     comm::InFlightCounter counter_ = std::make_shared<std::atomic<int>>(0);
     bool reading_ = false;
     bool closing_ = false;

@@ -1,6 +1,8 @@
 #include "tables/qt/LinkTableWindows.h"
 
 #include "app/online/OnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "app/qt/CChildFrame.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
@@ -131,6 +134,35 @@ void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar)
         frame->ShowToolBar(ownBar, true);
 }
 
+void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, view, [view, ownBar](QWidget* from, QWidget* to) {
+        if (from == nullptr || to == nullptr || (from != view && !view->isAncestorOf(from)))
+            return;
+        auto* frame = qobject_cast<app::CMfrmKorveld*>(view->window());
+        QToolBar* bar = frame == nullptr ? nullptr : frame->GetToolBar(ownBar);
+        if (bar == nullptr || bar == frame->GetToolBar(0) || (to != bar && !bar->isAncestorOf(to)))
+            return;
+        frame->ToolBarWanted(ownBar) = 0;
+        frame->ShowToolBar(ownBar, false);
+    });
+}
+
+void RunTableTransfer(QWidget* view, bool toPlc, const std::string& path)
+{
+    auto* f = view == nullptr ? nullptr : qobject_cast<app::CMfrmKorveld*>(view->window());
+    if (f == nullptr)
+        f = MainFrame();
+    if (f == nullptr)
+        return;
+    app::CFrameTransferHost& host = f->TransferHost();
+    comm::CDlgTransferWindow dlg(f, host);
+    dlg.Model().SetTransferFile(toPlc ? comm::kWinToPlc : comm::kPlcToWin, comm::kAreaNormal, path);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code != 2)
+        f->ReportTransferResult(code);
+}
+
 CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 {
     auto* doc = OpenWindow<CDocLinkTableEditor>(frame, LinkTemplate(144),
@@ -157,6 +189,151 @@ void RegisterLinkTableTemplates()
     app::TemplateRegistrations().push_back([] { return LinkTemplate(144); });
     app::TemplateRegistrations().push_back([] { return LinkTemplate(145); });
     app::TemplateRegistrations().push_back([] { return ExtendedIoTemplate(); });
+    RegisterLinkTableCommands();
+}
+
+namespace {
+
+template <class Doc>
+Doc* ActiveDoc(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<Doc*>(child->Document());
+    return nullptr;
+}
+
+// A command of one kind of table window: run and enabled by its own rule
+// while such a window is active, else what was installed before serves the
+// other windows.
+template <class Doc>
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [f, run, enabled, before = previous.first] {
+            if (Doc* d = ActiveDoc<Doc>(*f)) {
+                if (enabled(*d))
+                    run(*d);
+            } else if (before) {
+                before();
+            }
+        },
+        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (Doc* d = ActiveDoc<Doc>(*f)) {
+                ui.enabled = enabled(*d);
+                return ui;
+            }
+            if (update)
+                return update();
+            ui.enabled = hasRun;
+            return ui;
+        });
+}
+
+void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
+{
+    f->SetCommandHandler(
+        id,
+        [f, bar] {
+            const bool show = !f->IsToolBarVisible(bar);
+            f->ToolBarWanted(bar) = show ? 1 : 0;
+            f->ShowToolBar(bar, show);
+        },
+        [f, bar] {
+            app::CommandUi ui;
+            ui.checked = f->IsToolBarVisible(bar);
+            return ui;
+        });
+}
+
+} // namespace
+
+void RegisterLinkTableCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        using Link = CDocLinkTableEditor;
+        using Eio = CDocExtendedIO;
+        auto always = [](auto&) { return true; };
+        auto connected = [f] { return f->IsCommandEnabled(1, 1, 0); };
+        auto onView = [](void (CViewLinkTableEditor::*member)()) {
+            return [member](Link& d) {
+                if (CViewLinkTableEditor* v = d.View())
+                    (v->*member)();
+            };
+        };
+
+        // Link table window.
+        Chain<Link>(f, res::cmd::kFileSave, [](Link& d) { (void)d.OnFileSave(); },
+                    [](Link& d) { return !d.IsOnline() && !d.IsDosForm(); });
+        Chain<Link>(f, 57604u, [](Link& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain<Link>(f, 32906u, onView(&CViewLinkTableEditor::OnFileTransfer),
+                    [connected](Link& d) { return connected() && !d.IsDosForm(); });
+        Chain<Link>(f, 33044u, [](Link& d) { (void)d.OnFileExportToMemoryCard(); },
+                    [](Link& d) { return !d.IsOnline(); });
+        Chain<Link>(f, 57607u, onView(&CViewLinkTableEditor::OnPrint), always);
+        Chain<Link>(f, 57609u, onView(&CViewLinkTableEditor::OnPrintPreview), always);
+        Chain<Link>(f, 32924u, onView(&CViewLinkTableEditor::OnSetPage), always);
+        Chain<Link>(f, 32910u, [](Link& d) { d.WriteToPlc(); },
+                    [connected](Link& d) { return d.IsOnline() && connected(); });
+        Chain<Link>(f, 32911u, [](Link& d) { d.Reload(); },
+                    [connected](Link& d) { return d.IsOnline() && connected(); });
+        Chain<Link>(f, 32900u, onView(&CViewLinkTableEditor::InputData), always);
+        Chain<Link>(f, 32901u, onView(&CViewLinkTableEditor::DeleteEntry), always);
+        Chain<Link>(f, 32902u, onView(&CViewLinkTableEditor::DeleteLine), always);
+        Chain<Link>(f, 32909u, onView(&CViewLinkTableEditor::InsertLine), always);
+        Chain<Link>(f, 32903u, onView(&CViewLinkTableEditor::OnSearch), always);
+        Chain<Link>(f, 32904u, [](Link& d) { if (auto* v = d.View()) v->Search(false); }, always);
+        Chain<Link>(f, 32905u, [](Link& d) { if (auto* v = d.View()) v->Search(true); }, always);
+        Chain<Link>(f, 32907u, onView(&CViewLinkTableEditor::OnReplace), always);
+        Chain<Link>(f, 32908u, onView(&CViewLinkTableEditor::OnJump), always);
+        ToolBarToggle(f, 32841u, 144u);
+
+        // Extended I/O window.
+        Chain<Eio>(f, res::cmd::kFileSave, [](Eio& d) { (void)d.OnFileSave(); }, [](Eio& d) { return !d.IsOnline(); });
+        Chain<Eio>(f, 57604u, [](Eio& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain<Eio>(
+            f, res::cmd::kFileTransferEio,
+            [f](Eio& d) {
+                bool toPlc = false;
+                std::string path;
+                d.PrepareTransfer(toPlc, path);
+                RunTableTransfer(f, toPlc, path);
+            },
+            always);
+        Chain<Eio>(f, 33045u, [](Eio& d) { (void)d.OnFileExportToMemoryCard(); }, [](Eio& d) { return !d.IsOnline(); });
+        Chain<Eio>(f, 33023u, [](Eio& d) { d.WriteToPlc(); },
+                   [connected](Eio& d) { return d.IsOnline() && connected(); });
+        Chain<Eio>(f, 33024u, [](Eio& d) { d.Reload(); }, [connected](Eio& d) { return d.IsOnline() && connected(); });
+        ToolBarToggle(f, 33049u, 156u);
+
+        // The buttons of the two bars run the commands for the active window.
+        const std::pair<const char*, std::uint32_t> linkButtons[] = {
+            {"Save", res::cmd::kFileSave}, {"Transfer", 32906u}, {"Write to PLC", 32910u}, {"Reload", 32911u},
+            {"Print", 57607u},           {"Print preview", 57609u}, {"Input data", 32900u}, {"Delete", 32901u},
+            {"LineIns", 32909u},         {"LineDel", 32902u},   {"Jump", 32908u}};
+        const std::pair<const char*, std::uint32_t> eioButtons[] = {{"Save", res::cmd::kFileSave},
+                                                                    {"Transfer", res::cmd::kFileTransferEio}};
+        auto fill = [f](std::uint32_t barId, auto& buttons) {
+            QToolBar* bar = f->GetToolBar(barId);
+            if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+                return;
+            QPointer<app::CMfrmKorveld> frame(f);
+            for (const auto& [name, id] : buttons)
+                bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
+                    if (frame)
+                        (void)frame->RunCommand(id);
+                });
+        };
+        fill(144u, linkButtons);
+        fill(156u, eioButtons);
+    });
 }
 
 void RegisterLinkTableOnlineOpeners()

@@ -693,7 +693,18 @@ TEST_F(OnlinePty, BaudChangeByModel)
         link_->SetRequestedBaud(c.asked);
         link_->OnConnect();
         ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
-                                         link_->StatusTimerRunning(); }, 60s));
+                                         link_->StatusTimerRunning(); }, 60s))
+            << "baud " << link_->RequestedBaud() << " connected " << link_->IsConnected() << " idle " << Idle()
+            << " timer " << link_->StatusTimerRunning() << " boxes " << ::testing::PrintToString(prompt_->ShownIds())
+            << " frames " << [&] {
+                   std::string t;
+                   for (const auto& e : plc_->Trace()) {
+                       char b[16];
+                       std::snprintf(b, sizeof b, "%02X/%d ", e.frame.empty() ? 0 : e.frame[0], e.answered ? 1 : 0);
+                       t += b;
+                   }
+                   return t;
+               }();
         EXPECT_EQ(comm::EtcComPort()->GetBaudRate(), c.result);
         ASSERT_FALSE(prompt_->Shown().empty());
         EXPECT_EQ(prompt_->Shown().at(0).text, c.box);

@@ -15,6 +15,8 @@
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -378,6 +381,43 @@ TEST_F(LadderMonitor, ClosingTheWindowWhileWatchingEndsItsCycleWithoutABox)
     EXPECT_LE(CountReads(plc_), reads + 1) << "at most the read already on its way";
     EXPECT_TRUE(prompt->ShownIds().empty()) << ::testing::PrintToString(prompt->ShownIds());
     EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+}
+
+// File > Transfer (Ctrl+T) of a file's ladder window: a modified program is
+// saved first, then the dialog is preset to send the saved .ksq; a save the
+// user declines opens no dialog.
+TEST_F(LadderMonitor, TransferIsPresetToTheWindowsSavedProgram)
+{
+    platform::ScopedScriptedPrompt prompt;
+    editor::EditorGlobals().offlineMonitor = 0;
+    int runs = 0, direction = -1, area = -1;
+    std::string path;
+    frame_->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        ++runs;
+        direction = dlg.Model().Direction();
+        area = dlg.Model().Area();
+        path = dlg.Model().Path();
+        return 2; // Cancel: nothing reported
+    };
+    editor::CDocLadder& ladder = doc_->Ladder();
+
+    ladder.SetModifiedFlag(true);
+    prompt->Answer(platform::kIdCancel); // the save question
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_T, Qt::ControlModifier);
+    PumpFor(50);
+    EXPECT_EQ(runs, 0) << "not saved: no Transfer dialog";
+    EXPECT_TRUE(ladder.IsModified());
+
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdNo); // no editor program beside it
+    QTest::keyClick(view_, Qt::Key_T, Qt::ControlModifier);
+    PumpFor(50);
+    ASSERT_EQ(runs, 1);
+    EXPECT_FALSE(ladder.IsModified());
+    EXPECT_EQ(direction, comm::kWinToPlc);
+    EXPECT_EQ(area, comm::kAreaNormal);
+    EXPECT_EQ(path, dir_ + "/monitor.ksq");
 }
 
 } // namespace

@@ -25,6 +25,9 @@
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
+#include "project/qt/ProjectCommands.h"
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,6 +38,9 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +213,16 @@ TEST_F(ProjectWindow, OpensAHandWrittenProjectAndItsMembers)
     QMdiSubWindow* active = app_->MainFrame()->MdiArea()->subWindowList().back();
     ASSERT_NE(active, nullptr);
     EXPECT_NE(qobject_cast<editor::qt::CViewLadder*>(active->widget()), nullptr);
+
+    // With the ladder editor open, File > Save still reaches the project
+    // when its window is the active one.
+    QMdiSubWindow* projectWindow = app_->MainFrame()->MdiArea()->subWindowList().front();
+    app_->MainFrame()->MdiArea()->setActiveSubWindow(projectWindow);
+    Pump();
+    doc->Project().SetModifiedFlag(true);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kFileSave));
+    EXPECT_FALSE(doc->Project().IsModified());
+    EXPECT_EQ(ReadBytes(t / "line1.kpj"), HandKpj());
 }
 
 TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
@@ -259,6 +275,219 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
     EXPECT_EQ(tree->Root()->childCount(), 2);
     EXPECT_EQ(doc->Project().RemovedFiles(), (std::vector<std::string>{t / "line2/Register data/d.kdt"}));
+}
+
+// The project manager tool bar: its buttons in order, shown when the window
+// is activated and hiding the other editors' bars, toggled from the View
+// menu's command and remembered; a button runs its command on the selection.
+TEST_F(ProjectWindow, ToolBarFollowsTheWindowAndRunsTheProjectCommands)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    app::CMfrmKorveld* f = app_->MainFrame();
+    f->ShowToolBar(139, true); // a register editor's bar left over
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    QToolBar* bar = f->GetToolBar(kProjectToolBar);
+    ASSERT_NE(bar, f->GetToolBar(0));
+    EXPECT_TRUE(f->IsToolBarVisible(kProjectToolBar));
+    EXPECT_FALSE(f->IsToolBarVisible(139));
+
+    std::vector<std::uint32_t> order;
+    for (QAction* a : bar->actions()) {
+        order.push_back(a->isSeparator() ? 0u : a->objectName().mid(13).toUInt());
+        if (!a->isSeparator())
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{cmd::kFileSave, 0, cmd::kFilePrint, cmd::kFilePrintPreview, 0,
+                                                 cmd::kAddToProject, cmd::kDeleteFromProject, 0, cmd::kEditComment,
+                                                 0, cmd::kStartEditor}));
+    QImage shot = f->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(std::string(KORVELD_TEST_OUT) + "/project_toolbar.png")));
+
+    // A click on the Delete button asks about the selected file (Cancel).
+    tree->setCurrentItem(tree->Root()->child(1)->child(0));
+    auto* del = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions()[6]));
+    ASSERT_NE(del, nullptr);
+    prompt->Answer(platform::kIdCancel);
+    const QPoint mid = del->rect().center();
+    Mouse(del, QEvent::MouseButtonPress, mid);
+    Mouse(del, QEvent::MouseButtonRelease, mid);
+    Pump();
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "d.kdtDelete from project. OK?");
+    EXPECT_EQ(doc->Project().GetProjectArray().size(), 3u);
+    // On the root the file commands are off and do nothing.
+    prompt->Clear();
+    tree->setCurrentItem(tree->Root());
+    EXPECT_FALSE(f->RunCommand(cmd::kDeleteFromProject) && !prompt->Shown().empty());
+    EXPECT_TRUE(prompt->Shown().empty());
+    auto [run, update] = f->Handler(cmd::kStartEditor);
+    ASSERT_TRUE(update);
+    EXPECT_FALSE(update().enabled);
+    EXPECT_FALSE(bar->actions()[6]->isEnabled()) << "the Delete button follows the selection";
+    EXPECT_TRUE(bar->actions()[5]->isEnabled());
+
+    // View > Tool bar > Project manager hides it and remembers that; a later
+    // activation leaves it hidden; the second toggle brings it back.
+    auto [toggle, check] = f->Handler(cmd::kViewToolBarProject);
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check().checked.value_or(false));
+    ASSERT_TRUE(f->RunCommand(cmd::kViewToolBarProject));
+    EXPECT_FALSE(f->IsToolBarVisible(kProjectToolBar));
+    EXPECT_EQ(f->ToolBarWanted(kProjectToolBar), 0);
+    EXPECT_FALSE(check().checked.value_or(true));
+    auto* other = dynamic_cast<CProjectDocument*>(app_->OpenNew(*[&] {
+        for (const auto& tp : app_->Templates())
+            if (tp.resourceId == 132)
+                return &tp;
+        return static_cast<const app::CDocTemplate*>(nullptr);
+    }()));
+    ASSERT_NE(other, nullptr);
+    Show(other);
+    EXPECT_FALSE(f->IsToolBarVisible(kProjectToolBar));
+    ASSERT_TRUE(f->RunCommand(cmd::kViewToolBarProject));
+    EXPECT_TRUE(f->IsToolBarVisible(kProjectToolBar));
+    EXPECT_EQ(f->ToolBarWanted(kProjectToolBar), 1);
+
+    // Focus that moves into the bar hides it and forgets it.
+    other->Tree()->setFocus();
+    Pump();
+    auto* save = bar->widgetForAction(bar->actions()[0]);
+    save->setFocusPolicy(Qt::StrongFocus);
+    save->setFocus();
+    Pump();
+    EXPECT_FALSE(f->IsToolBarVisible(kProjectToolBar));
+    EXPECT_EQ(f->ToolBarWanted(kProjectToolBar), 0);
+    f->ToolBarWanted(kProjectToolBar) = 1;
+}
+
+// The pane's hint: the pointer over the comment box puts it on status pane 0,
+// elsewhere the pane shows its idle text.
+TEST_F(ProjectWindow, CommentBoxHintGoesToTheFirstStatusPane)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    const std::string idle = f->GetStatusText(0);
+    ClickItem(tree, tree->Root()->child(2)->child(0), false);
+    CViewProjectManager* pane = doc->Pane();
+    pane->viewport()->repaint();
+    const QRect box = pane->CommentBox();
+    ASSERT_TRUE(box.isValid());
+    auto move = [pane](QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), pane->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pane->viewport(), &e);
+    };
+    move(box.center());
+    EXPECT_EQ(f->GetStatusText(0), "Double-click to start file comment editor");
+    EXPECT_TRUE(pane->statusTip().isEmpty());
+    move(box.topLeft()); // the frame itself counts
+    EXPECT_EQ(f->GetStatusText(0), "Double-click to start file comment editor");
+    move(QPoint(2, 2));
+    EXPECT_EQ(f->GetStatusText(0), idle);
+    // Over the root the pane leaves the status bar alone.
+    move(box.center());
+    tree->setCurrentItem(tree->Root());
+    Pump();
+    move(QPoint(2, 2));
+    EXPECT_EQ(f->GetStatusText(0), "Double-click to start file comment editor");
+}
+
+// The tree's own pictures: a pair per file kind and per folder state, none
+// of them the style's; the selected picture differs from the normal one.
+TEST_F(ProjectWindow, TreeShowsItsOwnPicturesByFolderAndKind)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    auto image = [](const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
+        return icon.pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QTreeWidgetItem* root = tree->Root();
+    const QImage open = image(root->icon(0));
+    EXPECT_EQ(open, image(root->child(0)->icon(0))) << "an expanded folder shows the open folder";
+    EXPECT_NE(open, image(tree->style()->standardIcon(QStyle::SP_DirOpenIcon)));
+    root->child(0)->setExpanded(false);
+    Pump();
+    const QImage closed = image(root->child(0)->icon(0));
+    EXPECT_NE(closed, open);
+    EXPECT_NE(closed, image(tree->style()->standardIcon(QStyle::SP_DirClosedIcon)));
+    const QImage ksq = image(root->child(0)->child(0)->icon(0));
+    const QImage kdt = image(root->child(1)->child(0)->icon(0));
+    const QImage kcm = image(root->child(2)->child(0)->icon(0));
+    EXPECT_NE(ksq, kdt);
+    EXPECT_NE(kdt, kcm);
+    EXPECT_NE(ksq, kcm);
+    EXPECT_NE(ksq, image(tree->style()->standardIcon(QStyle::SP_FileIcon)));
+    EXPECT_NE(ksq, image(root->child(0)->child(0)->icon(0), QIcon::Selected));
+    root->child(0)->setExpanded(true);
+    ClickItem(tree, root->child(0)->child(0), false);
+    QImage shot = app_->MainFrame()->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(std::string(KORVELD_TEST_OUT) + "/project_pictures.png")));
+}
+
+// File > Export to memory card of a project: the folder chooser comes with
+// its title; cancelled there, nothing is asked, copied or remembered.
+TEST_F(ProjectWindow, ExportStopsAtTheChooserOrAsksForThePlcFolderAtTheCardsRoot)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    app::CFolderBrowse::SetChooser({});
+    app::MemoryCardFolder().clear();
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    Show(doc);
+    QString title;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seen = true;
+        title = dlg->windowTitle();
+        SendKey(dlg, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kExportToMemoryCard));
+    Pump();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(title, QStringLiteral("Please select memory card drive."));
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_TRUE(app::MemoryCardFolder().empty());
+
+    // A folder deep inside a card: the PLC folder is asked for at the root
+    // of that file system, not inside the chosen folder (procfs stands in
+    // for the card; No there ends the export without a copy).
+    app::CFolderBrowse::SetChooser(
+        [](QWidget*, const std::string&, const std::string&) { return std::string("/proc/self/fd"); });
+    prompt->Answer(platform::kIdNo);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kExportToMemoryCard));
+    app::CFolderBrowse::SetChooser({});
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645});
+    EXPECT_EQ(app::MemoryCardFolder(), "/proc");
+    app::MemoryCardFolder().clear();
 }
 
 // The file list as a PDF: A4 at 300 dots an inch is 2480 x 3508 dots and a

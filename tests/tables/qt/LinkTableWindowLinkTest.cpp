@@ -17,6 +17,7 @@
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CCommThread.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "editor/qt/CCfrmLadder.h"
@@ -412,9 +413,77 @@ TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
     }
 }
 
+TEST_F(TableWindows, TransferFromBothWindowsIsPresetForOnlineAndFile)
+{
+    CMfrmKorveld* frame = StartConnected();
+    ASSERT_NE(frame, nullptr);
+    platform::ScopedScriptedPrompt prompt;
+    struct Seen {
+        int runs = 0, direction = -1, area = -1;
+        std::string path;
+    } seen;
+    frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        seen = {seen.runs + 1, dlg.Model().Direction(), dlg.Model().Area(), dlg.Model().Path()};
+        return 2; // Cancel: nothing reported
+    };
+    const std::string klk = configDir_ + "/plant.klk";
+    const std::string eio = configDir_ + "/plant.eio";
+    {
+        std::ofstream(klk, std::ios::binary) << std::string(33792, '\0');
+        std::ofstream(eio, std::ios::binary) << "IO\r\nXY\r\n";
+    }
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> open;
+        bool key; // Ctrl+T on the view, else the command id through the frame
+        int direction;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"online link table", [&]() -> QWidget* { return OpenOnlineLinkTable(*frame)->View(); }, true,
+         comm::kPlcToWin, ""},
+        {"link table file", [&]() -> QWidget* {
+             auto* d = dynamic_cast<CDocLinkTableEditor*>(app_->OpenFile(klk));
+             return d == nullptr ? nullptr : d->View();
+         }, true, comm::kWinToPlc, klk},
+        {"online extended I/O", [&]() -> QWidget* {
+             CDocExtendedIO* d = OpenOnlineExtendedIO(*frame);
+             const std::uint8_t bytes[16] = {};
+             d->SetOnlineData(bytes);
+             return frame->MdiArea()->activeSubWindow()->widget();
+         }, false, comm::kPlcToWin, ""},
+        {"extended I/O file", [&]() -> QWidget* {
+             return app_->OpenFile(eio) == nullptr ? nullptr : frame->MdiArea()->activeSubWindow()->widget();
+         }, true, comm::kWinToPlc, eio},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* view = c.open();
+        ASSERT_NE(view, nullptr);
+        Pump(50);
+        view->setFocus();
+        const int before = seen.runs;
+        if (c.key)
+            Key(view, Qt::Key_T, Qt::ControlModifier);
+        else
+            EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransferEio));
+        EXPECT_EQ(seen.runs, before + 1);
+        EXPECT_EQ(seen.direction, c.direction);
+        EXPECT_EQ(seen.area, comm::kAreaNormal);
+        EXPECT_EQ(seen.path, c.path);
+    }
+    EXPECT_TRUE(prompt->Shown().empty()) << "nothing modified, nothing asked";
+
+    // Not connected: the link table's transfer does not start.
+    (void)frame->GetPlcPort()->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsCommandEnabled(1, 1, 0); }, 5000));
+    auto* online = OpenOnlineLinkTable(*frame);
+    Pump(50);
+    const int before = seen.runs;
+    Key(online->View(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(seen.runs, before);
+    frame->TransferHost().runTransferDialog = {};
+}
+
 } // namespace
 } // namespace korveld::tables::qt
-
-// Fontconfig keeps its caches for the life of the process. Weak: another
-// window test of this folder may name the same suppression.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -24,6 +24,7 @@
 #include "tables/RegisterImage.h"
 #include "tables/RegisterPrint.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDlgChangeData.h"
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tools/fakeplc/FakePlc.h"
@@ -39,6 +40,8 @@
 #include <QToolBar>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -324,6 +327,80 @@ TEST_P(OnlineRegister, TransferIsPresetForTheOnlineAndTheOfflineWindow)
     EXPECT_EQ(seen.path, path);
     EXPECT_TRUE(prompt->Shown().empty());
     frame_->TransferHost().runTransferDialog = {};
+}
+
+std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
+{
+    std::vector<Bytes> out;
+    for (const auto& e : plc.Trace())
+        if (!e.frame.empty() && e.frame[0] == command)
+            out.push_back(e.frame);
+    return out;
+}
+
+TEST_P(OnlineRegister, SetResetAndChangeDataWriteTheControllerAndProtectedWordsSendNothing)
+{
+    platform::ScopedScriptedPrompt prompt;
+    app::Settings().CheckForceSetReset = 0;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 2; }));
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, mods);
+        QCoreApplication::sendEvent(view, &press);
+    };
+
+    // Bit 15 of D000 (column 0): bit 7 of byte 0 in area 0.
+    view->SetCursor(0, 0);
+    plc_.ClearTrace();
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_TRUE(view->HasWriteRequest());
+    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    auto sets = FramesOf(plc_, 0x07);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0], (Bytes{0x07, 0x00, 0x04, 0x00, 0x00, 0x78, 0x00}));
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0, 1), Bytes{0x80});
+    EXPECT_EQ(frame_->GetStatusText(0), "Changed set/reset.");
+
+    // dcW of D001 = 1234H: two bytes at 2 and 3.
+    CDlgChangeData::Runner() = [](CDlgChangeData& dlg) {
+        dlg.Edit()->setText(QStringLiteral("4660"));
+        dlg.accept();
+        return dlg.result();
+    };
+    view->SetCursor(18, 1);
+    plc_.ClearTrace();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    auto writes = FramesOf(plc_, 0x06);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], (Bytes{0x06, 0x00, 0x07, 0x00, 0x02, 0x12, 0x00, 0x03, 0x34, 0x00}));
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 2, 2), (Bytes{0x12, 0x34}));
+
+    // The protected words: no command enabled, nothing sent by any path.
+    plc_.ClearTrace();
+    for (const int word : {0x31FE / 2, 0x3440 / 2, 0x347E / 2}) {
+        for (const int column : {3, 12, 16, 18}) {
+            view->SetCursor(column, word);
+            EXPECT_FALSE(view->CanSetReset()) << word;
+            EXPECT_FALSE(view->CanChangeData()) << word;
+            key(Qt::Key_Insert, Qt::ShiftModifier);
+            key(Qt::Key_Delete, Qt::ShiftModifier);
+            key(Qt::Key_Space);
+            key(Qt::Key_Return);
+            view->OnEditSet();
+            view->OnEditReset();
+            view->OnEditChangeData();
+            for (std::uint32_t id : {32826u, 32827u, 32828u, 32829u})
+                (void)frame_->RunCommand(id);
+            EXPECT_FALSE(view->HasWriteRequest());
+        }
+    }
+    (void)PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(FramesOf(plc_, 0x07).empty());
+    EXPECT_TRUE(FramesOf(plc_, 0x06).empty());
+    EXPECT_TRUE(prompt->Shown().empty());
+    CDlgChangeData::Runner() = {};
 }
 
 // Online, File > Print reads the print range through the Transfer dialog and

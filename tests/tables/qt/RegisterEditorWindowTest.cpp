@@ -13,6 +13,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDlgChangeData.h"
 #include "tables/qt/CDlgRegisterJump.h"
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
@@ -23,7 +24,9 @@
 #include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QToolBar>
@@ -386,6 +389,90 @@ TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)
     Pump();
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 0);
     EXPECT_EQ(ReadAll(saved), HandFile());
+}
+
+
+TEST_F(RegisterWindow, OfflineEditingChangesTheImageAndLeavesProtectedWordsAlone)
+{
+    CDocRegisterEditor* doc = Open(Write("edit.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    QWidget* vp = view->viewport();
+    const int cw = view->CharWidth();
+    const int lh = view->LineHeight();
+    int dialogs = 0;
+    CDlgChangeData::Runner() = [&](CDlgChangeData& dlg) {
+        ++dialogs;
+        dlg.Edit()->setText(QStringLiteral("18"));
+        dlg.accept();
+        return dlg.result();
+    };
+    // dcH of D000 with 18: only byte 0.
+    view->SetCursor(16, 0);
+    SendKey(view, Qt::Key_Return);
+    EXPECT_EQ(doc->Image()[0], 18);
+    EXPECT_EQ(doc->Image()[1], 0x34);
+    EXPECT_TRUE(doc->IsModified());
+    // A double click on bit 0 of D002 sets it; Set on a bit already 1 changes nothing.
+    const QPoint bit0(5 * cw + 2 * cw * 15 + cw, lh * 3 + 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(bit0), vp->mapToGlobal(QPointF(bit0)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(bit0), vp->mapToGlobal(QPointF(bit0)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &dbl);
+    EXPECT_EQ(view->CursorRow(), 2);
+    EXPECT_EQ(doc->Image()[5], 0x01);
+    doc->SetModifiedFlag(false);
+    SendKey(view, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_FALSE(doc->IsModified());
+
+    // The reserved word of row A10 (0x31FE) in the signed view and in the bit view.
+    const RegisterImage before = doc->Image();
+    KindButton("Signed decimal")->trigger();
+    view->SetCursor(7, 0x31F0 / 16);
+    EXPECT_FALSE(view->CanChangeData());
+    SendKey(view, Qt::Key_Return);
+    KindButton("Bit")->trigger();
+    view->SetCursor(4, 0x31FE / 2);
+    EXPECT_FALSE(view->CanSetReset());
+    SendKey(view, Qt::Key_Space);
+    SendKey(view, Qt::Key_Insert, Qt::ShiftModifier);
+    view->SetCursor(18, 0x3440 / 2);
+    view->OnEditChangeData();
+    EXPECT_EQ(dialogs, 1) << "no dialog on a protected word";
+
+    // The pop-up: on a bit column of an open word Set, Reset and Set/Reset;
+    // on the reserved word nothing; Transfer greyed without a connection.
+    auto popUp = [&](QPoint at) {
+        std::vector<std::pair<std::string, bool>> items;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        items.emplace_back(a->text().section(QLatin1Char('\t'), 0, 0).toStdString(), a->isEnabled());
+                menu->close();
+            }
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, vp->mapToGlobal(at));
+        QCoreApplication::sendEvent(vp, &e);
+        return items;
+    };
+    view->ScrollToRow(0);
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(popUp(QPoint(5 * cw + 2 * cw * 2 + cw, lh * 2 + 2)),
+              (Items{{"&Set", true}, {"&Reset", true}, {"Set/Reset", true}, {"&Change data...", false},
+                     {"&Transfer...", false}}));
+    EXPECT_EQ(view->CursorRow(), 1);
+    EXPECT_EQ(view->CursorColumn(), 2);
+    view->ScrollToRow(0x31FE / 2);
+    EXPECT_EQ(popUp(QPoint(5 * cw + 2 * cw * 2 + cw, lh * 1 + 2)),
+              (Items{{"&Set", false}, {"&Reset", false}, {"Set/Reset", false}, {"&Change data...", false},
+                     {"&Transfer...", false}}));
+    EXPECT_EQ(view->CursorRow(), 0x31FE / 2);
+    EXPECT_EQ(doc->Image(), before);
+    EXPECT_FALSE(doc->IsModified());
+    CDlgChangeData::Runner() = {};
 }
 
 } // namespace

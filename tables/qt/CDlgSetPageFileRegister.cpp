@@ -1,0 +1,134 @@
+#include "tables/qt/CDlgSetPageFileRegister.h"
+
+#include "platform/Prompt.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace korveld::tables::qt {
+
+namespace {
+constexpr std::uint32_t kMarginRangeText = 65427;
+}
+
+CDlgSetPageFileRegister::CDlgSetPageFileRegister(const plcdef::PrintSettings& page,
+                                                 const FileRegisterPrintRange& range, QWidget* parent)
+    : QDialog(parent), page_(page), range_(range)
+{
+    setWindowTitle(QStringLiteral("Set page"));
+    auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+    auto* form = new QFormLayout(marginBox);
+    const char* labels[] = {"Left (&L):", "Right (&R):", "Top (&T):", "Bottom (&B):"};
+    const int values[] = {page.marginLeft, page.marginRight, page.marginTop, page.marginBottom};
+    for (int i = 0; i < 4; ++i) {
+        margins[static_cast<std::size_t>(i)] = new QLineEdit(QString::number(values[i]), marginBox);
+        auto* row = new QHBoxLayout;
+        row->addWidget(margins[static_cast<std::size_t>(i)]);
+        row->addWidget(new QLabel(QStringLiteral("mm"), marginBox));
+        form->addRow(QString::fromLatin1(labels[i]), row);
+    }
+    fileName = new QCheckBox(QStringLiteral("Print file name (&N)"), this);
+    fileName->setChecked(page.printFileName);
+    pageNumber = new QCheckBox(QStringLiteral("Print page number (&P)"), this);
+    pageNumber->setChecked(page.printPageNumber);
+
+    auto* bankBox = new QGroupBox(QStringLiteral("Specify bank"), this);
+    all = new QRadioButton(QStringLiteral("All banks (&A)"), bankBox);
+    specify = new QRadioButton(QStringLiteral("Specify bank (&S):"), bankBox);
+    fromEdit = new QLineEdit(QString::fromStdString(range.from), bankBox);
+    toEdit = new QLineEdit(QString::fromStdString(range.to), bankBox);
+    auto* bl = new QVBoxLayout(bankBox);
+    bl->addWidget(all);
+    bl->addWidget(specify);
+    auto* ft = new QHBoxLayout;
+    ft->addWidget(new QLabel(QStringLiteral("From"), bankBox));
+    ft->addWidget(fromEdit);
+    ft->addWidget(new QLabel(QStringLiteral("To"), bankBox));
+    ft->addWidget(toEdit);
+    bl->addLayout(ft);
+    auto enable = [this](bool on) {
+        fromEdit->setEnabled(on);
+        toEdit->setEnabled(on);
+    };
+    (range.choice == 1 ? specify : all)->setChecked(true);
+    enable(range.choice == 1);
+    connect(all, &QRadioButton::clicked, this, [enable] { enable(false); });
+    connect(specify, &QRadioButton::clicked, this, [enable] { enable(true); });
+
+    auto* printer = new QLabel(QStringLiteral("Printer name: ") + QPrinterInfo::defaultPrinterName(), this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* preview = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
+    connect(preview, &QPushButton::clicked, this, &CDlgSetPageFileRegister::OnPrintPreview);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSetPageFileRegister::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgSetPageFileRegister::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(marginBox);
+    layout->addWidget(fileName);
+    layout->addWidget(pageNumber);
+    layout->addWidget(bankBox);
+    layout->addWidget(printer);
+    layout->addWidget(buttons);
+}
+
+std::function<int(CDlgSetPageFileRegister&)>& CDlgSetPageFileRegister::Runner()
+{
+    static std::function<int(CDlgSetPageFileRegister&)> runner;
+    return runner;
+}
+
+int CDlgSetPageFileRegister::Run() { return Runner() ? Runner()(*this) : exec(); }
+
+bool CDlgSetPageFileRegister::Exchange()
+{
+    // Bottom, top, left, right: the order the values are taken in.
+    int* targets[] = {&page_.marginBottom, &page_.marginTop, &page_.marginLeft, &page_.marginRight};
+    const int edits[] = {3, 2, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* e = margins[static_cast<std::size_t>(edits[i])];
+        bool ok = false;
+        const int v = e->text().trimmed().toInt(&ok);
+        if (!ok || v < 5 || v > 50) {
+            platform::ShowMessage(kMarginRangeText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            e->setFocus();
+            e->selectAll();
+            return false;
+        }
+        *targets[i] = v;
+    }
+    page_.printFileName = fileName->isChecked();
+    page_.printPageNumber = pageNumber->isChecked();
+    range_.choice = specify->isChecked() ? 1 : 0;
+    range_.from = fromEdit->text().toStdString();
+    range_.to = toEdit->text().toStdString();
+    banks_ = CheckBankRange(range_.choice, range_.from, range_.to);
+    if (!banks_.ok) {
+        platform::ShowMessage(banks_.message, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        (banks_.fromAtFault ? fromEdit : toEdit)->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void CDlgSetPageFileRegister::accept()
+{
+    if (Exchange())
+        done(QDialog::Accepted);
+}
+
+void CDlgSetPageFileRegister::OnPrintPreview()
+{
+    if (Exchange())
+        done(kSetPageFileRegisterPreview);
+}
+
+} // namespace korveld::tables::qt

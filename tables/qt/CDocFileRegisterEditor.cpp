@@ -1,0 +1,182 @@
+#include "tables/qt/CDocFileRegisterEditor.h"
+
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
+#include "platform/Prompt.h"
+#include "platform/SafeFileWrite.h"
+#include "res/StringTable.h"
+#include "tables/qt/CViewFileRegisterEditor.h"
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <fstream>
+#include <vector>
+
+namespace korveld::tables::qt {
+
+namespace {
+constexpr std::uint32_t kSaveChangeQuestion = 65421;
+constexpr std::uint32_t kSaveFailed = 65422;
+constexpr std::uint32_t kReadFailed = 65423;
+constexpr std::uint32_t kMsgStartMonitoring = 0x1402;
+} // namespace
+
+CDocFileRegisterEditor::CDocFileRegisterEditor() : own_(std::make_unique<FileRegisterImage>()), image_(own_.get())
+{
+    own_->fill(0);
+}
+
+CDocFileRegisterEditor::~CDocFileRegisterEditor()
+{
+    if (app::Online().fileRegisterDoc == this)
+        app::Online().fileRegisterDoc = nullptr;
+}
+
+std::function<std::optional<std::string>(const std::string&)>& CDocFileRegisterEditor::SaveAsDialog()
+{
+    static std::function<std::optional<std::string>(const std::string&)> dialog;
+    return dialog;
+}
+
+bool CDocFileRegisterEditor::OnOpenDocument(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(kFileRegisterBytes);
+    if (in)
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in && !in.eof()) {
+        platform::ShowMessage(kReadFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    (void)LoadFileRegisterData(*image_, bytes);
+    new_ = false;
+    modified_ = false;
+    SetPathName(path, true);
+    return true;
+}
+
+QWidget* CDocFileRegisterEditor::CreateView(QWidget* parent)
+{
+    auto* v = new CViewFileRegisterEditor(*this, parent);
+    view_ = v;
+    return v;
+}
+
+app::ICancelableView* CDocFileRegisterEditor::CancelableView() { return view_.data(); }
+
+void CDocFileRegisterEditor::SetOnline(bool keepData)
+{
+    if (online_ && !keepData)
+        return;
+    online_ = true;
+    if (!keepData) {
+        image_ = &GlobalFileRegisterImage();
+        own_.reset();
+    }
+    StartMonitoring();
+}
+
+void CDocFileRegisterEditor::StartMonitoring()
+{
+    if (view_)
+        (void)platform::PostMessage(view_->Target(), kMsgStartMonitoring, 0, 0);
+}
+
+bool CDocFileRegisterEditor::IsReadIdle() const { return view_ && view_->IsReadIdle(); }
+
+bool CDocFileRegisterEditor::SaveTo(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = EncodeFileRegisterData(*image_);
+    if (!platform::WriteFileReplacing(path, bytes)) {
+        platform::ShowMessage(kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        return false;
+    }
+    new_ = false;
+    modified_ = false;
+    return true;
+}
+
+bool CDocFileRegisterEditor::OnFileSave()
+{
+    if (online_)
+        return false;
+    if (Path().empty())
+        return OnFileSaveAs();
+    return SaveTo(Path());
+}
+
+bool CDocFileRegisterEditor::OnFileSaveAs()
+{
+    if (online_)
+        return false;
+    std::string proposed = Path().empty() ? Title() + ".kfr" : Path();
+    if (const auto slash = proposed.find_last_of("\\/"); slash != std::string::npos)
+        proposed = proposed.substr(slash + 1);
+    std::optional<std::string> chosen;
+    if (SaveAsDialog()) {
+        chosen = SaveAsDialog()(proposed);
+    } else {
+        QFileDialog dlg(nullptr, QString(), QString::fromStdString(proposed),
+                        QStringLiteral("File register data (*.kfr)"));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.selectFile(QString::fromStdString(proposed));
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            chosen = dlg.selectedFiles().front().toStdString();
+    }
+    if (!chosen || chosen->empty())
+        return false;
+    // A failed save keeps the old path and the modified flag.
+    if (!SaveTo(*chosen))
+        return false;
+    SetPathName(*chosen, true);
+    const auto slash = chosen->find_last_of("\\/");
+    SetTitle(slash == std::string::npos ? *chosen : chosen->substr(slash + 1));
+    if (view_)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
+            sub->setWindowTitle(QString::fromStdString(Title()));
+    return true;
+}
+
+bool CDocFileRegisterEditor::OnFileExportToMemoryCard()
+{
+    if (online_)
+        return false;
+    bool marked = false;
+    if (new_ && !modified_) {
+        modified_ = true;
+        marked = true;
+    }
+    if (modified_) {
+        (void)SaveModified();
+        if (modified_) {
+            if (marked)
+                modified_ = false;
+            return false;
+        }
+    }
+    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
+        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
+        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+        if (r != 1)
+            return std::nullopt;
+        return browse.GetPath(true);
+    });
+}
+
+bool CDocFileRegisterEditor::SaveModified()
+{
+    if (!modified_ || online_)
+        return true;
+    const std::string name = Path().empty() ? Title() : Path();
+    const int answer = platform::ShowText(name + std::string(res::LoadString(kSaveChangeQuestion)),
+                                          platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
+                                          kSaveChangeQuestion, platform::kIdCancel);
+    if (answer == platform::kIdYes)
+        return OnFileSave();
+    if (answer == platform::kIdNo)
+        return true;
+    return false;
+}
+
+} // namespace korveld::tables::qt

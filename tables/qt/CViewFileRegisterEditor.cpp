@@ -1,0 +1,819 @@
+#include "tables/qt/CViewFileRegisterEditor.h"
+
+#include "app/link/RequestWait.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/AppSettings.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "comm/qt/CDlgTransferWindow.h"
+#include "platform/Prompt.h"
+#include "plcdef/PrintPageHeader.h"
+#include "tables/FileRegisterPrint.h"
+#include "tables/qt/CDlgChangeData.h"
+#include "tables/qt/CDlgFileRegisterJump.h"
+#include "tables/qt/CDlgSetPageFileRegister.h"
+#include "tables/qt/FileRegisterPrinter.h"
+#include "tables/qt/CDocFileRegisterEditor.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdio>
+
+namespace korveld::tables::qt {
+
+namespace {
+constexpr std::uint32_t kMsgStartMonitoring = 0x1402;
+constexpr std::uint8_t kMemoryAreaFileRegister = 4;
+constexpr std::uint32_t kForceSetQuestion = 65240;
+constexpr std::uint32_t kForceResetQuestion = 65241;
+constexpr std::uint32_t kSetResetFailedStatus = 65428;
+constexpr std::uint32_t kSetResetFailedBox = 65429;
+constexpr std::uint32_t kSetResetDone = 65430;
+constexpr std::uint32_t kChangeFailedStatus = 65245;
+constexpr std::uint32_t kChangeFailedBox = 65246;
+constexpr std::uint32_t kChangeDone = 65247;
+constexpr std::uint32_t kToolBar = 146;
+constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 139, 141, 142, 144, 147, 149,
+                                            151, 152, 153, 154, 155, 156, 157};
+} // namespace
+
+CViewFileRegisterEditor::CViewFileRegisterEditor(CDocFileRegisterEditor& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
+{
+    setFocusPolicy(Qt::StrongFocus);
+    QFont font(QString::fromStdString(app::Settings().FontName));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
+    setFont(font);
+    viewport()->setFont(font);
+    const QFontMetrics fm(font);
+    cw_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
+    lineHeight_ = std::max(1, fm.height());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const FileRegisterPrintRange& range = GetFileRegisterPrintRange();
+    const BankRangeCheck banks = CheckBankRange(range.choice, range.from, range.to);
+    if (banks.ok)
+        SetPrintBanks(banks.fromBank, banks.toBank);
+    RecalcLayout();
+}
+
+void CViewFileRegisterEditor::SetPrintBanks(int fromBank, int toBank)
+{
+    printFrom_ = std::clamp(fromBank, 0, kFileRegisterBanks - 1);
+    printTo_ = std::clamp(toBank, printFrom_, kFileRegisterBanks - 1);
+}
+
+void CViewFileRegisterEditor::OnFilePrint()
+{
+    FileRegisterPrintJob job{nullptr, doc_.Title(), printFrom_, printTo_};
+    if (doc_.IsOnline()) {
+        auto* f = MainFrame();
+        if (f == nullptr)
+            return;
+        const FileRegisterPrintRange& range = GetFileRegisterPrintRange();
+        app::CFrameTransferHost& host = f->TransferHost();
+        comm::CDlgTransferWindow dlg(f, host);
+        dlg.Model().SetFileRegisterPrintRange(range.choice == 0 ? "0" : range.from,
+                                              range.choice == 0 ? "255" : range.to);
+        const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+        if (code == 2)
+            return;
+        const auto read = dlg.Model().GetFileRegisterImage();
+        if (code != 0 || read.size() < kFileRegisterBytes) {
+            f->SetStatusText(0, 64716);
+            platform::ShowMessage(64780, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+            return;
+        }
+        auto image = std::make_shared<FileRegisterImage>();
+        std::copy_n(read.begin(), kFileRegisterBytes, image->begin());
+        job.image = image;
+    } else {
+        job.image = std::make_shared<FileRegisterImage>(doc_.Image());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    (void)PrintFileRegisters(printer, job);
+}
+
+void CViewFileRegisterEditor::OnFilePrintPreview()
+{
+    // The preview repaints as often as it likes; it shows what was there
+    // when it opened.
+    const FileRegisterPrintJob job{std::make_shared<FileRegisterImage>(doc_.Image()), doc_.Title(), printFrom_,
+                                   printTo_};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+            [&job](QPrinter* p) { (void)PrintFileRegisters(*p, job); });
+    dlg.exec();
+}
+
+void CViewFileRegisterEditor::OnFileSetPage()
+{
+    CDlgSetPageFileRegister dlg(plcdef::GetPrintSettings(), GetFileRegisterPrintRange(), this);
+    const int code = dlg.Run();
+    if (code != QDialog::Accepted && code != kSetPageFileRegisterPreview)
+        return;
+    plcdef::GetPrintSettings() = dlg.Page();
+    GetFileRegisterPrintRange() = dlg.Range();
+    SetPrintBanks(dlg.Banks().fromBank, dlg.Banks().toBank);
+    if (code == kSetPageFileRegisterPreview)
+        OnFilePrintPreview();
+}
+
+void CViewFileRegisterEditor::OnEditJump()
+{
+    char bank[8];
+    std::snprintf(bank, sizeof bank, "%03d", cursorRow_ / kWordsPerBank);
+    const std::string label = FormatFileRegisterLabel(cursorRow_);
+    CDlgFileRegisterJump dlg(bank, label.substr(label.size() - 2), this);
+    if (dlg.Run() != QDialog::Accepted)
+        return;
+    SetCursor(0, dlg.Row());
+    ScrollToRow(cursorRow_);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+CViewFileRegisterEditor::~CViewFileRegisterEditor()
+{
+    // A request still running keeps itself alive; its reply finds no target.
+    if (request_)
+        (void)request_->Cancel();
+    if (write_)
+        (void)write_->Cancel();
+}
+
+app::CMfrmKorveld* CViewFileRegisterEditor::MainFrame() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+bool CViewFileRegisterEditor::IsConnected() const
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return false;
+    auto port = f->GetPlcPort();
+    return port && port->IsConnected();
+}
+
+bool CViewFileRegisterEditor::OnlineCheck() const
+{
+    auto* f = MainFrame();
+    return f != nullptr && f->IsCommandEnabled(2, 1, 0);
+}
+
+int CViewFileRegisterEditor::FirstRow() const { return verticalScrollBar()->value(); }
+
+void CViewFileRegisterEditor::RecalcLayout()
+{
+    rowsPerPage_ = viewport()->height() / lineHeight_ - 1;
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, std::max(0, kFileRegisterWords - std::max(rowsPerPage_, 1)));
+    v->setPageStep(std::max(rowsPerPage_, 1));
+    v->setSingleStep(1);
+    QScrollBar* h = horizontalScrollBar();
+    const int width = 64 * cw_ - cw_ / 2;
+    h->setRange(0, std::max(0, width - viewport()->width()));
+    h->setPageStep(std::max(1, viewport()->width()));
+    h->setSingleStep(cw_);
+}
+
+void CViewFileRegisterEditor::SetCursor(int column, int row)
+{
+    cursorColumn_ = std::clamp(column, 0, kFileRegisterColumns - 1);
+    cursorRow_ = std::clamp(row, 0, kFileRegisterWords - 1);
+}
+
+void CViewFileRegisterEditor::ScrollToRow(int row) { verticalScrollBar()->setValue(row); }
+
+bool CViewFileRegisterEditor::IsCursorVisible() const
+{
+    const int first = FirstRow();
+    if (cursorRow_ < first || cursorRow_ >= first + rowsPerPage_)
+        return false;
+    const CellSpan s = FileRegisterColumnSpan(cursorColumn_, cw_);
+    const int hx = horizontalScrollBar()->value();
+    return s.left >= hx && s.right <= hx + viewport()->width();
+}
+
+void CViewFileRegisterEditor::ScrollToCursor(bool fullyLeft)
+{
+    const int first = FirstRow();
+    if (cursorRow_ < first)
+        ScrollToRow(cursorRow_);
+    else if (cursorRow_ >= first + rowsPerPage_)
+        ScrollToRow(std::max(0, cursorRow_ + 1 - rowsPerPage_));
+    QScrollBar* h = horizontalScrollBar();
+    if (fullyLeft) {
+        h->setValue(0);
+        return;
+    }
+    const CellSpan s = FileRegisterColumnSpan(cursorColumn_, cw_);
+    if (s.left < h->value())
+        h->setValue(s.left);
+    else if (s.right > h->value() + viewport()->width())
+        h->setValue(s.right - viewport()->width());
+}
+
+void CViewFileRegisterEditor::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), Qt::white);
+    p.setPen(Qt::black);
+    const QFontMetrics fm(font());
+    const int ascent = fm.ascent();
+    const int x0 = -horizontalScrollBar()->value();
+    const int first = FirstRow();
+    const int end = first + rowsPerPage_ + 1;
+    const FileRegisterImage& img = doc_.Image();
+    // One character a cell of cw pixels, so that the texts stay on the
+    // columns the hit test and the cursor use whatever the font's advance.
+    auto text = [&](int x, int y, const std::string& s) {
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] != ' ')
+                p.drawText(x + static_cast<int>(i) * cw_, y + ascent, QString(QLatin1Char(s[i])));
+    };
+    int y = 0;
+    const std::string head = FileRegisterHeaderText();
+    text(x0, y, head);
+    text(x0 + static_cast<int>(head.size()) * cw_ + cw_ / 2, y, "HEX");
+    y += lineHeight_;
+    int row = first;
+    for (; row < end && row < kFileRegisterWords; ++row, y += lineHeight_) {
+        const auto addr = static_cast<std::size_t>(row) * 2;
+        const std::uint8_t high = img[addr];
+        const std::uint8_t low = img[addr + 1];
+        const auto word = static_cast<std::uint16_t>((high << 8) | low);
+        text(x0 + cw_, y, FileRegisterRowLabel(row, row == first));
+        for (int c = 0; c < 16; ++c) {
+            const int cx = x0 + 8 * cw_ + 2 * cw_ * c;
+            if (row == cursorRow_ && c == cursorColumn_) {
+                QPolygon tri;
+                tri << QPoint(cx + 1, y + lineHeight_ / 4) << QPoint(cx + cw_ - 1, y + lineHeight_ / 2)
+                    << QPoint(cx + 1, y + 3 * lineHeight_ / 4);
+                p.setBrush(Qt::black);
+                p.drawPolygon(tri);
+            }
+            const QRect box(cx + cw_, y + lineHeight_ / 4, cw_ - 2, lineHeight_ / 2);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box);
+            if ((word >> (15 - c)) & 1)
+                p.fillRect(box, Qt::black);
+        }
+        text(x0 + 40 * cw_, y, FileRegisterRowValues(high, low));
+        if (row == cursorRow_ && cursorColumn_ >= kColumnDcH) {
+            const CellSpan s = FileRegisterColumnSpan(cursorColumn_, cw_);
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.fillRect(x0 + s.left, y, s.right - s.left, lineHeight_, Qt::white);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+    }
+    if (row >= kFileRegisterWords)
+        text(x0, y, std::string(kFileRegisterRowChars, ' '));
+}
+
+void CViewFileRegisterEditor::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    RecalcLayout();
+}
+
+void CViewFileRegisterEditor::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CViewFileRegisterEditor::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (!firstUpdate_)
+        return;
+    firstUpdate_ = false;
+    // The frame only shrinks: to 66 characters and at most 1200 pixels of rows.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
+        const QSize client = viewport()->size();
+        const int w = std::min(66 * cw_, client.width());
+        const int h = std::min(1200, client.height());
+        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
+    }
+    RecalcLayout();
+    SetCursor(0, 0);
+    if (auto* f = MainFrame()) {
+        request_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagFileRegisterRead, counter_);
+        connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            OnActivateView(w != nullptr && w->widget() == this);
+        });
+        InstallToolBar();
+        if (doc_.IsOnline() && !reading_)
+            doc_.SetOnline(true);
+        OnActivateView(true);
+    }
+}
+
+bool CViewFileRegisterEditor::MoveCursorTo(QPoint at)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
+    const int column = FileRegisterHitTest(at.x() + horizontalScrollBar()->value(), cw_);
+    if (column < 0 || at.y() <= lineHeight_)
+        return false;
+    SetCursor(column, (at.y() - lineHeight_) / lineHeight_ + FirstRow());
+    if (!IsCursorVisible())
+        ScrollToCursor(false);
+    viewport()->update();
+    return true;
+}
+
+void CViewFileRegisterEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = (mods & Qt::ControlModifier) != 0;
+    const bool shift = (mods & Qt::ShiftModifier) != 0;
+    const bool wasVisible = IsCursorVisible();
+    int col = cursorColumn_;
+    int row = cursorRow_;
+    bool fullyLeft = false;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        SetCursor(col, row - rowsPerPage_);
+        if (wasVisible)
+            ScrollToRow(FirstRow() - rowsPerPage_);
+        else
+            ScrollToCursor(false);
+        viewport()->update();
+        return;
+    case Qt::Key_PageDown:
+        SetCursor(col, row + rowsPerPage_);
+        if (wasVisible)
+            ScrollToRow(FirstRow() + rowsPerPage_);
+        else
+            ScrollToCursor(false);
+        viewport()->update();
+        return;
+    case Qt::Key_End:
+        col = kColumnHex;
+        if (ctrl)
+            row = kFileRegisterWords - 1;
+        break;
+    case Qt::Key_Home:
+        col = 0;
+        if (ctrl)
+            row = 0;
+        fullyLeft = true;
+        break;
+    case Qt::Key_Left:
+        if (col == 0)
+            fullyLeft = true;
+        col -= ctrl ? 2 : 1;
+        break;
+    case Qt::Key_Right: col += ctrl ? 2 : 1; break;
+    case Qt::Key_Up: row -= ctrl ? 4 : 1; break;
+    case Qt::Key_Down: row += ctrl ? 4 : 1; break;
+    // The accelerators of the file register editor.
+    case Qt::Key_Insert:
+        if (shift && CanSetReset())
+            OnEditSet();
+        return;
+    case Qt::Key_Delete:
+        if (shift && CanSetReset())
+            OnEditReset();
+        return;
+    case Qt::Key_Space:
+        if (CanSetReset())
+            OnEditSetReset();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (CanChangeData())
+            OnEditChangeData();
+        return;
+    case Qt::Key_G:
+        if (ctrl && !shift) {
+            OnEditJump();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    case Qt::Key_P:
+        if (ctrl && !shift) {
+            OnFilePrint();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    case Qt::Key_T:
+        if (ctrl && !shift) {
+            if (OnlineCheck())
+                OnFileTransfer();
+            return;
+        }
+        [[fallthrough]];
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    SetCursor(col, row);
+    if (fullyLeft) {
+        if (!(IsCursorVisible() && horizontalScrollBar()->value() == 0))
+            ScrollToCursor(true);
+    } else if (!IsCursorVisible()) {
+        ScrollToCursor(false);
+    }
+    viewport()->update();
+}
+
+void CViewFileRegisterEditor::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    (void)MoveCursorTo(event->position().toPoint());
+}
+
+void CViewFileRegisterEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!MoveCursorTo(event->position().toPoint()))
+        return;
+    if (doc_.IsOnline() && !OnlineCheck())
+        return;
+    if (cursorColumn_ < 16)
+        OnEditSetReset();
+    else
+        OnEditChangeData();
+}
+
+void CViewFileRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    (void)MoveCursorTo(event->pos());
+    const bool check = OnlineCheck();
+    const bool editable = !doc_.IsOnline() || check;
+    const bool bitColumn = cursorColumn_ < 16;
+    QMenu menu(this);
+    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
+    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
+    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
+    menu.addSeparator();
+    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
+    menu.addSeparator();
+    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
+    for (QAction* a : {set, reset, toggle})
+        a->setEnabled(editable && bitColumn);
+    change->setEnabled(editable && !bitColumn);
+    transfer->setEnabled(check);
+    menu.exec(event->globalPos() + QPoint(15, 10));
+}
+
+void CViewFileRegisterEditor::wheelEvent(QWheelEvent* event)
+{
+    const int notches = wheel_.Add(event->angleDelta().y());
+    if (notches != 0)
+        ScrollToRow(FirstRow() - 2 * notches);
+    viewport()->update();
+    event->accept();
+}
+
+void CViewFileRegisterEditor::OnActivateView(bool activate)
+{
+    auto* f = MainFrame();
+    if (!activate || f == nullptr)
+        return;
+    for (std::uint32_t id : kOtherToolBars)
+        f->ShowToolBar(id, false);
+    if (f->ToolBarWanted(kToolBar) != 0 && !f->IsToolBarVisible(kToolBar))
+        f->ShowToolBar(kToolBar, true);
+}
+
+void CViewFileRegisterEditor::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    auto* f = MainFrame();
+    QWidget* to = QApplication::focusWidget();
+    if (f == nullptr || to == nullptr)
+        return;
+    QToolBar* bar = f->GetToolBar(kToolBar);
+    if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
+        f->ShowToolBar(kToolBar, false);
+        f->ToolBarWanted(kToolBar) = 0;
+    }
+}
+
+void CViewFileRegisterEditor::InstallToolBar()
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return;
+    QToolBar* bar = f->GetToolBar(kToolBar);
+    if (bar == nullptr || !bar->actions().isEmpty() || bar == f->GetToolBar(0))
+        return;
+    // The bar's buttons act on the active file register window.
+    QPointer<app::CMfrmKorveld> frame(f);
+    auto active = [frame]() -> CViewFileRegisterEditor* {
+        if (!frame)
+            return nullptr;
+        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
+        return sub ? qobject_cast<CViewFileRegisterEditor*>(sub->widget()) : nullptr;
+    };
+    using Run = void (*)(CViewFileRegisterEditor&);
+    const std::pair<const char*, Run> buttons[] = {
+        {"Save", [](CViewFileRegisterEditor& v) { (void)v.Doc().OnFileSave(); }},
+        {"Transfer", [](CViewFileRegisterEditor& v) { if (v.OnlineCheck()) v.OnFileTransfer(); }},
+        {"Print", [](CViewFileRegisterEditor& v) { v.OnFilePrint(); }},
+        {"Print preview", [](CViewFileRegisterEditor& v) { v.OnFilePrintPreview(); }},
+        {"Jump", [](CViewFileRegisterEditor& v) { v.OnEditJump(); }},
+        {"Set", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSet(); }},
+        {"Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditReset(); }},
+        {"Set/Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSetReset(); }},
+        {"Change data", [](CViewFileRegisterEditor& v) { if (v.CanChangeData()) v.OnEditChangeData(); }},
+    };
+    for (const auto& [name, run] : buttons)
+        bar->addAction(QString::fromLatin1(name), bar, [active, run = run] {
+            if (auto* v = active())
+                run(*v);
+        });
+}
+
+int CViewFileRegisterEditor::GetCursorBit() const
+{
+    const int bit = FileRegisterBitOfColumn(cursorColumn_);
+    if (bit < 0)
+        return -1;
+    const FileRegisterImage& img = doc_.Image();
+    const auto word = static_cast<std::uint16_t>((img[2 * cursorRow_] << 8) | img[2 * cursorRow_ + 1]);
+    return (word >> bit) & 1;
+}
+
+bool CViewFileRegisterEditor::CanSetReset() const
+{
+    return cursorColumn_ < 16 && (!doc_.IsOnline() || OnlineCheck());
+}
+
+bool CViewFileRegisterEditor::CanChangeData() const
+{
+    return cursorColumn_ >= kColumnDcH && (!doc_.IsOnline() || OnlineCheck());
+}
+
+void CViewFileRegisterEditor::SetOrReset(int value)
+{
+    if (cursorColumn_ >= 16)
+        return;
+    if (!IsCursorVisible())
+        ScrollToCursor(false);
+    const BitPlace at = FileRegisterBitPlace(cursorColumn_, cursorRow_);
+    if (!doc_.IsOnline()) {
+        std::uint8_t& byte = doc_.Image()[at.address];
+        const auto mask = static_cast<std::uint8_t>(1u << at.bit);
+        if (((byte & mask) != 0) == (value != 0))
+            return;
+        byte = value != 0 ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+        doc_.SetModifiedFlag(true);
+        viewport()->update();
+        return;
+    }
+    auto* f = MainFrame();
+    if (write_ || f == nullptr)
+        return;
+    if (app::Settings().CheckForceSetReset == 1 &&
+        platform::ShowMessage(value != 0 ? kForceSetQuestion : kForceResetQuestion, platform::PromptButtons::YesNo,
+                              platform::PromptIcon::Question, platform::kIdNo) != platform::kIdYes)
+        return;
+    write_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagFileRegisterSetBit, counter_);
+    write_->SetBit(static_cast<std::uint16_t>(at.address), at.bit, value, kMemoryAreaFileRegister);
+}
+
+void CViewFileRegisterEditor::OnEditSetReset()
+{
+    const int bit = GetCursorBit();
+    if (bit == 0)
+        OnEditSet();
+    else if (bit == 1)
+        OnEditReset();
+}
+
+void CViewFileRegisterEditor::OnEditChangeData()
+{
+    if (cursorColumn_ < kColumnDcH)
+        return;
+    if (!IsCursorVisible())
+        ScrollToCursor(false);
+    const int column = cursorColumn_;
+    const int word = cursorRow_;
+    const FileRegisterImage& img = doc_.Image();
+    const std::uint8_t high = img[2 * word];
+    const std::uint8_t low = img[2 * word + 1];
+    CDlgChangeData dlg(column, column == kColumnDcL ? low : high, static_cast<std::uint16_t>((high << 8) | low), this);
+    QPointer<app::CMfrmKorveld> frame(MainFrame());
+    dlg.statusText = [frame](std::uint32_t id) {
+        if (frame)
+            frame->SetStatusText(0, id);
+    };
+    if (dlg.Run() != QDialog::Accepted)
+        return;
+    std::uint16_t addresses[2];
+    std::uint8_t values[2];
+    std::size_t n = 1;
+    const auto base = static_cast<std::uint16_t>(2 * word);
+    if (column == kColumnDcH) {
+        addresses[0] = base;
+        values[0] = dlg.ByteValue();
+    } else if (column == kColumnDcL) {
+        addresses[0] = static_cast<std::uint16_t>(base + 1);
+        values[0] = dlg.ByteValue();
+    } else {
+        addresses[0] = base;
+        values[0] = static_cast<std::uint8_t>(dlg.WordValue() >> 8);
+        addresses[1] = static_cast<std::uint16_t>(base + 1);
+        values[1] = static_cast<std::uint8_t>(dlg.WordValue() & 0xFF);
+        n = 2;
+    }
+    if (!doc_.IsOnline()) {
+        for (std::size_t i = 0; i < n; ++i)
+            doc_.Image()[addresses[i]] = values[i];
+        doc_.SetModifiedFlag(true);
+        viewport()->update();
+        return;
+    }
+    auto* f = MainFrame();
+    if (write_ || f == nullptr)
+        return;
+    write_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagFileRegisterWrite, counter_);
+    write_->WriteByteList(addresses, values, n, kMemoryAreaFileRegister);
+}
+
+void CViewFileRegisterEditor::OnFileTransfer()
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return;
+    comm::TransferDirection direction = comm::kPlcToWin;
+    std::string path;
+    if (!doc_.IsOnline()) {
+        if (doc_.IsNew())
+            doc_.SetModifiedFlag(true);
+        if (doc_.IsModified()) {
+            (void)doc_.SaveModified();
+            if (doc_.IsModified())
+                return;
+        }
+        direction = comm::kWinToPlc;
+        path = doc_.Path();
+    }
+    app::CFrameTransferHost& host = f->TransferHost();
+    comm::CDlgTransferWindow dlg(f, host);
+    dlg.Model().SetTransferFile(direction, comm::kAreaFileRegister, path);
+    const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    if (code != 2)
+        f->ReportTransferResult(code);
+}
+
+void CViewFileRegisterEditor::OnMessage(const platform::Message& m)
+{
+    if (m.msg == kMsgStartMonitoring)
+        OnStartMonitoring();
+    else if (m.msg == comm::kMsgRequestDone)
+        OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
+}
+
+void CViewFileRegisterEditor::OnStartMonitoring()
+{
+    if (closing_ || !IsConnected()) {
+        reading_ = false;
+        return;
+    }
+    if (reading_)
+        return;
+    reading_ = true;
+    const int x = -horizontalScrollBar()->value();
+    if (cache_.x != x || cache_.first != FirstRow() || cache_.rows != rowsPerPage_) {
+        cache_ = {x, FirstRow(), rowsPerPage_};
+        range_ = ComputeFileRegisterReadRange(FirstRow(), rowsPerPage_);
+    }
+    // A window too tall for one reply reads its range in pieces that fit.
+    piece_ = SplitFileRegisterRange(range_).front();
+    remaining_ = range_.length - piece_.length;
+    SendPiece();
+}
+
+void CViewFileRegisterEditor::SendPiece()
+{
+    auto* f = MainFrame();
+    if (f == nullptr) {
+        reading_ = false;
+        return;
+    }
+    if (!request_)
+        request_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagFileRegisterRead, counter_);
+    request_->SetPort(f->GetPlcPort());
+    ++readsSent_;
+    request_->ReadMemory(static_cast<std::uint16_t>(piece_.start), static_cast<std::uint16_t>(piece_.length),
+                         kMemoryAreaFileRegister);
+}
+
+void CViewFileRegisterEditor::OnPlcReply(int result, std::int32_t tag)
+{
+    if (tag == kTagFileRegisterRead)
+        StoreReadReply(result);
+    else if (tag == kTagFileRegisterSetBit || tag == kTagFileRegisterWrite)
+        OnWriteReply(result, tag);
+}
+
+void CViewFileRegisterEditor::StoreReadReply(int result)
+{
+    auto* f = MainFrame();
+    if (result != comm::kResultDone) {
+        errorState_ = true;
+        reading_ = false;
+        if (!closing_ && f != nullptr)
+            f->Link().ShowCommError();
+        return;
+    }
+    comm::State().errorBoxShown = 0;
+    if (errorState_ != shownErrorState_) {
+        shownErrorState_ = errorState_;
+        if (f != nullptr)
+            f->SetStatusIdle();
+    }
+    errorState_ = false;
+    if (!reading_)
+        return;
+    if (piece_.length > 0 && request_) {
+        // Only what arrived, and never past the image.
+        FileRegisterImage& img = doc_.Image();
+        std::size_t n = std::min<std::size_t>(piece_.length, request_->GetReplyLength());
+        n = std::min(n, img.size() - std::min<std::size_t>(piece_.start, img.size()));
+        std::copy_n(request_->GetReplyData(), n, img.begin() + piece_.start);
+    }
+    if (remaining_ == 0) {
+        viewport()->update();
+        reading_ = false;
+        OnStartMonitoring();
+        return;
+    }
+    if (!IsConnected()) {
+        reading_ = false;
+        return;
+    }
+    piece_.start += piece_.length;
+    piece_.length = std::min<std::uint32_t>(remaining_, kRegisterReadPiece);
+    remaining_ -= piece_.length;
+    SendPiece();
+}
+
+void CViewFileRegisterEditor::OnWriteReply(int result, std::int32_t tag)
+{
+    auto* f = MainFrame();
+    const bool setBit = tag == kTagFileRegisterSetBit;
+    std::shared_ptr<comm::CPlcRequest> done = std::move(write_);
+    if (result == comm::kResultDone) {
+        comm::State().errorBoxShown = 0;
+        // A reply without its status byte counts as refused.
+        const bool refused = !done || done->GetReplyLength() < 1 || done->GetReplyData()[0] != 0;
+        if (refused) {
+            if (f != nullptr)
+                f->SetStatusText(0, setBit ? kSetResetFailedStatus : kChangeFailedStatus);
+            platform::ShowMessage(setBit ? kSetResetFailedBox : kChangeFailedBox, platform::PromptButtons::Ok,
+                                  platform::PromptIcon::Warning);
+        } else {
+            if (f != nullptr)
+                f->SetStatusText(0, setBit ? kSetResetDone : kChangeDone);
+            viewport()->update();
+        }
+    } else if (!closing_ && f != nullptr) {
+        f->Link().ShowCommError();
+    }
+}
+
+void CViewFileRegisterEditor::CancelRequestsAndWait()
+{
+    reading_ = false;
+    closing_ = true;
+    if (request_)
+        (void)request_->Cancel();
+    if (write_)
+        (void)write_->Cancel();
+    (void)app::WaitForRequests(*counter_, app::ShellEvent());
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
+}
+
+} // namespace korveld::tables::qt
