@@ -14,8 +14,16 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "tables/qt/CCfrmFileRegisterEditor.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/CDocFileRegisterEditor.h"
+#include "tables/qt/CDocLinkTableEditor.h"
+#include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewExtendedIO.h"
+#include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 
 #include <QAction>
@@ -30,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -64,6 +74,9 @@ protected:
         previousStore_ = platform::SetSettingsStore(
             std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
         RegisterRegisterEditorTemplates();
+        RegisterFileRegisterEditorTemplates();
+        RegisterLinkTableTemplates();
+        RegisterLinkTableCommands();
     }
     void TearDown() override
     {
@@ -143,25 +156,45 @@ protected:
     std::string dir_;
 };
 
+Bytes Text(const char* t) { return Bytes(t, t + std::strlen(t)); }
+
+struct Window {
+    const char* file;
+    Bytes bytes;
+    std::span<const res::MenuEntry> menu;
+    bool ownTransfer; // the window's own Transfer stands for the main menu's
+    std::function<void(app::CDocument*)> modify;
+};
+
+std::vector<Window> Windows()
+{
+    auto reg = [](app::CDocument* d) { dynamic_cast<CDocRegisterEditor&>(*d).SetModifiedFlag(true); };
+    return {
+        {"plant.kdt", Bytes(0x7000, 0), res::RegisterMenu(), false, reg},
+        {"plant.dat", Bytes(0x7000, 0), res::RegisterMenu(), false, reg},
+        {"plant.kfr", Bytes(0x10000, 0), res::FileRegisterMenu(), false,
+         [](app::CDocument* d) { dynamic_cast<CDocFileRegisterEditor&>(*d).SetModifiedFlag(true); }},
+        {"plant.klk", Bytes(33792, 0), res::LinkTableMenu(), true,
+         [](app::CDocument* d) { dynamic_cast<CDocLinkTableEditor&>(*d).SetModifiedFlag(true); }},
+        {"plant.eio", Text("IO\r\nXY\r\n"), res::ExtendedIoMenu(), true,
+         [](app::CDocument* d) { dynamic_cast<CDocExtendedIO&>(*d).SetModified(true); }},
+    };
+}
+
 TEST_F(TableWindowMenu, EachWindowShowsItsMenuWithEveryCommandAndKeepsTheMainMenus)
 {
-    struct Window {
-        const char* file;
-        std::span<const res::MenuEntry> menu;
-    };
-    const Window windows[] = {{"plant.kdt", res::RegisterMenu()}, {"plant.dat", res::RegisterMenu()}};
+    std::set<std::uint32_t> main;
+    for (const auto& e : res::MainMenu())
+        main.insert(e.command);
     for (const char* mode : {"", "/MD:1", "/MD:2"}) {
         std::vector<std::string> args;
         if (*mode != '\0')
             args.emplace_back(mode);
-        for (const Window& w : windows) {
+        for (const Window& w : Windows()) {
             SCOPED_TRACE(std::string(w.file) + " " + mode);
             Start(args);
-            ASSERT_NE(Open(Write(w.file, Bytes(0x7000, 0))), nullptr);
+            ASSERT_NE(Open(Write(w.file, w.bytes)), nullptr);
             EXPECT_EQ(Frame()->ShownMenu().data(), w.menu.data());
-            std::set<std::uint32_t> main;
-            for (const auto& e : res::MainMenu())
-                main.insert(e.command);
             for (const auto& e : w.menu)
                 if (e.command != 0) {
                     EXPECT_NE(Item(e.command), nullptr) << e.command;
@@ -169,12 +202,39 @@ TEST_F(TableWindowMenu, EachWindowShowsItsMenuWithEveryCommandAndKeepsTheMainMen
                         EXPECT_TRUE(static_cast<bool>(Frame()->Handler(e.command).first)) << "no handler " << e.command;
                 }
             for (const auto& e : res::MainMenu())
-                if (e.command != 0)
+                if (e.command != 0 && !(w.ownTransfer && e.command == res::cmd::kFileTransfer))
                     EXPECT_NE(Item(e.command), nullptr) << "main menu command " << e.command;
             Frame()->MdiArea()->closeAllSubWindows();
             Pump();
             EXPECT_EQ(Frame()->ShownMenu().data(), res::MainMenu().data());
         }
+    }
+}
+
+TEST_F(TableWindowMenu, FileSaveFromEachWindowsMenuWritesItsFile)
+{
+    Start({});
+    for (const Window& w : Windows()) {
+        if (std::string(w.file).ends_with(".dat"))
+            continue; // the old form is saved through Save as
+        SCOPED_TRACE(w.file);
+        const std::string path = Write(w.file, w.bytes);
+        app::CDocument* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        std::filesystem::remove(path);
+        w.modify(doc);
+        Frame()->UpdateCommandUi();
+        QAction* save = Item(res::cmd::kFileSave);
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        save->trigger();
+        Pump();
+        // The extended I/O table writes all its slots; the read ones come first.
+        const Bytes saved = ReadAll(path);
+        ASSERT_GE(saved.size(), w.bytes.size());
+        EXPECT_TRUE(std::equal(w.bytes.begin(), w.bytes.end(), saved.begin()));
+        Frame()->MdiArea()->closeAllSubWindows();
+        Pump();
     }
 }
 
