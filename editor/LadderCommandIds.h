@@ -31,6 +31,7 @@ inline constexpr std::uint32_t kEditInputAddress = 32876;
 inline constexpr std::uint32_t kOperationReload = 32888;
 inline constexpr std::uint32_t kFileSave = 57603;
 inline constexpr std::uint32_t kFileSaveAs = 57604;
+inline constexpr std::uint32_t kFileExportMemoryCard = 33041;
 inline constexpr std::uint32_t kOperationWriteToPlc = 32887;
 inline constexpr std::uint32_t kViewRenumber = 32891;
 inline constexpr std::uint32_t kEditInsert = 32992;

@@ -91,6 +91,13 @@ struct MenuEntry {
 [[nodiscard]] std::span<const MenuEntry> MainMenu();
 // The ladder window's own menu and accelerators (resources 135, 136, 134).
 [[nodiscard]] std::span<const MenuEntry> LadderMenu();
+// The register window's menu (register data and DOS register data).
+[[nodiscard]] std::span<const MenuEntry> RegisterMenu();
+// The other table windows' and the project window's menus.
+[[nodiscard]] std::span<const MenuEntry> FileRegisterMenu();
+[[nodiscard]] std::span<const MenuEntry> LinkTableMenu();
+[[nodiscard]] std::span<const MenuEntry> ExtendedIoMenu();
+[[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 // The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.
 [[nodiscard]] std::span<const MenuEntry> LadderContextMenu();
 // Buttons of the ladder tool bars 136, 137 and 138 (0 is a separator).

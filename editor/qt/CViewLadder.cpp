@@ -1,8 +1,10 @@
 #include "editor/qt/CViewLadder.h"
 
+#include "app/MemoryCardExport.h"
 #include "app/link/RequestWait.h"
 #include "app/startup/AppSettings.h"
 #include "app/qt/CChildFrame.h"
+#include "app/qt/CFolderBrowse.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/transfer/FrameTransfer.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
@@ -21,6 +23,7 @@
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
 
 #include <QApplication>
 #include <QImage>
@@ -221,6 +224,52 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
         [f] {
             app::CommandUi ui;
             ui.enabled = ActiveLadderView(*f) != nullptr && f->IsCommandEnabled(0, 1, 0);
+            return ui;
+        });
+
+    // File > Export to memory card: a ladder program image on disk, saved
+    // first when modified (a new, untouched window counts as modified so that
+    // it gets a file); the shared export copies that file to the card.
+    frame.SetCommandHandler(
+        cmd::kFileExportMemoryCard,
+        [f] {
+            CViewLadder* v = ActiveLadderView(*f);
+            if (v == nullptr)
+                return;
+            CDocLadder& d = v->Doc();
+            if (d.IsOnline() || d.GetFileKind() != 0 || !d.IsBuildOk())
+                return;
+            QPointer<CViewLadder> guard(v);
+            const bool marked = d.IsNew() && !d.IsModified();
+            if (marked)
+                d.SetModifiedFlag(true);
+            if (d.IsModified()) {
+                (void)d.SaveModified();
+                if (!guard)
+                    return;
+                if (d.IsModified()) {
+                    if (marked)
+                        d.SetModifiedFlag(false);
+                    return;
+                }
+                if (QMdiSubWindow* sub = f->MdiArea()->activeSubWindow(); sub && sub->widget() == guard)
+                    if (!d.GetTitle().empty())
+                        sub->setWindowTitle(QString::fromStdString(d.GetTitle()));
+            }
+            if (d.GetFileKind() != 0)
+                return;
+            (void)app::ExportToMemoryCard(d.GetPathName(), [](const std::string& start) -> std::optional<std::string> {
+                app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
+                const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+                if (r != 1)
+                    return std::nullopt;
+                return browse.GetPath(true);
+            });
+        },
+        [f] {
+            app::CommandUi ui;
+            CViewLadder* v = ActiveLadderView(*f);
+            ui.enabled = v != nullptr && !v->Doc().IsOnline() && v->Doc().GetFileKind() == 0 && v->Doc().IsBuildOk();
             return ui;
         });
 

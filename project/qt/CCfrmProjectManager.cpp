@@ -5,6 +5,7 @@
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
 #include "project/qt/ProjectCommands.h"
+#include "res/Resources.h"
 
 #include <QSplitter>
 
@@ -39,6 +40,7 @@ app::CDocTemplate ProjectTemplate()
     t.resourceId = 132;
     t.makeDocument = [] { return std::make_unique<CProjectDocument>(); };
     t.frame = CCfrmProjectManager::Traits();
+    t.menu = res::ProjectMenu();
     return t;
 }
 

@@ -84,6 +84,7 @@ app::CDocTemplate FileRegisterTemplate()
     t.resourceId = kResource;
     t.makeDocument = [] { return std::make_unique<CDocFileRegisterEditor>(); };
     t.frame = CCfrmFileRegisterEditor::Traits();
+    t.menu = res::FileRegisterMenu();
     return t;
 }
 

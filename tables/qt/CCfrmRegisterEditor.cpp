@@ -48,6 +48,7 @@ app::CDocTemplate RegisterDataTemplate(std::uint32_t resourceId)
     t.resourceId = resourceId;
     t.makeDocument = [] { return std::make_unique<CDocRegisterEditor>(); };
     t.frame = CCfrmRegisterEditor::Traits();
+    t.menu = res::RegisterMenu();
     return t;
 }
 

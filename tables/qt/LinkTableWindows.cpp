@@ -90,6 +90,7 @@ app::CDocTemplate LinkTemplate(std::uint32_t id)
     t.strings = app::DocumentString::Parse(res::DocumentStringOf(id));
     t.makeDocument = MakeLinkDocument;
     t.frame.toolBarsToHide = {144};
+    t.menu = res::LinkTableMenu();
     t.frame.fourFifths = true;
     return t;
 }
@@ -101,6 +102,7 @@ app::CDocTemplate ExtendedIoTemplate()
     t.strings = app::DocumentString::Parse(res::DocumentStringOf(156));
     t.makeDocument = MakeExtendedIoDocument;
     t.frame.toolBarsToHide = {156};
+    t.menu = res::ExtendedIoMenu();
     return t;
 }
 

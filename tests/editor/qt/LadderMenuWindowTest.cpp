@@ -7,6 +7,8 @@
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
@@ -321,6 +323,55 @@ TEST_F(LadderMenuWindow, CtrlSSavesAndUndoRedoFromTheMenuBringBackProgramCursorA
     }
     edit->hide();
     EXPECT_TRUE(shot.save(QString::fromStdString(Artefact("ladder_menu_edit.png"))));
+}
+
+TEST_F(LadderMenuWindow, FileExportToMemoryCardAsksForTheCardAndSavesAModifiedProgramFirst)
+{
+    platform::ScopedScriptedPrompt prompt;
+    Start({});
+    CLadderDocument* doc = Open("card.ksq", test::TwoCircuitImage());
+    ASSERT_NE(doc, nullptr);
+    Frame()->UpdateCommandUi();
+    QAction* item = Item(cmd::kFileExportMemoryCard);
+    ASSERT_NE(item, nullptr) << "File > Export to memory card";
+    EXPECT_TRUE(item->isEnabled()) << "a saved program file";
+
+    // The card's drive is asked for, then the PLC folder at its root; No
+    // there ends the export before anything is copied.
+    std::string asked;
+    app::CFolderBrowse::SetChooser([&](QWidget*, const std::string& title, const std::string&) {
+        asked = title;
+        return dir_;
+    });
+    prompt->Answer(platform::kIdNo);
+    Pick(cmd::kFileExportMemoryCard);
+    app::CFolderBrowse::SetChooser({});
+    EXPECT_EQ(asked, "Please select memory card drive.");
+    const std::string root = app::MountRootOf(dir_);
+    if (fs::exists(fs::path(root) / "PLC") || fs::exists(fs::path(root) / "plc"))
+        GTEST_SKIP() << "the test machine's root holds a PLC folder";
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645});
+    EXPECT_EQ(app::MemoryCardFolder(), root);
+    EXPECT_FALSE(doc->Ladder().IsModified());
+
+    // A modified program is saved first; Cancel at the save question
+    // exports nothing.
+    prompt->Clear();
+    AddLines(doc->View(), 1);
+    ASSERT_TRUE(doc->Ladder().IsModified());
+    const auto before = ReadAll(path_);
+    bool chosen = false;
+    app::CFolderBrowse::SetChooser([&](QWidget*, const std::string&, const std::string&) {
+        chosen = true;
+        return dir_;
+    });
+    prompt->Answer(platform::kIdCancel);
+    Pick(cmd::kFileExportMemoryCard);
+    app::CFolderBrowse::SetChooser({});
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(prompt->ShownIds().size(), 1u) << "the save question alone";
+    EXPECT_TRUE(doc->Ladder().IsModified());
+    EXPECT_EQ(ReadAll(path_), before);
 }
 
 TEST_F(LadderMenuWindow, TheContextMenuGreysWhatTheCursorAndSelectionRuleOut)

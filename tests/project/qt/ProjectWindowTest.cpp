@@ -26,13 +26,20 @@
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
 #include "project/qt/ProjectCommands.h"
+#include "res/Resources.h"
 #include "app/MemoryCardExport.h"
 #include "app/qt/CFolderBrowse.h"
 
+#include <map>
+#include <set>
+#include <functional>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QAction>
+#include <QMenuBar>
+#include <QMenu>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -547,6 +554,59 @@ TEST_F(ProjectWindow, PrintsTheFileListAsAPdfOfTwoPages)
     tiny.setPageMargins(QMarginsF(0, 0, 0, 0));
     EXPECT_FALSE(tree->PrintFileList(tiny));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kPageTooSmall}));
+}
+
+// The project window's own menu bar: shown while it is active, every entry
+// bound, the main menu's commands kept, and View > Tool bar > Project manager
+// picked from it hides and shows bar 132.
+TEST_F(ProjectWindow, ItsMenuBarCarriesItsCommandsAndKeepsTheMainMenus)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    Show(doc);
+    app::CMfrmKorveld* f = app_->MainFrame();
+    ASSERT_EQ(f->ShownMenu().data(), res::ProjectMenu().data());
+    std::map<std::uint32_t, QAction*> shown;
+    std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* a : m->actions())
+            if (a->menu() != nullptr)
+                collect(a->menu());
+            else if (a->data().toUInt() != 0)
+                shown[a->data().toUInt()] = a;
+    };
+    for (QAction* top : f->menuBar()->actions())
+        if (top->menu() != nullptr)
+            collect(top->menu());
+    std::set<std::uint32_t> main;
+    for (const auto& e : res::MainMenu())
+        if (e.command != 0) {
+            main.insert(e.command);
+            EXPECT_EQ(shown.count(e.command), 1u) << "main menu command " << e.command;
+        }
+    for (const auto& e : res::ProjectMenu())
+        if (e.command != 0) {
+            EXPECT_EQ(shown.count(e.command), 1u) << e.command;
+            if (main.count(e.command) == 0)
+                EXPECT_TRUE(static_cast<bool>(f->Handler(e.command).first)) << "no handler " << e.command;
+        }
+    const bool before = f->IsToolBarVisible(132);
+    f->UpdateCommandUi();
+    ASSERT_TRUE(shown.at(cmd::kViewToolBarProject)->isEnabled());
+    shown.at(cmd::kViewToolBarProject)->trigger();
+    Pump();
+    EXPECT_NE(f->IsToolBarVisible(132), before);
+    shown.at(cmd::kViewToolBarProject)->trigger();
+    Pump();
+    EXPECT_EQ(f->IsToolBarVisible(132), before);
+    f->MdiArea()->closeAllSubWindows();
+    Pump();
+    EXPECT_EQ(f->ShownMenu().data(), res::MainMenu().data());
 }
 
 } // namespace
