@@ -1,9 +1,6 @@
 #include "plcdef/ConfigText.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/RegularFileRead.h"
 
 namespace korveld::plcdef {
 
@@ -93,36 +90,11 @@ std::vector<std::string> ReadConfigLines(std::istream& in)
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes)
 {
-    // Non-blocking open, so that a FIFO in the file's place cannot hang
-    // start-up; anything but a regular file is refused before a read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // One byte past the limit tells a file that is too long from one that fits.
+    const auto bytes = platform::ReadRegularFile(path, maxBytes + 1);
+    if (!bytes || bytes->size() > maxBytes)
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<std::size_t>(n));
-        if (data.size() > maxBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return data;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 } // namespace korveld::plcdef
