@@ -41,6 +41,14 @@ std::string MakeProject()
     std::string dir = "/tmp/korveld_bench_project_XXXXXX";
     if (::mkdtemp(dir.data()) == nullptr)
         return {};
+    static const struct RemoveAtExit {
+        std::string dir;
+        ~RemoveAtExit()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{dir};
     static const char* const kExt[9] = {".ksq", ".kdt", ".kcm", ".klk", ".rio", ".ktk", ".kfr", ".eio", ".kam"};
     std::vector<ProjectRecord> records;
     for (int i = 0; i < 1000; ++i) {
