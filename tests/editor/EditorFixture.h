@@ -36,10 +36,18 @@ inline std::vector<std::uint8_t> TwoCircuitImage()
 
 inline std::filesystem::path ScratchDir()
 {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("korveld_editor_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    // One folder per test process, removed when the process ends.
+    static const struct Scratch {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("korveld_editor_" + std::to_string(::getpid()));
+        ~Scratch()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } scratch;
+    std::filesystem::create_directories(scratch.dir);
+    return scratch.dir;
 }
 
 inline std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
