@@ -107,16 +107,17 @@ void CViewCrossReference::NoteUpdateState()
     }
     if (refusalShown_)
         return;
-    SetStatus(S(str::kXrefListNoBase));
+    // Setting the status runs the update handlers again.
     refusalShown_ = true;
+    SetStatus(S(str::kXrefListNoBase));
 }
 
 bool CViewCrossReference::UpdateList()
 {
     CDocLadder* ladder = doc_.AliveBase();
     if (ladder == nullptr || ladder->GetProgram() == nullptr) {
-        SetStatus(S(str::kXrefListNoBase));
         refusalShown_ = true;
+        SetStatus(S(str::kXrefListNoBase));
         return false;
     }
     ladder->Renumber();

@@ -126,18 +126,26 @@ bool CViewDeviceList::NoteUpdateState()
         refusalShown_ = false;
         return true;
     }
-    if (!refusalShown_)
+    if (!refusalShown_) {
+        // Setting the status runs the update handlers again.
+        refusalShown_ = true;
         SetStatus(std::string(res::LoadString(str::kDeviceListNoBase)));
-    refusalShown_ = true;
+    }
     return false;
 }
 
 void CViewDeviceList::OnUpdateCircuitInfo()
 {
     if (!doc_.UpdateCircuitInfo()) {
-        SetStatus(std::string(res::LoadString(str::kDeviceListNoBase)));
         refusalShown_ = true;
+        SetStatus(std::string(res::LoadString(str::kDeviceListNoBase)));
+        return;
     }
+    for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
+            sub->setWindowTitle(QString::fromStdString(doc_.Title()));
+            break;
+        }
 }
 
 std::string CViewDeviceList::PrintTitle() const
