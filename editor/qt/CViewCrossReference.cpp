@@ -15,6 +15,7 @@
 #include "tables/qt/LinkTableWindows.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
@@ -26,6 +27,7 @@ namespace korveld::editor::qt {
 
 namespace {
 constexpr std::uint32_t kOwnToolBar = 157;
+constexpr std::uint32_t kCheckCondition = 32972;
 
 std::string S(std::uint32_t id) { return std::string(res::LoadString(id)); }
 } // namespace
@@ -49,6 +51,24 @@ CViewCrossReference::CViewCrossReference(CDocCrossReference& doc, QWidget* paren
     layout->addWidget(grid_);
     setFocusProxy(grid_);
     connect(grid_, &platform::CGridCtrl::DblClick, this, [this] { (void)JumpToLadder(); });
+    grid_->installEventFilter(this);
+}
+
+// F7 is also Connect on the main tool bar; in this window it checks the
+// condition, as the window's own accelerator comes first.
+bool CViewCrossReference::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F7 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
+                    (void)f->RunCommand(kCheckCondition);
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CViewCrossReference::showEvent(QShowEvent* event)

@@ -37,6 +37,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPdfWriter>
 #include <QRadioButton>
@@ -165,11 +167,24 @@ protected:
             QTest::keyClick(dlg, Qt::Key_Return);
         });
         const auto before = Frame()->MdiArea()->subWindowList().size();
-        EXPECT_TRUE(Frame()->RunCommand(32967));
+        MenuItem(32967)->trigger();
         Pump();
         if (Frame()->MdiArea()->subWindowList().size() == before)
             return nullptr;
         return Last<CDocCrossReference>();
+    }
+    // The item of the menu bar now shown, by its command.
+    QAction* MenuItem(std::uint32_t command) const
+    {
+        const QString name = QStringLiteral("cmd%1").arg(command);
+        for (QAction* top : Frame()->menuBar()->actions())
+            if (top->menu() != nullptr)
+                for (QAction* a : top->menu()->actions())
+                    if (a->objectName() == name)
+                        return a;
+        ADD_FAILURE() << "no menu item " << command;
+        static QAction none;
+        return &none;
     }
     template <class Doc>
     Doc* Last() const
@@ -217,6 +232,16 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
                                            {"D021", "00002", "FL000"}, {"D030", "00003", "FL000"},
                                            {"D031", "00004", "FL000"}, {"D032", "00005", "FL000"}}));
     Shot(Frame(), "xref-list-D.png");
+    {
+        // F7 tells the list's condition.
+        platform::ScopedScriptedPrompt prompt;
+        QApplication::setActiveWindow(Frame());
+        xv->Grid()->setFocus();
+        QTest::keyClick(xv->Grid(), Qt::Key_F7);
+        Pump();
+        ASSERT_EQ(prompt->Shown().size(), 1u);
+        EXPECT_EQ(prompt->Shown()[0].text, "Argument cross-reference of [D register]");
+    }
 
     // Double-click on the D030 row: the ladder window's cursor goes to circuit 3.
     xv->Grid()->SetRow(8);
@@ -254,7 +279,7 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     // Tool > Device list: relay layout of X/Y first.
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList().front());
     Pump();
-    ASSERT_TRUE(Frame()->RunCommand(32878));
+    MenuItem(32878)->trigger();
     Pump();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
