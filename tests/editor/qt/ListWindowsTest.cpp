@@ -331,6 +331,26 @@ TEST_F(ListWindows, AClosedLadderDocumentIsNeverRead)
     Pump();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
+    // F5 in each window follows an edit of the ladder program.
+    std::vector<Circuit> edited = kFixture;
+    edited.push_back({"X004 | FL000 D040 D010"});
+    edited.push_back({"X004 | Y011"});
+    Draw(*ladder->Ladder().GetProgram(), edited);
+    QApplication::setActiveWindow(Frame());
+    Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList()[1]);
+    Pump();
+    xref->View()->Grid()->setFocus();
+    QTest::keyClick(xref->View()->Grid(), Qt::Key_F5);
+    Pump();
+    EXPECT_EQ(xref->View()->Grid()->Rows(), 1 + 12);
+    EXPECT_EQ(xref->View()->Grid()->TextMatrix(6, 1), "00007");
+    Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList()[2]);
+    Pump();
+    EXPECT_EQ(dev->View()->Grid()->TextMatrix(2, 15), "");
+    dev->View()->Grid()->setFocus();
+    QTest::keyClick(dev->View()->Grid(), Qt::Key_F5);
+    Pump();
+    EXPECT_EQ(dev->View()->Grid()->TextMatrix(2, 15), "O"); // Y011
     const int xrefRows = xref->View()->Grid()->Rows();
     const int devRows = dev->View()->Grid()->Rows();
 
@@ -360,7 +380,7 @@ TEST_F(ListWindows, AClosedLadderDocumentIsNeverRead)
     EXPECT_EQ(Frame()->GetStatusText(0), std::string(res::LoadString(str::kDeviceListNoBase)));
     dev->View()->OnUpdateCircuitInfo();
     EXPECT_EQ(dev->View()->Grid()->Rows(), devRows);
-    EXPECT_EQ(dev->View()->Grid()->TextMatrix(2, 16), "O");
+    EXPECT_EQ(dev->View()->Grid()->TextMatrix(2, 15), "O");
     EXPECT_EQ(dev->Title(), "Device list (lists.ksq)");
 }
 
