@@ -222,6 +222,8 @@ constexpr MenuEntry kLadderMenu[] = {
     {2, "&EIO table", kAreaClearEio},
     {0, "&Tool", 0},
     {1, "&Cross-reference...", 32845},
+    {1, "Cross-reference l&ist...", 32967},
+    {1, "De&vice list...", 32878},
     {1, "", 0},
     {1, "&Ladder editor", kToolLadder},
     {1, "&Register editor\tF9", kToolRegister},
@@ -766,6 +768,90 @@ constexpr MenuEntry kLadderContextMenu[] = {
     {1, "Indirect register monitor (&O)...", 32913},
 };
 
+// The device list window's menu.
+constexpr MenuEntry kDeviceListMenu[] = {
+    {0, "&File", 0},
+    {1, "Set pa&ge...", 32965},
+    {1, "&Print...\tCtrl+P", 57607},
+    {1, "Print pre&view", 57609},
+    {1, "Printer setup (&C)...", kFilePrintSetup},
+    {1, "", 0},
+    {1, "E&xit", kAppExit},
+    {0, "&View", 0},
+    {1, "&Tool bar", 0},
+    {2, "&Main", kViewToolBar},
+    {2, "&Device list", 32963},
+    {1, "&Status bar", kViewStatusBar},
+    {1, "", 0},
+    {1, "&Word register\tCtrl+W", 32960},
+    {1, "&Byte register\tCtrl+B", 32961},
+    {1, "&Relay address\tCtrl+R", 32962},
+    {1, "", 0},
+    {1, "S&pecify register", 0},
+    {2, "D register\tShift+D", 32947},
+    {2, "P register\tShift+P", 32948},
+    {2, "V register\tShift+V", 32949},
+    {2, "B register\tShift+B", 32950},
+    {2, "M register\tShift+M", 33003},
+    {2, "Q register\tShift+Q", 33004},
+    {2, "U register\tShift+U", 33005},
+    {2, "X/Y register\tShift+Z", 32951},
+    {2, "R register\tShift+R", 32952},
+    {2, "T/C register\tShift+$", 32955},
+    {2, "L register\tShift+L", 32956},
+    {2, "S register\tShift+S", 32953},
+    {2, "A register\tShift+A", 32954},
+    {2, "G register\tShift+G", 32957},
+    {2, "H register\tShift+H", 32958},
+    {2, "E register\tShift+E", 32959},
+    {2, "I/O register\tShift+I", 33000},
+    {2, "J register\tShift+J", 33001},
+    {2, "K register\tShift+K", 33002},
+    {1, "", 0},
+    {1, "&Update circuit info\tF5", 32964},
+    {0, "&Window", 0},
+    {1, "&Cascade", kWindowCascade},
+    {1, "&Tile", kWindowTile},
+    {1, "&Arrange icons", kWindowArrange},
+    {1, "C&lose all", kWindowCloseAll},
+    {0, "&Help", 0},
+    {1, "&View Help\tF1", kHelpIndex},
+    {1, "", 0},
+    {1, "&About application...", kAppAbout},
+};
+
+// The cross-reference list window's menu.
+constexpr MenuEntry kCrossReferenceListMenu[] = {
+    {0, "&File", 0},
+    {1, "Set pa&ge...", 32973},
+    {1, "&Print...\tCtrl+P", 57607},
+    {1, "Print pre&view", 57609},
+    {1, "Printer setup (&C)...", kFilePrintSetup},
+    {1, "", 0},
+    {1, "E&xit", kAppExit},
+    {0, "&View", 0},
+    {1, "&Tool bar", 0},
+    {2, "&Main", kViewToolBar},
+    {2, "&Cross-reference list", 32966},
+    {1, "&Status bar", kViewStatusBar},
+    {1, "", 0},
+    {1, "C&ontact cross-reference...", 32968},
+    {1, "Co&il cross-reference...", 32969},
+    {1, "&Argument cross-reference...", 32970},
+    {1, "", 0},
+    {1, "&Update circuit info\tF5", 32971},
+    {1, "C&heck cross-reference condition\tF7", 32972},
+    {0, "&Window", 0},
+    {1, "&Cascade", kWindowCascade},
+    {1, "&Tile", kWindowTile},
+    {1, "&Arrange icons", kWindowArrange},
+    {1, "C&lose all", kWindowCloseAll},
+    {0, "&Help", 0},
+    {1, "&View Help\tF1", kHelpIndex},
+    {1, "", 0},
+    {1, "&About application...", kAppAbout},
+};
+
 constexpr std::uint32_t kLadderBarUsual[] = {57603, 32831, 0, 57643, 57644, 0, 57635, 57634, 57637, 0,
                                              32807, 32809, 32803, 0, 32801, 32802, 0, 32887, 32888};
 constexpr std::uint32_t kLadderBarEdit[] = {32860, 32861, 32859, 32862, 32866, 32863, 32864, 32865, 0,
@@ -829,6 +915,8 @@ std::span<const MenuEntry> FileRegisterMenu() { return kFileRegisterMenu; }
 std::span<const MenuEntry> LinkTableMenu() { return kLinkTableMenu; }
 std::span<const MenuEntry> ExtendedIoMenu() { return kExtendedIoMenu; }
 std::span<const MenuEntry> ProjectMenu() { return kProjectMenu; }
+std::span<const MenuEntry> DeviceListMenu() { return kDeviceListMenu; }
+std::span<const MenuEntry> CrossReferenceListMenu() { return kCrossReferenceListMenu; }
 std::span<const std::uint32_t> LadderToolBarButtons(std::uint32_t resourceId)
 {
     switch (resourceId) {

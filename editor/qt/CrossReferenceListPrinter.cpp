@@ -1,0 +1,267 @@
+#include "editor/qt/CrossReferenceListPrinter.h"
+
+#include "app/startup/AppSettings.h"
+#include "editor/CrossReferenceList.h"
+#include "editor/XrefListStrings.h"
+#include "platform/GridCells.h"
+#include "platform/Prompt.h"
+#include "plcdef/PrintPageHeader.h"
+#include "res/StringTable.h"
+#include "tables/RegisterPrint.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+constexpr int kThick = 5;
+constexpr int kStartHeight = 64;
+
+int StartHeight()
+{
+    const int h = std::atoi(std::string(res::LoadString(62381)).c_str());
+    return h > 0 ? h : kStartHeight;
+}
+
+QFont PrintFont(int height)
+{
+    QString face = QString::fromStdString(app::Settings().FontName);
+    if (face.isEmpty() || !QFontDatabase::hasFamily(face))
+        face = QStringLiteral("DejaVu Sans Mono");
+    QFont font(face);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(height);
+    return font;
+}
+
+struct Page {
+    QRect area;       // printable rectangle
+    int tableTop = 0; // below the header line when one is printed
+    bool header = false;
+};
+
+Page PageOf(QPagedPaintDevice& device, int textHeight)
+{
+    const plcdef::PrintSettings& s = plcdef::GetPrintSettings();
+    const double perMm = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
+    Page p;
+    const int left = static_cast<int>((s.marginLeft - 5) * perMm);
+    const int top = static_cast<int>((s.marginTop - 5) * perMmY);
+    const int right = device.width() - static_cast<int>((s.marginRight - 5) * perMm);
+    const int bottom = device.height() - static_cast<int>((s.marginBottom - 5) * perMmY);
+    p.area = QRect(QPoint(left, top), QPoint(right, bottom));
+    p.header = s.printFileName || s.printPageNumber;
+    p.tableTop = top + (p.header ? 3 * textHeight : 0);
+    return p;
+}
+
+class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
+public:
+    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
+    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
+    void DrawText(int x, int y, const std::string& text) override
+    {
+        p_.drawText(x, y + ascent_, QString::fromStdString(text));
+    }
+
+private:
+    QPainter& p_;
+    int charWidth_;
+    int ascent_;
+};
+
+void Header(QPainter& p, const Page& page, const QFontMetrics& fm, const std::string& title, int current, int last)
+{
+    if (!page.header)
+        return;
+    HeaderCanvas canvas(p, std::max(1, fm.averageCharWidth()), fm.ascent());
+    const plcdef::PageRect rect{page.area.left(), page.area.top(), page.area.right(), page.area.bottom()};
+    plcdef::PrintPageHeader(title, rect, page.area.left(), page.area.top(), canvas, {current, last});
+}
+
+// A text inside its cell only: clipped there, never past the page.
+void CellText(QPainter& p, const QRect& cell, int flags, const std::string& text)
+{
+    p.drawText(cell, flags | Qt::TextSingleLine, QString::fromStdString(text));
+}
+
+int Refuse(std::uint32_t id)
+{
+    (void)platform::ShowMessage(id, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    return 0;
+}
+
+int PageCount(int dataRows, int perPage) { return dataRows / perPage + (dataRows % perPage != 0 ? 1 : 0); }
+
+} // namespace
+
+int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells& grid, int kind,
+                            const std::string& title)
+{
+    const QFont font = PrintFont(StartHeight());
+    const QFontMetrics fm(font, &device);
+    const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
+    const Page page = PageOf(device, h);
+    const int linesPerPage = (page.area.bottom() - page.tableTop) / pitch;
+    if (linesPerPage < 2)
+        return Refuse(tables::kTooFewRowsText);
+    // Address and circuit number columns, then the coils or functions.
+    const bool coil = kind == CrossReferenceList::kCoil;
+    const int narrow = 8 * cw + 40;
+    const int left = page.area.left(), right = page.area.right();
+    std::vector<int> edges{left, left + narrow};
+    if (!coil)
+        edges.push_back(left + 2 * narrow);
+    edges.push_back(right);
+    if (edges[edges.size() - 1] - edges[edges.size() - 2] < 40 + 8 * cw)
+        return Refuse(str::kListPrintNoRoom);
+
+    const int dataRows = std::max(0, grid.Rows() - 1);
+    const int perPage = linesPerPage - 1;
+    const int pages = std::max(1, PageCount(dataRows, perPage));
+    const int lastColumn = coil ? 1 : 2;
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
+    p.setFont(font);
+    const QPen thin = p.pen();
+    for (int pg = 1; pg <= pages; ++pg) {
+        if (pg > 1)
+            device.newPage();
+        p.setPen(thin);
+        Header(p, page, fm, title, pg, pages);
+        const int top = page.tableTop;
+        auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
+        // Header row.
+        for (int c = 0; c <= lastColumn; ++c)
+            CellText(p, QRect(edges[c], top + 20, edges[c + 1] - edges[c], h), Qt::AlignHCenter | Qt::AlignTop,
+                     grid.TextMatrix(0, c));
+        rule(left, top, right);
+        const int first = perPage * (pg - 1) + 1;
+        const int last = std::min(dataRows, first + perPage - 1);
+        int k = 0;
+        for (int r = first; r <= last; ++r, ++k) {
+            const int y = top + (k + 1) * pitch;
+            const bool newAddress = r == first || grid.TextMatrix(r, 0) != grid.TextMatrix(r - 1, 0);
+            if (newAddress) {
+                rule(left, y, right);
+            } else {
+                p.setPen(thin);
+                p.drawLine(edges[1], y, right, y);
+            }
+            if (r == 1 || grid.TextMatrix(r, 0) != grid.TextMatrix(r - 1, 0))
+                CellText(p, QRect(edges[0], y + 20, edges[1] - edges[0], h), Qt::AlignHCenter | Qt::AlignTop,
+                         grid.TextMatrix(r, 0));
+            if (coil) {
+                CellText(p, QRect(edges[1] + 40, y + 20, edges[2] - edges[1] - 40, h), Qt::AlignLeft | Qt::AlignTop,
+                         grid.TextMatrix(r, 1));
+            } else {
+                CellText(p, QRect(edges[1], y + 20, edges[2] - edges[1], h), Qt::AlignHCenter | Qt::AlignTop,
+                         grid.TextMatrix(r, 1));
+                CellText(p, QRect(edges[2] + 40, y + 20, edges[3] - edges[2] - 40, h), Qt::AlignLeft | Qt::AlignTop,
+                         grid.TextMatrix(r, 2));
+            }
+        }
+        const int bottom = top + (k + 1) * pitch;
+        rule(left, bottom, right);
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            const int x = e + 1 == edges.size() ? edges[e] - kThick : edges[e];
+            p.fillRect(QRect(x, top, kThick, bottom - top + kThick), Qt::black);
+        }
+    }
+    return p.end() ? pages : 0;
+}
+
+int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, int dataColumns,
+                    const std::string& title)
+{
+    dataColumns = std::max(1, dataColumns);
+    // The font shrinks (64, 63, 61, 58, 54, ...) until a data cell takes four
+    // characters, as long as it stays at least 8 high.
+    int height = StartHeight();
+    QFont font = PrintFont(height);
+    Page page = PageOf(device, QFontMetrics(font, &device).height());
+    auto cellOf = [&](const QFont& f) {
+        const QFontMetrics m(f, &device);
+        const int cw = std::max(1, m.averageCharWidth());
+        return std::pair{(page.area.width() - (7 * cw + 40)) / dataColumns, 4 * cw + 40};
+    };
+    for (int step = 1;; ++step) {
+        const auto [cell, wanted] = cellOf(font);
+        if (cell >= wanted || height - step < 8)
+            break;
+        height -= step;
+        font = PrintFont(height);
+    }
+    const QFontMetrics fm(font, &device);
+    const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
+    page = PageOf(device, h);
+    const int labelWidth = 7 * cw + 40;
+    const int cell = (page.area.width() - labelWidth) / dataColumns;
+    // "I/O*" must fit a cell, and the label its column.
+    if (cell < 4 * cw || page.area.width() <= labelWidth)
+        return Refuse(str::kListPrintNoRoom);
+    const int linesPerPage = (page.area.bottom() - page.tableTop) / pitch;
+    if (linesPerPage < 2)
+        return Refuse(tables::kTooFewRowsText);
+
+    const int dataRows = std::max(0, grid.Rows() - 1);
+    const int perPage = linesPerPage - 1;
+    const int pages = std::max(1, PageCount(dataRows, perPage));
+    const int left = page.area.left(), labelRight = left + labelWidth, right = labelRight + dataColumns * cell;
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
+    p.setFont(font);
+    const QPen thin = p.pen();
+    for (int pg = 1; pg <= pages; ++pg) {
+        if (pg > 1)
+            device.newPage();
+        p.setPen(thin);
+        Header(p, page, fm, title, pg, pages);
+        const int top = page.tableTop;
+        auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
+        auto row = [&](int r, int y) {
+            CellText(p, QRect(left, y + 20, labelWidth, h), Qt::AlignHCenter | Qt::AlignTop, grid.TextMatrix(r, 0));
+            for (int c = 1; c <= dataColumns && c < grid.Cols(); ++c) {
+                std::string text = grid.TextMatrix(r, c);
+                if (r > 0 && grid.CellBackColorAt(r, c) == 0x0000FFFFu)
+                    text += "*";
+                CellText(p, QRect(labelRight + (c - 1) * cell, y + 20, cell, h), Qt::AlignHCenter | Qt::AlignTop,
+                         text);
+            }
+        };
+        row(0, top);
+        rule(left, top, right);
+        rule(left, top + pitch, right);
+        const int first = perPage * (pg - 1) + 1;
+        const int last = std::min(dataRows, first + perPage - 1);
+        int k = 0;
+        for (int r = first; r <= last; ++r, ++k) {
+            const int y = top + (k + 1) * pitch;
+            if (k > 0) {
+                p.setPen(thin);
+                p.drawLine(left, y, right, y);
+            }
+            row(r, y);
+        }
+        const int bottom = top + (k + 1) * pitch;
+        rule(left, bottom, right);
+        p.setPen(thin);
+        for (int c = 1; c < dataColumns; ++c)
+            p.drawLine(labelRight + c * cell, top, labelRight + c * cell, bottom);
+        for (int x : {left, labelRight, right - kThick})
+            p.fillRect(QRect(x, top, kThick, bottom - top + kThick), Qt::black);
+    }
+    return p.end() ? pages : 0;
+}
+
+} // namespace korveld::editor::qt

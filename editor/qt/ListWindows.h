@@ -1,0 +1,28 @@
+#pragma once
+// The cross-reference list and device list windows as the shell knows them:
+// their document templates, the ladder window's commands that open them,
+// their own commands, and the openers.
+
+namespace korveld::app {
+class CMfrmKorveld;
+}
+
+namespace korveld::editor {
+class CDocLadder;
+}
+
+namespace korveld::editor::qt {
+
+class CDocCrossReference;
+class CDocDeviceList;
+class CViewLadder;
+
+void RegisterListWindowTemplates();
+
+// Runs "Specify register"; on OK a new cross-reference list window of the
+// ladder window's document. Null when cancelled.
+CDocCrossReference* OpenCrossReference(app::CMfrmKorveld& frame, CViewLadder& ladderView);
+// A new device list window of the ladder document, filled and fitted.
+CDocDeviceList* OpenDeviceList(app::CMfrmKorveld& frame, CDocLadder& ladder);
+
+} // namespace korveld::editor::qt
