@@ -189,7 +189,7 @@ void CViewTaskTableEditor::JumpToBlankLine()
         ++row;
     c.SetRow(row);
     grid_->Refresh();
-    grid_->SetTopRow(row);
+    ScrollToRow(row);
 }
 
 void CViewTaskTableEditor::ShowTaskCell(int row, int column)
@@ -197,7 +197,15 @@ void CViewTaskTableEditor::ShowTaskCell(int row, int column)
     grid_->Cells().SetRow(row);
     grid_->Cells().SetCol(column);
     grid_->Refresh();
-    grid_->SetTopRow(row);
+    ScrollToRow(row);
+}
+
+void CViewTaskTableEditor::ScrollToRow(int row)
+{
+    // The heading row scrolls with the grid: a row already in view stays
+    // where it is, so that the headings stay in view too.
+    if (row < grid_->TopRow() || row >= grid_->BottomRow())
+        grid_->SetTopRow(row);
 }
 
 void CViewTaskTableEditor::MakeLadderProgram()

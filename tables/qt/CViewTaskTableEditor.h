@@ -63,6 +63,7 @@ private:
     void FitFrame();
     void ClearSizes();
     void ShowTaskCell(int row, int column);
+    void ScrollToRow(int row);
 
     CDocTaskTableEditor& doc_;
     platform::CGridCtrl* grid_;
