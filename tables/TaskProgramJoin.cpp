@@ -190,7 +190,12 @@ JoinResult JoinTaskPrograms(const std::vector<JoinTask>& tasks, const std::strin
         const JoinTask& task = tasks[t];
         result.failedTask = t;
         const int previous = ParseNumber(task.previousNumber).value_or(-1);
-        const int number = ParseNumber(task.newNumber).value_or(0);
+        const int number = ParseNumber(task.newNumber).value_or(-1);
+        if (number < 0 || number > 255 || previous < 0 || previous > 255) {
+            result.status = JoinResult::kBadNumber;
+            result.badNewNumber = number < 0 || number > 255;
+            return result;
+        }
         const auto bytes = platform::ReadRegularFile(task.path, kMaxProgramFileBytes + 1);
         if (!bytes) {
             result.status = JoinResult::kCannotOpen;

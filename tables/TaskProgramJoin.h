@@ -70,8 +70,11 @@ struct JoinTask {
 };
 
 struct JoinResult {
-    enum Status { kDone, kCannotOpen, kIllegalData, kTaskNotFound, kTooLarge, kWriteFailed };
+    // kBadNumber: a task number that is no integer of 0-255 (a number word of
+    // 0xFFFF would end the joined program early).
+    enum Status { kDone, kCannotOpen, kIllegalData, kTaskNotFound, kTooLarge, kWriteFailed, kBadNumber };
     Status status = kDone;
+    bool badNewNumber = false;      // kBadNumber: the new number, else the previous one
     std::size_t failedTask = 0;     // the task the run stopped at
     std::vector<std::size_t> sizes; // words of every task read, in order
     std::size_t totalWords = 0;     // the joined words, end word included

@@ -259,6 +259,10 @@ void CViewTaskTableEditor::MakeLadderProgram()
             PromptButtons::Ok, PromptIcon::None, str::kTaskCannotFindTask);
         ShowTaskCell(row, kColPrevious);
         break;
+    case JoinResult::kBadNumber:
+        (void)platform::ShowMessage(str::kTaskInteger0To255);
+        ShowTaskCell(row, r.badNewNumber ? kColNew : kColPrevious);
+        break;
     case JoinResult::kTooLarge:
         (void)platform::ShowText(Format(str::kTaskTooLarge, std::to_string(r.totalWords)), PromptButtons::Ok,
                                  PromptIcon::Warning, str::kTaskTooLarge);

@@ -109,6 +109,9 @@ TEST_F(TaskJoin, RefusalsStopAtTheirTaskAndWriteNothing)
         {"end before start", {{"1", P("b.ksq"), "5"}, {"2", P("rev.ksq"), "2"}}, JoinResult::kTaskNotFound, 1},
         {"task end cut off", {{"1", P("cut.ksq"), "4"}}, JoinResult::kTaskNotFound, 0},
         {"box past the image", {{"1", P("box.ksq"), "4"}}, JoinResult::kTaskNotFound, 0},
+        // Numbers from a .ktk never checked by the dialog.
+        {"new number 65535", {{"1", P("a.ksq"), "1"}, {"65535", P("a.ksq"), "3"}}, JoinResult::kBadNumber, 1},
+        {"previous number x", {{"1", P("a.ksq"), "x"}}, JoinResult::kBadNumber, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

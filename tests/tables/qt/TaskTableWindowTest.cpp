@@ -241,6 +241,51 @@ TEST_F(TaskWindow, InputSortAndMakeLadderProgramFromTheKeyboard)
     EXPECT_TRUE(shot.save(QString::fromUtf8(KORVELD_TEST_OUT) + QStringLiteral("/task-table-window.png")));
 }
 
+TEST_F(TaskWindow, InputOnALaterRowGrowsTheTableAndAnUnchangedOkChangesNothing)
+{
+    WriteBytes(Path("empty.ktk"), {});
+    CDocTaskTableEditor* doc = Open(Path("empty.ktk"));
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl* grid = doc->View()->Grid();
+    platform::ScopedScriptedPrompt prompt;
+    for (int i = 0; i < 3; ++i)
+        Key(grid, Qt::Key_Down);
+    const std::string a = Path("a.ksq");
+    auto type = [&](const char* number, const std::string& path, const char* previous) {
+        WhenShown<CDlgTaskInputData>([=](CDlgTaskInputData& d) {
+            d.NewEdit()->setText(QString::fromLatin1(number));
+            d.PathEdit()->setText(QString::fromStdString(path));
+            d.PreviousEdit()->setText(QString::fromLatin1(previous));
+            d.accept();
+            if (d.isVisible())
+                d.reject();
+        });
+        Key(grid, Qt::Key_Return);
+    };
+    type("3", a, "1");
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"", "", "", "", "", "", "", "", "", "3", a, "1"}));
+    Key(grid, Qt::Key_F5);
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"3", a, "1"}));
+    EXPECT_EQ(grid->TextMatrix(1, 0), "3");
+
+    // Row 2: "3" exists, "03" does not (compared as typed); a .txt is refused.
+    Key(grid, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(grid->Row(), 2);
+    type("3", a, "3");
+    type("03", Path("a.txt"), "3");
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kTaskAlreadyExists, str::kTaskSpecifyProgram}));
+    type("03", a, "3");
+    EXPECT_EQ(doc->TaskCount(), 2u);
+
+    // Sizes from a run stay through an OK without changes, and the flag stays clear.
+    doc->SetModifiedFlag(false);
+    grid->Cells().SetTextMatrix(1, CViewTaskTableEditor::kColSize, "8");
+    Key(grid, Qt::Key_Up);
+    type("3", a, "1");
+    EXPECT_EQ(grid->TextMatrix(1, CViewTaskTableEditor::kColSize), "8");
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(TaskWindow, DeleteJumpAndSaveSortedThroughTheTemporaryFile)
 {
     WriteBytes(Path("t.ktk"), Ktk({"5", Path("a.ksq"), "1", "2", Path("a.ksq"), "3", "9", Path("b.ksq"), "5"}));
