@@ -905,6 +905,45 @@ constexpr std::pair<std::uint32_t, std::string_view> kDocStrings[] = {
     {130, "KORVELD-W(E)"},
 };
 
+// The task table window's menu.
+constexpr MenuEntry kTaskTableMenu[] = {
+    {0, "&File", 0},
+    {1, "&New\tCtrl+N", kFileNew},
+    {1, "&Open...\tCtrl+O", kFileOpen},
+    {1, "&Save\tCtrl+S", kFileSave},
+    {1, "Save &as...", 57604},
+    {1, "", 0},
+    {1, "Set pa&ge...", 32920},
+    {1, "&Print...\tCtrl+P", 57607},
+    {1, "Print pre&view", 57609},
+    {1, "Printer setup (&C)...", kFilePrintSetup},
+    {1, "", 0},
+    {1, "E&xit", kAppExit},
+    {0, "&Edit", 0},
+    {1, "&Input data\tEnter", 32917, true},
+    {1, "&Delete\tDelete", 32915, true},
+    {1, "", 0},
+    {1, "&Jump to blank line\tCtrl+G", 32914},
+    {1, "", 0},
+    {1, "&Make ladder program\tCtrl+M", 32918},
+    {0, "&View", 0},
+    {1, "&Tool bar", 0},
+    {2, "&Main", kViewToolBar},
+    {2, "&Task table editor", 32846},
+    {1, "&Status bar", kViewStatusBar},
+    {1, "", 0},
+    {1, "&Sort\tF5", 32916},
+    {0, "&Window", 0},
+    {1, "&Cascade", kWindowCascade},
+    {1, "&Tile", kWindowTile},
+    {1, "&Arrange icons", kWindowArrange},
+    {1, "C&lose all", kWindowCloseAll},
+    {0, "&Help", 0},
+    {1, "&View Help\tF1", kHelpIndex},
+    {1, "", 0},
+    {1, "&About application...", kAppAbout},
+};
+
 } // namespace
 
 std::span<const MenuEntry> MainMenu() { return kMainMenu; }
@@ -914,6 +953,7 @@ std::span<const MenuEntry> RegisterMenu() { return kRegisterMenu; }
 std::span<const MenuEntry> FileRegisterMenu() { return kFileRegisterMenu; }
 std::span<const MenuEntry> LinkTableMenu() { return kLinkTableMenu; }
 std::span<const MenuEntry> ExtendedIoMenu() { return kExtendedIoMenu; }
+std::span<const MenuEntry> TaskTableMenu() { return kTaskTableMenu; }
 std::span<const MenuEntry> ProjectMenu() { return kProjectMenu; }
 std::span<const MenuEntry> DeviceListMenu() { return kDeviceListMenu; }
 std::span<const MenuEntry> CrossReferenceListMenu() { return kCrossReferenceListMenu; }

@@ -12,6 +12,7 @@
 #include "project/qt/CProjectDocument.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "tables/qt/TaskTableWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -65,6 +66,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterLinkTableTemplates();
         tables::qt::RegisterLinkTableOnlineOpeners();
         editor::qt::RegisterListWindowTemplates();
+        tables::qt::RegisterTaskTableTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

@@ -1,0 +1,41 @@
+#pragma once
+// The task table's files: the .ktk form, the table's strings one after the
+// other in the archive's string form (a length byte, or 0xFF and a 16-bit
+// length, or 0xFF 0xFFFF and a 32-bit length, least significant byte first,
+// then the text), and the DOS form .TSK, a 4-byte head and one 21-byte
+// record per task. Three strings make a task: new task number, program
+// path, previous task number.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korveld::tables {
+
+inline constexpr std::size_t kTaskTableMaxTasks = 256;
+inline constexpr std::size_t kTskHeadBytes = 4;
+inline constexpr std::size_t kTskRecordBytes = 21;
+
+// The strings of a .ktk file, in file order; none when a string runs past
+// the end of the file.
+[[nodiscard]] std::optional<std::vector<std::string>> ReadKtkStrings(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::vector<std::uint8_t> EncodeKtkStrings(const std::vector<std::string>& strings);
+
+// One .TSK record as its three strings; none when its file name is blank.
+// The path is the DOS one: drive + ":\" + folder + "\" + name + ".SEQ".
+[[nodiscard]] std::optional<std::array<std::string, 3>> ConvertTskRecord(std::span<const std::uint8_t, kTskRecordBytes> record);
+// Every whole record from offset 4 on.
+[[nodiscard]] std::vector<std::string> ReadTskStrings(std::span<const std::uint8_t> bytes);
+
+// The program a .TSK's DOS path names: the file of that name (compared
+// without case) in the folder of the .TSK. None when there is no such file.
+[[nodiscard]] std::optional<std::string> FindBesideTsk(const std::string& tskPath, const std::string& dosPath);
+
+// True when the path ends in ".TSK", whatever the case.
+[[nodiscard]] bool IsTskPath(const std::string& path);
+
+} // namespace korveld::tables

@@ -1,0 +1,195 @@
+#include "tables/qt/CDocTaskTableEditor.h"
+
+#include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+#include "res/StringTable.h"
+#include "tables/TaskTableFiles.h"
+#include "tables/TaskTableStrings.h"
+#include "tables/qt/CViewTaskTableEditor.h"
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+namespace korveld::tables::qt {
+namespace {
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+// A task table is a few kilobytes; a file far larger is no task table.
+constexpr std::size_t kMaxTableFileBytes = 16u << 20;
+
+std::string AfterLastSeparator(const std::string& path)
+{
+    const auto at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string Replace(std::uint32_t id, const std::string& arg)
+{
+    std::string text(res::LoadString(id));
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, arg);
+    return text;
+}
+
+QString FilterOf(std::uint32_t id)
+{
+    // "Name(*.ext)|*.ext||" as the file dialog's "Name(*.ext)".
+    const auto s = res::LoadString(id);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).section(QLatin1Char('|'), 0, 0);
+}
+
+} // namespace
+
+CDocTaskTableEditor::CDocTaskTableEditor() = default;
+CDocTaskTableEditor::~CDocTaskTableEditor() = default;
+
+bool CDocTaskTableEditor::IsDosForm() const { return IsTskPath(Path()); }
+
+bool CDocTaskTableEditor::HasAnyText() const
+{
+    return std::any_of(strings_.begin(), strings_.end(), [](const std::string& s) { return !s.empty(); });
+}
+
+bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
+{
+    const auto bytes = platform::ReadRegularFile(path, kMaxTableFileBytes + 1);
+    if (!bytes) {
+        (void)platform::ShowMessage(str::kTaskCannotOpenFile);
+        return false;
+    }
+    std::vector<std::string> strings;
+    std::string missing;
+    if (IsTskPath(path)) {
+        strings = ReadTskStrings(*bytes);
+        // The DOS paths name drives and folders of another machine: the
+        // programs are sought beside the table.
+        for (std::size_t k = 1; k < strings.size(); k += 3) {
+            if (auto found = FindBesideTsk(path, strings[k]))
+                strings[k] = *found;
+            else if (missing.empty())
+                missing = strings[k];
+        }
+    } else {
+        auto read = bytes->size() > kMaxTableFileBytes ? std::nullopt : ReadKtkStrings(*bytes);
+        if (!read) {
+            (void)platform::ShowMessage(str::kTaskFileDamaged, PromptButtons::Ok, PromptIcon::Warning);
+            return false;
+        }
+        strings = std::move(*read);
+    }
+    // The grid holds 256 task rows: a longer table would lose tasks on its next save.
+    if ((strings.size() + 2) / 3 > kTaskTableMaxTasks) {
+        (void)platform::ShowMessage(str::kTaskTooManyTasks, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    strings_ = std::move(strings);
+    modified_ = false;
+    SetPath(path);
+    SetTitle(AfterLastSeparator(path));
+    if (!missing.empty())
+        (void)platform::ShowText(Replace(str::kTaskCannotFindFile, missing), PromptButtons::Ok, PromptIcon::None,
+                                 str::kTaskCannotFindFile);
+    UpdateAllViews();
+    return true;
+}
+
+QWidget* CDocTaskTableEditor::CreateView(QWidget* parent)
+{
+    auto* view = new CViewTaskTableEditor(*this, parent);
+    SetView(view);
+    return view;
+}
+
+void CDocTaskTableEditor::SetView(CViewTaskTableEditor* view) { view_ = view; }
+
+void CDocTaskTableEditor::UpdateAllViews()
+{
+    if (view_)
+        view_->OnDraw();
+}
+
+void CDocTaskTableEditor::SetTask(std::size_t task, const std::string& newNumber, const std::string& path,
+                                  const std::string& previousNumber)
+{
+    if (strings_.size() < 3 * task + 3)
+        strings_.resize(3 * task + 3);
+    strings_[3 * task] = newNumber;
+    strings_[3 * task + 1] = path;
+    strings_[3 * task + 2] = previousNumber;
+}
+
+bool CDocTaskTableEditor::OnSaveDocument(const std::string& path)
+{
+    if (view_)
+        view_->OnViewSort();
+    if (!platform::WriteFileReplacing(path, EncodeKtkStrings(strings_))) {
+        (void)platform::ShowMessage(str::kTaskSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+bool CDocTaskTableEditor::OnFileSave()
+{
+    if (IsDosForm())
+        return false; // disabled there
+    if (Path().empty())
+        return OnFileSaveAs();
+    return OnSaveDocument(Path());
+}
+
+bool CDocTaskTableEditor::OnFileSaveAs()
+{
+    std::string proposed = AfterLastSeparator(Path().empty() ? Title() + ".ktk" : Path());
+    if (IsTskPath(proposed))
+        proposed = proposed.substr(0, proposed.size() - 4) + ".ktk";
+    std::optional<std::string> chosen;
+    if (chooseSaveFile) {
+        chosen = chooseSaveFile(proposed);
+    } else {
+        QWidget* parent = view_ ? view_->window() : nullptr;
+        const QString p = QFileDialog::getSaveFileName(parent, QString(), QString::fromStdString(proposed),
+                                                       FilterOf(str::kTaskFilter));
+        if (!p.isEmpty())
+            chosen = p.toStdString();
+    }
+    if (!chosen)
+        return false;
+    if (!OnSaveDocument(*chosen))
+        return false;
+    SetPathName(*chosen, true);
+    SetTitle(AfterLastSeparator(*chosen));
+    if (view_)
+        view_->RefreshTitle();
+    return true;
+}
+
+bool CDocTaskTableEditor::SaveModified()
+{
+    if (!modified_)
+        return true;
+    if (IsDosForm()) {
+        const int a = platform::ShowText(Replace(str::kTaskOldFormat, Path()), PromptButtons::YesNoCancel,
+                                         PromptIcon::None, str::kTaskOldFormat);
+        if (a == platform::kIdYes)
+            return OnFileSaveAs();
+        if (a == platform::kIdNo) {
+            modified_ = false;
+            return true;
+        }
+        return false;
+    }
+    const std::string name = Path().empty() ? Title() : Path();
+    const int a = platform::ShowText(name + std::string(res::LoadString(str::kTaskSaveChange)),
+                                     PromptButtons::YesNoCancel, PromptIcon::None, str::kTaskSaveChange);
+    if (a == platform::kIdYes)
+        return OnFileSave();
+    return a == platform::kIdNo;
+}
+
+} // namespace korveld::tables::qt

@@ -1,0 +1,138 @@
+#include "tables/qt/TaskTableWindows.h"
+
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "res/Resources.h"
+#include "tables/qt/CDocTaskTableEditor.h"
+#include "tables/qt/CViewTaskTableEditor.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QToolBar>
+
+namespace korveld::tables::qt {
+namespace {
+
+using Doc = CDocTaskTableEditor;
+using View = CViewTaskTableEditor;
+
+constexpr std::uint32_t kToolBar = 149;
+
+app::CDocTemplate TaskTemplate(std::uint32_t id)
+{
+    app::CDocTemplate t;
+    t.resourceId = id;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(id));
+    t.makeDocument = [] { return std::make_unique<CDocTaskTableEditor>(); };
+    t.frame.toolBarsToHide = {kToolBar};
+    t.menu = res::TaskTableMenu();
+    return t;
+}
+
+Doc* ActiveDoc(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<Doc*>(child->Document());
+    return nullptr;
+}
+
+// A command of the task table window while one is active; otherwise what
+// was installed before serves the other windows.
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [f, run, enabled, before = previous.first] {
+            if (Doc* d = ActiveDoc(*f)) {
+                if (enabled(*d))
+                    run(*d);
+            } else if (before) {
+                before();
+            }
+        },
+        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (Doc* d = ActiveDoc(*f)) {
+                ui.enabled = enabled(*d);
+                return ui;
+            }
+            if (update)
+                return update();
+            ui.enabled = hasRun;
+            return ui;
+        });
+}
+
+std::function<void(Doc&)> OnView(void (View::*member)())
+{
+    return [member](Doc& d) {
+        if (View* v = d.View())
+            (v->*member)();
+    };
+}
+
+} // namespace
+
+void RegisterTaskTableTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::TemplateRegistrations().push_back([] { return TaskTemplate(149); });
+    app::TemplateRegistrations().push_back([] { return TaskTemplate(150); });
+    RegisterTaskTableCommands();
+}
+
+void RegisterTaskTableCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        auto always = [](Doc&) { return true; };
+        auto anyText = [](Doc& d) { return d.HasAnyText(); };
+        Chain(f, res::cmd::kFileSave, [](Doc& d) { (void)d.OnFileSave(); }, [](Doc& d) { return d.CanSave(); });
+        Chain(f, 57604u, [](Doc& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain(f, 32917u, OnView(&View::InputData), always);
+        Chain(f, 32915u, OnView(&View::DeleteTask), always);
+        Chain(f, 32916u, OnView(&View::OnViewSort), anyText);
+        Chain(f, 32914u, OnView(&View::JumpToBlankLine), always);
+        Chain(f, 32918u, OnView(&View::MakeLadderProgram), anyText);
+        Chain(f, 57607u, OnView(&View::OnPrint), always);
+        Chain(f, 57609u, OnView(&View::OnPrintPreview), always);
+        Chain(f, 32920u, OnView(&View::OnSetPage), always);
+        f->SetCommandHandler(
+            32846u,
+            [f] {
+                const bool show = !f->IsToolBarVisible(kToolBar);
+                f->ToolBarWanted(kToolBar) = show ? 1 : 0;
+                f->ShowToolBar(kToolBar, show);
+            },
+            [f] {
+                app::CommandUi ui;
+                ui.checked = f->IsToolBarVisible(kToolBar);
+                return ui;
+            });
+
+        const std::pair<const char*, std::uint32_t> buttons[] = {
+            {"Save", res::cmd::kFileSave}, {"Print", 57607u},         {"Print preview", 57609u},
+            {"Input data", 32917u},        {"Delete", 32915u},        {"Jump to blank line", 32914u},
+            {"Sort", 32916u},              {"Make ladder program", 32918u}};
+        QToolBar* bar = f->GetToolBar(kToolBar);
+        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+            return;
+        QPointer<app::CMfrmKorveld> guard(f);
+        for (const auto& [name, id] : buttons)
+            bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
+                if (guard)
+                    (void)guard->RunCommand(id);
+            });
+    });
+}
+
+} // namespace korveld::tables::qt

@@ -1,0 +1,94 @@
+// The task table's files: .ktk strings in the archive's string form and the
+// DOS .TSK records, with their DOS paths looked up beside the .TSK.
+
+#include "tables/TaskTableFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace korveld::tables {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(TaskTableKtk, StringsInTheArchiveFormBothWays)
+{
+    const std::string s300(300, 'p');
+    const std::vector<std::string> strings = {"7", "/plc/a.ksq", "0", "12", s300, ""};
+    Bytes expected = {0x01, '7', 0x0A, '/', 'p', 'l', 'c', '/', 'a', '.', 'k', 's', 'q', 0x01, '0', 0x02, '1', '2',
+                      0xFF, 0x2C, 0x01}; // 300 = 0x012C
+    expected.insert(expected.end(), s300.begin(), s300.end());
+    expected.push_back(0x00);
+    EXPECT_EQ(EncodeKtkStrings(strings), expected);
+    EXPECT_EQ(ReadKtkStrings(expected), strings);
+
+    // The long form: 0xFF 0xFFFF and a 32-bit length.
+    const std::string big(0x10000, 'x');
+    Bytes longForm = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00};
+    longForm.insert(longForm.end(), big.begin(), big.end());
+    EXPECT_EQ(EncodeKtkStrings({big}), longForm);
+    EXPECT_EQ(ReadKtkStrings(longForm), std::vector<std::string>{big});
+}
+
+TEST(TaskTableKtk, AStringRunningPastTheEndIsRefused)
+{
+    const std::vector<Bytes> damaged = {
+        {0x03, '1', '2'},       // three bytes announced, two there
+        {0xFF, 0x2C},           // the 16-bit length cut off
+        {0xFF, 0xFF, 0xFF, 0x01}, // the 32-bit length cut off
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // 4 GiB announced
+    };
+    for (const Bytes& b : damaged)
+        EXPECT_FALSE(ReadKtkStrings(b)) << b.size();
+    EXPECT_EQ(ReadKtkStrings(Bytes{}), std::vector<std::string>{});
+}
+
+Bytes TskRecord(std::uint8_t number, char drive, const std::string& folder6, const std::string& name8,
+                const std::string& previous4)
+{
+    Bytes r = {number, 0, static_cast<std::uint8_t>(drive)};
+    for (const std::string* f : {&folder6, &name8, &previous4})
+        r.insert(r.end(), f->begin(), f->end());
+    EXPECT_EQ(r.size(), 21u);
+    return r;
+}
+
+TEST(TaskTableTsk, RecordsFromOffsetFourBlankNamesSkipped)
+{
+    Bytes file = {'T', 'S', 'K', 0};
+    for (const Bytes& r : {TskRecord(3, 'C', "PLC   ", "LINE1   ", "0   "),
+                           TskRecord(9, 'C', "PLC   ", "        ", "1   "), // no file name: skipped
+                           TskRecord(200, 'A', "  X  Y", "  LN  2 ", " 12 "), // first words only
+                           TskRecord(1, 'D', "      ", "M       ", "    ")})
+        file.insert(file.end(), r.begin(), r.end());
+    file.insert(file.end(), 20, 'z'); // a record cut short is not read
+    EXPECT_EQ(ReadTskStrings(file), (std::vector<std::string>{"3", "C:\\PLC\\LINE1.SEQ", "0", "200",
+                                                               "A:\\X\\LN.SEQ", "12", "1", "D:\\      \\M.SEQ",
+                                                               "    "}));
+}
+
+TEST(TaskTableTsk, DosPathsAreFoundBesideTheTskWithoutCase)
+{
+    char tmpl[] = "/tmp/korveld_tsk_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "line1.seq") << "x";
+    std::filesystem::create_directory(dir / "LINE2.SEQ"); // a folder is no program
+    const std::string tsk = (dir / "TABLE.TSK").string();
+    EXPECT_EQ(FindBesideTsk(tsk, "C:\\PLC\\LINE1.SEQ"), (dir / "line1.seq").string());
+    EXPECT_FALSE(FindBesideTsk(tsk, "C:\\PLC\\LINE2.SEQ"));
+    EXPECT_FALSE(FindBesideTsk(tsk, "C:\\PLC\\LINE3.SEQ"));
+    std::filesystem::remove_all(dir);
+
+    EXPECT_TRUE(IsTskPath("/a/b.tSk"));
+    EXPECT_FALSE(IsTskPath("/a/b.ktk"));
+    EXPECT_FALSE(IsTskPath("tsk"));
+}
+
+} // namespace
+} // namespace korveld::tables

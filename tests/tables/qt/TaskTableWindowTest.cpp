@@ -1,0 +1,431 @@
+// The task table window in the running shell: a .ktk opened from disk,
+// a task typed in through Input data, Sort and Make ladder program from the
+// keyboard, the joined file compared with one assembled by hand; the
+// refusals of the run; saving, the .TSK form and the printout.
+
+#include "support/QtTestApp.h"
+#include "tables/TaskFixtures.h"
+
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "platform/GridCells.h"
+#include "platform/Prompt.h"
+#include "platform/SafeFileWrite.h"
+#include "platform/Settings.h"
+#include "platform/qt/CGridCtrl.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "plcdef/PrintPageHeader.h"
+#include "tables/TaskTableStrings.h"
+#include "tables/qt/CDlgTaskInputData.h"
+#include "tables/qt/CDocTaskTableEditor.h"
+#include "tables/qt/CViewTaskTableEditor.h"
+#include "tables/qt/TaskTableWindows.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPdfWriter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace korveld::tables::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tables::test;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Runs `fill` on the dialog of type D once it is shown modally.
+template <class D>
+void WhenShown(std::function<void(D&)> fill)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [fill, timer] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fill(*d);
+        }
+    });
+    timer->start();
+}
+
+// A .ktk by hand: each string a length byte and its text.
+Bytes Ktk(const std::vector<std::string>& strings)
+{
+    Bytes b;
+    for (const std::string& s : strings) {
+        b.push_back(static_cast<std::uint8_t>(s.size()));
+        b.insert(b.end(), s.begin(), s.end());
+    }
+    return b;
+}
+
+class TaskWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        dir_ = testsupport::MakeTempDir("tasktable");
+        ASSERT_FALSE(dir_.empty());
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        RegisterTaskTableTemplates();
+        app_ = std::make_unique<app::CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        app_->MainFrame()->resize(1200, 900);
+        app_->MainFrame()->show();
+        QApplication::setActiveWindow(app_->MainFrame());
+        savedPage_ = plcdef::GetPrintSettings();
+        WriteBytes(Path("a.ksq"), ProgramA());
+        WriteBytes(Path("b.ksq"), ProgramB());
+        Pump();
+    }
+    void TearDown() override
+    {
+        plcdef::GetPrintSettings() = savedPage_;
+        if (app_ && app_->MainFrame()) {
+            platform::ScopedScriptedPrompt prompt;
+            prompt->Answer(platform::kIdNo);
+            app_->MainFrame()->MdiArea()->closeAllSubWindows();
+            Pump();
+        }
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        fs::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    CDocTaskTableEditor* Open(const std::string& path)
+    {
+        auto* doc = dynamic_cast<CDocTaskTableEditor*>(app_->OpenFile(path));
+        if (doc != nullptr) {
+            QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->subWindowList().back();
+            app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
+            doc->View()->Grid()->setFocus();
+            Pump();
+        }
+        return doc;
+    }
+    static std::vector<std::string> Column(const CViewTaskTableEditor& view, int col, int rows)
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r <= rows; ++r)
+            out.push_back(view.Grid()->TextMatrix(r, col));
+        return out;
+    }
+    void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        // The offscreen platform gives the activation back to no window
+        // when a modal dialog closes; a window manager gives it to the frame.
+        if (QApplication::activeWindow() == nullptr) {
+            QApplication::setActiveWindow(app_->MainFrame());
+            w->setFocus();
+        }
+        QTest::keyClick(w, key, mods);
+        Pump();
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<app::CKorveldApp> app_;
+    std::string dir_;
+    plcdef::PrintSettings savedPage_;
+};
+
+TEST_F(TaskWindow, InputSortAndMakeLadderProgramFromTheKeyboard)
+{
+    const std::string a = Path("a.ksq"), b = Path("b.ksq");
+    WriteBytes(Path("plant.ktk"), Ktk({"7", b, "5", "2", a, "3"}));
+    CDocTaskTableEditor* doc = Open(Path("plant.ktk"));
+    ASSERT_NE(doc, nullptr);
+    CViewTaskTableEditor* view = doc->View();
+    platform::CGridCtrl* grid = view->Grid();
+    EXPECT_EQ(Column(*view, 0, 3), (std::vector<std::string>{"7", "2", ""}));
+    EXPECT_EQ(grid->TextMatrix(0, 1), "File name");
+
+    // Row 3, Enter: the dialog opens on the empty row; a duplicate number is
+    // refused and the dialog stays, then task 4 is typed in.
+    platform::ScopedScriptedPrompt prompt;
+    Key(grid, Qt::Key_Down);
+    Key(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->Row(), 3);
+    bool stayed = false;
+    WhenShown<CDlgTaskInputData>([&](CDlgTaskInputData& d) {
+        EXPECT_TRUE(d.NewEdit()->text().isEmpty());
+        QTest::keyClicks(d.NewEdit(), QStringLiteral("7"));
+        d.PathEdit()->setText(QString::fromStdString(a.substr(0, a.size() - 4))); // no extension
+        d.PreviousEdit()->setText(QStringLiteral("1"));
+        QTest::keyClick(d.PreviousEdit(), Qt::Key_Return);
+        stayed = d.isVisible();
+        d.NewEdit()->setText(QStringLiteral("4"));
+        QTest::keyClick(d.NewEdit(), Qt::Key_Return);
+    });
+    Key(grid, Qt::Key_Return);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "New task number 7 already exists.");
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"7", b, "5", "2", a, "3", "4", a, "1"}))
+        << "the .ksq added to a path without one";
+    EXPECT_TRUE(doc->IsModified());
+
+    // A double click on row 1 opens it with the row's texts; Cancel changes nothing.
+    std::string seen;
+    WhenShown<CDlgTaskInputData>([&](CDlgTaskInputData& d) {
+        seen = d.NewNumber() + " " + d.Path() + " " + d.PreviousNumber();
+        d.reject();
+    });
+    const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    Pump();
+    EXPECT_EQ(seen, "7 " + b + " 5");
+
+    // F5 sorts; Ctrl+M joins into the file the save dialog names.
+    Key(grid, Qt::Key_F5);
+    EXPECT_EQ(Column(*view, 0, 3), (std::vector<std::string>{"2", "4", "7"}));
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"2", a, "3", "4", a, "1", "7", b, "5"}));
+    const std::string out = Path("JOINED.ksq");
+    view->chooseOutputFile = [&] { return std::optional<std::string>(out); };
+    prompt->Clear();
+    Key(grid, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Created ladder program of 27 word size.");
+    EXPECT_EQ(prompt->Shown()[0].icon, platform::PromptIcon::Information);
+    EXPECT_EQ(ReadBytes(out), JoinedOfThree());
+    EXPECT_EQ(Column(*view, 3, 4), (std::vector<std::string>{"10", "8", "8", ""}));
+
+    // A task whose program went missing: the Part's message on the path,
+    // no output file, the sizes of the tasks before it kept.
+    fs::rename(b, Path("b.old"));
+    const std::string out2 = Path("second.ksq");
+    view->chooseOutputFile = [&] { return std::optional<std::string>(out2); };
+    prompt->Clear();
+    Key(grid, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Cannot find specified file (" + b + ").");
+    EXPECT_FALSE(fs::exists(out2));
+    EXPECT_EQ(Column(*view, 3, 3), (std::vector<std::string>{"10", "8", ""}));
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 1);
+
+    // The task is not in its program: the previous number becomes current.
+    fs::rename(Path("b.old"), b);
+    doc->SetTask(2, "7", b, "6");
+    doc->UpdateAllViews();
+    prompt->Clear();
+    Key(grid, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Cannot find specified task (6) in " + b + ".");
+    EXPECT_FALSE(fs::exists(out2));
+    EXPECT_EQ(grid->Col(), 2);
+    const QImage shot = app_->MainFrame()->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromUtf8(KORVELD_TEST_OUT) + QStringLiteral("/task-table-window.png")));
+}
+
+TEST_F(TaskWindow, InputOnALaterRowGrowsTheTableAndAnUnchangedOkChangesNothing)
+{
+    WriteBytes(Path("empty.ktk"), {});
+    CDocTaskTableEditor* doc = Open(Path("empty.ktk"));
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl* grid = doc->View()->Grid();
+    platform::ScopedScriptedPrompt prompt;
+    for (int i = 0; i < 3; ++i)
+        Key(grid, Qt::Key_Down);
+    const std::string a = Path("a.ksq");
+    auto type = [&](const char* number, const std::string& path, const char* previous) {
+        WhenShown<CDlgTaskInputData>([=](CDlgTaskInputData& d) {
+            d.NewEdit()->setText(QString::fromLatin1(number));
+            d.PathEdit()->setText(QString::fromStdString(path));
+            d.PreviousEdit()->setText(QString::fromLatin1(previous));
+            d.accept();
+            if (d.isVisible())
+                d.reject();
+        });
+        Key(grid, Qt::Key_Return);
+    };
+    type("3", a, "1");
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"", "", "", "", "", "", "", "", "", "3", a, "1"}));
+    Key(grid, Qt::Key_F5);
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"3", a, "1"}));
+    EXPECT_EQ(grid->TextMatrix(1, 0), "3");
+
+    // Row 2: "3" exists, "03" does not (compared as typed); a .txt is refused.
+    Key(grid, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(grid->Row(), 2);
+    type("3", a, "3");
+    type("03", Path("a.txt"), "3");
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kTaskAlreadyExists, str::kTaskSpecifyProgram}));
+    type("03", a, "3");
+    EXPECT_EQ(doc->TaskCount(), 2u);
+
+    // Sizes from a run stay through an OK without changes, and the flag stays clear.
+    doc->SetModifiedFlag(false);
+    grid->Cells().SetTextMatrix(1, CViewTaskTableEditor::kColSize, "8");
+    Key(grid, Qt::Key_Up);
+    type("3", a, "1");
+    EXPECT_EQ(grid->TextMatrix(1, CViewTaskTableEditor::kColSize), "8");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(TaskWindow, DeleteJumpAndSaveSortedThroughTheTemporaryFile)
+{
+    WriteBytes(Path("t.ktk"), Ktk({"5", Path("a.ksq"), "1", "2", Path("a.ksq"), "3", "9", Path("b.ksq"), "5"}));
+    CDocTaskTableEditor* doc = Open(Path("t.ktk"));
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl* grid = doc->View()->Grid();
+    Key(grid, Qt::Key_Down); // row 2, task 2
+    Key(grid, Qt::Key_Delete);
+    EXPECT_EQ(Column(*doc->View(), 0, 3), (std::vector<std::string>{"5", "", "9"}));
+    Key(grid, Qt::Key_Delete); // an empty row: nothing
+    Key(grid, Qt::Key_Up);
+    Key(grid, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 2) << "the first empty row";
+
+    // A failed save says so and leaves the file whole; the window stays modified.
+    const Bytes before = ReadBytes(Path("t.ktk"));
+    platform::ScopedScriptedPrompt prompt;
+    platform::SimulateDiskFullAfter(3);
+    Key(grid, Qt::Key_S, Qt::ControlModifier);
+    platform::SimulateDiskFullAfter(-1);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskSaveFailed});
+    EXPECT_EQ(ReadBytes(Path("t.ktk")), before);
+    EXPECT_TRUE(doc->IsModified());
+    // Saved: sorted (5, 9), the deleted task gone.
+    Key(grid, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadBytes(Path("t.ktk")), Ktk({"5", Path("a.ksq"), "1", "9", Path("b.ksq"), "5"}));
+    Key(grid, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 3) << "after the last task";
+
+    // Save as answers its real result: a failed write keeps the old path.
+    doc->chooseSaveFile = [&](const std::string& proposed) {
+        EXPECT_EQ(proposed, "t.ktk");
+        return std::optional<std::string>(Path("copy.ktk"));
+    };
+    platform::SimulateDiskFullAfter(3);
+    EXPECT_FALSE(doc->OnFileSaveAs());
+    platform::SimulateDiskFullAfter(-1);
+    EXPECT_EQ(doc->Path(), Path("t.ktk"));
+    EXPECT_FALSE(fs::exists(Path("copy.ktk")));
+    EXPECT_TRUE(doc->OnFileSaveAs());
+    EXPECT_EQ(doc->Path(), Path("copy.ktk"));
+}
+
+// A .TSK record: number, unused, drive, folder (6), name (8), previous (4).
+Bytes TskRecord(std::uint8_t number, const std::string& name8, const std::string& previous4)
+{
+    Bytes r = {number, 0, 'C', 'P', 'L', 'C', ' ', ' ', ' '};
+    r.insert(r.end(), name8.begin(), name8.end());
+    r.insert(r.end(), previous4.begin(), previous4.end());
+    return r;
+}
+
+TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
+{
+    WriteBytes(Path("LINE1.SEQ"), ProgramA());
+    Bytes tsk = {0, 0, 0, 0};
+    for (const Bytes& r : {TskRecord(3, "line1   ", "1   "), TskRecord(4, "GONE    ", "3   ")})
+        tsk.insert(tsk.end(), r.begin(), r.end());
+    WriteBytes(Path("OLD.TSK"), tsk);
+    platform::ScopedScriptedPrompt prompt;
+    CDocTaskTableEditor* doc = Open(Path("OLD.TSK"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"3", Path("LINE1.SEQ"), "1", "4", "C:\\PLC\\GONE.SEQ", "3"}));
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Cannot find specified file (C:\\PLC\\GONE.SEQ).");
+    const auto save = app_->MainFrame()->Handler(57603);
+    ASSERT_TRUE(save.second);
+    EXPECT_FALSE(save.second().enabled) << "no Save for a .TSK";
+
+    // Closing a changed .TSK asks to save as a new file; Cancel keeps it open.
+    doc->SetModifiedFlag(true);
+    prompt->Clear();
+    prompt->Answer(platform::kIdCancel);
+    EXPECT_FALSE(doc->CanCloseFrame());
+    EXPECT_EQ(prompt->Shown()[0].text, Path("OLD.TSK") +
+                                           " is old format file.\n\nTo save, it must be translated into new "
+                                           "format.\n\nSave as new file?");
+    prompt->Answer(platform::kIdYes);
+    doc->chooseSaveFile = [&](const std::string& proposed) {
+        EXPECT_EQ(proposed, "OLD.ktk");
+        return std::optional<std::string>(Path("OLD.ktk"));
+    };
+    EXPECT_TRUE(doc->CanCloseFrame());
+    EXPECT_EQ(ReadBytes(Path("OLD.ktk")),
+              Ktk({"3", Path("LINE1.SEQ"), "1", "4", "C:\\PLC\\GONE.SEQ", "3"}));
+
+    // More than 256 tasks do not fit the grid: refused whole.
+    std::vector<std::string> many;
+    for (int k = 0; k < 257; ++k)
+        many.insert(many.end(), {std::to_string(k % 256), "x.ksq", "0"});
+    WriteBytes(Path("many.ktk"), Ktk(many));
+    prompt->Clear();
+    EXPECT_EQ(app_->OpenFile(Path("many.ktk")), nullptr);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
+}
+
+TEST_F(TaskWindow, PdfPagesCountedByHandAndATooSmallPageRefused)
+{
+    std::vector<std::string> strings;
+    for (int k = 0; k < 100; ++k)
+        strings.insert(strings.end(), {std::to_string(k), Path("a.ksq"), "1"});
+    WriteBytes(Path("print.ktk"), Ktk(strings));
+    CDocTaskTableEditor* doc = Open(Path("print.ktk"));
+    ASSERT_NE(doc, nullptr);
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{true, true, 20, 20, 20, 20};
+
+    const std::string path = std::string(KORVELD_TEST_OUT) + "/task-table.pdf";
+    QPdfWriter pdf(QString::fromStdString(path));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+    ASSERT_TRUE(doc->View()->PrintTo(pdf));
+    // By hand: A4 is 297 mm; margins of 20 mm less 5 leave 267 mm, about
+    // 6307 units at 600 per inch, less three character heights for the
+    // header; a row is h + 40, one heading row a page.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(64);
+    const int h = QFontMetrics(font, &pdf).height();
+    const int printable = pdf.height() - 2 * static_cast<int>(15 * 600 / 25.4) - 3 * h;
+    const int rows = printable / (h + 40);
+    EXPECT_EQ((100 + rows - 2) / (rows - 1), 2) << rows << " rows a page";
+    std::system(("pdftotext -layout '" + path + "' '" + path + ".txt' 2>/dev/null").c_str());
+    const Bytes text = ReadBytes(path + ".txt");
+    const std::string s(text.begin(), text.end());
+    if (s.empty())
+        GTEST_SKIP() << "no pdftotext";
+    EXPECT_NE(s.find("Page: 2 / 2"), std::string::npos);
+    EXPECT_EQ(s.find("Page: 3 / "), std::string::npos);
+    EXPECT_NE(s.find("Previous task number"), std::string::npos);
+
+    // Margins that leave less than two rows: the message, nothing printed.
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{false, false, 148, 148, 20, 20};
+    platform::ScopedScriptedPrompt prompt;
+    QPdfWriter small(QString::fromStdString(path + ".small.pdf"));
+    small.setPageSize(QPageSize(QPageSize::A4));
+    small.setResolution(600);
+    EXPECT_FALSE(doc->View()->PrintTo(small));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskPageTooSmall});
+}
+
+} // namespace
+} // namespace korveld::tables::qt
