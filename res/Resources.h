@@ -97,6 +97,7 @@ struct MenuEntry {
 [[nodiscard]] std::span<const MenuEntry> FileRegisterMenu();
 [[nodiscard]] std::span<const MenuEntry> LinkTableMenu();
 [[nodiscard]] std::span<const MenuEntry> ExtendedIoMenu();
+[[nodiscard]] std::span<const MenuEntry> AdrsmapMenu();
 [[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 // The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.
 [[nodiscard]] std::span<const MenuEntry> LadderContextMenu();
