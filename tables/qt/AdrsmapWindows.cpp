@@ -190,7 +190,11 @@ CDocAdrsmapError* OpenAddressMapErrors(CDocAdrsmapEditor& map)
     auto made = std::make_unique<CDocAdrsmapError>();
     CDocAdrsmapError* results = made.get();
     results->SetMapSerial(map.Serial());
-    results->SetTitle(std::string(res::LoadString(str::kAdrsmapResultTitle)) + " (" + map.Title() + ")");
+    // A map never saved has no title of its own yet: its window's serves.
+    std::string mapTitle = map.Title();
+    if (app::CChildFrame* editor = FrameOfView(map.View()); mapTitle.empty() && editor != nullptr)
+        mapTitle = editor->windowTitle().toStdString();
+    results->SetTitle(std::string(res::LoadString(str::kAdrsmapResultTitle)) + " (" + mapTitle + ")");
     auto* child = new app::CChildFrame(frame, tmpl, std::move(made));
     if (CViewAdrsmapError* view = results->View())
         view->ShowErrors(map);

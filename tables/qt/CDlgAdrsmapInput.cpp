@@ -7,7 +7,6 @@
 #include "tables/AdrsmapStrings.h"
 
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +54,6 @@ CDlgAdrsmapInput::CDlgAdrsmapInput(const std::vector<std::string>* pairs, QWidge
     auto* top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addWidget(buttons);
-    signalEdit_->installEventFilter(this);
 }
 
 int CDlgAdrsmapInput::exec()
@@ -63,20 +61,12 @@ int CDlgAdrsmapInput::exec()
     initialAddress_ = address;
     signalEdit_->setText(QString::fromStdString(platform::ToUtf8(signal)));
     addressEdit_->setText(QString::fromStdString(platform::ToUtf8(address)));
-    signalEdit_->setFocus();
+    // Opened on the address column: the focus starts in the address.
+    QLineEdit* first = startOnAddress ? addressEdit_ : signalEdit_;
+    startOnAddress = false;
+    first->setFocus();
+    first->selectAll();
     return QDialog::exec();
-}
-
-bool CDlgAdrsmapInput::eventFilter(QObject* watched, QEvent* event)
-{
-    // Opened on the address column: the first focus on the name passes on.
-    if (watched == signalEdit_ && event->type() == QEvent::FocusIn && startOnAddress) {
-        startOnAddress = false;
-        addressEdit_->setFocus();
-        addressEdit_->selectAll();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CDlgAdrsmapInput::accept()

@@ -27,9 +27,6 @@ public:
     [[nodiscard]] QLineEdit* SignalEdit() const { return signalEdit_; }
     [[nodiscard]] QLineEdit* AddressEdit() const { return addressEdit_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     const std::vector<std::string>* pairs_;
     QLineEdit* signalEdit_ = nullptr;

@@ -1,5 +1,6 @@
 #include "tables/qt/CViewAdrsmapEditor.h"
 
+#include "app/qt/CMfrmKorveld.h"
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
@@ -58,6 +59,7 @@ CViewAdrsmapEditor::CViewAdrsmapEditor(CDocAdrsmapEditor& doc, QWidget* parent) 
     connect(grid_, &platform::CGridCtrl::DblClick, this, &CViewAdrsmapEditor::OnEditInputAddressMap);
     connect(grid_, &platform::CGridCtrl::KeyDown, this, &CViewAdrsmapEditor::OnGridKeyDown);
     WatchToolBarFocus(this, kToolBar);
+    grid_->installEventFilter(this);
     // The template's grid: 50 rows under one fixed row, a fixed number column.
     grid_->SetRows(kInitialRows);
     grid_->SetCols(3);
@@ -154,8 +156,6 @@ void CViewAdrsmapEditor::showEvent(QShowEvent* e)
 
 bool CViewAdrsmapEditor::event(QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::WindowActivate)
-        ShowEditorToolBar(this, kToolBar);
     // Ctrl+F is this window's Find, never another shortcut.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -165,6 +165,17 @@ bool CViewAdrsmapEditor::event(QEvent* e)
         }
     }
     return QWidget::event(e);
+}
+
+bool CViewAdrsmapEditor::eventFilter(QObject* watched, QEvent* e)
+{
+    // Leaving the grid leaves no text of this window in the status bar.
+    if (watched == grid_ && e->type() == QEvent::FocusIn)
+        ShowEditorToolBar(this, kToolBar);
+    if (watched == grid_ && e->type() == QEvent::FocusOut)
+        if (auto* frame = qobject_cast<app::CMfrmKorveld*>(window()))
+            frame->SetStatusIdle();
+    return QWidget::eventFilter(watched, e);
 }
 
 void CViewAdrsmapEditor::OnGridKeyDown(int* key, int shift)
@@ -246,7 +257,10 @@ void CViewAdrsmapEditor::OnEditLineIns()
     if (row < 1)
         return;
     auto& pairs = doc_.Pairs();
-    const std::size_t at = std::min(2 * static_cast<std::size_t>(row) - 2, pairs.size());
+    // Below the last pair the list first grows to the row, as an entry there does.
+    const std::size_t at = 2 * static_cast<std::size_t>(row) - 2;
+    if (pairs.size() < at)
+        pairs.resize(at);
     pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), 2, std::string());
     grid_->Cells().AddItem("  ", row);
     doc_.RowCount() = static_cast<std::int16_t>(std::min(doc_.RowCount() + 2, 0x7FFF));

@@ -6,6 +6,7 @@
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -23,7 +24,16 @@ CViewAdrsmapError::CViewAdrsmapError(CDocAdrsmapError& doc, QWidget* parent) : Q
     layout->addWidget(list_);
     setFocusProxy(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnDoubleClick(); });
+    list_->installEventFilter(this);
     resize(480, 240);
+}
+
+bool CViewAdrsmapError::eventFilter(QObject* watched, QEvent* e)
+{
+    // No editor bar belongs to this window: every one goes when it is worked in.
+    if (watched == list_ && e->type() == QEvent::FocusIn)
+        ShowEditorToolBar(this, 0);
+    return QWidget::eventFilter(watched, e);
 }
 
 void CViewAdrsmapError::ShowErrors(const CDocAdrsmapEditor& map)
@@ -50,7 +60,6 @@ void CViewAdrsmapError::OnDoubleClick()
 void CViewAdrsmapError::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    // No editor bar belongs to this window: every one goes.
     ShowEditorToolBar(this, 0);
 }
 

@@ -22,12 +22,15 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/AdrsmapWindows.h"
 #include "tables/qt/CDlgAdrsmapInput.h"
+#include "tables/qt/CDlgAdrsmapSearch.h"
 #include "tables/qt/CDocAdrsmapEditor.h"
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -324,6 +327,161 @@ TEST_F(AdrsmapWindows, AnEmptyMapIsCheckedSilentlyAndAValidOneSaysNoErrorOnce)
     ASSERT_NE(Open(Write("good.kam", "A,X000\n")), nullptr);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kAdrsmapNoError});
     EXPECT_TRUE(CDocAdrsmapError::LiveDocuments().empty());
+}
+
+TEST_F(AdrsmapWindows, SearchByNameAndByAddressThroughTheKeys)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CDocAdrsmapEditor* doc = Open(Write("find.kam", "A1,X001\nB2,X002\nA3,X003\n"));
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl* grid = GridOf(*doc);
+    ASSERT_EQ(grid->Row(), 1);
+    prompt->Clear();
+
+    // The empty text and an illegal address are refused in the dialog.
+    WhenShown<CDlgAdrsmapSearch>([&](CDlgAdrsmapSearch& dlg) {
+        EXPECT_EQ(dlg.TextLabel()->text(), "Charactor string (&S):");
+        QTest::keyClick(dlg.TextEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.AddressRadio()->click();
+        EXPECT_EQ(dlg.TextLabel()->text(), "Address (&S):");
+        QTest::keyClicks(dlg.TextEdit(), "Q");
+        QTest::keyClick(dlg.TextEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.reject();
+    });
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kAdrsmapSpecifyFind, str::kAdrsmapAddressIllegal}));
+
+    // By name, downwards from row 1: row 3; F3 finds no more; Shift+F3 goes back up.
+    WhenShown<CDlgAdrsmapSearch>([&](CDlgAdrsmapSearch& dlg) {
+        QTest::keyClicks(dlg.TextEdit(), "A");
+        QTest::keyClick(dlg.TextEdit(), Qt::Key_Return);
+    });
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 3);
+    prompt->Clear();
+    QTest::keyClick(grid, Qt::Key_F3);
+    EXPECT_EQ(grid->Row(), 3);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Cannot find character string A.");
+    QTest::keyClick(grid, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(grid->Row(), 1);
+
+    // By address from the address column: the same device written otherwise.
+    grid->SetCol(2);
+    WhenShown<CDlgAdrsmapSearch>([&](CDlgAdrsmapSearch& dlg) {
+        EXPECT_EQ(dlg.TextLabel()->text(), "Address (&S):");
+        dlg.TextEdit()->setText("x2");
+        QTest::keyClick(dlg.TextEdit(), Qt::Key_Return);
+    });
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 2);
+    prompt->Clear();
+    QTest::keyClick(grid, Qt::Key_F3);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Signal name of X002 address does not exist.");
+}
+
+TEST_F(AdrsmapWindows, RowsBelowTheMapInsertAndEmptyPairs)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CDocAdrsmapEditor* doc = Open(Write("rows.kam", "A1,X001\nB2,X002\n"));
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl* grid = GridOf(*doc);
+
+    // LineIns before row 2: an empty pair, the rows below renumbered, not modified.
+    grid->SetRow(2);
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(doc->Pairs(), (std::vector<std::string>{"A1", "X001", "", "", "B2", "X002"}));
+    EXPECT_EQ(grid->TextMatrix(3, 0), "3");
+    EXPECT_EQ(grid->TextMatrix(3, 1), "B2");
+    EXPECT_FALSE(doc->IsModified());
+
+    // LineDel below the last pair changes nothing.
+    grid->SetRow(10);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(doc->PairCount(), 3);
+    EXPECT_FALSE(doc->IsModified());
+
+    // A pair entered in row 6 (by double click) leaves empty pairs above it.
+    grid->SetRow(6);
+    grid->SetCol(2);
+    WhenShown<CDlgAdrsmapInput>([&](CDlgAdrsmapInput& dlg) {
+        EXPECT_EQ(dlg.focusWidget(), dlg.AddressEdit()) << "opened on the address column";
+        QTest::keyClicks(dlg.AddressEdit(), "y10");
+        dlg.SignalEdit()->setText("OUT");
+        QTest::keyClick(dlg.AddressEdit(), Qt::Key_Return);
+    });
+    const QRect cell = grid->visualRect(grid->model()->index(6, 2));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(doc->PairCount(), 6);
+    EXPECT_EQ(doc->Pairs()[10], "OUT");
+    EXPECT_EQ(doc->Pairs()[11], "Y010");
+    EXPECT_TRUE(doc->IsModified());
+
+    // Both texts emptied: the pair is emptied and stays.
+    grid->SetRow(1);
+    WhenShown<CDlgAdrsmapInput>([&](CDlgAdrsmapInput& dlg) {
+        dlg.SignalEdit()->clear();
+        dlg.AddressEdit()->clear();
+        dlg.accept();
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(doc->PairCount(), 6);
+    EXPECT_EQ(doc->Pairs()[0], "");
+    EXPECT_EQ(doc->Pairs()[1], "");
+
+    prompt->Clear();
+    doc->View()->OnToolCheckAddressMap();
+    Pump();
+    ASSERT_EQ(CDocAdrsmapError::LiveDocuments().size(), 1u);
+    EXPECT_EQ(ListLines(*CDocAdrsmapError::LiveDocuments().front()),
+              (std::vector<std::string>{"000001  Data is not input.", "000002  Data is not input.",
+                                        "000004  Data is not input.", "000005  Data is not input."}));
+
+    // Down in the last row adds one.
+    const int rows = grid->Rows();
+    grid->SetRow(rows - 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->Rows(), rows + 1);
+    EXPECT_EQ(doc->RowCount(), rows + 1);
+}
+
+TEST_F(AdrsmapWindows, OfferedByNewAndOpenAndFittedToItsColumns)
+{
+    bool offered = false;
+    for (const app::CDocTemplate* t : app_->FileNewTemplates()) {
+        offered = offered || t->strings.fileNewName == "Address map";
+        EXPECT_NE(t->resourceId, 130u) << "the results window has no file";
+    }
+    EXPECT_TRUE(offered);
+    EXPECT_NE(app_->OpenFilters().find("Address map (*.kam)"), std::string::npos);
+
+    platform::ScopedScriptedPrompt prompt;
+    CDocAdrsmapEditor* doc = Open(Write("fit.kam", "A,X000\n"));
+    ASSERT_NE(doc, nullptr);
+    auto* frame = static_cast<QMdiSubWindow*>(doc->View()->parentWidget());
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    // Its own tool bar shows with it; View > Tool bar toggles it.
+    EXPECT_TRUE(app_->MainFrame()->IsToolBarVisible(155));
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(32975u));
+    EXPECT_FALSE(app_->MainFrame()->IsToolBarVisible(155));
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(32975u));
+    EXPECT_TRUE(app_->MainFrame()->IsToolBarVisible(155));
+    platform::CGridCtrl* grid = GridOf(*doc);
+    EXPECT_EQ(grid->RightCol(), 3) << "every column shown, no room for a fourth";
+    EXPECT_EQ(grid->width(), grid->FitWidth(0, 100000) + 2);
+
+    // In a narrow main frame the window is as wide as the client area, no wider.
+    app_->MainFrame()->resize(300, 500);
+    Pump();
+    CDocAdrsmapEditor* narrow = Open(Write("narrow.kam", "A,X000\n"));
+    ASSERT_NE(narrow, nullptr);
+    auto* narrowFrame = static_cast<QMdiSubWindow*>(narrow->View()->parentWidget());
+    EXPECT_EQ(narrowFrame->width(), app_->MainFrame()->MdiArea()->viewport()->width());
 }
 
 TEST_F(AdrsmapWindows, AFailedSaveKeepsTheFileThePathAndTheModifiedFlag)
