@@ -101,42 +101,39 @@ std::string CAddressMap::Format(const std::vector<std::string>& pairs)
 
 bool CAddressMap::MarkAddressUsed(std::uint32_t a, std::uint8_t bit, std::string_view t, CAddressUsage& usage)
 {
+    enum Region { kWords, kBytes, kBits };
     const char last = t.empty() ? '\0' : t.back();
-    const bool byteView = bit == plcdef::kNoDeviceBit && (last == 'H' || last == 'L');
+    Region region = kWords;
     std::uint8_t flag = 1;
-    int region = 0; // 0 words, 1 bytes, 2 bits
-    if (bit == plcdef::kNoDeviceBit) {
-        region = byteView ? 1 : 0;
-        flag = byteView ? (last == 'H' ? 1 : 2) : 1;
-    } else {
-        region = 2;
-        const int digit = HexDigit(last);
-        flag = static_cast<std::uint8_t>(1u << ((digit < 0 ? bit : digit) % 8));
+    int digit = 0;
+    if (bit != plcdef::kNoDeviceBit) {
+        region = kBits;
+        digit = HexDigit(last);
+        if (digit < 0)
+            digit = bit;
+        flag = static_cast<std::uint8_t>(1u << (digit % 8));
+    } else if (last == 'H' || last == 'L') {
+        region = kBytes;
+        flag = last == 'H' ? 1 : 2;
     }
 
-    // The table is laid out for the bit devices' block only; a register or
-    // any other device would index past its region, or past the table.
+    // The table is laid out for the bit devices' block only: a register, or
+    // any device outside the block, would index past its region or past the
+    // table itself. Those are told apart by their own keys.
     if (a < CAddressUsage::kFirstTableAddress || a > CAddressUsage::kLastTableAddress) {
-        const int digit = HexDigit(last);
         const std::uint64_t key = (static_cast<std::uint64_t>(a) << 16) | (static_cast<std::uint64_t>(region) << 8) |
-                                  static_cast<std::uint64_t>(region == 2 ? (digit < 0 ? bit : digit) : flag);
+                                  static_cast<std::uint64_t>(region == kBits ? digit : flag);
         return usage.outside.insert(key).second;
     }
 
+    // Inside the block every index stays in its region: at most 0x37FF for
+    // the words, 28,416 + 0x7BF for the bytes, 30,464 + 2 x 0x7BF for the bits.
     std::size_t index = 0;
     switch (region) {
-    case 0: index = a < 0x3500 ? a : a - 0x100; break;
-    case 1: index = CAddressUsage::kBytesRegion + Relative(a); break;
-    default: {
-        const int digit = HexDigit(last);
-        const int d = digit < 0 ? bit : digit;
-        index = CAddressUsage::kBitsRegion + (d < 8 ? Relative(a) : 2 * Relative(a));
-        break;
+    case kWords: index = a < 0x3500 ? a : a - 0x100; break;
+    case kBytes: index = CAddressUsage::kBytesRegion + Relative(a); break;
+    case kBits: index = CAddressUsage::kBitsRegion + (digit < 8 ? Relative(a) : 2 * Relative(a)); break;
     }
-    }
-    if (index >= usage.table.size())
-        return usage.outside.insert((static_cast<std::uint64_t>(a) << 16) | (static_cast<std::uint64_t>(region) << 8) |
-                                    flag).second;
     return TestAndSet(usage.table[index], flag);
 }
 

@@ -76,6 +76,10 @@ QWidget* CDocAdrsmapEditor::CreateView(QWidget* parent)
     return view;
 }
 
+void CDocAdrsmapEditor::SetView(CViewAdrsmapEditor* view) { view_ = view; }
+
+CViewAdrsmapEditor* CDocAdrsmapEditor::View() const { return view_.data(); }
+
 bool CDocAdrsmapEditor::CanCloseFrame()
 {
     if (!SaveModified())

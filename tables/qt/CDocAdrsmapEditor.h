@@ -61,8 +61,8 @@ public:
     // The closing question; false keeps the window open.
     bool SaveModified();
 
-    void SetView(CViewAdrsmapEditor* view) { view_ = view; }
-    [[nodiscard]] CViewAdrsmapEditor* View() const { return view_.data(); }
+    void SetView(CViewAdrsmapEditor* view);
+    [[nodiscard]] CViewAdrsmapEditor* View() const;
     void UpdateAllViews();
 
     // The save-file dialog: the proposed name in, the chosen path out (none: Cancel).

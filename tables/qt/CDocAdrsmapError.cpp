@@ -30,6 +30,8 @@ QWidget* CDocAdrsmapError::CreateView(QWidget* parent)
     return view;
 }
 
+CViewAdrsmapError* CDocAdrsmapError::View() const { return view_.data(); }
+
 bool CDocAdrsmapError::CanCloseFrame()
 {
     OnCloseDocument();

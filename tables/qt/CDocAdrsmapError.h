@@ -35,7 +35,7 @@ public:
     // The map whose check this shows, when it is still open.
     [[nodiscard]] CDocAdrsmapEditor* Map() const;
     [[nodiscard]] std::vector<std::string>& Messages() { return messages_; }
-    [[nodiscard]] CViewAdrsmapError* View() const { return view_.data(); }
+    [[nodiscard]] CViewAdrsmapError* View() const;
 
     // Tells the map that its results window is gone; once only.
     void OnCloseDocument();

@@ -27,6 +27,7 @@ TEST(AddressMap, LinesSplitAtTheFirstCommaAndWriteBackAsTheyWere)
         {"START,X001\n", {"START", "X001"}},
         {"START,X001\r\nLAMP,Y011", {"START", "X001", "LAMP", "Y011"}},
         {"A,B,C\n", {"A", "B,C"}},
+        {"X000,Y010\r\nA,B,C\nNOCOMMA\n,lead\n", {"X000", "Y010", "A", "B,C", "", "NOCOMMA", "", "lead"}},
         {"NOCOMMA\n", {"", "NOCOMMA"}},
         {",\n\n", {"", "", "", ""}},
         {" lead, X001\n", {" lead", " X001"}},
