@@ -43,11 +43,10 @@ std::string AfterLastSeparator(const std::string& path)
 
 CDocAdrsmapEditor::CDocAdrsmapEditor() : serial_(NextSerial()) { Live()[serial_] = this; }
 
-CDocAdrsmapEditor::~CDocAdrsmapEditor()
-{
-    Live().erase(serial_);
-    CloseErrorView();
-}
+// Windows are no longer touched here: a document may go while the main frame
+// itself is being torn down. Its results window closes with the window
+// (CanCloseFrame); one left behind finds no map and does nothing.
+CDocAdrsmapEditor::~CDocAdrsmapEditor() { Live().erase(serial_); }
 
 CDocAdrsmapEditor* CDocAdrsmapEditor::FindBySerial(std::uint64_t serial)
 {

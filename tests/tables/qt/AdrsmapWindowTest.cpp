@@ -517,6 +517,18 @@ TEST_F(AdrsmapWindows, AFailedSaveKeepsTheFileThePathAndTheModifiedFlag)
     EXPECT_FALSE(doc->OnFileSaveAs());
     EXPECT_TRUE(doc->IsModified());
 
+    // Closing with Yes to the save question and a failed save: the window stays.
+    ::chmod(path.c_str(), 0400);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    auto* frame = static_cast<QMdiSubWindow*>(doc->View()->parentWidget());
+    frame->close();
+    Pump();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kSaveChange, str::kSaveFailed}));
+    ::chmod(path.c_str(), 0600);
+
     // A real Save as: the new path, and the file holds the map.
     doc->chooseSaveFile = [&](const std::string&) { return std::optional<std::string>(dir_ + "/new.kam"); };
     EXPECT_TRUE(doc->OnFileSaveAs());
