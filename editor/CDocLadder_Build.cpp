@@ -9,6 +9,11 @@
 #include "editor/UndoLimits.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
+#include "tables/CAddressMap.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace korveld::editor {
 
@@ -60,7 +65,14 @@ int CDocLadder::Build()
             OnSpecifyAddressMap();
         // A map that cannot be read is as good as none: building without it
         // would give a program with the wrong addresses.
-        if (addressMapSet_ == 0 || !image_.LoadKeyValueFile(addressMapPath_)) {
+        std::optional<std::vector<std::string>> map;
+        if (addressMapSet_ != 0)
+            map = tables::CAddressMap::ReadFile(addressMapPath_);
+        if (map)
+            image_.SetPairs(*map);
+        else
+            image_.RemoveAllPairs();
+        if (!map) {
             if (withTask)
                 ReattachCurrentUndoRecord();
             if (host.setStatusText)

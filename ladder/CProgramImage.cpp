@@ -4,7 +4,6 @@
 #include "ladder/CArchiveWriter.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/ImageConfig.h"
-#include "platform/RegularFileRead.h"
 
 #include <fstream>
 #include <istream>
@@ -68,40 +67,15 @@ void CProgramImage::SetHeaderText2(const std::string& text)
     }
 }
 
-void CProgramImage::LoadKeyValueText(std::string_view text)
+void CProgramImage::SetPairs(const std::vector<std::string>& keysAndValues)
 {
     pairs_.clear();
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? text.size() : end + 1;
-        // Lines are read as the archive's text reader returns them: without
-        // their line end, CR LF or LF.
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (std::size_t i = 0; i + 1 < keysAndValues.size(); i += 2) {
         auto pair = std::make_unique<CProgramImagePair>();
-        const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) {
-            pair->value = std::string(line);
-        } else {
-            pair->key = std::string(line.substr(0, comma));
-            pair->value = std::string(line.substr(comma + 1));
-        }
+        pair->key = keysAndValues[i];
+        pair->value = keysAndValues[i + 1];
         pairs_.push_back(std::move(pair));
     }
-}
-
-bool CProgramImage::LoadKeyValueFile(const std::string& path)
-{
-    pairs_.clear();
-    const auto bytes = platform::ReadRegularFile(path);
-    if (!bytes) {
-        return false;
-    }
-    LoadKeyValueText(std::string(bytes->begin(), bytes->end()));
-    return true;
 }
 
 int CProgramImage::Build(bool usePairs, CheckPosition& position)

@@ -47,12 +47,9 @@ public:
 
     void SetHeaderText2(const std::string& text);
 
-    // Replaces the pairs by the lines of a text file ("key,value" split at the
-    // first comma; a line without one has an empty key). False when the file
-    // cannot be opened; the pair list is then empty.
-    bool LoadKeyValueFile(const std::string& path);
-    // The same from text already in memory.
-    void LoadKeyValueText(std::string_view text);
+    // Replaces the pairs: entry 2i is the key (a signal name), 2i + 1 its
+    // value (a device address), as the address map's reader gives them.
+    void SetPairs(const std::vector<std::string>& keysAndValues);
     void RemoveAllPairs() { pairs_.clear(); }
     [[nodiscard]] const std::vector<std::unique_ptr<CProgramImagePair>>& GetPairs() const { return pairs_; }
 

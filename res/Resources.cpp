@@ -546,6 +546,64 @@ constexpr MenuEntry kLinkTableMenu[] = {
 
 };
 
+// The address map window's menu.
+constexpr MenuEntry kAdrsmapMenu[] = {
+    {0, "&File", 0},
+    {1, "&New\tCtrl+N", kFileNew},
+    {1, "&Open...\tCtrl+O", kFileOpen},
+    {1, "&Save\tCtrl+S", kFileSave},
+    {1, "Save &as...", 57604},
+    {1, "", 0},
+    {1, "Printer setup (&C)...", kFilePrintSetup},
+    {1, "", 0},
+    {1, "E&xit", kAppExit},
+    {0, "Edit (&E)", 0},
+    {1, "Find (&F)...\tCtrl+F", 32976, true},
+    {1, "Find next (&N)\tF3", 32978, true},
+    {1, "Find previous (&R)\tShift+F3", 32977, true},
+    {1, "", 0},
+    {1, "Input address map (&I)...\tEnter", 32989, true},
+    {1, "LineIns (&I)\tCtrl+Insert", 32990, true},
+    {1, "LineDel (&D)\tCtrl+Delete", 32987, true},
+    {0, "&Communication", 0},
+    {1, "&Connect\tF7", kCommConnect},
+    {1, "&Disconnect\tShift+F7", kCommDisconnect},
+    {1, "", 0},
+    {1, "&Option...", kCommOption},
+    {1, "Change &Baudrate", 0},
+    {2, "9600 bps", 33026},
+    {2, "19200 bps", 33027},
+    {2, "38400 bps", 33028},
+    {2, "57600 bps", 33029},
+    {2, "115200 bps", 33030},
+    {0, "View (&V)", 0},
+    {1, "Tool bar (&T)", 0},
+    {2, "&Main", kViewToolBar},
+    {2, "Address map editor (&C)", 32975},
+    {1, "&Status bar", kViewStatusBar},
+    {1, "&User message bar", kViewUserMessageBar},
+    {0, "Tool (&T)", 0},
+    {1, "&Ladder editor\tF8", kToolLadder},
+    {1, "&Register editor\tF9", kToolRegister},
+    {1, "Lin&k table editor\tF10", kToolLinkTable},
+    {1, "Remote &I/O table editor", kToolRioTable},
+    {1, "&File register editor\tF12", kToolFileRegister},
+    {1, "Extend I/O table set &editor\tShift+F8", kToolExtendedIo},
+    {1, "", 0},
+    {1, "Check address map (&A)...", 32991},
+    {1, "", 0},
+    {1, "O&ption...", kToolOption},
+    {0, "&Window", 0},
+    {1, "&Cascade", kWindowCascade},
+    {1, "&Tile", kWindowTile},
+    {1, "&Arrange icons", kWindowArrange},
+    {1, "C&lose all", kWindowCloseAll},
+    {0, "&Help", 0},
+    {1, "&View Help\tF1", kHelpIndex},
+    {1, "", 0},
+    {1, "&About application...", kAppAbout},
+};
+
 // The extended I/O window's menu.
 constexpr MenuEntry kExtendedIoMenu[] = {
     {0, "&File", 0},
@@ -954,6 +1012,7 @@ std::span<const MenuEntry> FileRegisterMenu() { return kFileRegisterMenu; }
 std::span<const MenuEntry> LinkTableMenu() { return kLinkTableMenu; }
 std::span<const MenuEntry> ExtendedIoMenu() { return kExtendedIoMenu; }
 std::span<const MenuEntry> TaskTableMenu() { return kTaskTableMenu; }
+std::span<const MenuEntry> AdrsmapMenu() { return kAdrsmapMenu; }
 std::span<const MenuEntry> ProjectMenu() { return kProjectMenu; }
 std::span<const MenuEntry> DeviceListMenu() { return kDeviceListMenu; }
 std::span<const MenuEntry> CrossReferenceListMenu() { return kCrossReferenceListMenu; }

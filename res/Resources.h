@@ -99,6 +99,7 @@ struct MenuEntry {
 [[nodiscard]] std::span<const MenuEntry> ExtendedIoMenu();
 // The task table window's menu (resource 149).
 [[nodiscard]] std::span<const MenuEntry> TaskTableMenu();
+[[nodiscard]] std::span<const MenuEntry> AdrsmapMenu();
 [[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 [[nodiscard]] std::span<const MenuEntry> DeviceListMenu();
 [[nodiscard]] std::span<const MenuEntry> CrossReferenceListMenu();

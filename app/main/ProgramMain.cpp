@@ -13,6 +13,7 @@
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/TaskTableWindows.h"
+#include "tables/qt/AdrsmapWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -67,6 +68,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterLinkTableOnlineOpeners();
         editor::qt::RegisterListWindowTemplates();
         tables::qt::RegisterTaskTableTemplates();
+        tables::qt::RegisterAdrsmapTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

@@ -34,31 +34,6 @@ std::vector<std::uint8_t> EndOnlyImage()
 
 std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 
-TEST(ProgramImage, KeyValueLinesSplitAtTheFirstComma)
-{
-    CProgramImage image;
-    image.LoadKeyValueText("X000,Y010\r\nA,B,C\nNOCOMMA\n,lead\n");
-    const auto& pairs = image.GetPairs();
-    ASSERT_EQ(pairs.size(), 4u);
-    EXPECT_EQ(pairs[0]->key, "X000");
-    EXPECT_EQ(pairs[0]->value, "Y010");
-    EXPECT_EQ(pairs[1]->key, "A");
-    EXPECT_EQ(pairs[1]->value, "B,C");
-    EXPECT_EQ(pairs[2]->key, "");
-    EXPECT_EQ(pairs[2]->value, "NOCOMMA");
-    EXPECT_EQ(pairs[3]->key, "");
-    EXPECT_EQ(pairs[3]->value, "lead");
-
-    // A file replaces the pairs; one that cannot be opened leaves none.
-    const std::string path = std::string(KORVELD_TEST_OUT) + "/pairs.txt";
-    std::ofstream(path, std::ios::binary) << "K1,V1\n";
-    ASSERT_TRUE(image.LoadKeyValueFile(path));
-    ASSERT_EQ(image.GetPairs().size(), 1u);
-    EXPECT_EQ(image.GetPairs()[0]->value, "V1");
-    EXPECT_FALSE(image.LoadKeyValueFile(path + ".missing"));
-    EXPECT_TRUE(image.GetPairs().empty());
-}
-
 TEST(ProgramImage, LoadDecodesWithTheRealLength)
 {
     CLadderProgram p;
@@ -105,7 +80,7 @@ TEST(ProgramImage, BuildWithPairsReplacesLogicalAddresses)
     CProgramImage image;
     image.Attach(&p);
     CheckPosition at;
-    image.LoadKeyValueText("START,X001\nLAMP,Y011\n");
+    image.SetPairs({"START", "X001", "LAMP", "Y011"});
     ASSERT_EQ(image.Build(true, at), 0);
     GoldenImage replaced;
     replaced.HeaderByte(g::kXyMarks + 0, 0x00);
@@ -114,7 +89,7 @@ TEST(ProgramImage, BuildWithPairsReplacesLogicalAddresses)
     EXPECT_EQ(Bytes(image.GetBuffer()), replaced.Finish());
 
     // A text without a pair is not resolved, and nothing is encoded.
-    image.LoadKeyValueText("LAMP,Y011\n");
+    image.SetPairs({"LAMP", "Y011"});
     EXPECT_EQ(image.Build(true, at), 19);
     EXPECT_EQ(at, (CheckPosition{0, 0}));
     EXPECT_EQ(Bytes(image.GetBuffer()), replaced.Finish());

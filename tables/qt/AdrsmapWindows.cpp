@@ -1,0 +1,209 @@
+#include "tables/qt/AdrsmapWindows.h"
+
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "platform/Prompt.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "tables/AdrsmapStrings.h"
+#include "tables/qt/CDocAdrsmapEditor.h"
+#include "tables/qt/CDocAdrsmapError.h"
+#include "tables/qt/CViewAdrsmapEditor.h"
+#include "tables/qt/CViewAdrsmapError.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QToolBar>
+
+namespace korveld::tables::qt {
+namespace {
+
+constexpr std::uint32_t kEditorResource = 155;
+constexpr std::uint32_t kErrorsResource = 130;
+
+app::CMfrmKorveld* MainFrame()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+app::CChildFrame* FrameOfView(QWidget* view)
+{
+    for (QWidget* w = view; w != nullptr; w = w->parentWidget())
+        if (auto* child = qobject_cast<app::CChildFrame*>(w))
+            return child;
+    return nullptr;
+}
+
+std::unique_ptr<app::CDocument> MakeEditorDocument() { return std::make_unique<CDocAdrsmapEditor>(); }
+
+app::CDocTemplate EditorTemplate()
+{
+    app::CDocTemplate t;
+    t.resourceId = kEditorResource;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(kEditorResource));
+    t.makeDocument = MakeEditorDocument;
+    t.frame.toolBarsToHide = {kEditorResource};
+    t.frame.fourFifths = true;
+    t.menu = res::AdrsmapMenu();
+    return t;
+}
+
+// File-less: only the check opens one, never File > New or Open.
+app::CDocTemplate ErrorsTemplate()
+{
+    app::CDocTemplate t;
+    t.resourceId = kErrorsResource;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(kErrorsResource));
+    t.strings.docName.clear();
+    t.strings.fileNewName.clear();
+    t.strings.filterName.clear();
+    t.strings.filterExt.clear();
+    t.makeDocument = [] { return std::make_unique<CDocAdrsmapError>(); };
+    t.frame.maximizeWhenDriven = false;
+    return t;
+}
+
+template <class Doc>
+Doc* ActiveDoc(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<Doc*>(child->Document());
+    return nullptr;
+}
+
+// A command of the address map window: run while such a window is active,
+// else what was installed before serves the other windows.
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocAdrsmapEditor&)> run)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [f, run, before = previous.first] {
+            if (CDocAdrsmapEditor* d = ActiveDoc<CDocAdrsmapEditor>(*f))
+                run(*d);
+            else if (before)
+                before();
+        },
+        [f, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (ActiveDoc<CDocAdrsmapEditor>(*f) != nullptr) {
+                ui.enabled = true;
+                return ui;
+            }
+            if (update)
+                return update();
+            ui.enabled = hasRun;
+            return ui;
+        });
+}
+
+void RegisterCommands()
+{
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        auto onView = [](void (CViewAdrsmapEditor::*member)()) {
+            return [member](CDocAdrsmapEditor& d) {
+                if (CViewAdrsmapEditor* v = d.View())
+                    (v->*member)();
+            };
+        };
+        Chain(f, res::cmd::kFileSave, [](CDocAdrsmapEditor& d) { (void)d.OnFileSave(); });
+        Chain(f, 57604u, [](CDocAdrsmapEditor& d) { (void)d.OnFileSaveAs(); });
+        Chain(f, 32976u, onView(&CViewAdrsmapEditor::OnEditFind));
+        Chain(f, 32978u, onView(&CViewAdrsmapEditor::OnEditFindNext));
+        Chain(f, 32977u, onView(&CViewAdrsmapEditor::OnEditFindPrevious));
+        Chain(f, 32989u, onView(&CViewAdrsmapEditor::OnEditInputAddressMap));
+        Chain(f, 32990u, onView(&CViewAdrsmapEditor::OnEditLineIns));
+        Chain(f, 32987u, onView(&CViewAdrsmapEditor::OnEditLineDel));
+        Chain(f, 32991u, onView(&CViewAdrsmapEditor::OnToolCheckAddressMap));
+        f->SetCommandHandler(
+            32975u,
+            [f] {
+                const bool show = !f->IsToolBarVisible(kEditorResource);
+                f->ToolBarWanted(kEditorResource) = show ? 1 : 0;
+                f->ShowToolBar(kEditorResource, show);
+            },
+            [f] {
+                app::CommandUi ui;
+                ui.checked = f->IsToolBarVisible(kEditorResource);
+                return ui;
+            });
+
+        QToolBar* bar = f->GetToolBar(kEditorResource);
+        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+            return;
+        QPointer<app::CMfrmKorveld> guard(f);
+        const std::pair<const char*, std::uint32_t> buttons[] = {
+            {"Save", res::cmd::kFileSave}, {nullptr, 0},          {"Input address map", 32989u}, {nullptr, 0},
+            {"LineIns", 32990u},           {"LineDel", 32987u}, {nullptr, 0},                  {"Check address map", 32991u}};
+        for (const auto& [name, id] : buttons) {
+            if (name == nullptr) {
+                bar->addSeparator();
+                continue;
+            }
+            bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
+                if (guard)
+                    (void)guard->RunCommand(id);
+            });
+        }
+    });
+}
+
+} // namespace
+
+void RegisterAdrsmapTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::TemplateRegistrations().push_back([] { return EditorTemplate(); });
+    app::TemplateRegistrations().push_back([] { return ErrorsTemplate(); });
+    RegisterCommands();
+}
+
+void CloseResultsWindow(CDocAdrsmapError& results)
+{
+    results.OnCloseDocument();
+    if (app::CChildFrame* child = FrameOfView(results.View()))
+        child->CloseAnswered();
+}
+
+CDocAdrsmapError* OpenAddressMapErrors(CDocAdrsmapEditor& map)
+{
+    map.CloseErrorView();
+    if (map.GetErrorCount() == 0) {
+        if (map.PairCount() > 0)
+            (void)platform::ShowMessage(str::kAdrsmapNoError, platform::PromptButtons::Ok,
+                                        platform::PromptIcon::Information);
+        return nullptr;
+    }
+    app::CMfrmKorveld* frame = MainFrame();
+    if (frame == nullptr)
+        return nullptr;
+    const app::CDocTemplate tmpl = ErrorsTemplate();
+    auto made = std::make_unique<CDocAdrsmapError>();
+    CDocAdrsmapError* results = made.get();
+    results->SetMapSerial(map.Serial());
+    // A map never saved has no title of its own yet: its window's serves.
+    std::string mapTitle = map.Title();
+    if (app::CChildFrame* editor = FrameOfView(map.View()); mapTitle.empty() && editor != nullptr)
+        mapTitle = editor->windowTitle().toStdString();
+    results->SetTitle(std::string(res::LoadString(str::kAdrsmapResultTitle)) + " (" + mapTitle + ")");
+    auto* child = new app::CChildFrame(frame, tmpl, std::move(made));
+    if (CViewAdrsmapError* view = results->View())
+        view->ShowErrors(map);
+    map.SetErrorViewOpen(true);
+    frame->AddChildFrame(child);
+    // Sized to its list, never maximized: it stands beside the editor.
+    child->resize(child->sizeHint().expandedTo(QSize(480, 240)));
+    frame->MdiArea()->setActiveSubWindow(child);
+    return results;
+}
+
+} // namespace korveld::tables::qt

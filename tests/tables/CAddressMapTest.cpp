@@ -1,0 +1,147 @@
+// The address map: its .kam lines, the check's messages, and the device
+// usage the check keeps (every device of the address space exactly once).
+
+#include "tables/CAddressMap.h"
+
+#include "plcdef/DeviceAddress.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace korveld::tables {
+namespace {
+
+using Pairs = std::vector<std::string>;
+
+TEST(AddressMap, LinesSplitAtTheFirstCommaAndWriteBackAsTheyWere)
+{
+    const struct {
+        std::string text;
+        Pairs pairs;
+    } cases[] = {
+        {"", {}},
+        {"START,X001\n", {"START", "X001"}},
+        {"START,X001\r\nLAMP,Y011", {"START", "X001", "LAMP", "Y011"}},
+        {"A,B,C\n", {"A", "B,C"}},
+        {"X000,Y010\r\nA,B,C\nNOCOMMA\n,lead\n", {"X000", "Y010", "A", "B,C", "", "NOCOMMA", "", "lead"}},
+        {"NOCOMMA\n", {"", "NOCOMMA"}},
+        {",\n\n", {"", "", "", ""}},
+        {" lead, X001\n", {" lead", " X001"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CAddressMap::Parse(c.text), c.pairs) << c.text;
+        // What was read is written in the one form "%s,%s\n".
+        EXPECT_EQ(CAddressMap::Parse(CAddressMap::Format(c.pairs)), c.pairs) << c.text;
+    }
+    EXPECT_EQ(CAddressMap::Format({"START", "X001", "", ""}), "START,X001\n,\n");
+    EXPECT_FALSE(CAddressMap::ReadFile("/nonexistent/map.kam"));
+}
+
+std::vector<std::string> CheckOf(const Pairs& pairs)
+{
+    CAddressMap map;
+    map.Pairs() = pairs;
+    map.CheckAddressMap();
+    EXPECT_EQ(map.GetErrorCount(), map.Messages().empty() ? 0 : 1);
+    return map.Messages();
+}
+
+TEST(AddressMap, CheckReportsTheFirstBrokenRuleOfEachRow)
+{
+    EXPECT_TRUE(CheckOf({}).empty());
+    EXPECT_TRUE(CheckOf({"START", "X001", "LAMP", "Y011", "WORD", "D000"}).empty());
+    const std::vector<std::string> lines = CheckOf({
+        "", "",               // 1
+        "", "X001",           // 2
+        "BAD", "Q",           // 3
+        "TWO", "OP,X002",     // 4: a second comma stays in the address
+        "A,B", "X003",        // 5
+        "FIRST", "x4",        // 6: X004
+        "AGAIN", " X004",     // 7: the same device, written differently
+        "  ", "X005",         // 8: blanks are no name
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "000001  Data is not input.",
+                         "000002  Signal name is not input.",
+                         "000003  Address (Q) is illegal.",
+                         "000004  Address (OP,X002) is illegal.",
+                         "000005  Signal name is illegal.",
+                         "000007  Address (X004) duplicates.",
+                         "000008  Signal name is not input.",
+                     }));
+    // A check starts afresh: the devices of the last one are forgotten.
+    CAddressMap map;
+    map.Pairs() = {"A", "X001"};
+    map.CheckAddressMap();
+    map.CheckAddressMap();
+    EXPECT_EQ(map.GetErrorCount(), 0);
+}
+
+TEST(AddressMap, WordByteAndBitOfOneWordAreThreeDevices)
+{
+    EXPECT_TRUE(CheckOf({"W", "R01W", "H", "R01H", "L", "R01L", "B0", "R010", "B8", "R018"}).empty());
+    EXPECT_EQ(CheckOf({"A", "R010", "B", "R010"}), std::vector<std::string>{"000002  Address (R010) duplicates."});
+    EXPECT_EQ(CheckOf({"A", "M000", "B", "M0"}), std::vector<std::string>{"000002  Address (M0) duplicates."});
+}
+
+// The table covers the bit devices' block only: a device elsewhere (a
+// configuration's own, or a caller's) is still told apart from its
+// neighbours and never reaches past the table.
+TEST(AddressMap, DevicesOutsideTheBitBlockAreKeptApart)
+{
+    const struct {
+        std::uint32_t address;
+        std::uint8_t bit;
+        const char* text;
+    } devices[] = {
+        {0x6FFE, 9, "UF79"}, {0x6FFF, 1, "UF71"}, {0x0001, 3, "D003"}, {0x0001, 255, "D00L"},
+        {0x0000, 255, "D00H"}, {0x0000, 255, "D000"}, {0x2FFF, 7, "BF77"}, {0x3900, 255, "ZZ0W"},
+    };
+    CAddressUsage usage;
+    for (const auto& d : devices)
+        EXPECT_TRUE(CAddressMap::MarkAddressUsed(d.address, d.bit, d.text, usage)) << d.text;
+    for (const auto& d : devices)
+        EXPECT_FALSE(CAddressMap::MarkAddressUsed(d.address, d.bit, d.text, usage)) << d.text;
+    EXPECT_EQ(usage.table, std::vector<std::uint8_t>(CAddressUsage::kTableBytes, 0));
+    // The block's own edges are in the table.
+    EXPECT_TRUE(CAddressMap::MarkAddressUsed(0x3000, 15, "X00F", usage));
+    EXPECT_TRUE(CAddressMap::MarkAddressUsed(0x38FF, 255, "KF7L", usage));
+    EXPECT_NE(usage.table, std::vector<std::uint8_t>(CAddressUsage::kTableBytes, 0));
+}
+
+// Every text of four characters that names a device: marking each of them
+// once says "new" exactly for the first text of each device (aliases such as
+// X and N share their devices), and nothing indexes outside the table.
+TEST(AddressMap, EveryDeviceOfTheAddressSpaceIsMarkedOnceAndOnlyOnce)
+{
+    const std::string letters = "DPVBXYZNRTC$LSAGHEIO?JKMQU";
+    const std::string hex = "0123456789ABCDEF";
+    const std::string lasts = hex + "WHL";
+    CAddressUsage usage;
+    std::map<std::tuple<std::uint32_t, std::uint8_t, char>, int> seen;
+    int devices = 0;
+    for (char letter : letters)
+        for (char d1 : hex)
+            for (char d2 : std::string("01234567"))
+                for (char last : lasts) {
+                    const std::string text{letter, d1, d2, last};
+                    const auto parsed = plcdef::ParseDeviceAddress(text, plcdef::kAnyAccess, true, true);
+                    if (!parsed.IsValid())
+                        continue;
+                    const char view = parsed.bit != plcdef::kNoDeviceBit ? parsed.text.back()
+                                      : (parsed.text.back() == 'H' || parsed.text.back() == 'L') ? parsed.text.back()
+                                                                                                   : 'W';
+                    const bool first = seen[{parsed.address, parsed.bit, view}]++ == 0;
+                    devices += first ? 1 : 0;
+                    ASSERT_EQ(CAddressMap::MarkAddressUsed(parsed.address, parsed.bit, parsed.text, usage), first)
+                        << text;
+                }
+    EXPECT_GT(devices, 20000);
+}
+
+} // namespace
+} // namespace korveld::tables
