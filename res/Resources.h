@@ -97,6 +97,9 @@ struct MenuEntry {
 [[nodiscard]] std::span<const MenuEntry> FileRegisterMenu();
 [[nodiscard]] std::span<const MenuEntry> LinkTableMenu();
 [[nodiscard]] std::span<const MenuEntry> ExtendedIoMenu();
+// The remote I/O table window's menus (resources 147 and 148).
+[[nodiscard]] std::span<const MenuEntry> RioTableMenu();
+[[nodiscard]] std::span<const MenuEntry> RioTableDosMenu();
 [[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 // The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.
 [[nodiscard]] std::span<const MenuEntry> LadderContextMenu();
