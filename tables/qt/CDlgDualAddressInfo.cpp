@@ -5,7 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace korveld::tables::qt {
@@ -20,13 +20,16 @@ QString T(std::uint32_t id)
 } // namespace
 
 CDlgDualAddressInfo::CDlgDualAddressInfo(const RioDuplicateResult& result, QWidget* parent)
-    : QDialog(parent), list_(new QPlainTextEdit(this))
+    : QDialog(parent), list_(new QTextEdit(this))
 {
     setWindowTitle(T(str::kRioDualCaption));
     list_->setObjectName(QStringLiteral("edit1191"));
     list_->setReadOnly(true);
     const std::string text = DualAddressText(result, std::string(res::LoadString(str::kRioOutsideHeading)));
     list_->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    list_->selectAll();
+    list_->setAlignment(Qt::AlignHCenter);
+    list_->moveCursor(QTextCursor::Start);
     auto* v = new QVBoxLayout(this);
     auto* h = new QHBoxLayout;
     h->addWidget(list_);

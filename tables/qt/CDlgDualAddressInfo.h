@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace korveld::tables::qt {
 
@@ -17,7 +17,7 @@ public:
     [[nodiscard]] QString ListText() const;
 
 private:
-    QPlainTextEdit* list_;
+    QTextEdit* list_;
 };
 
 } // namespace korveld::tables::qt

@@ -50,6 +50,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 namespace korveld::tables::qt {
 namespace {
@@ -90,6 +91,24 @@ void Type(QWidget* w, const QString& text)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// Runs `act` on the next modal dialog of type D once it is up.
+template <class D>
+void WhenModal(std::function<void(D&)> act)
+{
+    // Only the pending timer holds the poll, so it goes once it has run.
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weak = poll;
+    *poll = [act, weak] {
+        auto self = weak.lock();
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            act(*d);
+            return;
+        }
+        QTimer::singleShot(5, [self] { (*self)(); });
+    };
+    QTimer::singleShot(5, [poll] { (*poll)(); });
 }
 
 // 32 records of {IN code, IN count, OUT code, OUT count}, each word high byte first.
@@ -265,18 +284,10 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     Key(&grid, Qt::Key_Down);
     Pump(20);
     ASSERT_EQ(grid.Row(), 2);
-    QTimer::singleShot(5, [&] {
-        std::function<void()> fill = [&] {
-            auto* d = qobject_cast<CDlgRioInputData*>(QApplication::activeModalWidget());
-            if (d == nullptr) {
-                QTimer::singleShot(5, fill);
-                return;
-            }
-            Type(d->findChild<QLineEdit*>(QStringLiteral("edit1188")), QStringLiteral("20"));
-            Type(d->findChild<QLineEdit*>(QStringLiteral("edit1189")), QStringLiteral("2"));
-            Key(d, Qt::Key_Return);
-        };
-        fill();
+    WhenModal<CDlgRioInputData>([](CDlgRioInputData& d) {
+        Type(d.findChild<QLineEdit*>(QStringLiteral("edit1188")), QStringLiteral("20"));
+        Type(d.findChild<QLineEdit*>(QStringLiteral("edit1189")), QStringLiteral("2"));
+        Key(&d, Qt::Key_Return);
     });
     Key(&grid, Qt::Key_Return);
     EXPECT_EQ(grid.TextMatrix(2, 3), "Y20W~Y21W");
@@ -341,6 +352,33 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kRioReload});
     EXPECT_EQ(Sent(), (std::vector<Bytes>{{0x22, 0x00, 0x00}}));
     ASSERT_TRUE(PumpUntil([&] { return app::Online().rioTableDoc != nullptr; }));
+
+    // Closing a modified online window asks to write (Cancel the default);
+    // Yes writes the table and the window goes once it is written.
+    QMdiSubWindow* again = nullptr;
+    for (QMdiSubWindow* s : frame->MdiArea()->subWindowList())
+        if (auto* child = qobject_cast<app::CChildFrame*>(s); child != nullptr && child->Document() != nullptr)
+            if ((doc = dynamic_cast<CDocRioTableEditor*>(child->Document())) != nullptr)
+                again = s;
+    ASSERT_NE(again, nullptr);
+    frame->MdiArea()->setActiveSubWindow(again);
+    platform::CGridCtrl& grid2 = doc->View()->Grid();
+    grid2.SetRow(1);
+    grid2.SetCol(0);
+    Key(&grid2, Qt::Key_Delete, Qt::ControlModifier); // channel 00 emptied
+    ASSERT_TRUE(doc->IsModified());
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    plc_->ClearTrace();
+    QPointer<QMdiSubWindow> closing(again);
+    again->close();
+    ASSERT_TRUE(PumpUntil([&] { return closing.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_GE(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].stringId, str::kRioWriteToPlc);
+    EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
+    edited[0x00] = {0, 0, 0, 0};
+    EXPECT_EQ(ControllerTable(), Wire(edited));
+    EXPECT_EQ(app::Online().rioTableDoc, nullptr) << "the online document is gone with its window";
 }
 
 TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
@@ -363,6 +401,14 @@ TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsRioNotForPlc}));
     EXPECT_TRUE(Sent().empty()) << "no write frame";
     EXPECT_EQ(ControllerTable(), Wire(Records()));
+    // Nor can the input dialog offer I/O registers for this controller.
+    bool ioEnabled = true;
+    WhenModal<CDlgRioInputData>([&](CDlgRioInputData& d) {
+        ioEnabled = d.findChild<QWidget*>(QStringLiteral("radio1630"))->isEnabled();
+        d.reject();
+    });
+    doc->View()->OnEditInputData();
+    EXPECT_FALSE(ioEnabled);
 
     // The Transfer dialog from a file window: the same table refused the same way.
     const std::string path = runtimeDir_ + "/plant.rio";

@@ -35,7 +35,6 @@
 #include <QMouseEvent>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
