@@ -369,7 +369,8 @@ TEST_F(RioWindow, KeysAndTheMouseDriveTheGridAndTheInputDialog)
     Key(&grid, Qt::Key_Down);
     Pump();
     EXPECT_EQ(grid.Row(), 2) << "channel 11";
-    EXPECT_FALSE(doc->IsModified());
+    Key(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified()) << "nothing to delete on an empty channel";
 
     // Enter: the input dialog. F7 with 2 words is refused (the end word
     // passes F7); then 10 with 4 words in and 20 with 2 words out.
