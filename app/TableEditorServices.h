@@ -47,6 +47,8 @@ public:
     // 32 channel records of 4 words, low byte first.
     virtual void GetTableFromGrid(std::uint8_t (&table)[256]) = 0;
     virtual void FillGridFromTable(const std::uint8_t (&table)[256]) = 0;
+    // After the frame wrote the table.
+    virtual void SetModified(bool /*modified*/) {}
 };
 
 class IExtendedIoDocument {

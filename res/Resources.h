@@ -100,6 +100,9 @@ struct MenuEntry {
 // The task table window's menu (resource 149).
 [[nodiscard]] std::span<const MenuEntry> TaskTableMenu();
 [[nodiscard]] std::span<const MenuEntry> AdrsmapMenu();
+// The remote I/O table window's menus (resources 147 and 148).
+[[nodiscard]] std::span<const MenuEntry> RioTableMenu();
+[[nodiscard]] std::span<const MenuEntry> RioTableDosMenu();
 [[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 [[nodiscard]] std::span<const MenuEntry> DeviceListMenu();
 [[nodiscard]] std::span<const MenuEntry> CrossReferenceListMenu();

@@ -14,6 +14,7 @@
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/TaskTableWindows.h"
 #include "tables/qt/AdrsmapWindows.h"
+#include "tables/qt/RioTableWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -69,6 +70,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         editor::qt::RegisterListWindowTemplates();
         tables::qt::RegisterTaskTableTemplates();
         tables::qt::RegisterAdrsmapTemplates();
+        tables::qt::RegisterRioTableTemplates();
+        tables::qt::RegisterRioTableOnlineOpeners();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

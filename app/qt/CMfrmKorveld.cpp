@@ -297,6 +297,7 @@ void CMfrmKorveld::InstallOnlineCommands()
     SetCommandHandler(kCommOption, [this] { OnCommOption(); });
     SetCommandHandler(kToolOption, [this] { OnToolOption(); });
     SetCommandHandler(kToolLinkTable, [this] { OnToolOnlineTable(2); });
+    SetCommandHandler(kToolRioTable, [this] { OnToolOnlineTable(0); });
     SetCommandHandler(kToolExtendedIo, [this] { OnToolOnlineTable(5); });
     if (onlineCommands)
         onlineCommands(*this);
@@ -368,8 +369,10 @@ void CMfrmKorveld::OnToolOnlineTable(int kind)
         CDocument* doc = child == nullptr ? nullptr : child->Document();
         if (doc == nullptr)
             continue;
-        const bool match = kind == 2 ? docs.linkTableDoc != nullptr && dynamic_cast<ILinkTableDocument*>(doc) == docs.linkTableDoc
-                                     : docs.extendedIoDoc != nullptr && dynamic_cast<IExtendedIoDocument*>(doc) == docs.extendedIoDoc;
+        bool match = kind == 2 ? docs.linkTableDoc != nullptr && dynamic_cast<ILinkTableDocument*>(doc) == docs.linkTableDoc
+                               : docs.extendedIoDoc != nullptr && dynamic_cast<IExtendedIoDocument*>(doc) == docs.extendedIoDoc;
+        if (kind == 0)
+            match = docs.rioTableDoc != nullptr && dynamic_cast<IRioTableDocument*>(doc) == docs.rioTableDoc;
         if (match) {
             mdi_->setActiveSubWindow(sub);
             sub->raise();

@@ -172,6 +172,8 @@ void CFrameOnlineHost::ClearActiveModified()
 {
     if (auto doc = ActiveLadder())
         doc->SetModified(false);
+    if (IRioTableDocument* rio = ActiveRioDocument())
+        rio->SetModified(false);
 }
 
 void CFrameOnlineHost::CloseActiveOnlineDocument()

@@ -1,0 +1,272 @@
+#include "tables/qt/CDocRioTableEditor.h"
+
+#include "app/MemoryCardExport.h"
+#include "app/qt/CFolderBrowse.h"
+#include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
+#include "platform/SafeFileWrite.h"
+#include "res/StringTable.h"
+#include "tables/RioTableStrings.h"
+#include "tables/qt/CDlgDualAddressInfo.h"
+#include "tables/qt/CViewRioTableEditor.h"
+
+#include <QFileDialog>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace korveld::tables::qt {
+namespace {
+
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string AfterLastSeparator(const std::string& path)
+{
+    const auto at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+bool EndsWithSts(const std::string& s) { return s.size() >= 4 && Upper(s.substr(s.size() - 4)) == ".STS"; }
+
+} // namespace
+
+CDocRioTableEditor::CDocRioTableEditor() = default;
+
+CDocRioTableEditor::~CDocRioTableEditor()
+{
+    auto& online = app::Online();
+    if (online.rioTableDoc == this)
+        online.rioTableDoc = nullptr;
+}
+
+bool CDocRioTableEditor::IsDosFile() const { return EndsWithSts(Path()); }
+
+bool CDocRioTableEditor::OnOpenDocument(const std::string& path)
+{
+    // Only the table's 256 bytes are read; a shorter file leaves the rest zero.
+    const auto bytes = platform::ReadRegularFile(path, kRioTableSize);
+    if (!bytes) {
+        (void)platform::ShowMessage(str::kRioCannotOpenFile);
+        return false;
+    }
+    std::copy(bytes->begin(), bytes->end(), table_.begin());
+    isNew_ = false;
+    SetPath(path);
+    SetTitle(AfterLastSeparator(path));
+    return true;
+}
+
+QWidget* CDocRioTableEditor::CreateView(QWidget* parent)
+{
+    auto* view = new CViewRioTableEditor(*this, parent);
+    SetView(view);
+    return view;
+}
+
+void CDocRioTableEditor::SetOnline(bool online)
+{
+    online_ = online;
+    if (online)
+        app::Online().rioTableDoc = this;
+}
+
+void CDocRioTableEditor::GetTableFromGrid(std::uint8_t (&table)[256])
+{
+    RioTableBytes t{};
+    std::memcpy(t.data(), table, t.size());
+    if (view_)
+        RioGridToTable(view_->Grid().Cells(), Selector(), t);
+    std::memcpy(table, t.data(), t.size());
+}
+
+void CDocRioTableEditor::FillGridFromTable(const std::uint8_t (&table)[256])
+{
+    std::memcpy(table_.data(), table, table_.size());
+    isNew_ = false;
+    if (view_)
+        view_->FillGridFromTable(table_);
+}
+
+bool CDocRioTableEditor::UpdateTableFromView()
+{
+    if (!view_)
+        return true;
+    if (!view_->CheckDuplicateAddresses()) {
+        view_->ShowDualAddressInfo();
+        return false;
+    }
+    table_.fill(0);
+    RioGridToTable(view_->Grid().Cells(), Selector(), table_);
+    return true;
+}
+
+bool CDocRioTableEditor::WriteFile(const std::string& path)
+{
+    if (!platform::WriteFileReplacing(path, std::span<const std::uint8_t>(table_.data(), table_.size()))) {
+        (void)platform::ShowMessage(str::kRioSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
+    }
+    isNew_ = false;
+    modified_ = false;
+    return true;
+}
+
+bool CDocRioTableEditor::OnFileSave()
+{
+    if (IsOnline() || IsDosFile())
+        return false; // disabled there
+    if (!UpdateTableFromView())
+        return false;
+    if (isNew_ || Path().empty())
+        return OnFileSaveAs();
+    return WriteFile(Path());
+}
+
+void CDocRioTableEditor::RestoreOnlineIdentity(bool modified)
+{
+    if (!IsOnline())
+        return;
+    SetPathName("Dummy.rio", false);
+    SetTitle(std::string(res::LoadString(str::kRioOnlineTitle)));
+    modified_ = modified;
+    if (view_)
+        view_->RefreshTitle();
+}
+
+bool CDocRioTableEditor::OnFileSaveAs()
+{
+    if (!UpdateTableFromView())
+        return false;
+    std::string proposed = Path().empty() ? Title() + ".rio" : Path();
+    proposed = AfterLastSeparator(proposed);
+    if (EndsWithSts(proposed))
+        proposed = proposed.substr(0, proposed.size() - 4) + ".rio";
+    const bool wasModified = modified_;
+    std::optional<std::string> chosen;
+    if (chooseSaveFile) {
+        chosen = chooseSaveFile(proposed);
+    } else {
+        const auto filter = res::LoadString(str::kRioFilter);
+        const QString p = QFileDialog::getSaveFileName(
+            nullptr, QString(), QString::fromStdString(proposed),
+            QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).section(QLatin1Char('|'), 0, 0));
+        if (!p.isEmpty())
+            chosen = p.toStdString();
+    }
+    bool saved = false;
+    if (chosen && WriteFile(*chosen)) {
+        saved = true;
+        SetPathName(*chosen, true);
+        SetTitle(AfterLastSeparator(*chosen));
+        if (view_)
+            view_->RefreshTitle();
+    }
+    // The online window stays the controller's: its name and title come back
+    // and its modified flag is what it was before the save.
+    RestoreOnlineIdentity(wasModified);
+    return saved;
+}
+
+bool CDocRioTableEditor::AskSave()
+{
+    const std::string name = Path().empty() ? Title() : Path();
+    const int a = platform::ShowText(name + std::string(res::LoadString(str::kRioSaveChange)),
+                                     PromptButtons::YesNoCancel, PromptIcon::None, str::kRioSaveChange);
+    if (a == platform::kIdYes) {
+        if (isNew_ || Path().empty())
+            return OnFileSaveAs();
+        return WriteFile(Path());
+    }
+    return a == platform::kIdNo;
+}
+
+bool CDocRioTableEditor::DoSaveModified(bool skipQuestion)
+{
+    skipQuestion_ = skipQuestion;
+    return SaveModified();
+}
+
+bool CDocRioTableEditor::SaveModified()
+{
+    if (!modified_)
+        return true;
+    if (!UpdateTableFromView()) {
+        if (skipQuestion_) {
+            skipQuestion_ = false;
+            return false;
+        }
+        if (platform::ShowMessage(str::kRioCloseWithoutSaving, PromptButtons::YesNo, PromptIcon::Question,
+                                  platform::kIdNo) == platform::kIdYes) {
+            modified_ = false;
+            return true;
+        }
+        return false;
+    }
+    if (IsDosFile()) {
+        std::string text(res::LoadString(str::kRioOldFormat));
+        if (const auto at = text.find("%1"); at != std::string::npos)
+            text.replace(at, 2, Path());
+        const int a = platform::ShowText(text, PromptButtons::YesNoCancel, PromptIcon::None, str::kRioOldFormat);
+        if (a == platform::kIdYes)
+            return OnFileSaveAs();
+        if (a != platform::kIdNo)
+            return false;
+        modified_ = false;
+    }
+    if (IsOnline()) {
+        const int a = platform::ShowMessage(str::kRioWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
+                                            platform::kIdCancel);
+        if (a == platform::kIdYes) {
+            // The frame closes the window once the table is written: that
+            // close must not ask again.
+            modified_ = false;
+            if (postToMainFrame)
+                postToMainFrame(kMsgWriteToPlc, kDataKindRio, 1);
+            return false;
+        }
+        if (a == platform::kIdNo) {
+            modified_ = false;
+            return true;
+        }
+        return false;
+    }
+    if (!modified_)
+        return true;
+    return AskSave();
+}
+
+bool CDocRioTableEditor::OnFileExportToMemoryCard()
+{
+    if (IsOnline())
+        return false;
+    bool marked = false;
+    if ((IsDosFile() || isNew_) && !modified_) {
+        modified_ = true;
+        marked = true;
+    }
+    if (modified_) {
+        (void)SaveModified();
+        if (modified_) {
+            if (marked)
+                modified_ = false;
+            return false;
+        }
+    }
+    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
+        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
+        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
+        if (r != 1)
+            return std::nullopt;
+        return browse.GetPath(true);
+    });
+}
+
+} // namespace korveld::tables::qt

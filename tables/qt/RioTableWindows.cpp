@@ -1,0 +1,218 @@
+#include "tables/qt/RioTableWindows.h"
+
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "platform/Messages.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "tables/RioTableStrings.h"
+#include "tables/qt/CDocRioTableEditor.h"
+#include "tables/qt/CViewRioTableEditor.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QToolBar>
+
+namespace korveld::tables::qt {
+namespace {
+
+app::CMfrmKorveld* MainFrame()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+void Post(std::uint32_t msg, std::uint64_t w, std::int64_t l)
+{
+    if (auto* f = MainFrame())
+        (void)platform::PostMessage(f->Target(), msg, w, l);
+}
+
+app::CChildFrame* FrameOf(const app::CDocument* doc)
+{
+    if (auto* f = MainFrame())
+        for (QMdiSubWindow* sub : f->MdiArea()->subWindowList())
+            if (auto* child = qobject_cast<app::CChildFrame*>(sub); child != nullptr && child->Document() == doc)
+                return child;
+    return nullptr;
+}
+
+std::unique_ptr<app::CDocument> MakeRioDocument()
+{
+    auto doc = std::make_unique<CDocRioTableEditor>();
+    doc->postToMainFrame = Post;
+    CDocRioTableEditor* raw = doc.get();
+    doc->closeWindow = [raw] {
+        // After the close the frame opens a new online window for the read it was posted.
+        if (app::CChildFrame* child = FrameOf(raw))
+            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
+                if (c)
+                    c->CloseAnswered();
+            }, Qt::QueuedConnection);
+    };
+    return doc;
+}
+
+app::CDocTemplate RioTemplate(std::uint32_t id)
+{
+    app::CDocTemplate t;
+    t.resourceId = id;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(id));
+    t.makeDocument = MakeRioDocument;
+    t.frame.toolBarsToHide = {147};
+    t.menu = id == 148 ? res::RioTableDosMenu() : res::RioTableMenu();
+    t.frame.fourFifths = true;
+    return t;
+}
+
+CDocRioTableEditor* ActiveRio(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<CDocRioTableEditor*>(child->Document());
+    return nullptr;
+}
+
+// A command of the remote I/O table windows: run and enabled by its own rule
+// while such a window is active, else what was installed before serves the
+// other windows.
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocRioTableEditor&)> run,
+           std::function<bool(CDocRioTableEditor&)> enabled)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [f, run, enabled, before = previous.first] {
+            if (CDocRioTableEditor* d = ActiveRio(*f)) {
+                if (enabled(*d))
+                    run(*d);
+            } else if (before) {
+                before();
+            }
+        },
+        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (CDocRioTableEditor* d = ActiveRio(*f)) {
+                ui.enabled = enabled(*d);
+                return ui;
+            }
+            if (update)
+                return update();
+            ui.enabled = hasRun;
+            return ui;
+        });
+}
+
+} // namespace
+
+CDocRioTableEditor* OpenOnlineRioTable(app::CMfrmKorveld& frame)
+{
+    const app::CDocTemplate tmpl = RioTemplate(147);
+    auto made = tmpl.makeDocument();
+    auto* doc = dynamic_cast<CDocRioTableEditor*>(made.get());
+    if (doc == nullptr || !doc->OnNewDocument())
+        return nullptr;
+    const std::string title(res::LoadString(str::kRioOnlineTitle));
+    doc->SetTitle(title);
+    // Online before the view exists: its grid is filled on the connected
+    // controller's configuration.
+    doc->SetOnline(true);
+    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
+    child->setWindowTitle(QString::fromStdString(title));
+    frame.AddChildFrame(child);
+    frame.MdiArea()->setActiveSubWindow(child);
+    return doc;
+}
+
+void RegisterRioTableTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::TemplateRegistrations().push_back([] { return RioTemplate(147); });
+    app::TemplateRegistrations().push_back([] { return RioTemplate(148); });
+    RegisterRioTableCommands();
+}
+
+void RegisterRioTableCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        using Rio = CDocRioTableEditor;
+        auto always = [](Rio&) { return true; };
+        auto connected = [f] { return f->IsCommandEnabled(2, 1, 0); };
+        auto onView = [](void (CViewRioTableEditor::*member)()) {
+            return [member](Rio& d) {
+                if (CViewRioTableEditor* v = d.View())
+                    (v->*member)();
+            };
+        };
+        Chain(f, res::cmd::kFileSave, [](Rio& d) { (void)d.OnFileSave(); },
+              [](Rio& d) { return !d.IsOnline() && !d.IsDosFile(); });
+        Chain(f, 57604u, [](Rio& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain(f, 32855u, onView(&CViewRioTableEditor::OnFileTransfer),
+              [connected](Rio& d) { return connected() && !d.IsDosFile(); });
+        Chain(f, 33043u, [](Rio& d) { (void)d.OnFileExportToMemoryCard(); }, [](Rio& d) { return !d.IsOnline(); });
+        Chain(f, 57607u, onView(&CViewRioTableEditor::OnPrint), always);
+        Chain(f, 57609u, onView(&CViewRioTableEditor::OnPrintPreview), always);
+        Chain(f, 32923u, onView(&CViewRioTableEditor::OnFileSetPage), always);
+        Chain(f, 32856u, onView(&CViewRioTableEditor::OnOperationWriteToPLC),
+              [connected](Rio& d) { return d.IsOnline() && connected(); });
+        Chain(f, 32857u, onView(&CViewRioTableEditor::OnOperationReload),
+              [connected](Rio& d) { return d.IsOnline() && connected(); });
+        Chain(f, 32852u, onView(&CViewRioTableEditor::OnEditInputData), always);
+        Chain(f, 32890u, onView(&CViewRioTableEditor::OnEditDelete), always);
+        Chain(f, 32854u, onView(&CViewRioTableEditor::OnToolDualAddressInfo), always);
+        f->SetCommandHandler(
+            32844u,
+            [f] {
+                const bool show = !f->IsToolBarVisible(147);
+                f->ToolBarWanted(147) = show ? 1 : 0;
+                f->ShowToolBar(147, show);
+            },
+            [f] {
+                app::CommandUi ui;
+                ui.checked = f->IsToolBarVisible(147);
+                return ui;
+            });
+
+        // The bar's buttons run the commands for the active window.
+        QToolBar* bar = f->GetToolBar(147);
+        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+            return;
+        QPointer<app::CMfrmKorveld> owner(f);
+        const std::pair<const char*, std::uint32_t> buttons[] = {
+            {"Save", res::cmd::kFileSave}, {nullptr, 0},       {"Transfer", 32855u},      {nullptr, 0},
+            {"Write to PLC", 32856u},      {"Reload", 32857u}, {nullptr, 0},              {"Print", 57607u},
+            {"Print preview", 57609u},     {nullptr, 0},       {"Input data", 32852u},    {"Delete", 32890u},
+            {nullptr, 0},                  {"Dual address info", 32854u}};
+        for (const auto& [name, id] : buttons) {
+            if (name == nullptr) {
+                bar->addSeparator();
+                continue;
+            }
+            bar->addAction(QString::fromLatin1(name), bar, [owner, id = id] {
+                if (owner)
+                    (void)owner->RunCommand(id);
+            });
+        }
+    });
+}
+
+void RegisterRioTableOnlineOpeners()
+{
+    auto& o = app::OnlineOpeners();
+    o.openRio = [](app::CMfrmKorveld& frame) -> app::IRioTableDocument* { return OpenOnlineRioTable(frame); };
+    o.activeRio = [](app::CMfrmKorveld& frame) -> app::IRioTableDocument* { return ActiveRio(frame); };
+}
+
+} // namespace korveld::tables::qt
