@@ -350,5 +350,156 @@ TEST_F(LadderPrintWindow, SetPageThenPrintThroughTheMenuInOneAndThreeColumns)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// Circuit 0 drives twelve outputs from X001; circuits 1-69 drive one each.
+std::unique_ptr<ladder::CLadderProgram> CrossReferenceProgram()
+{
+    std::vector<ladder::sketch::Circuit> list;
+    ladder::sketch::Circuit twelve = {"X001 | R0100"};
+    for (int k = 1; k < 12; ++k) {
+        char row[32];
+        std::snprintf(row, sizeof row, "^- | R%04X", 0x100 + k);
+        twelve.push_back(row);
+    }
+    list.push_back(twelve);
+    for (int i = 1; i < 70; ++i) {
+        char row[32];
+        std::snprintf(row, sizeof row, "X001 | R%04X", 0x120 + i % 64);
+        list.push_back({row});
+    }
+    return ladder::sketch::Build(list);
+}
+
+TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgain)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("xref.ksq", 1);
+    ASSERT_NE(doc, nullptr);
+    doc->Ladder().GetProgram()->CopyFrom(*CrossReferenceProgram());
+    doc->View()->Invalidate();
+    Pump();
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{};
+
+    const QString xrefPdf = Out(QStringLiteral("ladder-xref.pdf"));
+    const QString ladderPdf = Out(QStringLiteral("ladder-after-xref.pdf"));
+    QFile::remove(xrefPdf);
+    QFile::remove(ladderPdf);
+    int searches = 0;
+    QString target = xrefPdf;
+    WatchModals([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CDlgCrossReference*>(w)) {
+            if (searches++ > 0)
+                return;
+            QTest::keyClicks(dlg->AddressEdit(), QStringLiteral("X001"));
+            QTest::mouseClick(dlg->FindButton(), Qt::LeftButton);
+            ASSERT_TRUE(dlg->PrintButton()->isEnabled());
+            QTest::mouseClick(dlg->PrintButton(), Qt::LeftButton);
+        } else {
+            (void)PrintToPdf(w, target);
+        }
+    });
+    Pick(cmd::kToolCrossReference);
+    EXPECT_TRUE(doc->View()->IsCrossReferencePrint());
+
+    // The layout's rules by hand: A4 at 600 dpi, margins 10 / 10 / 25 / 10, both switches on.
+    QString face = QString::fromStdString(app::Settings().FontName);
+    if (!QFontDatabase::hasFamily(face))
+        face = QStringLiteral("DejaVu Sans Mono");
+    QFont font(face);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(64);
+    const Sheet s = A4Sheet(font);
+    const int cw = s.font.charWidth, h = s.font.charHeight;
+    const int left = static_cast<int>(20 * s.perMm), right = s.width - static_cast<int>(5 * s.perMm);
+    const int top = static_cast<int>(5 * s.perMm) + h + 40 + 3 * h;
+    const int bottom = s.height - static_cast<int>(5 * s.perMm);
+    const int labelEdge = left + 2 * (5 * cw + 30);
+    const int perLine = std::min(11, (right - labelEdge) / (5 * cw + 60));
+    const int perPage = (bottom - top) / (h + 40) - 1;
+    ASSERT_LT(perLine, 12) << "the twelve outputs take two lines";
+    const int lines = 70 + 1;
+    const int pages = lines / perPage + (lines % perPage != 0 ? 1 : 0);
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(PdfPages(xrefPdf), pages);
+    const QString text = PdfText(xrefPdf);
+    if (!text.isEmpty()) {
+        QString missing;
+        QStringList words{QStringLiteral("File Name: xref.ksq"), QStringLiteral("Contact cross-reference :"),
+                          QStringLiteral("X001"),
+                          QStringLiteral("Circuit number"), QStringLiteral("Coil"), QStringLiteral("00000"),
+                          QStringLiteral("R100")};
+        for (int k = 1; k < perLine; ++k)
+            words << QString::asprintf("R%03X", 0x100 + k);
+        words << QStringLiteral("00000") << QString::asprintf("R%03X", 0x100 + perLine) << QStringLiteral("00001")
+              << QString::asprintf("R%03X", 0x121) << QStringLiteral("00069") << QString::asprintf("R%03X", 0x120 + 5);
+        EXPECT_TRUE(InOrder(text, words, &missing)) << missing.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page: 2 / %1").arg(pages)));
+    }
+
+    // File > Print prints the ladder, whatever was printed last.
+    target = ladderPdf;
+    Pick(cmd::kFilePrint);
+    watch_.stop();
+    EXPECT_FALSE(doc->View()->IsCrossReferencePrint());
+    const QString ladderText = PdfText(ladderPdf);
+    EXPECT_TRUE(QFile::exists(ladderPdf));
+    if (!ladderText.isEmpty()) {
+        EXPECT_FALSE(ladderText.contains(QStringLiteral("cross-reference")));
+        EXPECT_TRUE(ladderText.contains(QStringLiteral("00069")));
+    }
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+TEST_F(LadderPrintWindow, PrintPreviewOpensOnTheFirstPage)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("preview.ksq", 300);
+    ASSERT_NE(doc, nullptr);
+    int previews = 0, pageCount = 0, current = 0;
+    WatchModals([&](QWidget* w) {
+        auto* dlg = qobject_cast<QPrintPreviewDialog*>(w);
+        if (dlg == nullptr || previews++ > 0)
+            return;
+        dlg->resize(900, 1000);
+        Pump();
+        auto* widget = dlg->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        widget->updatePreview();
+        Pump();
+        pageCount = widget->pageCount();
+        current = widget->currentPage();
+        dlg->grab().save(Out(QStringLiteral("ladder-print-preview.png")));
+        dlg->reject();
+    });
+    Pick(cmd::kFilePrintPreview);
+    watch_.stop();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(current, 1);
+    EXPECT_GT(pageCount, 1);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+TEST_F(LadderPrintWindow, APageWithoutRoomSaysSoAndPrintsNothing)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("noroom.ksq", 10);
+    ASSERT_NE(doc, nullptr);
+    // Held for the run as the dialog took it on a wider printer: ten columns
+    // 20 mm apart need more than A4 has across.
+    GetLadderPrintSettings().columns = 10;
+    GetLadderPrintSettings().interval = 25;
+    int dialogs = 0;
+    WatchModals([&](QWidget* w) {
+        if (qobject_cast<QPrintDialog*>(w) || qobject_cast<QPrintPreviewDialog*>(w)) {
+            ++dialogs;
+            qobject_cast<QDialog*>(w)->reject();
+        }
+    });
+    Pick(cmd::kFilePrint);
+    Pick(cmd::kFilePrintPreview);
+    watch_.stop();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{kPrintNoRoomText, kPrintNoRoomText}));
+}
+
 } // namespace
 } // namespace korveld::editor::qt
