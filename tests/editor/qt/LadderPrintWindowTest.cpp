@@ -501,5 +501,62 @@ TEST_F(LadderPrintWindow, APageWithoutRoomSaysSoAndPrintsNothing)
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{kPrintNoRoomText, kPrintNoRoomText}));
 }
 
+TEST_F(LadderPrintWindow, SetPageKeepsTheDialogOpenOnABadValueAndPreviewsFromIt)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("setpage.ksq", 40);
+    ASSERT_NE(doc, nullptr);
+    const LadderPrintSettings before = GetLadderPrintSettings();
+    struct Step {
+        int edit;
+        const char* text;
+        std::uint32_t message; // 0: the value passes
+    };
+    // Columns 11, then a top margin of 201, then an interval that leaves the ten columns no room.
+    const Step steps[] = {{1234, "11", kColumnsRangeText}, {1234, "10", 0},   {1230, "201", kTopMarginRangeText},
+                          {1230, "200", 0},                {1235, "40", kIntervalRoomText}, {1235, "2", 0}};
+    std::vector<std::uint32_t> seen;
+    bool stayedOpen = true;
+    int previews = 0;
+    WatchModals([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CDlgLadSetPage*>(w)) {
+            QObject::disconnect(&watch_, nullptr, nullptr, nullptr);
+            for (const Step& step : steps) {
+                QLineEdit* e = dlg->Edit(step.edit);
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromLatin1(step.text));
+                if (step.message == 0)
+                    continue;
+                prompt->Clear();
+                QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                const auto ids = prompt->ShownIds();
+                seen.insert(seen.end(), ids.begin(), ids.end());
+                stayedOpen = stayedOpen && dlg->isVisible() && QApplication::focusWidget() == e;
+            }
+            // Print preview stores the values first; the preview shows them.
+            WatchModals([&](QWidget* m) {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(m)) {
+                    ++previews;
+                    preview->reject();
+                }
+            });
+            QTest::mouseClick(dlg->PreviewButton(), Qt::LeftButton);
+        }
+    });
+    Pick(cmd::kFileSetPage);
+    watch_.stop();
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{kColumnsRangeText, kTopMarginRangeText, kIntervalRoomText}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(GetLadderPrintSettings().columns, 10);
+    EXPECT_EQ(GetLadderPrintSettings().marginTop, 200);
+    EXPECT_EQ(GetLadderPrintSettings().interval, 2);
+    EXPECT_NE(before.columns, 10);
+
+    // In monitor mode the dialog's Print preview is off.
+    CDlgLadSetPage monitoring(plcdef::GetPrintSettings(), GetLadderPrintSettings(), true, doc->View());
+    EXPECT_FALSE(monitoring.PreviewButton()->isEnabled());
+}
+
 } // namespace
 } // namespace korveld::editor::qt
