@@ -531,7 +531,8 @@ TEST_F(LadderPrintWindow, SetPageKeepsTheDialogOpenOnABadValueAndPreviewsFromIt)
                 QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 const auto ids = prompt->ShownIds();
                 seen.insert(seen.end(), ids.begin(), ids.end());
-                stayedOpen = stayedOpen && dlg->isVisible() && QApplication::focusWidget() == e;
+                // The bad value is selected for typing over.
+                stayedOpen = stayedOpen && dlg->isVisible() && e->selectedText() == QLatin1String(step.text);
             }
             // Print preview stores the values first; the preview shows them.
             WatchModals([&](QWidget* m) {
