@@ -88,7 +88,13 @@ void PrintToPdf(benchmark::State& state)
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
     korveld::editor::GetLadderPrintSettings().columns = 1;
 }
-BENCHMARK(PrintToPdf)->Args({1024, 1})->Args({65536, 1})->Args({65536, 3})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(PrintToPdf)
+    ->Args({1024, 1})
+    ->Args({65536, 1})
+    ->Args({65536, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace
 

@@ -54,7 +54,8 @@ CrossReferenceLayoutResult LayoutCrossReferencePrint(std::vector<std::string> te
         l.cellWidth = 5 * l.charWidth + 60;
     }
     // Only eleven column edges exist; a line with no entry at all would never end.
-    l.entriesPerLine = l.right > l.labelEdge ? std::min(kCrossReferenceEdges, (l.right - l.labelEdge) / l.cellWidth) : 0;
+    l.entriesPerLine =
+        l.right > l.labelEdge ? std::min(kCrossReferenceEdges, (l.right - l.labelEdge) / l.cellWidth) : 0;
     if (l.entriesPerLine <= 0) {
         result.message = kPrintNoRoomText;
         return result;

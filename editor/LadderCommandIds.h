@@ -66,6 +66,5 @@ inline constexpr std::uint32_t kFileSetPage = 32889;
 inline constexpr std::uint32_t kFilePrint = 32943;            // Ctrl+P
 inline constexpr std::uint32_t kFilePrintPreview = 57609;
 inline constexpr std::uint32_t kFrameworkPrint = 57607;
-inline constexpr std::uint32_t kFrameworkPrintDirect = 57608;
 
 } // namespace korveld::editor::cmd

@@ -49,15 +49,6 @@ LadderSetPageCheck CheckLadderSetPage(const LadderSetPageTexts& texts, const plc
         std::uint32_t message;
         int* target;
     };
-    // The interval is taken in its place and checked against the paper once
-    // the margins and the columns are known.
-    long long interval = -1;
-    const bool intervalNumber = [&] {
-        const auto v = ParseInteger(texts.interval);
-        if (v)
-            interval = *v;
-        return v.has_value();
-    }();
     const Range ranges[] = {
         {&texts.columns, LadderSetPageField::Columns, 1, 10, kColumnsRangeText, &check.ladder.columns},
         {&texts.bottom, LadderSetPageField::Bottom, 5, 50, kMarginRangeText, &check.page.marginBottom},
@@ -74,19 +65,23 @@ LadderSetPageCheck CheckLadderSetPage(const LadderSetPageTexts& texts, const plc
         }
         *r.target = static_cast<int>(*v);
     }
+    // The interval is checked last: whether it leaves the columns room
+    // depends on the columns and the side margins.
+    const auto interval = ParseInteger(texts.interval);
     const double across = paperWidthMm - (check.page.marginLeft - 5) - (check.page.marginRight - 5);
-    if (!intervalNumber || interval < 0 || interval > 10000 ||
-        across - static_cast<double>(check.ladder.columns - 1) * static_cast<double>(interval) <= 0) {
+    if (!interval || *interval < 0 || *interval > 10000 ||
+        across - static_cast<double>(check.ladder.columns - 1) * static_cast<double>(*interval) <= 0) {
         check.field = LadderSetPageField::Interval;
         check.message = kIntervalRoomText;
         return check;
     }
-    check.ladder.interval = static_cast<int>(interval);
+    check.ladder.interval = static_cast<int>(*interval);
     return check;
 }
 
 LadderLayoutResult LayoutLadderPrint(const LadderPaper& paper, const ladder::CanvasTextMetrics& font, int ladderWidth,
-                                     int rowHeight, const plcdef::PrintSettings& page, const LadderPrintSettings& ladder)
+                                     int rowHeight, const plcdef::PrintSettings& page,
+                                     const LadderPrintSettings& ladder)
 {
     LadderLayoutResult result;
     LadderPrintLayout l;

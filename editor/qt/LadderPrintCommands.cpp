@@ -34,7 +34,6 @@ void InstallPrintCommands(app::CMfrmKorveld& frame)
         {cmd::kFilePrint, &CViewLadder::OnFilePrint},
         {cmd::kFilePrintPreview, &CViewLadder::OnFilePrintPreview},
         {cmd::kFrameworkPrint, &CViewLadder::OnFrameworkPrint},
-        {cmd::kFrameworkPrintDirect, &CViewLadder::OnFrameworkPrint},
     };
     for (const auto& c : commands) {
         auto previous = frame.Handler(c.id);

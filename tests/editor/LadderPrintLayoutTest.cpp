@@ -52,7 +52,8 @@ TEST(LadderSetPage, EachValueIsCheckedInTheDialogsOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.columns + "/" + c.texts.interval + "/" + c.texts.bottom + "/" + c.texts.left + "/" +
                      c.texts.right + "/" + c.texts.top);
-        const LadderSetPageCheck check = CheckLadderSetPage(c.texts, plcdef::PrintSettings{}, LadderPrintSettings{}, 210);
+        const LadderSetPageCheck check =
+            CheckLadderSetPage(c.texts, plcdef::PrintSettings{}, LadderPrintSettings{}, 210);
         EXPECT_EQ(check.field, c.field);
         EXPECT_EQ(check.message, c.message);
     }

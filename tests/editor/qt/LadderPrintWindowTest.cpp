@@ -123,7 +123,7 @@ struct Sheet {
 };
 Sheet A4Sheet(const QFont& font)
 {
-    const QString probe = Out(QStringLiteral("ladder-probe.pdf"));
+    const QString probe = Out(QStringLiteral("ladder-probe-%1.pdf").arg(::getpid()));
     QPdfWriter pdf(probe);
     pdf.setResolution(600);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
@@ -557,6 +557,39 @@ TEST_F(LadderPrintWindow, SetPageKeepsTheDialogOpenOnABadValueAndPreviewsFromIt)
     // In monitor mode the dialog's Print preview is off.
     CDlgLadSetPage monitoring(plcdef::GetPrintSettings(), GetLadderPrintSettings(), true, doc->View());
     EXPECT_FALSE(monitoring.PreviewButton()->isEnabled());
+}
+
+TEST_F(LadderPrintWindow, PrintingWithTheCrossReferenceMakesItAndPrintsTheReferenceLines)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("withrefs.ksq", 1);
+    ASSERT_NE(doc, nullptr);
+    // R0100 is the coil of circuit 0 and a contact of circuit 1.
+    doc->Ladder().GetProgram()->CopyFrom(*ladder::sketch::Build({{"X001 | R0100"}, {"R0100 | R0101"}}));
+    doc->View()->Invalidate();
+    Pump();
+    ASSERT_FALSE(doc->Ladder().IsCrossReferenceMade());
+    GetLadderPrintSettings().withCrossReference = true;
+    const QString pdf = Out(QStringLiteral("ladder-with-references.pdf"));
+    QFile::remove(pdf);
+    WatchModals([&](QWidget* w) { (void)PrintToPdf(w, pdf); });
+    Pick(cmd::kFilePrint);
+    watch_.stop();
+    EXPECT_TRUE(doc->Ladder().IsCrossReferenceMade());
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const QString text = PdfText(pdf);
+    if (!text.isEmpty()) {
+        // Circuit 0's coil names circuit 1, where it is a contact, and circuit
+        // 1's contact names circuit 0, where it is the coil.
+        QString missing;
+        EXPECT_TRUE(InOrder(text,
+                            {QStringLiteral("X001"), QStringLiteral("R100"), QStringLiteral("00001"),
+                             QStringLiteral("00000"), QStringLiteral("R100"), QStringLiteral("00000"),
+                             QStringLiteral("R101"), QStringLiteral("00001")},
+                            &missing))
+            << missing.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(prompt->Shown().empty());
 }
 
 } // namespace
