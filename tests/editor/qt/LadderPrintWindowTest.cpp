@@ -435,7 +435,30 @@ TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgai
         EXPECT_TRUE(text.contains(QStringLiteral("Page: 2 / %1").arg(pages)));
     }
 
+    // Print preview from the dialog shows the printout (on the default paper).
+    int previewPages = 0;
+    searches = 0;
+    WatchModals([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CDlgCrossReference*>(w)) {
+            if (searches++ > 0)
+                return;
+            QTest::keyClicks(dlg->AddressEdit(), QStringLiteral("X001"));
+            QTest::mouseClick(dlg->FindButton(), Qt::LeftButton);
+            QTest::mouseClick(dlg->PreviewButton(), Qt::LeftButton);
+        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            widget->updatePreview();
+            Pump();
+            previewPages = widget->pageCount();
+            preview->reject();
+        }
+    });
+    Pick(cmd::kToolCrossReference);
+    EXPECT_GT(previewPages, 1);
+    EXPECT_TRUE(doc->View()->IsCrossReferencePrint());
+
     // File > Print prints the ladder, whatever was printed last.
+    WatchModals([&](QWidget* w) { (void)PrintToPdf(w, target); });
     target = ladderPdf;
     Pick(cmd::kFilePrint);
     watch_.stop();
