@@ -427,4 +427,10 @@ void CDocLadder::Renumber()
     UpdateAllViews();
 }
 
+void CDocLadder::MakeCrossReference()
+{
+    facade_.MakeCrossReference();
+    crossReferenceMade_ = 1;
+}
+
 } // namespace korveld::editor

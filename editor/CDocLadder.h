@@ -355,6 +355,19 @@ public:
     int PasteLines(std::int32_t line);
     int SetAddressAt(std::int32_t col, std::int32_t line, const ladder::CAddressTokenList& texts, int& out);
     void Renumber();
+    // Printing: the program's printable blocks and one block onto paper.
+    void Paginate(const ladder::CLadderCanvas& c, std::vector<ladder::LadderPageEntry>& pages, int width, int height,
+                  bool references, const ladder::LadderSizeCodes& o)
+    {
+        facade_.Paginate(c, pages, width, height, references, o);
+    }
+    void PrintPage(ladder::CLadderCanvas& c, int x, int y, const ladder::LadderPageEntry* previous,
+                   const ladder::LadderPageEntry& page, int radix, const ladder::LadderSizeCodes& o)
+    {
+        facade_.PrintPage(c, x, y, previous, page, radix, o, addressMode_);
+    }
+    // Builds the program's cross reference and notes that it is made.
+    void MakeCrossReference();
 
 private:
     void AttachProgram(ladder::CLadderProgram* program);

@@ -62,5 +62,9 @@ inline constexpr std::uint32_t kForceSet = 32805;
 inline constexpr std::uint32_t kForceReset = 32806;
 inline constexpr std::uint32_t kChangeData = 32810;
 inline constexpr std::uint32_t kIndirectMonitorPopup = 32913;
+inline constexpr std::uint32_t kFileSetPage = 32889;
+inline constexpr std::uint32_t kFilePrint = 32943;            // Ctrl+P
+inline constexpr std::uint32_t kFilePrintPreview = 57609;
+inline constexpr std::uint32_t kFrameworkPrint = 57607;
 
 } // namespace korveld::editor::cmd

@@ -20,6 +20,7 @@
 #include "editor/qt/CDlgLadOutputText.h"
 #include "editor/qt/LadderFindCommands.h"
 #include "editor/qt/LadderOutputFrameCommands.h"
+#include "editor/qt/LadderPrintCommands.h"
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
@@ -728,6 +729,7 @@ void CViewLadder::showEvent(QShowEvent* event)
             InstallFrameCommands(*f);
             InstallFindCommands(*f);
             InstallOutputFrameCommands(*f);
+            InstallPrintCommands(*f);
             connect(f->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
                 QMdiSubWindow* mine = nullptr;
                 for (QWidget* p = parentWidget(); p != nullptr && mine == nullptr; p = p->parentWidget())

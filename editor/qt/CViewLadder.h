@@ -10,6 +10,8 @@
 #include "editor/CLadderOutputCommands.h"
 #include "editor/CLadderViewCore.h"
 #include "editor/CMeasureCanvas.h"
+#include "editor/qt/CCrossReferencePrintJob.h"
+#include "editor/qt/CLadderPrintJob.h"
 #include "platform/Messages.h"
 
 #include <QAbstractScrollArea>
@@ -18,6 +20,7 @@
 
 class QMdiSubWindow;
 class QMenu;
+class QPagedPaintDevice;
 
 #include <functional>
 #include <memory>
@@ -51,6 +54,22 @@ public:
     [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     // The viewport as painted now.
     [[nodiscard]] QImage Grab();
+
+    // File > Set page; File > Print and Print preview print the ladder
+    // (they clear the cross-reference print flag); the framework's print
+    // keeps the flag.
+    void OnFileSetPage();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFrameworkPrint();
+    void OnFrameworkPrintPreview();
+    // The Cross-reference dialog ended by Print or Print preview: its result
+    // is kept and printed instead of the ladder.
+    void PrintCrossReference(CrossReferencePrintData data, bool preview);
+    [[nodiscard]] bool IsCrossReferencePrint() const { return crossReferencePrint_; }
+    // Lays out for the device and prints what the flag selects: 0, or the
+    // id of the message that says why nothing was printed.
+    std::uint32_t PrintTo(QPagedPaintDevice& device);
 
     // Tool bars when the view becomes (or stops being) the active one.
     void OnActivateView(bool activate);
@@ -124,8 +143,15 @@ private:
     void StopAutoScroll();
     [[nodiscard]] QMdiSubWindow* OwnSubWindow() const;
 
+    [[nodiscard]] std::uint32_t PreparePrint(QPagedPaintDevice& device);
+    bool PrintPrepared(QPagedPaintDevice& device);
+
     CDocLadder& doc_;
     QFont font_;
+    bool crossReferencePrint_ = false;
+    CrossReferencePrintData crossReference_;
+    std::unique_ptr<CLadderPrintJob> ladderPrint_;
+    std::unique_ptr<CCrossReferencePrintJob> crossReferencePrintJob_;
     CMeasureCanvas measure_;
     std::unique_ptr<CLadderViewCore> core_;
     CLadderOutputCommands output_;

@@ -31,7 +31,13 @@ void RunCrossReference(CViewLadder& view)
     CDlgCrossReference dlg(&view);
     dlg.SetProgram(doc.GetProgram());
     dlg.SetOnline(doc.IsOnline());
-    if (dlg.exec() != QDialog::Accepted || dlg.JumpCircuit() < 0)
+    const int code = dlg.exec();
+    if (code == CDlgCrossReference::kPrint || code == CDlgCrossReference::kPrintPreview) {
+        view.PrintCrossReference({dlg.PrintTexts(), dlg.AddressText(), dlg.Condition()},
+                                 code == CDlgCrossReference::kPrintPreview);
+        return;
+    }
+    if (code != QDialog::Accepted || dlg.JumpCircuit() < 0)
         return;
     const std::int32_t line = doc.GetFirstLineOfCircuit(dlg.JumpCircuit());
     if (line < 0 || line >= doc.GetLineCount())

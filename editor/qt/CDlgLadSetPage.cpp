@@ -1,0 +1,184 @@
+#include "editor/qt/CDlgLadSetPage.h"
+
+#include "platform/Prompt.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+QLineEdit* NumberEdit(int id, int value, QWidget* parent)
+{
+    auto* e = new QLineEdit(QString::number(value), parent);
+    e->setObjectName(QStringLiteral("edit%1").arg(id));
+    return e;
+}
+
+// The width of the paper printing goes to, for the interval check.
+double PaperWidthMm()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QPageLayout layout = printer.pageLayout();
+    return layout.fullRect(QPageLayout::Millimeter).width();
+}
+
+} // namespace
+
+CDlgLadSetPage::CDlgLadSetPage(const plcdef::PrintSettings& page, const LadderPrintSettings& ladder, bool monitoring,
+                               QWidget* parent)
+    : QDialog(parent), page_(page), ladder_(ladder)
+{
+    setWindowTitle(QStringLiteral("Set page"));
+    pageNumber_ = new QCheckBox(QStringLiteral("Print page number (&P)"), this);
+    pageNumber_->setObjectName(QStringLiteral("check1238"));
+    pageNumber_->setChecked(page.printPageNumber);
+    fileName_ = new QCheckBox(QStringLiteral("Print file name (&N)"), this);
+    fileName_->setObjectName(QStringLiteral("check1237"));
+    fileName_->setChecked(page.printFileName);
+
+    auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+    auto* margins = new QGridLayout(marginBox);
+    top_ = NumberEdit(1230, ladder.marginTop, marginBox);
+    bottom_ = NumberEdit(1231, page.marginBottom, marginBox);
+    left_ = NumberEdit(1232, page.marginLeft, marginBox);
+    right_ = NumberEdit(1233, page.marginRight, marginBox);
+    const struct {
+        const char* label;
+        QLineEdit* edit;
+    } rows[] = {{"Top (&T):", top_}, {"Bottom (&B):", bottom_}, {"Left (&L):", left_}, {"Right (&R):", right_}};
+    int r = 0;
+    for (const auto& row : rows) {
+        auto* label = new QLabel(QString::fromLatin1(row.label), marginBox);
+        label->setBuddy(row.edit);
+        margins->addWidget(label, r, 0);
+        margins->addWidget(row.edit, r, 1);
+        margins->addWidget(new QLabel(QStringLiteral("mm"), marginBox), r, 2);
+        ++r;
+    }
+
+    auto* columnBox = new QGroupBox(QStringLiteral("Set Column"), this);
+    auto* columnGrid = new QGridLayout(columnBox);
+    columns_ = NumberEdit(1234, ladder.columns, columnBox);
+    interval_ = NumberEdit(1235, ladder.interval, columnBox);
+    auto* columnLabel = new QLabel(QStringLiteral("Column (&S):"), columnBox);
+    columnLabel->setBuddy(columns_);
+    auto* intervalLabel = new QLabel(QStringLiteral("Interval (&I):"), columnBox);
+    intervalLabel->setBuddy(interval_);
+    columnGrid->addWidget(columnLabel, 0, 0);
+    columnGrid->addWidget(columns_, 0, 1);
+    columnGrid->addWidget(intervalLabel, 1, 0);
+    columnGrid->addWidget(interval_, 1, 1);
+    columnGrid->addWidget(new QLabel(QStringLiteral("mm"), columnBox), 1, 2);
+
+    auto* crossBox = new QGroupBox(QStringLiteral("Print with cross-reference"), this);
+    auto* crossLayout = new QVBoxLayout(crossBox);
+    crossReference_ = new QCheckBox(QStringLiteral("Print ladder program with cross-reference (&R)"), crossBox);
+    crossReference_->setObjectName(QStringLiteral("check1241"));
+    crossReference_->setChecked(ladder.withCrossReference);
+    crossLayout->addWidget(crossReference_);
+
+    auto* printerRow = new QHBoxLayout;
+    printerRow->addWidget(new QLabel(QStringLiteral("Printer name:"), this));
+    printer_ = new QLabel(QPrinterInfo::defaultPrinterName(), this);
+    printer_->setObjectName(QStringLiteral("static1239"));
+    printerRow->addWidget(printer_, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    preview_ = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
+    preview_->setObjectName(QStringLiteral("button1240"));
+    preview_->setEnabled(!monitoring);
+    connect(preview_, &QPushButton::clicked, this, &CDlgLadSetPage::OnPrintPreview);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgLadSetPage::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgLadSetPage::reject);
+
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(fileName_);
+    switches->addWidget(pageNumber_);
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(marginBox);
+    boxes->addWidget(columnBox);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(switches);
+    layout->addLayout(boxes);
+    layout->addWidget(crossBox);
+    layout->addLayout(printerRow);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* CDlgLadSetPage::Edit(int id) const
+{
+    return findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id));
+}
+
+bool CDlgLadSetPage::Exchange()
+{
+    LadderSetPageTexts texts;
+    texts.printPageNumber = pageNumber_->isChecked();
+    texts.columns = columns_->text().toStdString();
+    texts.printFileName = fileName_->isChecked();
+    texts.interval = interval_->text().toStdString();
+    texts.bottom = bottom_->text().toStdString();
+    texts.left = left_->text().toStdString();
+    texts.right = right_->text().toStdString();
+    texts.top = top_->text().toStdString();
+    texts.withCrossReference = crossReference_->isChecked();
+    const LadderSetPageCheck check = CheckLadderSetPage(texts, page_, ladder_, PaperWidthMm());
+    if (!check.Ok()) {
+        platform::ShowMessage(check.message, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        QLineEdit* at = nullptr;
+        switch (check.field) {
+        case LadderSetPageField::Columns: at = columns_; break;
+        case LadderSetPageField::Interval: at = interval_; break;
+        case LadderSetPageField::Bottom: at = bottom_; break;
+        case LadderSetPageField::Left: at = left_; break;
+        case LadderSetPageField::Right: at = right_; break;
+        case LadderSetPageField::Top: at = top_; break;
+        case LadderSetPageField::None: break;
+        }
+        if (at != nullptr) {
+            at->setFocus();
+            at->selectAll();
+        }
+        return false;
+    }
+    page_ = check.page;
+    ladder_ = check.ladder;
+    return true;
+}
+
+void CDlgLadSetPage::accept()
+{
+    if (Exchange())
+        done(QDialog::Accepted);
+}
+
+void CDlgLadSetPage::OnPrintPreview()
+{
+    if (preview_->isEnabled() && Exchange())
+        done(kLadSetPagePreview);
+}
+
+int RunLadSetPage(bool monitoring, QWidget* parent)
+{
+    CDlgLadSetPage dlg(plcdef::GetPrintSettings(), GetLadderPrintSettings(), monitoring, parent);
+    const int code = dlg.exec();
+    if (code != QDialog::Accepted && code != kLadSetPagePreview)
+        return 0;
+    plcdef::GetPrintSettings() = dlg.Page();
+    GetLadderPrintSettings() = dlg.Ladder();
+    return code == QDialog::Accepted ? 1 : kLadSetPagePreview;
+}
+
+} // namespace korveld::editor::qt

@@ -1,0 +1,119 @@
+#include "editor/qt/CViewLadder.h"
+
+#include "editor/qt/CDlgLadSetPage.h"
+#include "platform/Prompt.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace korveld::editor::qt {
+
+namespace {
+
+void ShowPrintMessage(std::uint32_t id)
+{
+    (void)platform::ShowMessage(id, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+}
+
+void SetUpPrinter(QPrinter& printer)
+{
+    printer.setResolution(600);
+}
+
+} // namespace
+
+void CViewLadder::OnFileSetPage()
+{
+    if (RunLadSetPage(doc_.IsMonitoring(), this) == kLadSetPagePreview) {
+        crossReferencePrint_ = false;
+        OnFrameworkPrintPreview();
+    }
+}
+
+void CViewLadder::OnFilePrint()
+{
+    crossReferencePrint_ = false;
+    OnFrameworkPrint();
+}
+
+void CViewLadder::OnFilePrintPreview()
+{
+    crossReferencePrint_ = false;
+    OnFrameworkPrintPreview();
+}
+
+void CViewLadder::PrintCrossReference(CrossReferencePrintData data, bool preview)
+{
+    crossReference_ = std::move(data);
+    crossReferencePrint_ = true;
+    if (preview)
+        OnFrameworkPrintPreview();
+    else
+        OnFrameworkPrint();
+}
+
+std::uint32_t CViewLadder::PreparePrint(QPagedPaintDevice& device)
+{
+    if (crossReferencePrint_) {
+        crossReferencePrintJob_ = std::make_unique<CCrossReferencePrintJob>();
+        return crossReferencePrintJob_->Prepare(device, crossReference_, plcdef::GetPrintSettings());
+    }
+    ladderPrint_ = std::make_unique<CLadderPrintJob>(doc_, font_, core_->Options(), core_->Radix());
+    return ladderPrint_->Prepare(device, plcdef::GetPrintSettings(), GetLadderPrintSettings());
+}
+
+bool CViewLadder::PrintPrepared(QPagedPaintDevice& device)
+{
+    if (crossReferencePrint_)
+        return crossReferencePrintJob_ != nullptr && crossReferencePrintJob_->Print(device, doc_.GetTitle());
+    return ladderPrint_ != nullptr && ladderPrint_->Print(device, doc_.GetTitle());
+}
+
+std::uint32_t CViewLadder::PrintTo(QPagedPaintDevice& device)
+{
+    if (const std::uint32_t message = PreparePrint(device); message != 0)
+        return message;
+    (void)PrintPrepared(device);
+    return 0;
+}
+
+void CViewLadder::OnFrameworkPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    // Laid out before the print dialog and again for the printer it chose.
+    if (const std::uint32_t message = PreparePrint(printer); message != 0) {
+        ShowPrintMessage(message);
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const std::uint32_t message = PreparePrint(printer); message != 0) {
+        ShowPrintMessage(message);
+        return;
+    }
+    (void)PrintPrepared(printer);
+}
+
+void CViewLadder::OnFrameworkPrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    if (const std::uint32_t message = PreparePrint(printer); message != 0) {
+        ShowPrintMessage(message);
+        return;
+    }
+    QPrintPreviewDialog dlg(&printer, this);
+    dlg.setObjectName(QStringLiteral("LadderPrintPreview"));
+    // The preview repaints for every page set-up it is shown with; a layout
+    // that no longer fits prints nothing.
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) {
+        if (PreparePrint(*p) == 0)
+            (void)PrintPrepared(*p);
+    });
+    dlg.exec();
+}
+
+} // namespace korveld::editor::qt
