@@ -205,3 +205,37 @@ TEST(HoldMonitorLayout, NoRowsAndNoHeightDivideByNothing)
 
 } // namespace
 } // namespace korveld::monitors
+
+namespace korveld::monitors {
+namespace {
+
+// X000 -> Y010; TNO 5; X001 -> Y011; X002 -> Y012; TEN 5; X003 -> Y013; END.
+std::vector<std::uint8_t> TaskImage()
+{
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    img.HeaderWord(ladder::test::kTaskTable + 4 * 5, 0x0005);     // after its TNO
+    img.HeaderWord(ladder::test::kTaskTable + 4 * 5 + 2, 0x0009); // its TEN
+    img.Code({0x8000, 0xC010, 0xFF4B, 0x1005, 0x0005, 0x8001, 0xC011, 0x8002, 0xC012, 0xFF50, 0x1005, 0x0005,
+              0x8003, 0xC013, 0xFFFF});
+    return img.Finish();
+}
+
+TEST(HoldMonitorTask, OnlyTheTasksBodyAndTheEndRemain)
+{
+    ASSERT_TRUE(plcdef::PlcConfigList().SelectConnectedConfig(""));
+    CDocHoldMonitor doc;
+    ASSERT_TRUE(doc.LoadProgramImage(TaskImage(), 0xFFFF));
+    EXPECT_EQ(doc.Controller().GetCircuitCount(), 7);
+    ASSERT_TRUE(doc.LoadProgramImage(TaskImage(), 5));
+    ASSERT_EQ(doc.Controller().GetCircuitCount(), 3);
+    ladder::CAddressTokenList texts;
+    (void)doc.Controller().GetAddressTexts(0, doc.Controller().GetFirstLineOfCircuit(0), texts, 0);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0]->Text().find("X001"), std::string::npos);
+    EXPECT_FALSE(doc.LoadProgramImage(TaskImage(), 7)) << "no such task";
+}
+
+} // namespace
+} // namespace korveld::monitors
