@@ -95,6 +95,9 @@ Window& WindowOf(std::size_t words)
             lines += rows;
             w->doc.SetCircuit(i, w->doc.GetHeldCount());
         }
+        // Eight held leave no empty slot.
+        if (w->doc.GetHeldCount() >= 8)
+            w->doc.DeleteCircuit(8);
         w->half.assign(6 + 128, 0);
         w->view->viewport()->repaint();
     }

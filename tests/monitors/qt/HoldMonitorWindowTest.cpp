@@ -8,11 +8,13 @@
 #include "support/QtTestApp.h"
 #include "app/link/FrameLink.h"
 #include "app/online/COnlineOperation.h"
+#include "app/online/OnlineStrings.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/shell/ControllingChannel.h"
 #include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -346,6 +348,25 @@ TEST_F(HoldMonitorWindow, ClosingMidRunWaitsAndShowsNothing)
     EXPECT_TRUE(prompt_->Shown().empty());
     EXPECT_EQ(HoldMonitorRunning(), 0);
     EXPECT_FALSE(frame_->IsToolBarVisible(kHoldToolBar));
+}
+
+// Started with /TNO:7, the hold monitor finds no task 7 in the controller's
+// program: the frame says so and the window goes again.
+TEST_F(HoldMonitorWindow, ATaskThatIsNotThereClosesTheWindow)
+{
+    app::CommandLine().taskNumber = 7;
+    const auto before = frame_->MdiArea()->subWindowList().size();
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolHoldMonitor));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    const bool closed = PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame_->MdiArea()->subWindowList().size() == before;
+    }, 5000);
+    app::CommandLine().taskNumber = app::kNoTask;
+    EXPECT_TRUE(closed);
+    const auto ids = prompt_->ShownIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), app::kIdsMonitoredCircuitNotFound), ids.end());
 }
 
 } // namespace
