@@ -227,6 +227,22 @@ TEST_F(HoldLink, RepliesThatEndTheRun)
     }
 }
 
+// A result reply that says "data" but ends before its held values is a bad
+// reply: nothing past its end is taken for held states.
+TEST_F(HoldLink, AResultReplyCutShortIsABadReply)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.Hold().SetRawReply(0, 0, {0x02, 0x00, 0x00}); });
+    core_->OnStartTrace();
+    ASSERT_TRUE(Pump([&] { return Polls() >= 1; }));
+    Capture();
+    ASSERT_TRUE(Pump([&] { return Idle() && !core_->IsStarted(); }));
+    EXPECT_EQ(host_.errors, 1);
+    EXPECT_FALSE(core_->ResultsShown());
+    EXPECT_EQ(core_->BlockIndex(), 0);
+    EXPECT_TRUE(prompt_->Shown().empty());
+    EXPECT_EQ(Frames().back(), (Bytes{0x1F, 0x00, 0x02, 0x01, 0x00}));
+}
+
 TEST_F(HoldLink, ControllerGoneMidRunShowsOneErrorAndLeavesNoRequest)
 {
     core_->OnStartTrace();

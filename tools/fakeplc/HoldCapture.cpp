@@ -48,6 +48,10 @@ void HoldCapture::SetHeldWords(std::size_t index, int half, std::vector<std::uin
     preset_[{index, half}] = std::move(words);
 }
 
+void HoldCapture::SetRawReply(std::size_t index, int half, Bytes data) {
+    raw_[{index, half}] = std::move(data);
+}
+
 std::vector<std::uint16_t> HoldCapture::HeldWords(std::size_t index, int half) const {
     if (auto it = preset_.find({index, half}); it != preset_.end())
         return it->second;
@@ -77,6 +81,8 @@ Bytes HoldCapture::Block(std::span<const std::uint8_t> d) {
         r[0] = kStatusNotYet;
         return MakeFrame(0x1F, r);
     }
+    if (auto it = raw_.find({block - 1, half}); it != raw_.end())
+        return MakeFrame(0x1F, it->second);
     r[0] = kStatusData;
     for (std::uint16_t w : HeldWords(block - 1, half))
         PutU16(r, w);

@@ -32,6 +32,9 @@ public:
     void SetTriggerAfterPolls(int polls) { triggerAfter_ = polls; }
     // The captured words of held circuit `index` (0 the first held) and half.
     void SetHeldWords(std::size_t index, int half, std::vector<std::uint16_t> words);
+    // The whole reply data of that half once captured, as it is (a reply
+    // shorter than a real controller's, say).
+    void SetRawReply(std::size_t index, int half, Bytes data);
 
     [[nodiscard]] bool Armed() const { return armed_; }
     [[nodiscard]] bool Captured() const { return captured_; }
@@ -53,6 +56,7 @@ private:
     int polls_ = 0;
     int triggerAfter_ = 0;
     std::map<std::pair<std::size_t, int>, std::vector<std::uint16_t>> preset_;
+    std::map<std::pair<std::size_t, int>, Bytes> raw_;
 };
 
 }  // namespace korveld::fakeplc
