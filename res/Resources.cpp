@@ -835,6 +835,77 @@ constexpr MenuEntry kExtendedIoMenu[] = {
 
 };
 
+// The hold monitor window's menu.
+constexpr MenuEntry kHoldMonitorMenu[] = {
+    {0, "&File", 0},
+    {1, "&New\tCtrl+N", kFileNew},
+    {1, "&Open...\tCtrl+O", kFileOpen},
+    {1, "", 0},
+    {1, "Printer setup (&C)...", kFilePrintSetup},
+    {1, "", 0},
+    {1, "E&xit", kAppExit},
+    {0, "&Communication", 0},
+    {1, "&Connect\tF7", kCommConnect},
+    {1, "&Disconnect\tShift+F7", kCommDisconnect},
+    {1, "", 0},
+    {1, "&Option...", kCommOption},
+    {1, "Change &Baudrate", 0},
+    {2, "9600 bps", 33026},
+    {2, "19200 bps", 33027},
+    {2, "38400 bps", 33028},
+    {2, "57600 bps", 33029},
+    {2, "115200 bps", 33030},
+    {0, "&View", 0},
+    {1, "Tool bar (&T)", 0},
+    {2, "&Main", kViewToolBar},
+    {2, "Hold monitor (&H)", 32942},
+    {1, "&Status bar", kViewStatusBar},
+    {1, "&User message bar", kViewUserMessageBar},
+    {1, "", 0},
+    {1, "Decimal (&D)", 32940},
+    {1, "Hexa (&H)", 32941},
+    {1, "", 0},
+    {1, "System &composition", kViewSystemComposition},
+    {1, "Update &latest info", kViewUpdateLatest},
+    {1, "", 0},
+    {1, "PLC &link info...", kViewPlcLinkInfo},
+    {1, "&Error info...", kViewErrorInfo},
+    {0, "&Operation", 0},
+    {1, "Set trigger (&T)...\tCtrl+Shift+T", 32934},
+    {1, "Set circuit (&A)...\tEnter", 32935, true},
+    {1, "Delete circuit (&X)\tDelete", 32936, true},
+    {1, "", 0},
+    {1, "Start trace (&G)\tF5", 32937},
+    {1, "Break trace (&B)\tShift+F5", 32938},
+    {1, "", 0},
+    {1, "&RUN\tCtrl+Shift+R", kOpRun},
+    {1, "&STOP\tCtrl+Shift+S", kOpStop},
+    {0, "&Tool", 0},
+    {1, "&Ladder editor\tF8", kToolLadder},
+    {1, "&Register editor\tF9", kToolRegister},
+    {1, "Lin&k table editor\tF10", kToolLinkTable},
+    {1, "Remote &I/O table editor", kToolRioTable},
+    {1, "&File register editor\tF12", kToolFileRegister},
+    {1, "Extend I/O table set &editor\tShift+F8", kToolExtendedIo},
+    {1, "", 0},
+    {1, "&Hold monitor", kToolHoldMonitor},
+    {1, "&ON/OFF trace", kToolOnOffTrace},
+    {1, "&Keep register", kToolKeepRegister},
+    {1, "PLC &calendar", kToolPlcCalendar},
+    {1, "I&ndirect register monitor", kToolIndirectMonitor},
+    {1, "", 0},
+    {1, "O&ption...", kToolOption},
+    {0, "&Window", 0},
+    {1, "&Cascade", kWindowCascade},
+    {1, "&Tile", kWindowTile},
+    {1, "&Arrange icons", kWindowArrange},
+    {1, "C&lose all", kWindowCloseAll},
+    {0, "&Help", 0},
+    {1, "&View Help\tF1", kHelpIndex},
+    {1, "", 0},
+    {1, "&About application...", kAppAbout},
+};
+
 // The project manager window's menu.
 constexpr MenuEntry kProjectMenu[] = {
     {0, "&File", 0},
@@ -1160,6 +1231,7 @@ std::span<const MenuEntry> RioTableMenu() { return kRioTableMenu; }
 std::span<const MenuEntry> RioTableDosMenu() { return kRioTableDosMenu; }
 std::span<const MenuEntry> DeviceListMenu() { return kDeviceListMenu; }
 std::span<const MenuEntry> CrossReferenceListMenu() { return kCrossReferenceListMenu; }
+std::span<const MenuEntry> HoldMonitorMenu() { return kHoldMonitorMenu; }
 std::span<const std::uint32_t> LadderToolBarButtons(std::uint32_t resourceId)
 {
     switch (resourceId) {

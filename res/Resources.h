@@ -106,6 +106,7 @@ struct MenuEntry {
 [[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 [[nodiscard]] std::span<const MenuEntry> DeviceListMenu();
 [[nodiscard]] std::span<const MenuEntry> CrossReferenceListMenu();
+[[nodiscard]] std::span<const MenuEntry> HoldMonitorMenu();
 // The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.
 [[nodiscard]] std::span<const MenuEntry> LadderContextMenu();
 // Buttons of the ladder tool bars 136, 137 and 138 (0 is a separator).

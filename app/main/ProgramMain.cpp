@@ -7,6 +7,7 @@
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "editor/qt/ListWindows.h"
+#include "monitors/qt/HoldMonitorWindows.h"
 #include "tables/qt/CCfrmFileRegisterEditor.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CProjectDocument.h"
@@ -72,6 +73,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterAdrsmapTemplates();
         tables::qt::RegisterRioTableTemplates();
         tables::qt::RegisterRioTableOnlineOpeners();
+        monitors::qt::RegisterHoldMonitorTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

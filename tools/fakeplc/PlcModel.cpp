@@ -200,6 +200,8 @@ Bytes PlcModel::Handle(std::span<const std::uint8_t> request) {
     // A refused command changes nothing.
     if (refusals_[cmd] != 0)
         return Reply1(cmd, refusals_[cmd]);
+    if (auto held = hold_.Handle(cmd, request.subspan(kFrameHeader)))
+        return *held;
     return Dispatch(cmd, request.subspan(kFrameHeader));
 }
 

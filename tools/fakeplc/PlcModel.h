@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/fakeplc/FrameCodec.h"
+#include "tools/fakeplc/HoldCapture.h"
 
 #include <array>
 #include <chrono>
@@ -135,6 +136,9 @@ public:
     // from what was last written.
     [[nodiscard]] std::array<std::uint8_t, 6> Calendar() const;
     // Sets the clock, which runs on from there.
+    // The hold trace (0x1E, 0x1F) and its trigger edge.
+    HoldCapture& Hold() { return hold_; }
+
     void SetCalendar(std::chrono::sys_seconds t) {
         calendarBase_ = t;
         calendarSetAt_ = std::chrono::steady_clock::now();
@@ -176,6 +180,7 @@ private:
     std::uint32_t ufStart_, ufEnd_;
     std::uint8_t linkStation_;
     std::vector<std::uint8_t> linkStations_;
+    HoldCapture hold_;
     std::chrono::sys_seconds calendarBase_{};
     std::chrono::steady_clock::time_point calendarSetAt_{};
 };

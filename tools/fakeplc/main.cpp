@@ -44,7 +44,9 @@ void Usage() {
         "faults (N replies; -1 until the program ends):\n"
         "  --wrong-echo N  --empty-reply N  --wrong-length N  --refuse N\n"
         "  --split N  --close-mid-reply N  --silence N  --silence-ms MS  --card-error N\n"
-        "  --short-reply N\n",
+        "  --short-reply N\n"
+        "hold trace:\n"
+        "  --hold-trigger-after N the trigger edge comes at the Nth poll after arming\n",
         stderr);
 }
 
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     bool matchSpeed = false;
     bool noRunChange = false, refuseRunChangeEnd = false;
     std::vector<std::uint8_t> refusedCommands;
+    int holdTriggerAfter = 0;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -190,6 +193,8 @@ int main(int argc, char** argv) {
                             : a == "--short-reply"     ? Fault::ShortReply
                                                        : Fault::CardError;
             faults.push_back({f, static_cast<int>(number(-1, 1000000))});
+        } else if (a == "--hold-trigger-after") {
+            holdTriggerAfter = static_cast<int>(number(0, 1000000));
         } else if (a == "--silence-ms") {
             silenceMs = number(0, 86'400'000);
         } else if (a == "--help" || a == "-h") {
@@ -223,6 +228,7 @@ int main(int argc, char** argv) {
         m.SetRunChangeEndRefused(refuseRunChangeEnd);
         for (std::uint8_t c : refusedCommands)
             m.SetCommandRefusal(c, 1);
+        m.Hold().SetTriggerAfterPolls(holdTriggerAfter);
     });
     for (const auto& f : faults)
         fake.InjectFault(f.fault, f.count);
