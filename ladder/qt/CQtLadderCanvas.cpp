@@ -53,7 +53,6 @@ const ScaledPicture& ScaledImage(const CMonoBitmap& bitmap, int w, int h, bool i
     for (int dy = 0; dy < h; ++dy) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(dy));
         const int sy = dy * bitmap.Height() / h;
-        for (int dx = 0; dx < w; ++dx)
         for (int dx = 0; dx < w; ++dx) {
             const bool b = bitmap.Black(dx * bitmap.Width() / w, sy);
             line[dx] = b ? black : white;
