@@ -891,6 +891,10 @@ void CMfrmKorveld::DestroyWindowSequence()
         if (r)
             r->Cancel();
     online_->CancelRequest();
+    // A close that comes while an online read or write runs (the start-up
+    // connection of a driven run, say) ends that chain here: its progress
+    // window must not outlive the frame and keep the program running.
+    onlineHost_->CloseProgress();
     if (floatButton_) {
         delete floatButton_.data();
         floatButton_ = nullptr;

@@ -66,8 +66,24 @@ private:
         const QString step = steps_.takeFirst();
         Say(QStringLiteral("STEP ") + step);
         if (step == QLatin1String("wmclose")) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != main)
+                    Say(QStringLiteral("BESIDE %1").arg(QString::fromLatin1(w->metaObject()->className())));
             QCloseEvent ev;
             QCoreApplication::sendEvent(main->windowHandle(), &ev);
+            QWidget* modal = QApplication::activeModalWidget();
+            Say(QStringLiteral("CLOSED %1 accepted=%2 modal=%3")
+                    .arg(QString::fromLatin1(main->metaObject()->className()))
+                    .arg(ev.isAccepted() ? 1 : 0)
+                    .arg(modal != nullptr ? QString::fromLatin1(modal->metaObject()->className()) : QStringLiteral("none")));
+            QTimer::singleShot(2000, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        Say(QStringLiteral("VISIBLE %1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle()));
+                for (QWindow* w : QGuiApplication::topLevelWindows())
+                    if (w->isVisible())
+                        Say(QStringLiteral("WINDOW %1 %2 type=%3").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName()).arg(int(w->type())));
+            });
         } else if (step.startsWith(QLatin1String("command:"))) {
             const QString name = QStringLiteral("cmd") + step.mid(8);
             if (auto* a = main->findChild<QAction*>(name); a != nullptr && a->isEnabled())

@@ -31,12 +31,15 @@
 #include "tools/fakeplc/FakePlc.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,27 @@ TEST_F(OnlineFrame, TheReadsProgressWindowIsTheTransfersWithTheReadsLines)
     ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
     EXPECT_TRUE(frame_->isEnabled()) << "the window's end reached the frame";
     EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
+}
+
+TEST_F(OnlineFrame, ClosingTheFrameMidReadTakesTheProgressWindowWithIt)
+{
+    // A window manager's close while a read runs (a driven start-up's read on
+    // a slow line): the progress window, a top-level of its own, must go with
+    // the frame, or the program never ends.
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    frame_->OnReadFromPlc(kOnlineLadder);
+    QPointer<comm::CDlgTransferProgress> p = frame_->OnlineHost().Progress();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isVisible());
+    QCloseEvent ev;
+    QCoreApplication::sendEvent(frame_->windowHandle(), &ev);
+    EXPECT_TRUE(ev.isAccepted());
+    EXPECT_EQ(frame_->OnlineHost().Progress(), nullptr);
+    EXPECT_TRUE(p.isNull() || !p->isVisible()) << "the progress window is closed with the frame";
+    (void)PumpUntil([this] { return !frame_->Online().IsBusy(); }, 5000);
+    EXPECT_TRUE(prompt->ShownIds().empty() || prompt->ShownIds() == std::vector<std::uint32_t>{kIdsTransferStopped})
+        << ::testing::PrintToString(prompt->ShownIds());
 }
 
 TEST_F(OnlineFrame, CancelInTheProgressWindowStopsTheReadWithItsBoxAndEnablesTheFrame)
