@@ -96,6 +96,7 @@ struct MenuEntry {
 // The other table windows' and the project window's menus.
 [[nodiscard]] std::span<const MenuEntry> FileRegisterMenu();
 [[nodiscard]] std::span<const MenuEntry> LinkTableMenu();
+[[nodiscard]] std::span<const MenuEntry> CommentMenu();
 [[nodiscard]] std::span<const MenuEntry> ExtendedIoMenu();
 [[nodiscard]] std::span<const MenuEntry> ProjectMenu();
 // The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.

@@ -11,6 +11,7 @@
 #include "project/qt/CProjectDocument.h"
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "tables/qt/CommentWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -63,6 +64,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterFileRegisterEditorTemplates();
         tables::qt::RegisterLinkTableTemplates();
         tables::qt::RegisterLinkTableOnlineOpeners();
+        tables::qt::RegisterCommentTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {
