@@ -32,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QFontMetrics>
@@ -43,6 +44,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 
 namespace korveld::tables::qt {
@@ -537,6 +539,106 @@ TEST_F(CommentWindow, RowsFollowTheListAndTheDownKey)
         names << a->text();
     EXPECT_EQ(names.join(QLatin1Char(',')).toStdString(),
               "Save,Print,Print preview,Input comment,LineDel,Copy,Paste,Jump to blank line,Sort");
+}
+
+TEST_F(CommentWindow, NewCommentWindowInputDialogRulesAndPreview)
+{
+    // File > New offers the comment kind; its window shows 49 empty rows.
+    std::vector<std::string> kinds;
+    app_->chooseNewType = [&](const std::vector<const app::CDocTemplate*>& types) {
+        int pick = -1;
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            kinds.push_back(types[i]->strings.fileNewName);
+            if (types[i]->strings.fileNewName == "Comment")
+                pick = static_cast<int>(i);
+        }
+        return pick;
+    };
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(57600u));
+    Pump();
+    int offered = 0;
+    for (const app::CDocTemplate* t : app_->FileNewTemplates())
+        offered += t->strings.fileNewName == "Comment" ? 1 : 0;
+    EXPECT_EQ(offered, 1) << "the DOS form is not offered";
+    auto* child = app_->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(child, nullptr);
+    auto* view = qobject_cast<CViewCommentEditor*>(child->widget());
+    ASSERT_NE(view, nullptr);
+    CDocCommentEditor& doc = view->Doc();
+    platform::CGridCtrl& grid = view->Grid();
+    EXPECT_EQ(grid.Rows(), 50);
+    EXPECT_EQ(doc.Model().wRowCount, 50);
+    EXPECT_TRUE(app_->MainFrame()->Handler(57603u).second().enabled) << "a new document may be saved";
+
+    // A double click in the comment column opens the dialog on the comment.
+    doc.Model().straryComment = {"X010", "Start"};
+    doc.Model().UpdateAllViews();
+    grid.setFocus();
+    bool onComment = false;
+    OnDialog<CDlgCommentInput>([&](CDlgCommentInput& d) {
+        Pump();
+        onComment = QApplication::focusWidget() == d.comment;
+        d.reject();
+    });
+    ClickCell(grid, 1, 1, Qt::NoModifier, true);
+    EXPECT_TRUE(onComment);
+
+    // OK's refusals, in their order; the row's own device is accepted.
+    struct Case {
+        int row;
+        const char* address;
+        const char* comment;
+        std::string refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {2, "", "Lamp", "Specify address"},
+        {2, "X011", "", "Input comment."},
+        {2, "F000", "Lamp", "Illegal address is specified."},
+        {2, "x10", "Lamp", "X010 comment already exists."},
+        {1, "x10", "Start again", ""},
+        {3, "", "", ""}, // both empty: the row stays empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + "/" + c.comment);
+        platform::ScopedScriptedPrompt prompt;
+        grid.SetRow(c.row);
+        grid.SetCol(0);
+        bool accepted = false;
+        OnDialog<CDlgCommentInput>([&](CDlgCommentInput& d) {
+            d.address->setText(QString::fromLatin1(c.address));
+            d.comment->setText(QString::fromLatin1(c.comment));
+            d.accept();
+            accepted = !d.isVisible();
+            if (!accepted)
+                d.reject();
+        });
+        Key(&grid, Qt::Key_Return);
+        EXPECT_EQ(accepted, c.refusal.empty());
+        if (!c.refusal.empty()) {
+            ASSERT_EQ(prompt->Shown().size(), 1u);
+            EXPECT_EQ(prompt->Shown()[0].text, c.refusal);
+        }
+    }
+    EXPECT_EQ(doc.Model().straryComment, (Texts{"X010", "Start again", "", "", "", ""}));
+
+    // View > Tool bar > Comment editor hides the bar and remembers it.
+    app::CMfrmKorveld* f = app_->MainFrame();
+    f->ToolBarWanted(142) = 1;
+    if (!f->IsToolBarVisible(142))
+        f->ShowToolBar(142, true);
+    ASSERT_TRUE(f->RunCommand(32835u));
+    EXPECT_FALSE(f->IsToolBarVisible(142));
+    EXPECT_EQ(f->ToolBarWanted(142), 0);
+
+    // Print preview runs offscreen and paints the pages.
+    bool previewed = false;
+    OnDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+        previewed = true;
+        d.reject();
+    });
+    ASSERT_TRUE(f->RunCommand(57609u));
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(doc.Model().straryComment, (Texts{"X010", "Start again"})) << "sorted before the preview";
 }
 
 int PdfPages(const std::string& path)
