@@ -298,9 +298,16 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     // Shift with a cursor key moves the far corner of the selection only.
     extending_ = rangeSelection_ && event->modifiers().testFlag(Qt::ShiftModifier);
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{extending_};
+        CGridCtrl& grid;
+        bool extending;
+        ~Reset()
+        {
+            grid.extending_ = false;
+            if (!extending)
+                grid.CollapseOntoCurrent();
+        }
+    } reset{*this, extending_ || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                       key == Qt::Key_Meta};
     if (key != event->key()) {
         QKeyEvent changed(event->type(), key, event->modifiers(), event->text());
         QTableView::keyPressEvent(&changed);
@@ -321,8 +328,30 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
 {
     // A press starts a selection at its cell; with Shift it stretches the one there is.
     extending_ = rangeSelection_ && event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool extending = extending_;
     QTableView::mousePressEvent(event);
     extending_ = false;
+    if (!extending)
+        CollapseOntoCurrent();
+}
+
+void CGridCtrl::CollapseOntoCurrent()
+{
+    // After a stretched selection the view's current cell is its far corner:
+    // a plain click or key there starts afresh from that cell.
+    const QModelIndex idx = currentIndex();
+    if (!rangeSelection_ || !idx.isValid() || syncing_)
+        return;
+    const int r = idx.row(), c = idx.column();
+    if (cells_.Row() == r && cells_.Col() == c && cells_.RowSel() == r && cells_.ColSel() == c)
+        return;
+    const bool moved = cells_.Row() != r || cells_.Col() != c;
+    if (moved)
+        emit SelChange();
+    cells_.SetRow(r);
+    cells_.SetCol(c);
+    if (moved)
+        emit RowColChange();
 }
 
 void CGridCtrl::mouseMoveEvent(QMouseEvent* event)

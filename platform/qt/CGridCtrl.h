@@ -92,6 +92,7 @@ private:
     void ApplySpans();
     void SyncCurrent();
     void SyncSelection();
+    void CollapseOntoCurrent();
 
     GridCells cells_;
     QAbstractTableModel* model_;

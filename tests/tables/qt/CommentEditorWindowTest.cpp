@@ -235,6 +235,22 @@ TEST_F(CommentWindow, InputDeleteSortCopyPasteAndSaveThroughTheWindow)
     Key(&grid, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "X001,Stop\nX010,Start\nX020,Lamp\n");
     EXPECT_TRUE(view.RangeSelected());
+    // Shift with the arrows stretches it too (the modifier keys pressed on
+    // their own keep it); one dragged upwards copies nothing.
+    ClickCell(grid, 2, 0);
+    Key(&grid, Qt::Key_Shift, Qt::ShiftModifier);
+    Key(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    Key(&grid, Qt::Key_Right, Qt::ShiftModifier);
+    Key(&grid, Qt::Key_Control, Qt::ControlModifier);
+    Key(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "X010,Start\nX020,Lamp\n");
+    ClickCell(grid, 3, 0);
+    ClickCell(grid, 1, 0, Qt::ShiftModifier);
+    Key(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "");
+    ClickCell(grid, 1, 0);
+    ClickCell(grid, 3, 1, Qt::ShiftModifier);
+    Key(&grid, Qt::Key_C, Qt::ControlModifier);
 
     // Pasted at the first blank row (Ctrl+G finds it).
     ClickCell(grid, 1, 0);
@@ -489,6 +505,9 @@ TEST_F(CommentWindow, PasteKeepsToTheListAndItsRules)
                                           longComment}},
         // No line feed at all: nothing changes.
         {1, "x40,Forty", {"X020", "Twenty", "X010", "Ten", "X011", "Three", "", "", "", "", "X030", longComment}},
+        // A device text far too long for any device names none.
+        {1, std::string(5000, 'X') + ",Long\n", {"", "Long", "X010", "Ten", "X011", "Three", "", "", "", "", "X030",
+                                                 longComment}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip.substr(0, 20));
