@@ -549,6 +549,65 @@ constexpr MenuEntry kLinkTableMenu[] = {
 
 };
 
+// The comment window's menu (comments and DOS comments). The view takes its
+// keys itself, so that Enter and the arrows stay with the grid.
+constexpr MenuEntry kCommentMenu[] = {
+    {0, "&File", 0},
+    {1, "&New\tCtrl+N", kFileNew},
+    {1, "&Open...\tCtrl+O", kFileOpen},
+    {1, "&Save\tCtrl+S", kFileSave},
+    {1, "Save &as...", 57604},
+    {1, "", 0},
+    {1, "Set pa&ge...", 32919},
+    {1, "&Print...\tCtrl+P", 57607, true},
+    {1, "Print pre&view", 57609},
+    {1, "Printer setup (&C)...", kFilePrintSetup},
+    {1, "", 0},
+    {1, "E&xit", kAppExit},
+    {0, "&Edit", 0},
+    {1, "&Input comment\tEnter", 32883, true},
+    {1, "", 0},
+    {1, "&Copy\tCtrl+C", 33038, true},
+    {1, "&Paste\tCtrl+V", 33039, true},
+    {1, "Line&Del\tCtrl+Delete", 32884, true},
+    {1, "", 0},
+    {1, "&Jump to blank line\tCtrl+G", 32885, true},
+    {1, "", 0},
+    {1, "&Find...\tCtrl+F", 32879, true},
+    {1, "Find &next\tF3", 32881, true},
+    {1, "Find pre&vious\tShift+F3", 32880, true},
+    {1, "&Replace...\tCtrl+H", 32882, true},
+    {0, "&Communication", 0},
+    {1, "&Connect\tF7", kCommConnect},
+    {1, "&Disconnect\tShift+F7", kCommDisconnect},
+    {1, "", 0},
+    {1, "&Option...", kCommOption},
+    {0, "&View", 0},
+    {1, "&Tool bar", 0},
+    {2, "&Main", kViewToolBar},
+    {2, "&Comment editor", 32835},
+    {1, "&Status bar", kViewStatusBar},
+    {1, "&User message bar", kViewUserMessageBar},
+    {1, "", 0},
+    {1, "S&ort\tF5", 32886, true},
+    {0, "&Tool", 0},
+    {1, "&Ladder editor\tF8", kToolLadder},
+    {1, "&Register editor\tF9", kToolRegister},
+    {1, "Lin&k table editor\tF10", kToolLinkTable},
+    {1, "&File register editor\tF12", kToolFileRegister},
+    {1, "", 0},
+    {1, "O&ption...", kToolOption},
+    {0, "&Window", 0},
+    {1, "&Cascade", kWindowCascade},
+    {1, "&Tile", kWindowTile},
+    {1, "&Arrange icons", kWindowArrange},
+    {1, "C&lose all", kWindowCloseAll},
+    {0, "&Help", 0},
+    {1, "&View Help\tF1", kHelpIndex},
+    {1, "", 0},
+    {1, "&About application...", kAppAbout},
+};
+
 // The remote I/O table window's menus (remote I/O tables; DOS remote I/O tables).
 constexpr MenuEntry kRioTableMenu[] = {
     {0, "File(&F)", 0},
@@ -1227,6 +1286,7 @@ std::span<const MenuEntry> ExtendedIoMenu() { return kExtendedIoMenu; }
 std::span<const MenuEntry> TaskTableMenu() { return kTaskTableMenu; }
 std::span<const MenuEntry> AdrsmapMenu() { return kAdrsmapMenu; }
 std::span<const MenuEntry> ProjectMenu() { return kProjectMenu; }
+std::span<const MenuEntry> CommentMenu() { return kCommentMenu; }
 std::span<const MenuEntry> RioTableMenu() { return kRioTableMenu; }
 std::span<const MenuEntry> RioTableDosMenu() { return kRioTableDosMenu; }
 std::span<const MenuEntry> DeviceListMenu() { return kDeviceListMenu; }

@@ -96,6 +96,7 @@ struct MenuEntry {
 // The other table windows' and the project window's menus.
 [[nodiscard]] std::span<const MenuEntry> FileRegisterMenu();
 [[nodiscard]] std::span<const MenuEntry> LinkTableMenu();
+[[nodiscard]] std::span<const MenuEntry> CommentMenu();
 [[nodiscard]] std::span<const MenuEntry> ExtendedIoMenu();
 // The task table window's menu (resource 149).
 [[nodiscard]] std::span<const MenuEntry> TaskTableMenu();

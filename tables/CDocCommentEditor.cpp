@@ -1,14 +1,13 @@
 #include "tables/CDocCommentEditor.h"
 
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 #include "tables/CommentFiles.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace korveld::tables {
 
@@ -72,14 +71,9 @@ std::vector<std::uint8_t> CDocCommentEditor::Store() const
 
 bool CDocCommentEditor::OnOpenDocument(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    bool ok = static_cast<bool>(in);
-    if (ok) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ok = !in.bad();
-    }
-    if (!ok || !Load(bytes, EndsWithCmt(path))) {
+    // A folder or a FIFO named like a comment file is refused before a byte is read.
+    const auto bytes = platform::ReadRegularFile(path);
+    if (!bytes || !Load(*bytes, EndsWithCmt(path))) {
         platform::ShowMessage(kReadFailed);
         return false;
     }

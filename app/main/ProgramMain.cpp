@@ -16,6 +16,7 @@
 #include "tables/qt/TaskTableWindows.h"
 #include "tables/qt/AdrsmapWindows.h"
 #include "tables/qt/RioTableWindows.h"
+#include "tables/qt/CommentWindows.h"
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -74,6 +75,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterRioTableTemplates();
         tables::qt::RegisterRioTableOnlineOpeners();
         monitors::qt::RegisterHoldMonitorTemplates();
+        tables::qt::RegisterCommentTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

@@ -1,5 +1,7 @@
 #include "platform/qt/CGridCtrl.h"
 
+#include "platform/CodePage.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -25,7 +27,10 @@ public:
         const int r = index.row();
         const int c = index.column();
         switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(cells_.TextMatrix(r, c));
+        case Qt::DisplayRole:
+            if (grid_.CodePageTexts())
+                return QString::fromStdString(ToUtf8(cells_.TextMatrix(r, c)));
+            return QString::fromStdString(cells_.TextMatrix(r, c));
         case Qt::BackgroundRole: return grid_.ColorOf(cells_.EffectiveBackColor(r, c));
         case Qt::TextAlignmentRole: {
             const bool fixed = r < cells_.FixedRows() || c < cells_.FixedCols();
@@ -116,10 +121,17 @@ void CGridCtrl::ApplySizes()
         if (w > 0)
             setColumnWidth(c, w);
     }
+    // Rows of the usual height take the header's default, so that a grid of
+    // many thousand rows is shown without sizing each row on its own.
+    const int usual = (GridCells::kDefaultRowHeight + GridCells::kTwipsPerPixel - 1) / GridCells::kTwipsPerPixel;
+    QHeaderView* rows = verticalHeader();
+    if (rows->defaultSectionSize() != usual)
+        rows->setDefaultSectionSize(usual);
     for (int r = 0; r < cells_.Rows(); ++r) {
         const int h = cells_.RowHeightPixels(r);
-        setRowHidden(r, h == 0);
-        if (h > 0)
+        if (isRowHidden(r) != (h == 0))
+            setRowHidden(r, h == 0);
+        if (h > 0 && rows->sectionSize(r) != h)
             setRowHeight(r, h);
     }
 }
@@ -138,6 +150,45 @@ void CGridCtrl::SyncCurrent()
     syncing_ = true;
     setCurrentIndex(model_->index(cells_.Row(), cells_.Col()));
     syncing_ = false;
+    if (rangeSelection_)
+        SyncSelection();
+}
+
+void CGridCtrl::SyncSelection()
+{
+    QItemSelectionModel* sel = selectionModel();
+    if (sel == nullptr || cells_.Rows() == 0 || cells_.Cols() == 0)
+        return;
+    const int r0 = std::max(std::min(cells_.Row(), cells_.RowSel()), cells_.FixedRows());
+    const int r1 = std::max(cells_.Row(), cells_.RowSel());
+    const int c0 = std::max(std::min(cells_.Col(), cells_.ColSel()), cells_.FixedCols());
+    const int c1 = std::max(cells_.Col(), cells_.ColSel());
+    syncing_ = true;
+    if (r0 <= r1 && c0 <= c1)
+        sel->select(QItemSelection(model_->index(r0, c0), model_->index(r1, c1)), QItemSelectionModel::ClearAndSelect);
+    else
+        sel->clearSelection();
+    syncing_ = false;
+}
+
+void CGridCtrl::SetRangeSelection(bool on)
+{
+    rangeSelection_ = on;
+    setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+}
+
+void CGridCtrl::SetRowSel(int row)
+{
+    cells_.SetRowSel(row);
+    if (rangeSelection_)
+        SyncSelection();
+}
+
+void CGridCtrl::SetColSel(int col)
+{
+    cells_.SetColSel(col);
+    if (rangeSelection_)
+        SyncSelection();
 }
 
 void CGridCtrl::SetRows(int n)
@@ -244,6 +295,19 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     emit KeyDown(&key, GridShiftState(event->modifiers()));
     if (key == 0)
         return;
+    // Shift with a cursor key moves the far corner of the selection only.
+    extending_ = rangeSelection_ && event->modifiers().testFlag(Qt::ShiftModifier);
+    struct Reset {
+        CGridCtrl& grid;
+        bool extending;
+        ~Reset()
+        {
+            grid.extending_ = false;
+            if (!extending)
+                grid.CollapseOntoCurrent();
+        }
+    } reset{*this, extending_ || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                       key == Qt::Key_Meta};
     if (key != event->key()) {
         QKeyEvent changed(event->type(), key, event->modifiers(), event->text());
         QTableView::keyPressEvent(&changed);
@@ -260,9 +324,41 @@ void CGridCtrl::keyReleaseEvent(QKeyEvent* event)
         QTableView::keyReleaseEvent(event);
 }
 
+void CGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    // A press starts a selection at its cell; with Shift it stretches the one there is.
+    extending_ = rangeSelection_ && event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool extending = extending_;
+    QTableView::mousePressEvent(event);
+    extending_ = false;
+    if (!extending)
+        CollapseOntoCurrent();
+}
+
+void CGridCtrl::CollapseOntoCurrent()
+{
+    // After a stretched selection the view's current cell is its far corner:
+    // a plain click or key there starts afresh from that cell.
+    const QModelIndex idx = currentIndex();
+    if (!rangeSelection_ || !idx.isValid() || syncing_)
+        return;
+    const int r = idx.row(), c = idx.column();
+    if (cells_.Row() == r && cells_.Col() == c && cells_.RowSel() == r && cells_.ColSel() == c)
+        return;
+    const bool moved = cells_.Row() != r || cells_.Col() != c;
+    if (moved)
+        emit SelChange();
+    cells_.SetRow(r);
+    cells_.SetCol(c);
+    if (moved)
+        emit RowColChange();
+}
+
 void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
+    extending_ = rangeSelection_ && event->buttons().testFlag(Qt::LeftButton);
     QTableView::mouseMoveEvent(event);
+    extending_ = false;
     const QPointF p = event->position();
     emit MouseMove(static_cast<int>(event->buttons().toInt() & 7), GridShiftState(event->modifiers()),
                    static_cast<float>(p.x()), static_cast<float>(p.y()));
@@ -292,6 +388,12 @@ void CGridCtrl::currentChanged(const QModelIndex& current, const QModelIndex& pr
         return;
     if (current.row() == cells_.Row() && current.column() == cells_.Col())
         return;
+    if (extending_) {
+        // The current cell stays where the selection began.
+        cells_.SetRowSel(current.row());
+        cells_.SetColSel(current.column());
+        return;
+    }
     emit SelChange();
     cells_.SetRow(current.row());
     cells_.SetCol(current.column());

@@ -57,6 +57,15 @@ public:
     // A colour of the cells as the window system paints it.
     [[nodiscard]] QColor ColorOf(GridColor c) const;
 
+    // A mouse drag or Shift with a cursor key stretches a selection from the
+    // current cell (Row, Col) to RowSel, ColSel.
+    void SetRangeSelection(bool on);
+    // The cells hold the program's code-page bytes, converted only for display.
+    void SetCodePageTexts(bool on) { codePageTexts_ = on; }
+    [[nodiscard]] bool CodePageTexts() const { return codePageTexts_; }
+    void SetRowSel(int row);
+    void SetColSel(int col);
+
 signals:
     void Click();
     void DblClick();
@@ -75,18 +84,24 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void ApplySizes();
     void ApplySpans();
     void SyncCurrent();
+    void SyncSelection();
+    void CollapseOntoCurrent();
 
     GridCells cells_;
     QAbstractTableModel* model_;
     bool syncing_ = false;
     bool scrollTrack_ = true;
     int focusRect_ = 1;
+    bool rangeSelection_ = false;
+    bool extending_ = false;
+    bool codePageTexts_ = false;
 };
 
 // The Shift, Ctrl and Alt state as the grid's events report it (1, 2, 4).

@@ -1,0 +1,90 @@
+#include "tables/qt/CDocCommentEditor.h"
+
+#include "app/startup/AppSettings.h"
+#include "tables/qt/CViewCommentEditor.h"
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+
+namespace korveld::tables::qt {
+namespace {
+
+std::string AfterLastSeparator(const std::string& path)
+{
+    const auto at = path.find_last_of("\\/");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+} // namespace
+
+CDocCommentEditor::CDocCommentEditor()
+{
+    model_.host.checkComment = [] { return app::Settings().CheckComment != 0; };
+    model_.host.chooseSaveFile = [this](const std::string& name, const std::string& filter) -> std::optional<std::string> {
+        if (chooseSaveFile)
+            return chooseSaveFile(name);
+        // "Comment (*.kcm)|*.kcm||" as the dialog's one filter.
+        const QString f = QString::fromStdString(filter).section(QLatin1Char('|'), 0, 0);
+        QString start = QString::fromStdString(name);
+        if (const auto at = Path().find_last_of("\\/"); at != std::string::npos)
+            start = QString::fromStdString(Path().substr(0, at + 1)) + start;
+        const QString p = QFileDialog::getSaveFileName(view_ ? view_->window() : nullptr, QString(), start, f);
+        if (p.isEmpty())
+            return std::nullopt;
+        return p.toStdString();
+    };
+    model_.host.addToRecentFiles = [this](const std::string& path) { TookPath(path); };
+}
+
+CDocCommentEditor::~CDocCommentEditor()
+{
+    if (view_) {
+        model_.RemoveView(view_.data());
+        view_->DetachDocument();
+    }
+}
+
+bool CDocCommentEditor::OnNewDocument()
+{
+    return model_.OnNewDocument();
+}
+
+bool CDocCommentEditor::OnOpenDocument(const std::string& path)
+{
+    if (!model_.OnOpenDocument(path))
+        return false;
+    SetPath(path);
+    SetTitle(AfterLastSeparator(path));
+    return true;
+}
+
+QWidget* CDocCommentEditor::CreateView(QWidget* parent)
+{
+    auto* view = new CViewCommentEditor(*this, parent);
+    view_ = view;
+    return view;
+}
+
+void CDocCommentEditor::TookPath(const std::string& path)
+{
+    SetPathName(path, true);
+    SetTitle(AfterLastSeparator(path));
+    if (view_)
+        view_->RefreshTitle();
+}
+
+bool CDocCommentEditor::OnFileSave()
+{
+    if (!model_.OnUpdateFileSave())
+        return false;
+    if (model_.GetPathName().empty())
+        return OnFileSaveAs();
+    return model_.OnSaveDocument(model_.GetPathName());
+}
+
+bool CDocCommentEditor::OnFileSaveAs()
+{
+    return model_.OnFileSaveAs() == 1;
+}
+
+} // namespace korveld::tables::qt

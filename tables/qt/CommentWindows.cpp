@@ -1,0 +1,142 @@
+#include "tables/qt/CommentWindows.h"
+
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "res/Resources.h"
+#include "tables/qt/CDocCommentEditor.h"
+#include "tables/qt/CViewCommentEditor.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QToolBar>
+
+namespace korveld::tables::qt {
+namespace {
+
+constexpr std::uint32_t kToolBar = 142;
+
+app::CDocTemplate CommentTemplate(std::uint32_t id)
+{
+    app::CDocTemplate t;
+    t.resourceId = id;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(id));
+    t.makeDocument = [] { return std::make_unique<CDocCommentEditor>(); };
+    t.frame.toolBarsToHide = {kToolBar};
+    t.frame.fourFifths = true;
+    t.menu = res::CommentMenu();
+    return t;
+}
+
+CDocCommentEditor* ActiveComment(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<CDocCommentEditor*>(child->Document());
+    return nullptr;
+}
+
+// A command of the comment window while one is active; otherwise what was
+// installed before serves the other windows.
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocCommentEditor&)> run,
+           std::function<bool(CDocCommentEditor&)> enabled)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [f, run, enabled, before = previous.first] {
+            if (CDocCommentEditor* d = ActiveComment(*f)) {
+                if (enabled(*d))
+                    run(*d);
+            } else if (before) {
+                before();
+            }
+        },
+        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (CDocCommentEditor* d = ActiveComment(*f)) {
+                ui.enabled = enabled(*d);
+                return ui;
+            }
+            if (update)
+                return update();
+            ui.enabled = hasRun;
+            return ui;
+        });
+}
+
+} // namespace
+
+void RegisterCommentTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::TemplateRegistrations().push_back([] { return CommentTemplate(142); });
+    app::TemplateRegistrations().push_back([] { return CommentTemplate(143); });
+    RegisterCommentCommands();
+}
+
+void RegisterCommentCommands()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
+        app::CMfrmKorveld* f = &frame;
+        using Doc = CDocCommentEditor;
+        auto always = [](Doc&) { return true; };
+        auto single = [](Doc& d) { return d.View() != nullptr && !d.View()->RangeSelected(); };
+        auto onView = [](void (CViewCommentEditor::*member)()) {
+            return [member](Doc& d) {
+                if (CViewCommentEditor* v = d.View())
+                    (v->*member)();
+            };
+        };
+        Chain(f, res::cmd::kFileSave, [](Doc& d) { (void)d.OnFileSave(); },
+              [](Doc& d) { return d.OnUpdateFileSave(); });
+        Chain(f, 57604u, [](Doc& d) { (void)d.OnFileSaveAs(); }, always);
+        Chain(f, 57607u, onView(&CViewCommentEditor::OnFilePrint), always);
+        Chain(f, 57609u, onView(&CViewCommentEditor::OnFilePrintPreview), always);
+        Chain(f, 32919u, onView(&CViewCommentEditor::OnFileSetPage), always);
+        Chain(f, 32883u, onView(&CViewCommentEditor::OnEditInputComment), single);
+        Chain(f, 33038u, onView(&CViewCommentEditor::OnEditCopy), always);
+        Chain(f, 33039u, onView(&CViewCommentEditor::OnEditPaste), always);
+        Chain(f, 32884u, onView(&CViewCommentEditor::OnEditLineDel), single);
+        Chain(f, 32885u, onView(&CViewCommentEditor::OnEditJumpToBlankLine), always);
+        Chain(f, 32886u, onView(&CViewCommentEditor::OnViewSort), always);
+        Chain(f, 32879u, onView(&CViewCommentEditor::OnEditFind), always);
+        Chain(f, 32881u, onView(&CViewCommentEditor::OnEditFindNext), always);
+        Chain(f, 32880u, onView(&CViewCommentEditor::OnEditFindPrevious), always);
+        Chain(f, 32882u, onView(&CViewCommentEditor::OnEditReplace), always);
+        f->SetCommandHandler(
+            32835u,
+            [f] {
+                const bool show = !f->IsToolBarVisible(kToolBar);
+                f->ToolBarWanted(kToolBar) = show ? 1 : 0;
+                f->ShowToolBar(kToolBar, show);
+            },
+            [f] {
+                app::CommandUi ui;
+                ui.checked = f->IsToolBarVisible(kToolBar);
+                return ui;
+            });
+
+        const std::pair<const char*, std::uint32_t> buttons[] = {
+            {"Save", res::cmd::kFileSave}, {"Print", 57607u}, {"Print preview", 57609u},
+            {"Input comment", 32883u},    {"LineDel", 32884u}, {"Copy", 33038u},
+            {"Paste", 33039u},            {"Jump to blank line", 32885u}, {"Sort", 32886u}};
+        QToolBar* bar = f->GetToolBar(kToolBar);
+        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+            return;
+        QPointer<app::CMfrmKorveld> guard(f);
+        for (const auto& [name, id] : buttons)
+            bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
+                if (guard)
+                    (void)guard->RunCommand(id);
+            });
+    });
+}
+
+} // namespace korveld::tables::qt
