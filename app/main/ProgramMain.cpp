@@ -6,6 +6,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
+#include "monitors/qt/MonitorWindows.h"
 #include "tables/qt/CCfrmFileRegisterEditor.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CProjectDocument.h"
@@ -63,6 +64,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterFileRegisterEditorTemplates();
         tables::qt::RegisterLinkTableTemplates();
         tables::qt::RegisterLinkTableOnlineOpeners();
+        monitors::qt::RegisterMonitorWindowTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {
