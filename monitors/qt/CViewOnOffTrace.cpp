@@ -162,6 +162,16 @@ void CViewOnOffTrace::resizeEvent(QResizeEvent* event)
 void CViewOnOffTrace::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    // The window's keys reach its commands also where the frame's shortcut
+    // of the same key belongs to another window's menu.
+    if (app::CMfrmKorveld* f = MainFrame()) {
+        if (event->key() == Qt::Key_F5 || (ctrl && event->key() == Qt::Key_R)) {
+            (void)f->RunCommand(event->key() == Qt::Key_R ? 32928u : shift ? 32932u : 32933u);
+            event->accept();
+            return;
+        }
+    }
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     switch (event->key()) {

@@ -9,6 +9,7 @@
 #include "monitors/qt/CDocSystemComposition.h"
 #include "monitors/qt/CompositionPictures.h"
 #include "monitors/qt/MonitorWindows.h"
+#include "res/Resources.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
@@ -211,6 +212,13 @@ void CViewSystemComposition::resizeEvent(QResizeEvent* event)
 void CViewSystemComposition::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        // Update latest info: the main menu's item of the command has no key.
+        if (auto* f = MainFrame())
+            (void)f->RunCommand(res::cmd::kViewUpdateLatest);
+        event->accept();
+        return;
+    }
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     switch (event->key()) {
