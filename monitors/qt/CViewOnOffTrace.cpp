@@ -3,7 +3,6 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "monitors/qt/CDlgTraceConfig.h"
-#include "monitors/qt/CDocOnOffTrace.h"
 #include "monitors/qt/MonitorWindows.h"
 
 #include <QKeyEvent>
@@ -30,15 +29,6 @@ QPen PenOf(ChartPen pen)
 }
 
 } // namespace
-
-QWidget* CDocOnOffTrace::CreateView(QWidget* parent)
-{
-    auto* v = new CViewOnOffTrace(*this, parent);
-    view_ = v;
-    return v;
-}
-
-app::ICancelableView* CDocOnOffTrace::CancelableView() { return view_.data(); }
 
 CViewOnOffTrace::CViewOnOffTrace(CDocOnOffTrace& doc, QWidget* parent)
     : QAbstractScrollArea(parent), doc_(doc), host_(MakeLazyHost([this] { return MainFrame(); })), core_(*host_)
@@ -120,8 +110,6 @@ void CViewOnOffTrace::OnOperationConfiguration()
     dlg.SetSettings(core_.Settings());
     TraceConfigBlock block = core_.Block();
     dlg.EncodeConfig(block);
-    if (beforeDialog)
-        beforeDialog(dlg);
     if (dlg.exec() == QDialog::Accepted)
         core_.ApplyConfiguration(dlg.Settings(), block);
     viewport()->update();

@@ -39,8 +39,6 @@ public:
     [[nodiscard]] QSize ContentSize() const { return {scrollChars_ * cw_, scrollLines_ * ch_}; }
     // Paints the whole chart, scrolled by `scroll` (tests, the bench).
     void Render(QPainter& p, QPoint scroll);
-    // The dialog runs here; tests drive it before it returns.
-    std::function<void(CDlgTraceConfig&)> beforeDialog;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
