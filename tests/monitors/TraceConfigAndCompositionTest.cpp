@@ -4,6 +4,7 @@
 #include "monitors/CompositionLayout.h"
 #include "monitors/COnOffTraceCore.h"
 #include "monitors/MonitorStrings.h"
+#include "monitors/TraceChartLayout.h"
 #include "monitors/TraceConfig.h"
 #include "monitors/TraceStrings.h"
 
@@ -178,6 +179,32 @@ TEST(TraceChart, ShortBlocksAreRefusedAndCountsHeld)
     EXPECT_EQ(d.count, 80);
     EXPECT_EQ(d.samples[0], 0x8001);
     EXPECT_EQ(d.samples[79], 0xABCD);
+}
+
+TEST(TraceChart, BeforeAnyConfigurationTheHeaderIsUnsetAndTheGridHas32Lines)
+{
+    struct NoHost final : IMonitorHost {
+        [[nodiscard]] std::shared_ptr<korveld::comm::CPlcPort> Port() const override { return nullptr; }
+        [[nodiscard]] bool IsConnected() const override { return false; }
+        void ShowCommError() override {}
+        void RearmCommError() override {}
+        void SetStatus(int, std::uint32_t) override {}
+        void SetStatusIdle() override {}
+        bool WaitForRequests(const std::atomic<int>&) override { return true; }
+    } host;
+    COnOffTraceCore core(host);
+    EXPECT_FALSE(core.CanStart());
+    EXPECT_EQ(TraceHeaderText(core), "[Trace configration > Unset]");
+    const TraceChart chart = LayoutTraceChart(core, 8, 16);
+    EXPECT_EQ(chart.gridLines, 32);
+    EXPECT_EQ(chart.triggerLine, -1);
+    // Configured with no channel: still 32, none of them the trigger.
+    TraceConfigBlock block{};
+    TraceDialogSettings s = DefaultTraceSettings();
+    EncodeTraceConfig(s, block);
+    core.ApplyConfiguration(s, block);
+    EXPECT_EQ(LayoutTraceChart(core, 8, 16).gridLines, 32);
+    EXPECT_EQ(TraceHeaderText(core), "[Trace configration > 1scan/Trace up/AND/After]");
 }
 
 namespace {
