@@ -293,6 +293,15 @@ TEST_F(TraceAndComposition, TraceConfiguredInTheDialogRunsAndDrawsItsChart)
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+
+    // F5 in the composition window asks for the composition, not for a trace.
+    auto* composition = Open<CDocSystemComposition>(res::cmd::kViewSystemComposition);
+    ASSERT_NE(composition, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame_->RequestSlots()[5] == nullptr && Sent(0x08).size() == 1; }));
+    composition->View()->setFocus();
+    QTest::keyClick(composition->View(), Qt::Key_F5);
+    ASSERT_TRUE(PumpUntil([&] { return Sent(0x08).size() == 2; }));
+    EXPECT_EQ(Sent(0x1A).size(), 1u);
 }
 
 TEST_F(TraceAndComposition, TraceWithTheControllerGoneReportsOnceAndStaysUsable)
