@@ -80,4 +80,10 @@ std::optional<CommandUi> FrameCommandUi(std::uint32_t command, const FrameUiStat
     return std::nullopt;
 }
 
+std::int32_t& CompositionColumns()
+{
+    static std::int32_t columns = 2;
+    return columns;
+}
+
 } // namespace korveld::app

@@ -36,4 +36,8 @@ struct CommandUi {
 // command then follows its handler's own rule, or is enabled when handled).
 [[nodiscard]] std::optional<CommandUi> FrameCommandUi(std::uint32_t command, const FrameUiState& s);
 
+// Racks per row of the system composition window (1, 2 or 4), one value for
+// the whole run.
+std::int32_t& CompositionColumns();
+
 } // namespace korveld::app

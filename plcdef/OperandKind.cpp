@@ -107,6 +107,11 @@ std::int32_t GetCompositionModuleCode(std::int32_t rack, std::int32_t slot)
     return kCompositionKinds[code];
 }
 
+std::int32_t CompositionKindOfCode(std::uint8_t code)
+{
+    return code > 64 ? -1 : kCompositionKinds[code];
+}
+
 std::uint8_t GetXyModuleType(std::int32_t rack, std::int32_t slot)
 {
     std::size_t i = 0;

@@ -108,6 +108,9 @@ struct MenuEntry {
 [[nodiscard]] std::span<const MenuEntry> DeviceListMenu();
 [[nodiscard]] std::span<const MenuEntry> CrossReferenceListMenu();
 [[nodiscard]] std::span<const MenuEntry> HoldMonitorMenu();
+// The ON/OFF trace (152) and system composition (151) windows' menus.
+[[nodiscard]] std::span<const MenuEntry> OnOffTraceMenu();
+[[nodiscard]] std::span<const MenuEntry> SystemCompositionMenu();
 // The "Ladder editor" pop-up (submenu 0 of menu resource 200), depth 1 items.
 [[nodiscard]] std::span<const MenuEntry> LadderContextMenu();
 // Buttons of the ladder tool bars 136, 137 and 138 (0 is a separator).

@@ -8,6 +8,7 @@
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "editor/qt/ListWindows.h"
 #include "monitors/qt/HoldMonitorWindows.h"
+#include "monitors/qt/MonitorWindows.h"
 #include "tables/qt/CCfrmFileRegisterEditor.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CProjectDocument.h"
@@ -76,6 +77,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterRioTableOnlineOpeners();
         monitors::qt::RegisterHoldMonitorTemplates();
         tables::qt::RegisterCommentTemplates();
+        monitors::qt::RegisterMonitorWindowTemplates();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {

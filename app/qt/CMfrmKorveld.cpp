@@ -655,6 +655,7 @@ FrameUiState CMfrmKorveld::UiState() const
     s.statusBarVisible = statusBar()->isVisible();
     s.mainToolBarVisible = mainBar_ != nullptr && mainBar_->isVisible();
     s.fileRegisterBarVisible = IsToolBarVisible(146);
+    s.compositionColumns = CompositionColumns();
     return s;
 }
 

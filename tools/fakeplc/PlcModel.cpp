@@ -228,6 +228,10 @@ std::uint8_t PlcModel::WriteRange(std::vector<std::uint8_t>* mem, std::size_t ad
 Bytes PlcModel::Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d) {
     const std::size_t n = d.size();
     auto area = [&](std::uint8_t code) { return AreaMemory(static_cast<Area>(code)); };
+    if (cmd == 0x1A || cmd == 0x1C) {
+        const auto traced = onOffTrace_.Handle(cmd, d);
+        return traced ? Reply(cmd, *traced) : Empty(cmd);
+    }
     switch (cmd) {
     case 0x00: {  // read program: address, count
         if (n != 4)

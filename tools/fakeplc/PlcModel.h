@@ -2,6 +2,7 @@
 
 #include "tools/fakeplc/FrameCodec.h"
 #include "tools/fakeplc/HoldCapture.h"
+#include "tools/fakeplc/TraceRecorder.h"
 
 #include <array>
 #include <chrono>
@@ -106,6 +107,8 @@ public:
     std::array<std::uint8_t, 256>& RemoteIoTable() { return remoteIo_; }
     std::array<std::uint8_t, 16>& ExtendedIo() { return extendedIo_; }
     void SetIdentification(const std::string& text);
+    // The ON/OFF trace (0x1A, 0x1C).
+    TraceRecorder& OnOffTrace() { return onOffTrace_; }
 
     // Password state as the controller keeps it.
     void SetPassword(std::optional<std::uint16_t> number) { password_ = number; loggedIn_ = false; }
@@ -183,6 +186,7 @@ private:
     HoldCapture hold_;
     std::chrono::sys_seconds calendarBase_{};
     std::chrono::steady_clock::time_point calendarSetAt_{};
+    TraceRecorder onOffTrace_;
 };
 
 }  // namespace korveld::fakeplc

@@ -1,5 +1,6 @@
 // fakeplc: the simulated controller as a program, for trying the online
 // features without a controller.
+#include "tools/fakeplc/Composition.h"
 #include "tools/fakeplc/FakePlc.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ void Usage() {
         "  --model NAME           rqx42 (default), rqx40, zk480w, rqx41, rqx50, rqx60, rqx61,\n"
         "                         rqx700, rqx80, g7dx, rqx52, rqx62, mwq\n"
         "  --id TEXT              identification text (16 characters)\n"
+        "  --composition R.S=CODE,...|sample   module codes of information block 0\n"
+        "  --composition-word N   racks marked R in the status reply (bit r: rack r)\n"
+        "  --trace-samples N      samples per ON/OFF trace channel (30)\n"
         "  --run                  start in RUN (default STOP)\n"
         "  --password N           a password is set (0-65535)\n"
         "  --locked               the controller is locked\n"
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
     bool noRunChange = false, refuseRunChangeEnd = false;
     std::vector<std::uint8_t> refusedCommands;
     int holdTriggerAfter = 0;
+    std::optional<CompositionBlock> composition;
+    long compositionWord = 0, traceSamples = 30;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -148,6 +155,17 @@ int main(int argc, char** argv) {
             plc.identification = *id;
         } else if (a == "--id") {
             plc.identification = value();
+        } else if (a == "--composition") {
+            const std::string v = value();
+            composition = v == "sample" ? SampleComposition() : ParseComposition(v);
+            if (!composition) {
+                std::fprintf(stderr, "fakeplc: bad value for --composition: %s\n", v.c_str());
+                return 2;
+            }
+        } else if (a == "--composition-word") {
+            compositionWord = number(0, 0xFFFF);
+        } else if (a == "--trace-samples") {
+            traceSamples = number(0, 0xFFFF);
         } else if (a == "--run") {
             plc.running = true;
         } else if (a == "--password") {
@@ -229,6 +247,10 @@ int main(int argc, char** argv) {
         for (std::uint8_t c : refusedCommands)
             m.SetCommandRefusal(c, 1);
         m.Hold().SetTriggerAfterPolls(holdTriggerAfter);
+        if (composition)
+            m.InfoBlock(0) = *composition;
+        m.SetCompositionWord(static_cast<std::uint16_t>(compositionWord));
+        m.OnOffTrace().SetSampleCount(static_cast<std::uint16_t>(traceSamples));
     });
     for (const auto& f : faults)
         fake.InjectFault(f.fault, f.count);

@@ -1,0 +1,309 @@
+#include "monitors/qt/MonitorWindows.h"
+
+#include "app/CommandUpdate.h"
+#include "app/DocumentString.h"
+#include "app/TableEditorServices.h"
+#include "app/link/RequestWait.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "comm/CommState.h"
+#include "monitors/TraceStrings.h"
+#include "monitors/qt/CDocOnOffTrace.h"
+#include "monitors/qt/CDocSystemComposition.h"
+#include "monitors/qt/CViewOnOffTrace.h"
+#include "monitors/qt/CViewSystemComposition.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolBar>
+
+namespace korveld::monitors::qt {
+namespace {
+
+constexpr std::uint32_t kTraceBar = 152;
+constexpr std::uint32_t kCompositionBar = 151;
+constexpr std::uint32_t kCmdTraceToolBar = 32926;
+constexpr std::uint32_t kCmdConfigure = 32927;
+constexpr std::uint32_t kCmdReload = 32928;
+constexpr std::uint32_t kCmdStop = 32932;
+constexpr std::uint32_t kCmdStart = 32933;
+constexpr std::uint32_t kCmdCompositionToolBar = 32877;
+
+class LazyHost final : public IMonitorHost {
+public:
+    explicit LazyHost(std::function<app::CMfrmKorveld*()> frame) : frame_(std::move(frame)) {}
+    [[nodiscard]] std::shared_ptr<comm::CPlcPort> Port() const override
+    {
+        app::CMfrmKorveld* f = frame_();
+        return f == nullptr ? nullptr : f->GetPlcPort();
+    }
+    [[nodiscard]] bool IsConnected() const override
+    {
+        app::CMfrmKorveld* f = frame_();
+        return f != nullptr && f->Link().IsConnected();
+    }
+    void ShowCommError() override
+    {
+        if (app::CMfrmKorveld* f = frame_())
+            f->Link().ShowCommError();
+    }
+    void RearmCommError() override { comm::State().errorBoxShown = 0; }
+    void SetStatus(int pane, std::uint32_t id) override
+    {
+        if (app::CMfrmKorveld* f = frame_())
+            f->SetStatusText(pane, id);
+    }
+    void SetStatusIdle() override
+    {
+        if (app::CMfrmKorveld* f = frame_())
+            f->SetStatusIdle();
+    }
+    bool WaitForRequests(const std::atomic<int>& inFlight) override
+    {
+        return app::WaitForRequests(inFlight, app::ShellEvent());
+    }
+
+private:
+    std::function<app::CMfrmKorveld*()> frame_;
+};
+
+app::CDocTemplate TraceTemplate()
+{
+    app::CDocTemplate t;
+    t.resourceId = kTraceBar;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(kTraceBar));
+    t.makeDocument = [] { return std::make_unique<CDocOnOffTrace>(); };
+    t.frame.toolBarsToHide = {kTraceBar};
+    t.menu = res::OnOffTraceMenu();
+    return t;
+}
+
+app::CDocTemplate CompositionTemplate()
+{
+    app::CDocTemplate t;
+    t.resourceId = kCompositionBar;
+    t.strings = app::DocumentString::Parse(res::DocumentStringOf(kCompositionBar));
+    t.makeDocument = [] { return std::make_unique<CDocSystemComposition>(); };
+    t.frame.toolBarsToHide = {kCompositionBar};
+    t.menu = res::SystemCompositionMenu();
+    return t;
+}
+
+template <class Doc>
+Doc* OpenWindow(app::CMfrmKorveld& frame, const app::CDocTemplate& tmpl, std::uint32_t titleId)
+{
+    auto made = tmpl.makeDocument();
+    auto* doc = dynamic_cast<Doc*>(made.get());
+    if (doc == nullptr || !doc->OnNewDocument())
+        return nullptr;
+    const std::string title(res::LoadString(titleId));
+    doc->SetTitle(title);
+    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
+    child->setWindowTitle(QString::fromStdString(title));
+    frame.AddChildFrame(child);
+    frame.MdiArea()->setActiveSubWindow(child);
+    return doc;
+}
+
+template <class Doc>
+Doc* ActiveDoc(app::CMfrmKorveld& f)
+{
+    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
+        return dynamic_cast<Doc*>(child->Document());
+    return nullptr;
+}
+
+// A command of one kind of window while such a window is active; what was
+// installed before serves the others.
+template <class Doc>
+void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
+{
+    auto previous = f->Handler(id);
+    f->SetCommandHandler(
+        id,
+        [f, run, enabled, before = previous.first] {
+            if (Doc* d = ActiveDoc<Doc>(*f)) {
+                if (enabled(*d))
+                    run(*d);
+            } else if (before) {
+                before();
+            }
+        },
+        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
+            app::CommandUi ui;
+            if (Doc* d = ActiveDoc<Doc>(*f)) {
+                ui.enabled = enabled(*d);
+                return ui;
+            }
+            if (update)
+                return update();
+            ui.enabled = hasRun;
+            return ui;
+        });
+}
+
+void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
+{
+    f->SetCommandHandler(
+        id,
+        [f, bar] {
+            const bool show = !f->IsToolBarVisible(bar);
+            f->ToolBarWanted(bar) = show ? 1 : 0;
+            f->ShowToolBar(bar, show);
+        },
+        [f, bar] {
+            app::CommandUi ui;
+            ui.checked = f->IsToolBarVisible(bar);
+            return ui;
+        });
+}
+
+void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, std::span<const std::pair<const char*, std::uint32_t>> buttons)
+{
+    QToolBar* bar = f->GetToolBar(barId);
+    if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+        return;
+    QPointer<app::CMfrmKorveld> frame(f);
+    for (const auto& [name, id] : buttons)
+        bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
+            if (frame)
+                (void)frame->RunCommand(id);
+        });
+}
+
+void InstallCommands(app::CMfrmKorveld& frame)
+{
+    app::CMfrmKorveld* f = &frame;
+    f->SetCommandHandler(res::cmd::kToolOnOffTrace, [f] { (void)OpenOnOffTrace(*f); });
+    f->SetCommandHandler(res::cmd::kViewSystemComposition, [f] { (void)OpenSystemComposition(*f); });
+
+    using Trace = CDocOnOffTrace;
+    auto onView = [](void (CViewOnOffTrace::*member)()) {
+        return [member](Trace& d) {
+            if (CViewOnOffTrace* v = d.View())
+                (v->*member)();
+        };
+    };
+    auto core = [](Trace& d) -> const COnOffTraceCore* { return d.View() ? &d.View()->Core() : nullptr; };
+    Chain<Trace>(f, kCmdConfigure, onView(&CViewOnOffTrace::OnOperationConfiguration),
+                 [core](Trace& d) { return core(d) && core(d)->CanConfigure(); });
+    Chain<Trace>(f, kCmdStart, onView(&CViewOnOffTrace::OnStartTrace),
+                 [core](Trace& d) { return core(d) && core(d)->CanStart(); });
+    Chain<Trace>(f, kCmdReload, onView(&CViewOnOffTrace::OnReload),
+                 [core](Trace& d) { return core(d) && core(d)->CanReload(); });
+    Chain<Trace>(f, kCmdStop, onView(&CViewOnOffTrace::OnStopTrace),
+                 [core](Trace& d) { return core(d) && core(d)->CanStop(); });
+    ToolBarToggle(f, kCmdTraceToolBar, kTraceBar);
+
+    using Comp = CDocSystemComposition;
+    Chain<Comp>(f, res::cmd::kViewUpdateLatest,
+                [](Comp& d) {
+                    if (d.View() != nullptr)
+                        d.View()->OnUpdateLatestInfo();
+                },
+                [f](Comp&) { return f->IsCommandEnabled(0, 1, 0); });
+    // The style is the program's: the commands work from any window, and
+    // the open composition window follows.
+    const std::pair<std::uint32_t, int> styles[] = {
+        {res::cmd::kViewStyle1, 1}, {res::cmd::kViewStyle2, 2}, {res::cmd::kViewStyle4, 4}};
+    for (const auto& [id, columns] : styles)
+        f->SetCommandHandler(id, [columns = columns] {
+            if (auto* d = static_cast<CDocSystemComposition*>(app::Online().systemCompositionDoc))
+                d->SetColumns(columns);
+            else
+                app::CompositionColumns() = columns;
+        });
+    ToolBarToggle(f, kCmdCompositionToolBar, kCompositionBar);
+
+    static constexpr std::pair<const char*, std::uint32_t> kTraceButtons[] = {
+        {"Configration", kCmdConfigure}, {"Start trace", kCmdStart}, {"Stop trace", kCmdStop}, {"Reload", kCmdReload}};
+    static constexpr std::pair<const char*, std::uint32_t> kCompositionButtons[] = {
+        {"1 column", res::cmd::kViewStyle1},
+        {"2 column", res::cmd::kViewStyle2},
+        {"4 column", res::cmd::kViewStyle4},
+        {"Update latest info", res::cmd::kViewUpdateLatest}};
+    FillBar(f, kTraceBar, kTraceButtons);
+    FillBar(f, kCompositionBar, kCompositionButtons);
+}
+
+} // namespace
+
+app::CMfrmKorveld* MainFrameOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p != nullptr; p = p->parentWidget())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(const_cast<QWidget*>(p)))
+            return f;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(top))
+            return f;
+    return nullptr;
+}
+
+std::unique_ptr<IMonitorHost> MakeLazyHost(std::function<app::CMfrmKorveld*()> frame)
+{
+    return std::make_unique<LazyHost>(std::move(frame));
+}
+
+void ShowOwnToolBar(QWidget* view, std::uint32_t ownBar)
+{
+    app::CMfrmKorveld* frame = MainFrameOf(view);
+    if (frame == nullptr)
+        return;
+    for (std::uint32_t id : {132u, 133u, 136u, 137u, 139u, 141u, 142u, 144u, 146u, 147u, 149u, 151u, 152u, 153u,
+                             154u, 155u, 156u, 157u})
+        if (id != ownBar && frame->IsToolBarVisible(id))
+            frame->ShowToolBar(id, false);
+    if (frame->ToolBarWanted(ownBar) != 0 && !frame->IsToolBarVisible(ownBar))
+        frame->ShowToolBar(ownBar, true);
+}
+
+void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar)
+{
+    app::CMfrmKorveld* frame = MainFrameOf(view);
+    QWidget* to = QApplication::focusWidget();
+    if (frame == nullptr || to == nullptr)
+        return;
+    QToolBar* bar = frame->GetToolBar(ownBar);
+    if (bar == nullptr || bar == frame->GetToolBar(0) || (to != bar && !bar->isAncestorOf(to)))
+        return;
+    frame->ToolBarWanted(ownBar) = 0;
+    frame->ShowToolBar(ownBar, false);
+}
+
+CDocOnOffTrace* OpenOnOffTrace(app::CMfrmKorveld& frame)
+{
+    return OpenWindow<CDocOnOffTrace>(frame, TraceTemplate(), str::kTraceTitle);
+}
+
+CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame)
+{
+    if (auto* existing = static_cast<CDocSystemComposition*>(app::Online().systemCompositionDoc)) {
+        for (QMdiSubWindow* sub : frame.MdiArea()->subWindowList())
+            if (auto* child = qobject_cast<app::CChildFrame*>(sub); child != nullptr && child->Document() == existing) {
+                frame.MdiArea()->setActiveSubWindow(sub);
+                sub->raise();
+            }
+        return existing;
+    }
+    auto* doc = OpenWindow<CDocSystemComposition>(frame, CompositionTemplate(), str::kCompositionTitle);
+    app::Online().systemCompositionDoc = doc;
+    return doc;
+}
+
+void RegisterMonitorWindowTemplates()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    app::TemplateRegistrations().push_back([] { return TraceTemplate(); });
+    app::TemplateRegistrations().push_back([] { return CompositionTemplate(); });
+    app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) { InstallCommands(frame); });
+}
+
+} // namespace korveld::monitors::qt
