@@ -1,5 +1,6 @@
 #include "editor/qt/ListWindows.h"
 
+#include "app/qt/ChainedCommand.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -72,13 +73,7 @@ CViewLadder* ActiveLadder(app::CMfrmKorveld& f)
     return sub == nullptr ? nullptr : sub->findChild<CViewLadder*>();
 }
 
-template <class Doc>
-Doc* ActiveDoc(app::CMfrmKorveld& f)
-{
-    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
-        return dynamic_cast<Doc*>(child->Document());
-    return nullptr;
-}
+using app::ActiveDocument;
 
 bool ListsAllowed(CViewLadder& v) { return !EditorGlobals().TaskSelected() && v.Doc().GetAddressMode() == 0; }
 
@@ -88,26 +83,7 @@ template <class Doc>
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run,
            std::function<app::CommandUi(Doc&)> update)
 {
-    auto previous = f->Handler(id);
-    f->SetCommandHandler(
-        id,
-        [f, run, update, before = previous.first] {
-            if (Doc* d = ActiveDoc<Doc>(*f)) {
-                if (update(*d).enabled)
-                    run(*d);
-            } else if (before) {
-                before();
-            }
-        },
-        [f, update, after = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            if (Doc* d = ActiveDoc<Doc>(*f))
-                return update(*d);
-            if (after)
-                return after();
-            app::CommandUi ui;
-            ui.enabled = hasRun;
-            return ui;
-        });
+    app::ChainCommandUi<Doc>(f, id, std::move(run), std::move(update));
 }
 
 app::CommandUi Enabled(bool on, bool checked = false)

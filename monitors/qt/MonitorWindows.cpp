@@ -1,5 +1,6 @@
 #include "monitors/qt/MonitorWindows.h"
 
+#include "app/qt/ChainedCommand.h"
 #include "app/CommandUpdate.h"
 #include "app/DocumentString.h"
 #include "app/TableEditorServices.h"
@@ -110,41 +111,14 @@ Doc* OpenWindow(app::CMfrmKorveld& frame, const app::CDocTemplate& tmpl, std::ui
     return doc;
 }
 
-template <class Doc>
-Doc* ActiveDoc(app::CMfrmKorveld& f)
-{
-    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
-        return dynamic_cast<Doc*>(child->Document());
-    return nullptr;
-}
+using app::ActiveDocument;
 
 // A command of one kind of window while such a window is active; what was
 // installed before serves the others.
 template <class Doc>
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
 {
-    auto previous = f->Handler(id);
-    f->SetCommandHandler(
-        id,
-        [f, run, enabled, before = previous.first] {
-            if (Doc* d = ActiveDoc<Doc>(*f)) {
-                if (enabled(*d))
-                    run(*d);
-            } else if (before) {
-                before();
-            }
-        },
-        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            app::CommandUi ui;
-            if (Doc* d = ActiveDoc<Doc>(*f)) {
-                ui.enabled = enabled(*d);
-                return ui;
-            }
-            if (update)
-                return update();
-            ui.enabled = hasRun;
-            return ui;
-        });
+    app::ChainCommand<Doc>(f, id, std::move(run), std::move(enabled));
 }
 
 void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)

@@ -1,5 +1,6 @@
 #include "tables/qt/AdrsmapWindows.h"
 
+#include "app/qt/ChainedCommand.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -68,38 +69,13 @@ app::CDocTemplate ErrorsTemplate()
     return t;
 }
 
-template <class Doc>
-Doc* ActiveDoc(app::CMfrmKorveld& f)
-{
-    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
-        return dynamic_cast<Doc*>(child->Document());
-    return nullptr;
-}
+using app::ActiveDocument;
 
 // A command of the address map window: run while such a window is active,
 // else what was installed before serves the other windows.
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocAdrsmapEditor&)> run)
 {
-    auto previous = f->Handler(id);
-    f->SetCommandHandler(
-        id,
-        [f, run, before = previous.first] {
-            if (CDocAdrsmapEditor* d = ActiveDoc<CDocAdrsmapEditor>(*f))
-                run(*d);
-            else if (before)
-                before();
-        },
-        [f, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            app::CommandUi ui;
-            if (ActiveDoc<CDocAdrsmapEditor>(*f) != nullptr) {
-                ui.enabled = true;
-                return ui;
-            }
-            if (update)
-                return update();
-            ui.enabled = hasRun;
-            return ui;
-        });
+    app::ChainCommand<CDocAdrsmapEditor>(f, id, std::move(run), [](CDocAdrsmapEditor&) { return true; });
 }
 
 void RegisterCommands()

@@ -1,5 +1,6 @@
 #include "tables/qt/CommentWindows.h"
 
+#include "app/qt/ChainedCommand.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -28,40 +29,12 @@ app::CDocTemplate CommentTemplate(std::uint32_t id)
     return t;
 }
 
-CDocCommentEditor* ActiveComment(app::CMfrmKorveld& f)
-{
-    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
-        return dynamic_cast<CDocCommentEditor*>(child->Document());
-    return nullptr;
-}
-
 // A command of the comment window while one is active; otherwise what was
 // installed before serves the other windows.
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocCommentEditor&)> run,
            std::function<bool(CDocCommentEditor&)> enabled)
 {
-    auto previous = f->Handler(id);
-    f->SetCommandHandler(
-        id,
-        [f, run, enabled, before = previous.first] {
-            if (CDocCommentEditor* d = ActiveComment(*f)) {
-                if (enabled(*d))
-                    run(*d);
-            } else if (before) {
-                before();
-            }
-        },
-        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            app::CommandUi ui;
-            if (CDocCommentEditor* d = ActiveComment(*f)) {
-                ui.enabled = enabled(*d);
-                return ui;
-            }
-            if (update)
-                return update();
-            ui.enabled = hasRun;
-            return ui;
-        });
+    app::ChainCommand<CDocCommentEditor>(f, id, std::move(run), std::move(enabled));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tables/qt/RioTableWindows.h"
 
+#include "app/qt/ChainedCommand.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -70,41 +71,13 @@ app::CDocTemplate RioTemplate(std::uint32_t id)
     return t;
 }
 
-CDocRioTableEditor* ActiveRio(app::CMfrmKorveld& f)
-{
-    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
-        return dynamic_cast<CDocRioTableEditor*>(child->Document());
-    return nullptr;
-}
-
 // A command of the remote I/O table windows: run and enabled by its own rule
 // while such a window is active, else what was installed before serves the
 // other windows.
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocRioTableEditor&)> run,
            std::function<bool(CDocRioTableEditor&)> enabled)
 {
-    auto previous = f->Handler(id);
-    f->SetCommandHandler(
-        id,
-        [f, run, enabled, before = previous.first] {
-            if (CDocRioTableEditor* d = ActiveRio(*f)) {
-                if (enabled(*d))
-                    run(*d);
-            } else if (before) {
-                before();
-            }
-        },
-        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            app::CommandUi ui;
-            if (CDocRioTableEditor* d = ActiveRio(*f)) {
-                ui.enabled = enabled(*d);
-                return ui;
-            }
-            if (update)
-                return update();
-            ui.enabled = hasRun;
-            return ui;
-        });
+    app::ChainCommand<CDocRioTableEditor>(f, id, std::move(run), std::move(enabled));
 }
 
 } // namespace
@@ -212,7 +185,7 @@ void RegisterRioTableOnlineOpeners()
 {
     auto& o = app::OnlineOpeners();
     o.openRio = [](app::CMfrmKorveld& frame) -> app::IRioTableDocument* { return OpenOnlineRioTable(frame); };
-    o.activeRio = [](app::CMfrmKorveld& frame) -> app::IRioTableDocument* { return ActiveRio(frame); };
+    o.activeRio = [](app::CMfrmKorveld& frame) -> app::IRioTableDocument* { return app::ActiveDocument<CDocRioTableEditor>(frame); };
 }
 
 } // namespace korveld::tables::qt

@@ -1,5 +1,6 @@
 #include "tables/qt/TaskTableWindows.h"
 
+#include "app/qt/ChainedCommand.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -30,39 +31,11 @@ app::CDocTemplate TaskTemplate(std::uint32_t id)
     return t;
 }
 
-Doc* ActiveDoc(app::CMfrmKorveld& f)
-{
-    if (auto* child = qobject_cast<app::CChildFrame*>(f.MdiArea()->activeSubWindow()))
-        return dynamic_cast<Doc*>(child->Document());
-    return nullptr;
-}
-
 // A command of the task table window while one is active; otherwise what
 // was installed before serves the other windows.
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
 {
-    auto previous = f->Handler(id);
-    f->SetCommandHandler(
-        id,
-        [f, run, enabled, before = previous.first] {
-            if (Doc* d = ActiveDoc(*f)) {
-                if (enabled(*d))
-                    run(*d);
-            } else if (before) {
-                before();
-            }
-        },
-        [f, enabled, update = previous.second, hasRun = static_cast<bool>(previous.first)] {
-            app::CommandUi ui;
-            if (Doc* d = ActiveDoc(*f)) {
-                ui.enabled = enabled(*d);
-                return ui;
-            }
-            if (update)
-                return update();
-            ui.enabled = hasRun;
-            return ui;
-        });
+    app::ChainCommand<Doc>(f, id, std::move(run), std::move(enabled));
 }
 
 std::function<void(Doc&)> OnView(void (View::*member)())

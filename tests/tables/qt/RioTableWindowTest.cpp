@@ -110,16 +110,24 @@ void ClickCell(platform::CGridCtrl& grid, int row, int col, bool twice = false)
     }
 }
 
-// Runs `act` on the next modal dialog of type D once it is up.
+// Runs `act` on the next modal dialog of type D once it is up and active:
+// focus moves, which the dialogs' checks follow, happen only in the active
+// window, and on a loaded machine the offscreen platform activates late.
 template <class D>
 void WhenModal(std::function<void(D&)> act)
 {
     // Only the pending timer holds the poll, so it goes once it has run.
     auto poll = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weak = poll;
-    *poll = [act, weak] {
+    auto tries = std::make_shared<int>(0);
+    *poll = [act, weak, tries] {
         auto self = weak.lock();
         if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            if (!d->isActiveWindow() && ++*tries < 400) {
+                d->activateWindow();
+                QTimer::singleShot(5, [self] { (*self)(); });
+                return;
+            }
             act(*d);
             return;
         }
