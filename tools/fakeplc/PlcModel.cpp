@@ -200,9 +200,15 @@ Bytes PlcModel::Handle(std::span<const std::uint8_t> request) {
     // A refused command changes nothing.
     if (refusals_[cmd] != 0)
         return Reply1(cmd, refusals_[cmd]);
-    if (auto held = hold_.Handle(cmd, request.subspan(kFrameHeader)))
+    const auto data = request.subspan(kFrameHeader);
+    // The hold monitor's and the ON/OFF trace's commands keep their own state.
+    if (auto held = hold_.Handle(cmd, data))
         return *held;
-    return Dispatch(cmd, request.subspan(kFrameHeader));
+    if (cmd == 0x1A || cmd == 0x1C) {
+        const auto traced = onOffTrace_.Handle(cmd, data);
+        return traced ? Reply(cmd, *traced) : Empty(cmd);
+    }
+    return Dispatch(cmd, data);
 }
 
 Bytes PlcModel::ReadRange(std::vector<std::uint8_t>* mem, std::size_t base, std::size_t address,
@@ -228,10 +234,6 @@ std::uint8_t PlcModel::WriteRange(std::vector<std::uint8_t>* mem, std::size_t ad
 Bytes PlcModel::Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d) {
     const std::size_t n = d.size();
     auto area = [&](std::uint8_t code) { return AreaMemory(static_cast<Area>(code)); };
-    if (cmd == 0x1A || cmd == 0x1C) {
-        const auto traced = onOffTrace_.Handle(cmd, d);
-        return traced ? Reply(cmd, *traced) : Empty(cmd);
-    }
     switch (cmd) {
     case 0x00: {  // read program: address, count
         if (n != 4)
@@ -387,22 +389,6 @@ Bytes PlcModel::Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d) {
         }
         userMessage_.clear();
         return Reply1(cmd, 0);
-    case 0x1A:  // start ON/OFF trace
-        return n == 44 ? Reply1(cmd, 0) : Empty(cmd);
-    case 0x1C: {  // ON/OFF trace channel block: nothing traced yet
-        if (n != 1)
-            return Empty(cmd);
-        const Bytes block(172, 0);
-        return Reply(cmd, block);
-    }
-    case 0x1E:  // start hold trace: trigger, held words, flag
-        return (n >= 3 && n % 2 == 1) ? Reply1(cmd, 0) : Empty(cmd);
-    case 0x1F: {  // hold trace block: status 1, not yet captured
-        if (n != 2)
-            return Empty(cmd);
-        const std::uint8_t notYet[6] = {1, 0, 0, 0, 0, 0};
-        return Reply(cmd, notYet);
-    }
     case 0x20: {  // write calendar, BCD
         if (n != 6)
             return Empty(cmd);
