@@ -2,6 +2,7 @@
 
 #include "app/startup/AppSettings.h"
 #include "res/StringTable.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -26,21 +27,6 @@ QString T(std::uint32_t id)
     const auto s = res::LoadString(id);
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
 
 } // namespace
 
@@ -100,7 +86,7 @@ void CCrossReferencePrintJob::PrintPage(QPainter& p, int page, const std::string
     p.setClipRect(QRect(QPoint(l.left, std::max(0, headTop)), QPoint(l.right, l.bottom)));
 
     if (l.header) {
-        HeaderCanvas canvas(p, l.charWidth, fm.ascent());
+        tables::qt::PainterHeaderCanvas canvas(p, l.charWidth, fm.ascent());
         const plcdef::PageRect rect{l.left, l.headerY, l.right, l.bottom};
         plcdef::PrintPageHeader(title, rect, l.headerX, l.headerY, canvas, {page, l.pages});
     }

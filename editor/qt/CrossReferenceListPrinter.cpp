@@ -8,6 +8,7 @@
 #include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "tables/RegisterPrint.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -63,26 +64,11 @@ Page PageOf(QPagedPaintDevice& device, int textHeight)
     return p;
 }
 
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
-
 void Header(QPainter& p, const Page& page, const QFontMetrics& fm, const std::string& title, int current, int last)
 {
     if (!page.header)
         return;
-    HeaderCanvas canvas(p, std::max(1, fm.averageCharWidth()), fm.ascent());
+    tables::qt::PainterHeaderCanvas canvas(p, std::max(1, fm.averageCharWidth()), fm.ascent());
     const plcdef::PageRect rect{page.area.left(), page.area.top(), page.area.right(), page.area.bottom()};
     plcdef::PrintPageHeader(title, rect, page.area.left(), page.area.top(), canvas, {current, last});
 }

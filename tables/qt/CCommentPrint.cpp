@@ -3,6 +3,7 @@
 #include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
 #include "tables/qt/CommentUi.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -17,18 +18,6 @@ using namespace comment;
 namespace {
 
 constexpr int kThick = 5;
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override { p_.drawText(x, y + ascent_, ToQt(text)); }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
 
 } // namespace
 
@@ -79,7 +68,7 @@ void CCommentPrint::PrintPage(QPainter& p, int page, const std::string& title)
     p.setFont(font_);
     p.setPen(Qt::black);
     if (l.header) {
-        HeaderCanvas canvas(p, l.charWidth, ascent_);
+        PainterHeaderCanvas canvas(p, l.charWidth, ascent_, &ToQt);
         const plcdef::PageRect rect{l.left, l.headerTop, l.right, l.bottom};
         plcdef::PrintPageHeader(title, rect, l.left, l.headerTop, canvas, {page, l.pages});
     }

@@ -5,6 +5,7 @@
 #include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -22,21 +23,6 @@ QString T(std::uint32_t id)
 }
 
 constexpr int kThick = 5;
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
 
 } // namespace
 
@@ -107,7 +93,7 @@ void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_
 
     if (settings_.printFileName || settings_.printPageNumber) {
         // The shared header line, in the three character heights kept free above the table.
-        HeaderCanvas canvas(p, charWidth_, QFontMetrics(font_, p.device()).ascent());
+        PainterHeaderCanvas canvas(p, charWidth_, QFontMetrics(font_, p.device()).ascent());
         const plcdef::PageRect rect{left, top - 3 * charHeight_, area_.right(), area_.bottom()};
         plcdef::PrintPageHeader(title, rect, left, top - 3 * charHeight_, canvas,
                                 {static_cast<int>(index) + 1, static_cast<int>(pages_.size())});

@@ -4,6 +4,7 @@
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/RioTableStrings.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -22,21 +23,6 @@ QString T(std::uint32_t id)
 }
 
 constexpr int kThick = 5;
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
 
 } // namespace
 
@@ -100,7 +86,7 @@ void CRioTablePrint::PrintPage(QPainter& p, const std::vector<std::array<std::st
     const int H = charHeight_;
     const int ascent = QFontMetrics(font_, p.device()).ascent();
     if (settings_.printFileName || settings_.printPageNumber) {
-        HeaderCanvas canvas(p, charWidth_, ascent);
+        PainterHeaderCanvas canvas(p, charWidth_, ascent);
         const plcdef::PageRect rect{left_, headerTop_, right_, bottom_};
         plcdef::PrintPageHeader(title, rect, left_, headerTop_, canvas,
                                 {static_cast<int>(index) + 1, static_cast<int>(pages_.size())});

@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "tables/FileRegisterLayout.h"
 #include "tables/FileRegisterPrint.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -50,20 +51,6 @@ std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const FileRegisterP
                                    plcdef::GetPrintSettings());
 }
 
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, const Metrics& m) : p_(p), m_(m) {}
-    [[nodiscard]] int AverageCharWidth() const override { return m_.cw; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + m_.ascent, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    const Metrics& m_;
-};
-
 } // namespace
 
 int CountFileRegisterPages(QPrinter& printer, const FileRegisterPrintJob& job)
@@ -107,7 +94,7 @@ bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
         if (page != firstPage)
             printer.newPage();
         if (l.header) {
-            HeaderCanvas canvas(p, m);
+            PainterHeaderCanvas canvas(p, m.cw, m.ascent);
             plcdef::PrintPageHeader(job.title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
         }
         const int x0 = l.area.left;

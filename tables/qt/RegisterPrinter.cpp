@@ -5,6 +5,7 @@
 #include "plcdef/PrintPageHeader.h"
 #include "platform/Prompt.h"
 #include "tables/RegisterPrint.h"
+#include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -57,20 +58,6 @@ std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const RegisterPrint
     return LayoutRegisterPrint(job.kind, start, end, page.width(), page.height(), unitsPerMm, m.lh, m.cw,
                                plcdef::GetPrintSettings());
 }
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, const Metrics& m) : p_(p), m_(m) {}
-    [[nodiscard]] int AverageCharWidth() const override { return m_.cw; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + m_.ascent, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    const Metrics& m_;
-};
 
 std::string AddressOf(const RegisterPrintJob& job, std::uint32_t address)
 {
@@ -132,7 +119,7 @@ bool PrintRegisters(QPrinter& printer, const RegisterPrintJob& job)
         if (page != firstPage)
             printer.newPage();
         if (l.header) {
-            HeaderCanvas canvas(p, m);
+            PainterHeaderCanvas canvas(p, m.cw, m.ascent);
             plcdef::PrintPageHeader(job.title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
         }
         const int x0 = l.area.left;
