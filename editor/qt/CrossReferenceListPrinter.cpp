@@ -1,16 +1,13 @@
 #include "editor/qt/CrossReferenceListPrinter.h"
 
-#include "app/startup/AppSettings.h"
 #include "editor/CrossReferenceList.h"
 #include "editor/XrefListStrings.h"
 #include "platform/GridCells.h"
 #include "platform/Prompt.h"
-#include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "tables/RegisterPrint.h"
-#include "tables/qt/PainterHeaderCanvas.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -31,46 +28,17 @@ int StartHeight()
     return h > 0 ? h : kStartHeight;
 }
 
-QFont PrintFont(int height)
+using tables::qt::TablePrintArea;
+
+TablePrintArea PageOf(const QPagedPaintDevice& device, int textHeight)
 {
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (face.isEmpty() || !QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    QFont font(face);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(height);
-    return font;
+    return tables::qt::MeasureTablePrintArea(device, plcdef::GetPrintSettings(), textHeight);
 }
 
-struct Page {
-    QRect area;       // printable rectangle
-    int tableTop = 0; // below the header line when one is printed
-    bool header = false;
-};
-
-Page PageOf(QPagedPaintDevice& device, int textHeight)
+void Header(QPainter& p, const TablePrintArea& page, const QFontMetrics& fm, const std::string& title, int current,
+            int last)
 {
-    const plcdef::PrintSettings& s = plcdef::GetPrintSettings();
-    const double perMm = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
-    Page p;
-    const int left = static_cast<int>((s.marginLeft - 5) * perMm);
-    const int top = static_cast<int>((s.marginTop - 5) * perMmY);
-    const int right = device.width() - static_cast<int>((s.marginRight - 5) * perMm);
-    const int bottom = device.height() - static_cast<int>((s.marginBottom - 5) * perMmY);
-    p.area = QRect(QPoint(left, top), QPoint(right, bottom));
-    p.header = s.printFileName || s.printPageNumber;
-    p.tableTop = top + (p.header ? 3 * textHeight : 0);
-    return p;
-}
-
-void Header(QPainter& p, const Page& page, const QFontMetrics& fm, const std::string& title, int current, int last)
-{
-    if (!page.header)
-        return;
-    tables::qt::PainterHeaderCanvas canvas(p, std::max(1, fm.averageCharWidth()), fm.ascent());
-    const plcdef::PageRect rect{page.area.left(), page.area.top(), page.area.right(), page.area.bottom()};
-    plcdef::PrintPageHeader(title, rect, page.area.left(), page.area.top(), canvas, {current, last});
+    tables::qt::PrintTableHeaderLine(p, page, std::max(1, fm.averageCharWidth()), fm.ascent(), title, current, last);
 }
 
 // A text inside its cell only: clipped there, never past the page.
@@ -92,17 +60,17 @@ int PageCount(int dataRows, int perPage) { return dataRows / perPage + (dataRows
 int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells& grid, int kind,
                             const std::string& title)
 {
-    const QFont font = PrintFont(StartHeight());
+    const QFont font = tables::qt::TablePrintFont(StartHeight());
     const QFontMetrics fm(font, &device);
     const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
-    const Page page = PageOf(device, h);
-    const int linesPerPage = (page.area.bottom() - page.tableTop) / pitch;
+    const TablePrintArea page = PageOf(device, h);
+    const int linesPerPage = (page.bottom - page.top) / pitch;
     if (linesPerPage < 2)
         return Refuse(tables::kTooFewRowsText);
     // Address and circuit number columns, then the coils or functions.
     const bool coil = kind == CrossReferenceList::kCoil;
     const int narrow = 8 * cw + 40;
-    const int left = page.area.left(), right = page.area.right();
+    const int left = page.left, right = page.right;
     std::vector<int> edges{left, left + narrow};
     if (!coil)
         edges.push_back(left + 2 * narrow);
@@ -124,7 +92,7 @@ int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells
             device.newPage();
         p.setPen(thin);
         Header(p, page, fm, title, pg, pages);
-        const int top = page.tableTop;
+        const int top = page.top;
         auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
         // Header row.
         for (int c = 0; c <= lastColumn; ++c)
@@ -173,36 +141,36 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
     // The font shrinks (64, 63, 61, 58, 54, ...) until a data cell takes four
     // characters, as long as it stays at least 8 high.
     int height = StartHeight();
-    QFont font = PrintFont(height);
-    Page page = PageOf(device, QFontMetrics(font, &device).height());
+    QFont font = tables::qt::TablePrintFont(height);
+    TablePrintArea page = PageOf(device, QFontMetrics(font, &device).height());
     auto cellOf = [&](const QFont& f) {
         const QFontMetrics m(f, &device);
         const int cw = std::max(1, m.averageCharWidth());
-        return std::pair{(page.area.width() - (7 * cw + 40)) / dataColumns, 4 * cw + 40};
+        return std::pair{(page.Width() - (7 * cw + 40)) / dataColumns, 4 * cw + 40};
     };
     for (int step = 1;; ++step) {
         const auto [cell, wanted] = cellOf(font);
         if (cell >= wanted || height - step < 8)
             break;
         height -= step;
-        font = PrintFont(height);
+        font = tables::qt::TablePrintFont(height);
     }
     const QFontMetrics fm(font, &device);
     const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
     page = PageOf(device, h);
     const int labelWidth = 7 * cw + 40;
-    const int cell = (page.area.width() - labelWidth) / dataColumns;
+    const int cell = (page.Width() - labelWidth) / dataColumns;
     // "I/O*" must fit a cell, and the label its column.
-    if (cell < 4 * cw || page.area.width() <= labelWidth)
+    if (cell < 4 * cw || page.Width() <= labelWidth)
         return Refuse(str::kListPrintNoRoom);
-    const int linesPerPage = (page.area.bottom() - page.tableTop) / pitch;
+    const int linesPerPage = (page.bottom - page.top) / pitch;
     if (linesPerPage < 2)
         return Refuse(tables::kTooFewRowsText);
 
     const int dataRows = std::max(0, grid.Rows() - 1);
     const int perPage = linesPerPage - 1;
     const int pages = std::max(1, PageCount(dataRows, perPage));
-    const int left = page.area.left(), labelRight = left + labelWidth, right = labelRight + dataColumns * cell;
+    const int left = page.left, labelRight = left + labelWidth, right = labelRight + dataColumns * cell;
     QPainter p;
     if (!p.begin(&device))
         return 0;
@@ -213,7 +181,7 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
             device.newPage();
         p.setPen(thin);
         Header(p, page, fm, title, pg, pages);
-        const int top = page.tableTop;
+        const int top = page.top;
         auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
         auto row = [&](int r, int y) {
             CellText(p, QRect(left, y + 20, labelWidth, h), Qt::AlignHCenter | Qt::AlignTop, grid.TextMatrix(r, 0));

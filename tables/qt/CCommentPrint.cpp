@@ -1,11 +1,10 @@
 #include "tables/qt/CCommentPrint.h"
 
-#include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
 #include "tables/qt/CommentUi.h"
 #include "tables/qt/PainterHeaderCanvas.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -26,13 +25,7 @@ bool CCommentPrint::Prepare(QPagedPaintDevice& device, std::vector<std::string> 
 {
     page_ = page;
     list_ = std::move(printList);
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (!QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    font_ = QFont(face);
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setFixedPitch(true);
-    font_.setPixelSize(std::max(1, std::atoi(Text(str::kFontHeight).c_str())));
+    font_ = TablePrintFont(std::max(1, std::atoi(Text(str::kFontHeight).c_str())));
     const QFontMetrics fm(font_, &device);
     ascent_ = fm.ascent();
     const double perMmX = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
