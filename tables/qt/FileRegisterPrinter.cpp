@@ -1,13 +1,9 @@
 #include "tables/qt/FileRegisterPrinter.h"
 
-#include "app/startup/AppSettings.h"
-#include "plcdef/PrintPageHeader.h"
-#include "platform/Prompt.h"
 #include "tables/FileRegisterLayout.h"
 #include "tables/FileRegisterPrint.h"
-#include "tables/qt/PainterHeaderCanvas.h"
+#include "tables/qt/RegisterPrintSheet.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
@@ -17,37 +13,11 @@ namespace korveld::tables::qt {
 
 namespace {
 
-QFont PrinterFont()
+std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const FileRegisterPrintJob& job,
+                                          const RegisterPrintMetrics& m)
 {
-    QFont font(QString::fromStdString(app::Settings().FontName), -1);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(kPrinterFontHeight);
-    return font;
-}
-
-struct Metrics {
-    int cw = 1;
-    int lh = kPrinterFontHeight;
-    int ascent = kPrinterFontHeight;
-};
-
-Metrics MetricsOf(const QFont& font, QPrinter& printer)
-{
-    const QFontMetrics fm(font, &printer);
-    Metrics m;
-    m.cw = std::max(1, fm.averageCharWidth());
-    m.lh = kPrinterFontHeight;
-    m.ascent = fm.ascent();
-    return m;
-}
-
-std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const FileRegisterPrintJob& job, const Metrics& m)
-{
-    printer.setFullPage(true);
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double unitsPerMm = printer.resolution() / 25.4;
-    return LayoutFileRegisterPrint(job.fromBank, job.toBank, page.width(), page.height(), unitsPerMm, m.lh, m.cw,
+    const RegisterPrintSheet sheet = FullRegisterPrintSheet(printer);
+    return LayoutFileRegisterPrint(job.fromBank, job.toBank, sheet.width, sheet.height, sheet.unitsPerMm, m.lh, m.cw,
                                    plcdef::GetPrintSettings());
 }
 
@@ -55,34 +25,22 @@ std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const FileRegisterP
 
 int CountFileRegisterPages(QPrinter& printer, const FileRegisterPrintJob& job)
 {
-    const Metrics m = MetricsOf(PrinterFont(), printer);
-    const auto l = Layout(printer, job, m);
+    const auto l = Layout(printer, job, MeasureRegisterPrint(printer));
     return l ? l->pages : 0;
 }
 
 bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
 {
-    const QFont font = PrinterFont();
-    const Metrics m = MetricsOf(font, printer);
+    const RegisterPrintMetrics m = MeasureRegisterPrint(printer);
     const auto layout = Layout(printer, job, m);
-    if (!layout || !job.image) {
-        platform::ShowMessage(kTooFewRowsText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    if (!WarnRegisterPrint(layout && job.image ? &*layout : nullptr))
         return false;
-    }
     const RegisterPrintLayout& l = *layout;
-    if (l.rightMarginShort)
-        platform::ShowMessage(kRightMarginText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-
-    int firstPage = 1;
-    int lastPage = l.pages;
-    if (printer.fromPage() > 0) {
-        firstPage = std::max(1, printer.fromPage());
-        lastPage = std::min(l.pages, std::max(firstPage, printer.toPage()));
-    }
+    const auto [firstPage, lastPage] = PagesToPrint(printer, l.pages);
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    p.setFont(font);
+    p.setFont(m.font);
     p.setPen(Qt::black);
     const FileRegisterImage& img = *job.image;
     auto text = [&](int x, int y, const std::string& s) {
@@ -93,10 +51,7 @@ bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page != firstPage)
             printer.newPage();
-        if (l.header) {
-            PainterHeaderCanvas canvas(p, m.cw, m.ascent);
-            plcdef::PrintPageHeader(job.title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
-        }
+        PrintRegisterHeaderLine(p, l, m, job.title, page);
         const int x0 = l.area.left;
         int y = l.area.top;
         const std::string head = FileRegisterHeaderText();
