@@ -35,12 +35,6 @@ TablePrintArea PageOf(const QPagedPaintDevice& device, int textHeight)
     return tables::qt::MeasureTablePrintArea(device, plcdef::GetPrintSettings(), textHeight);
 }
 
-void Header(QPainter& p, const TablePrintArea& page, const QFontMetrics& fm, const std::string& title, int current,
-            int last)
-{
-    tables::qt::PrintTableHeaderLine(p, page, std::max(1, fm.averageCharWidth()), fm.ascent(), title, current, last);
-}
-
 // A text inside its cell only: clipped there, never past the page.
 void CellText(QPainter& p, const QRect& cell, int flags, const std::string& text)
 {
@@ -54,6 +48,31 @@ int Refuse(std::uint32_t id)
 }
 
 int PageCount(int dataRows, int perPage) { return dataRows / perPage + (dataRows % perPage != 0 ? 1 : 0); }
+
+// The grid's data rows, `perPage` under the heading row of every page (one
+// page at least): the header line, then `drawPage(p, thin, first, last)` for
+// the page's rows. The pages printed, 0 when the painter cannot start.
+template <class DrawPage>
+int PrintGridPages(QPagedPaintDevice& device, const QFont& font, const TablePrintArea& page, int dataRows,
+                   int perPage, const std::string& title, DrawPage drawPage)
+{
+    const QFontMetrics fm(font, &device);
+    const int pages = std::max(1, PageCount(dataRows, perPage));
+    QPainter p;
+    if (!p.begin(&device))
+        return 0;
+    p.setFont(font);
+    const QPen thin = p.pen();
+    for (int pg = 1; pg <= pages; ++pg) {
+        if (pg > 1)
+            device.newPage();
+        p.setPen(thin);
+        tables::qt::PrintTableHeaderLine(p, page, std::max(1, fm.averageCharWidth()), fm.ascent(), title, pg, pages);
+        const int first = perPage * (pg - 1) + 1;
+        drawPage(p, thin, first, std::min(dataRows, first + perPage - 1));
+    }
+    return p.end() ? pages : 0;
+}
 
 } // namespace
 
@@ -78,29 +97,15 @@ int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells
     if (edges[edges.size() - 1] - edges[edges.size() - 2] < 40 + 8 * cw)
         return Refuse(str::kListPrintNoRoom);
 
-    const int dataRows = std::max(0, grid.Rows() - 1);
-    const int perPage = linesPerPage - 1;
-    const int pages = std::max(1, PageCount(dataRows, perPage));
     const int lastColumn = coil ? 1 : 2;
-    QPainter p;
-    if (!p.begin(&device))
-        return 0;
-    p.setFont(font);
-    const QPen thin = p.pen();
-    for (int pg = 1; pg <= pages; ++pg) {
-        if (pg > 1)
-            device.newPage();
-        p.setPen(thin);
-        Header(p, page, fm, title, pg, pages);
-        const int top = page.top;
+    const int top = page.top;
+    const auto drawPage = [&](QPainter& p, const QPen& thin, int first, int last) {
         auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
         // Header row.
         for (int c = 0; c <= lastColumn; ++c)
             CellText(p, QRect(edges[c], top + 20, edges[c + 1] - edges[c], h), Qt::AlignHCenter | Qt::AlignTop,
                      grid.TextMatrix(0, c));
         rule(left, top, right);
-        const int first = perPage * (pg - 1) + 1;
-        const int last = std::min(dataRows, first + perPage - 1);
         int k = 0;
         for (int r = first; r <= last; ++r, ++k) {
             const int y = top + (k + 1) * pitch;
@@ -130,8 +135,8 @@ int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells
             const int x = e + 1 == edges.size() ? edges[e] - kThick : edges[e];
             p.fillRect(QRect(x, top, kThick, bottom - top + kThick), Qt::black);
         }
-    }
-    return p.end() ? pages : 0;
+    };
+    return PrintGridPages(device, font, page, std::max(0, grid.Rows() - 1), linesPerPage - 1, title, drawPage);
 }
 
 int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, int dataColumns,
@@ -167,21 +172,9 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
     if (linesPerPage < 2)
         return Refuse(tables::kTooFewRowsText);
 
-    const int dataRows = std::max(0, grid.Rows() - 1);
-    const int perPage = linesPerPage - 1;
-    const int pages = std::max(1, PageCount(dataRows, perPage));
     const int left = page.left, labelRight = left + labelWidth, right = labelRight + dataColumns * cell;
-    QPainter p;
-    if (!p.begin(&device))
-        return 0;
-    p.setFont(font);
-    const QPen thin = p.pen();
-    for (int pg = 1; pg <= pages; ++pg) {
-        if (pg > 1)
-            device.newPage();
-        p.setPen(thin);
-        Header(p, page, fm, title, pg, pages);
-        const int top = page.top;
+    const int top = page.top;
+    const auto drawPage = [&](QPainter& p, const QPen& thin, int first, int last) {
         auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
         auto row = [&](int r, int y) {
             CellText(p, QRect(left, y + 20, labelWidth, h), Qt::AlignHCenter | Qt::AlignTop, grid.TextMatrix(r, 0));
@@ -196,8 +189,6 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
         row(0, top);
         rule(left, top, right);
         rule(left, top + pitch, right);
-        const int first = perPage * (pg - 1) + 1;
-        const int last = std::min(dataRows, first + perPage - 1);
         int k = 0;
         for (int r = first; r <= last; ++r, ++k) {
             const int y = top + (k + 1) * pitch;
@@ -214,8 +205,8 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
             p.drawLine(labelRight + c * cell, top, labelRight + c * cell, bottom);
         for (int x : {left, labelRight, right - kThick})
             p.fillRect(QRect(x, top, kThick, bottom - top + kThick), Qt::black);
-    }
-    return p.end() ? pages : 0;
+    };
+    return PrintGridPages(device, font, page, std::max(0, grid.Rows() - 1), linesPerPage - 1, title, drawPage);
 }
 
 } // namespace korveld::editor::qt
