@@ -33,25 +33,15 @@ bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
 {
     const RegisterPrintMetrics m = MeasureRegisterPrint(printer);
     const auto layout = Layout(printer, job, m);
-    if (!WarnRegisterPrint(layout && job.image ? &*layout : nullptr))
-        return false;
-    const RegisterPrintLayout& l = *layout;
-    const auto [firstPage, lastPage] = PagesToPrint(printer, l.pages);
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    p.setFont(m.font);
-    p.setPen(Qt::black);
-    const FileRegisterImage& img = *job.image;
-    auto text = [&](int x, int y, const std::string& s) {
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (s[i] != ' ')
-                p.drawText(x + static_cast<int>(i) * m.cw, y + m.ascent, QString(QLatin1Char(s[i])));
-    };
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page != firstPage)
-            printer.newPage();
-        PrintRegisterHeaderLine(p, l, m, job.title, page);
+    const RegisterPrintLayout* printable = layout && job.image ? &*layout : nullptr;
+    return PrintRegisterPages(printer, printable, m, job.title, [&](QPainter& p, int page) {
+        const RegisterPrintLayout& l = *printable;
+        const FileRegisterImage& img = *job.image;
+        auto text = [&](int x, int y, const std::string& s) {
+            for (std::size_t i = 0; i < s.size(); ++i)
+                if (s[i] != ' ')
+                    p.drawText(x + static_cast<int>(i) * m.cw, y + m.ascent, QString(QLatin1Char(s[i])));
+        };
         const int x0 = l.area.left;
         int y = l.area.top;
         const std::string head = FileRegisterHeaderText();
@@ -75,8 +65,7 @@ bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
             }
             text(x0 + 40 * m.cw, y, FileRegisterRowValues(img[a], img[a + 1]));
         }
-    }
-    return p.end();
+    });
 }
 
 } // namespace korveld::tables::qt

@@ -33,34 +33,38 @@ RegisterPrintSheet FullRegisterPrintSheet(QPrinter& printer)
     return {page.width(), page.height(), printer.resolution() / 25.4};
 }
 
-bool WarnRegisterPrint(const RegisterPrintLayout* layout)
+bool PrintRegisterPages(QPrinter& printer, const RegisterPrintLayout* layout, const RegisterPrintMetrics& m,
+                        const std::string& title, const std::function<void(QPainter&, int page)>& drawPage)
 {
     if (layout == nullptr) {
         platform::ShowMessage(kTooFewRowsText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return false;
     }
-    if (layout->rightMarginShort)
+    const RegisterPrintLayout& l = *layout;
+    if (l.rightMarginShort)
         platform::ShowMessage(kRightMarginText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-    return true;
-}
 
-RegisterPrintPages PagesToPrint(const QPrinter& printer, int pages)
-{
-    RegisterPrintPages range{1, pages};
+    int firstPage = 1;
+    int lastPage = l.pages;
     if (printer.fromPage() > 0) {
-        range.first = std::max(1, printer.fromPage());
-        range.last = std::min(pages, std::max(range.first, printer.toPage()));
+        firstPage = std::max(1, printer.fromPage());
+        lastPage = std::min(l.pages, std::max(firstPage, printer.toPage()));
     }
-    return range;
-}
-
-void PrintRegisterHeaderLine(QPainter& p, const RegisterPrintLayout& l, const RegisterPrintMetrics& m,
-                             const std::string& title, int page)
-{
-    if (!l.header)
-        return;
-    PainterHeaderCanvas canvas(p, m.cw, m.ascent);
-    plcdef::PrintPageHeader(title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    p.setFont(m.font);
+    p.setPen(Qt::black);
+    for (int page = firstPage; page <= lastPage; ++page) {
+        if (page != firstPage)
+            printer.newPage();
+        if (l.header) {
+            PainterHeaderCanvas canvas(p, m.cw, m.ascent);
+            plcdef::PrintPageHeader(title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
+        }
+        drawPage(p, page);
+    }
+    return p.end();
 }
 
 } // namespace korveld::tables::qt

@@ -1,11 +1,13 @@
 #pragma once
 // What the register and file register printouts share on the printer: the
 // font and its measures, the whole sheet the layout places its margins on,
-// the warnings before a job, the page range and the header line.
+// and the run over the pages: the warnings before it, the page range and the
+// header line.
 
 #include "tables/RegisterPrint.h"
 
 #include <QFont>
+#include <functional>
 #include <string>
 
 class QPainter;
@@ -26,20 +28,14 @@ struct RegisterPrintSheet {
     double unitsPerMm = 1.0;
 };
 
-struct RegisterPrintPages {
-    int first = 1;
-    int last = 1;
-};
-
 [[nodiscard]] RegisterPrintMetrics MeasureRegisterPrint(QPrinter& printer);
 // Switches the printer to the full sheet: the layout takes the margins off itself.
 [[nodiscard]] RegisterPrintSheet FullRegisterPrintSheet(QPrinter& printer);
-// False, with the message, when nothing can be printed; a row cut at the
+// The printer's page range (every page when none was chosen), each page
+// with its header line and then `drawPage`. False, with the message, when
+// there is no layout, or when the painter could not start; a row cut at the
 // right margin is warned of and printed.
-bool WarnRegisterPrint(const RegisterPrintLayout* layout);
-// The printer's page range inside the layout's pages, every page when none was chosen.
-[[nodiscard]] RegisterPrintPages PagesToPrint(const QPrinter& printer, int pages);
-void PrintRegisterHeaderLine(QPainter& p, const RegisterPrintLayout& l, const RegisterPrintMetrics& m,
-                             const std::string& title, int page);
+bool PrintRegisterPages(QPrinter& printer, const RegisterPrintLayout* layout, const RegisterPrintMetrics& m,
+                        const std::string& title, const std::function<void(QPainter&, int page)>& drawPage);
 
 } // namespace korveld::tables::qt

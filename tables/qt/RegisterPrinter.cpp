@@ -60,21 +60,11 @@ bool PrintRegisters(QPrinter& printer, const RegisterPrintJob& job)
     const RegisterPrintMetrics m = MeasureRegisterPrint(printer);
     std::uint32_t start = 0, end = 0;
     const auto layout = Layout(printer, job, m, start, end);
-    if (!WarnRegisterPrint(layout ? &*layout : nullptr))
-        return false;
-    const RegisterPrintLayout& l = *layout;
-    const auto [firstPage, lastPage] = PagesToPrint(printer, l.pages);
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    p.setFont(m.font);
-    p.setPen(Qt::black);
-    const RegisterImage& img = job.image;
-    auto text = [&](int x, int y, const std::string& s) { p.drawText(x, y + m.ascent, QString::fromStdString(s)); };
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page != firstPage)
-            printer.newPage();
-        PrintRegisterHeaderLine(p, l, m, job.title, page);
+    const RegisterPrintLayout* printable = layout ? &*layout : nullptr;
+    return PrintRegisterPages(printer, printable, m, job.title, [&](QPainter& p, int page) {
+        const RegisterPrintLayout& l = *printable;
+        const RegisterImage& img = job.image;
+        auto text = [&](int x, int y, const std::string& s) { p.drawText(x, y + m.ascent, QString::fromStdString(s)); };
         const int x0 = l.area.left;
         int y = l.area.top;
         if (job.kind == kKindBit) {
@@ -126,8 +116,7 @@ bool PrintRegisters(QPrinter& printer, const RegisterPrintJob& job)
             }
             text(x0 + 5 * m.cw, y, line);
         }
-    }
-    return p.end();
+    });
 }
 
 } // namespace korveld::tables::qt
