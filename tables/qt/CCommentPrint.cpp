@@ -41,18 +41,11 @@ bool CCommentPrint::Prepare(QPagedPaintDevice& device, std::vector<std::string> 
 
 bool CCommentPrint::Print(QPagedPaintDevice& device, const std::string& title)
 {
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
     // An empty list prints one blank page.
-    const int pages = std::max(1, layout_.pages);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            device.newPage();
+    return PrintTablePages(device, std::max(1, layout_.pages), [&](QPainter& p, int i) {
         if (!list_.empty())
-            PrintPage(p, page, title);
-    }
-    return p.end();
+            PrintPage(p, i + 1, title);
+    });
 }
 
 void CCommentPrint::PrintPage(QPainter& p, int page, const std::string& title)

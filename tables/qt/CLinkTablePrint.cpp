@@ -44,15 +44,9 @@ bool CLinkTablePrint::Prepare(QPagedPaintDevice& device, const CLinkTable& table
 
 bool CLinkTablePrint::Print(QPagedPaintDevice& device, const CLinkTable& table, const std::string& title)
 {
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        PrintPage(p, table, i, title);
-    }
-    return p.end();
+    return PrintTablePages(device, static_cast<int>(pages_.size()), [&](QPainter& p, int i) {
+        PrintPage(p, table, static_cast<std::size_t>(i), title);
+    });
 }
 
 void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_t index, const std::string& title)

@@ -47,15 +47,9 @@ bool CRioTablePrint::Prepare(QPagedPaintDevice& device, const plcdef::PrintSetti
 bool CRioTablePrint::Print(QPagedPaintDevice& device, const std::vector<std::array<std::string, 5>>& lines,
                            const std::string& title)
 {
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        PrintPage(p, lines, i, title);
-    }
-    return p.end();
+    return PrintTablePages(device, static_cast<int>(pages_.size()), [&](QPainter& p, int i) {
+        PrintPage(p, lines, static_cast<std::size_t>(i), title);
+    });
 }
 
 void CRioTablePrint::PrintPage(QPainter& p, const std::vector<std::array<std::string, 5>>& lines,

@@ -51,15 +51,7 @@ bool CTaskTablePrint::Print(QPagedPaintDevice& device, const std::vector<TaskPri
 {
     if (rows.empty() || pages_ == 0)
         return true;
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
-    for (int i = 0; i < pages_; ++i) {
-        if (i > 0)
-            device.newPage();
-        PrintPage(p, rows, i, title);
-    }
-    return p.end();
+    return PrintTablePages(device, pages_, [&](QPainter& p, int i) { PrintPage(p, rows, i, title); });
 }
 
 void CTaskTablePrint::PrintPage(QPainter& p, const std::vector<TaskPrintRow>& rows, int page, const std::string& title)

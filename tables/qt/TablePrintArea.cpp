@@ -5,6 +5,7 @@
 #include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -44,6 +45,19 @@ void PrintTableHeaderLine(QPainter& p, const TablePrintArea& a, int charWidth, i
     PainterHeaderCanvas canvas(p, charWidth, ascent);
     const plcdef::PageRect rect{a.left, a.headerTop, a.right, a.bottom};
     plcdef::PrintPageHeader(title, rect, a.left, a.headerTop, canvas, {page, pages});
+}
+
+bool PrintTablePages(QPagedPaintDevice& device, int pages, const std::function<void(QPainter&, int index)>& drawPage)
+{
+    QPainter p;
+    if (!p.begin(&device))
+        return false;
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            device.newPage();
+        drawPage(p, i);
+    }
+    return p.end();
 }
 
 QString PrintText(std::uint32_t id)

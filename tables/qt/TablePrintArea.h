@@ -1,17 +1,20 @@
 #pragma once
 // What the ruled-list printouts share about their page: the font, the area
 // the shared page settings leave in device units, the header line kept above
-// the list in three character heights, and their string-table texts.
+// the list in three character heights, the run over the pages, and their
+// string-table texts.
 
 #include "plcdef/PrintPageHeader.h"
 
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QPainter;
 class QPaintDevice;
+class QPagedPaintDevice;
 
 namespace korveld::tables::qt {
 
@@ -39,6 +42,10 @@ struct TablePrintArea {
 // The file name and page number line, when the settings ask for one.
 void PrintTableHeaderLine(QPainter& p, const TablePrintArea& area, int charWidth, int ascent,
                           const std::string& title, int page, int pages);
+
+// `pages` pages onto the device through one painter, `drawPage` with the
+// page's index from 0; false when the painter could not start or end.
+bool PrintTablePages(QPagedPaintDevice& device, int pages, const std::function<void(QPainter&, int index)>& drawPage);
 
 [[nodiscard]] QString PrintText(std::uint32_t id);
 
