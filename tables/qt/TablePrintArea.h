@@ -18,8 +18,7 @@ class QPagedPaintDevice;
 
 namespace korveld::tables::qt {
 
-// Margins are measured 5 mm inside the set values, as the page set-up's
-// preview shows them.
+// In device units; each margin is the set value less 5 mm.
 struct TablePrintArea {
     int left = 0;
     int headerTop = 0; // the page's top margin; the header line starts here
