@@ -1,9 +1,8 @@
 #include "editor/qt/CCrossReferencePrintJob.h"
 
-#include "app/startup/AppSettings.h"
-#include "res/StringTable.h"
+#include "tables/qt/PainterHeaderCanvas.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -11,6 +10,8 @@
 #include <algorithm>
 
 namespace korveld::editor::qt {
+
+using tables::qt::PrintText;
 
 namespace {
 
@@ -21,38 +22,12 @@ constexpr std::uint32_t kFunctionText = 65562;
 constexpr std::uint32_t kTitleTexts[] = {65722, 65723, 65724};
 constexpr int kThick = 5;
 
-QString T(std::uint32_t id)
-{
-    const auto s = res::LoadString(id);
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
-
 } // namespace
 
 std::uint32_t CCrossReferencePrintJob::Prepare(QPagedPaintDevice& device, const CrossReferencePrintData& data,
                                                const plcdef::PrintSettings& page)
 {
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (!QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    font_ = QFont(face);
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setPixelSize(std::max(1, T(kFontHeightText).toInt()));
+    font_ = tables::qt::TablePrintFont(std::max(1, PrintText(kFontHeightText).toInt()), false);
     const QFontMetrics fm(font_, &device);
     address_ = data.address;
     const CrossReferencePaper paper{device.width(), device.height(), device.logicalDpiX() / 25.4,
@@ -100,11 +75,11 @@ void CCrossReferencePrintJob::PrintPage(QPainter& p, int page, const std::string
     p.setClipRect(QRect(QPoint(l.left, std::max(0, headTop)), QPoint(l.right, l.bottom)));
 
     if (l.header) {
-        HeaderCanvas canvas(p, l.charWidth, fm.ascent());
+        tables::qt::PainterHeaderCanvas canvas(p, l.charWidth, fm.ascent());
         const plcdef::PageRect rect{l.left, l.headerY, l.right, l.bottom};
         plcdef::PrintPageHeader(title, rect, l.headerX, l.headerY, canvas, {page, l.pages});
     }
-    const QString titleText = T(kTitleTexts[std::clamp(l.condition, 0, 2)]) + QStringLiteral("  ") +
+    const QString titleText = PrintText(kTitleTexts[std::clamp(l.condition, 0, 2)]) + QStringLiteral("  ") +
                               QString::fromStdString(address_);
     p.drawText(l.left, top - (l.textHeight + 20) + fm.ascent(), titleText);
 
@@ -115,10 +90,10 @@ void CCrossReferencePrintJob::PrintPage(QPainter& p, int page, const std::string
     auto rule = [&](int x1, int y, int x2, int thickness) { p.fillRect(QRect(x1, y, x2 - x1, thickness), Qt::black); };
 
     if (coil) {
-        centred(l.left, right - l.left, top, T(kCircuitNumberText));
+        centred(l.left, right - l.left, top, PrintText(kCircuitNumberText));
     } else {
-        centred(l.left, l.labelEdge - l.left, top, T(kCircuitNumberText));
-        centred(l.labelEdge, right - l.labelEdge, top, T(l.condition == 2 ? kFunctionText : kCoilText));
+        centred(l.left, l.labelEdge - l.left, top, PrintText(kCircuitNumberText));
+        centred(l.labelEdge, right - l.labelEdge, top, PrintText(l.condition == 2 ? kFunctionText : kCoilText));
     }
 
     const auto [first, end] = l.LinesOfPage(page);

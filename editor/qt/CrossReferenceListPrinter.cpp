@@ -1,15 +1,13 @@
 #include "editor/qt/CrossReferenceListPrinter.h"
 
-#include "app/startup/AppSettings.h"
 #include "editor/CrossReferenceList.h"
 #include "editor/XrefListStrings.h"
 #include "platform/GridCells.h"
 #include "platform/Prompt.h"
-#include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "tables/RegisterPrint.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -30,61 +28,11 @@ int StartHeight()
     return h > 0 ? h : kStartHeight;
 }
 
-QFont PrintFont(int height)
+using tables::qt::TablePrintArea;
+
+TablePrintArea PageOf(const QPagedPaintDevice& device, int textHeight)
 {
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (face.isEmpty() || !QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    QFont font(face);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(height);
-    return font;
-}
-
-struct Page {
-    QRect area;       // printable rectangle
-    int tableTop = 0; // below the header line when one is printed
-    bool header = false;
-};
-
-Page PageOf(QPagedPaintDevice& device, int textHeight)
-{
-    const plcdef::PrintSettings& s = plcdef::GetPrintSettings();
-    const double perMm = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
-    Page p;
-    const int left = static_cast<int>((s.marginLeft - 5) * perMm);
-    const int top = static_cast<int>((s.marginTop - 5) * perMmY);
-    const int right = device.width() - static_cast<int>((s.marginRight - 5) * perMm);
-    const int bottom = device.height() - static_cast<int>((s.marginBottom - 5) * perMmY);
-    p.area = QRect(QPoint(left, top), QPoint(right, bottom));
-    p.header = s.printFileName || s.printPageNumber;
-    p.tableTop = top + (p.header ? 3 * textHeight : 0);
-    return p;
-}
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
-
-void Header(QPainter& p, const Page& page, const QFontMetrics& fm, const std::string& title, int current, int last)
-{
-    if (!page.header)
-        return;
-    HeaderCanvas canvas(p, std::max(1, fm.averageCharWidth()), fm.ascent());
-    const plcdef::PageRect rect{page.area.left(), page.area.top(), page.area.right(), page.area.bottom()};
-    plcdef::PrintPageHeader(title, rect, page.area.left(), page.area.top(), canvas, {current, last});
+    return tables::qt::MeasureTablePrintArea(device, plcdef::GetPrintSettings(), textHeight);
 }
 
 // A text inside its cell only: clipped there, never past the page.
@@ -101,33 +49,15 @@ int Refuse(std::uint32_t id)
 
 int PageCount(int dataRows, int perPage) { return dataRows / perPage + (dataRows % perPage != 0 ? 1 : 0); }
 
-} // namespace
-
-int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells& grid, int kind,
-                            const std::string& title)
+// The grid's data rows, `perPage` under the heading row of every page (one
+// page at least): the header line, then `drawPage(p, thin, first, last)` for
+// the page's rows. The pages printed, 0 when the painter cannot start.
+template <class DrawPage>
+int PrintGridPages(QPagedPaintDevice& device, const QFont& font, const TablePrintArea& page, int dataRows,
+                   int perPage, const std::string& title, DrawPage drawPage)
 {
-    const QFont font = PrintFont(StartHeight());
     const QFontMetrics fm(font, &device);
-    const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
-    const Page page = PageOf(device, h);
-    const int linesPerPage = (page.area.bottom() - page.tableTop) / pitch;
-    if (linesPerPage < 2)
-        return Refuse(tables::kTooFewRowsText);
-    // Address and circuit number columns, then the coils or functions.
-    const bool coil = kind == CrossReferenceList::kCoil;
-    const int narrow = 8 * cw + 40;
-    const int left = page.area.left(), right = page.area.right();
-    std::vector<int> edges{left, left + narrow};
-    if (!coil)
-        edges.push_back(left + 2 * narrow);
-    edges.push_back(right);
-    if (edges[edges.size() - 1] - edges[edges.size() - 2] < 40 + 8 * cw)
-        return Refuse(str::kListPrintNoRoom);
-
-    const int dataRows = std::max(0, grid.Rows() - 1);
-    const int perPage = linesPerPage - 1;
     const int pages = std::max(1, PageCount(dataRows, perPage));
-    const int lastColumn = coil ? 1 : 2;
     QPainter p;
     if (!p.begin(&device))
         return 0;
@@ -137,16 +67,45 @@ int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells
         if (pg > 1)
             device.newPage();
         p.setPen(thin);
-        Header(p, page, fm, title, pg, pages);
-        const int top = page.tableTop;
+        tables::qt::PrintTableHeaderLine(p, page, std::max(1, fm.averageCharWidth()), fm.ascent(), title, pg, pages);
+        const int first = perPage * (pg - 1) + 1;
+        drawPage(p, thin, first, std::min(dataRows, first + perPage - 1));
+    }
+    return p.end() ? pages : 0;
+}
+
+} // namespace
+
+int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells& grid, int kind,
+                            const std::string& title)
+{
+    const QFont font = tables::qt::TablePrintFont(StartHeight());
+    const QFontMetrics fm(font, &device);
+    const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
+    const TablePrintArea page = PageOf(device, h);
+    const int linesPerPage = (page.bottom - page.top) / pitch;
+    if (linesPerPage < 2)
+        return Refuse(tables::kTooFewRowsText);
+    // Address and circuit number columns, then the coils or functions.
+    const bool coil = kind == CrossReferenceList::kCoil;
+    const int narrow = 8 * cw + 40;
+    const int left = page.left, right = page.right;
+    std::vector<int> edges{left, left + narrow};
+    if (!coil)
+        edges.push_back(left + 2 * narrow);
+    edges.push_back(right);
+    if (edges[edges.size() - 1] - edges[edges.size() - 2] < 40 + 8 * cw)
+        return Refuse(str::kListPrintNoRoom);
+
+    const int lastColumn = coil ? 1 : 2;
+    const int top = page.top;
+    const auto drawPage = [&](QPainter& p, const QPen& thin, int first, int last) {
         auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
         // Header row.
         for (int c = 0; c <= lastColumn; ++c)
             CellText(p, QRect(edges[c], top + 20, edges[c + 1] - edges[c], h), Qt::AlignHCenter | Qt::AlignTop,
                      grid.TextMatrix(0, c));
         rule(left, top, right);
-        const int first = perPage * (pg - 1) + 1;
-        const int last = std::min(dataRows, first + perPage - 1);
         int k = 0;
         for (int r = first; r <= last; ++r, ++k) {
             const int y = top + (k + 1) * pitch;
@@ -176,8 +135,8 @@ int PrintCrossReferenceList(QPagedPaintDevice& device, const platform::GridCells
             const int x = e + 1 == edges.size() ? edges[e] - kThick : edges[e];
             p.fillRect(QRect(x, top, kThick, bottom - top + kThick), Qt::black);
         }
-    }
-    return p.end() ? pages : 0;
+    };
+    return PrintGridPages(device, font, page, std::max(0, grid.Rows() - 1), linesPerPage - 1, title, drawPage);
 }
 
 int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, int dataColumns,
@@ -187,47 +146,35 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
     // The font shrinks (64, 63, 61, 58, 54, ...) until a data cell takes four
     // characters, as long as it stays at least 8 high.
     int height = StartHeight();
-    QFont font = PrintFont(height);
-    Page page = PageOf(device, QFontMetrics(font, &device).height());
+    QFont font = tables::qt::TablePrintFont(height);
+    TablePrintArea page = PageOf(device, QFontMetrics(font, &device).height());
     auto cellOf = [&](const QFont& f) {
         const QFontMetrics m(f, &device);
         const int cw = std::max(1, m.averageCharWidth());
-        return std::pair{(page.area.width() - (7 * cw + 40)) / dataColumns, 4 * cw + 40};
+        return std::pair{(page.Width() - (7 * cw + 40)) / dataColumns, 4 * cw + 40};
     };
     for (int step = 1;; ++step) {
         const auto [cell, wanted] = cellOf(font);
         if (cell >= wanted || height - step < 8)
             break;
         height -= step;
-        font = PrintFont(height);
+        font = tables::qt::TablePrintFont(height);
     }
     const QFontMetrics fm(font, &device);
     const int h = fm.height(), cw = std::max(1, fm.averageCharWidth()), pitch = h + 40;
     page = PageOf(device, h);
     const int labelWidth = 7 * cw + 40;
-    const int cell = (page.area.width() - labelWidth) / dataColumns;
+    const int cell = (page.Width() - labelWidth) / dataColumns;
     // "I/O*" must fit a cell, and the label its column.
-    if (cell < 4 * cw || page.area.width() <= labelWidth)
+    if (cell < 4 * cw || page.Width() <= labelWidth)
         return Refuse(str::kListPrintNoRoom);
-    const int linesPerPage = (page.area.bottom() - page.tableTop) / pitch;
+    const int linesPerPage = (page.bottom - page.top) / pitch;
     if (linesPerPage < 2)
         return Refuse(tables::kTooFewRowsText);
 
-    const int dataRows = std::max(0, grid.Rows() - 1);
-    const int perPage = linesPerPage - 1;
-    const int pages = std::max(1, PageCount(dataRows, perPage));
-    const int left = page.area.left(), labelRight = left + labelWidth, right = labelRight + dataColumns * cell;
-    QPainter p;
-    if (!p.begin(&device))
-        return 0;
-    p.setFont(font);
-    const QPen thin = p.pen();
-    for (int pg = 1; pg <= pages; ++pg) {
-        if (pg > 1)
-            device.newPage();
-        p.setPen(thin);
-        Header(p, page, fm, title, pg, pages);
-        const int top = page.tableTop;
+    const int left = page.left, labelRight = left + labelWidth, right = labelRight + dataColumns * cell;
+    const int top = page.top;
+    const auto drawPage = [&](QPainter& p, const QPen& thin, int first, int last) {
         auto rule = [&](int x1, int y, int x2) { p.fillRect(QRect(x1, y, x2 - x1, kThick), Qt::black); };
         auto row = [&](int r, int y) {
             CellText(p, QRect(left, y + 20, labelWidth, h), Qt::AlignHCenter | Qt::AlignTop, grid.TextMatrix(r, 0));
@@ -242,8 +189,6 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
         row(0, top);
         rule(left, top, right);
         rule(left, top + pitch, right);
-        const int first = perPage * (pg - 1) + 1;
-        const int last = std::min(dataRows, first + perPage - 1);
         int k = 0;
         for (int r = first; r <= last; ++r, ++k) {
             const int y = top + (k + 1) * pitch;
@@ -260,8 +205,8 @@ int PrintDeviceList(QPagedPaintDevice& device, const platform::GridCells& grid, 
             p.drawLine(labelRight + c * cell, top, labelRight + c * cell, bottom);
         for (int x : {left, labelRight, right - kThick})
             p.fillRect(QRect(x, top, kThick, bottom - top + kThick), Qt::black);
-    }
-    return p.end() ? pages : 0;
+    };
+    return PrintGridPages(device, font, page, std::max(0, grid.Rows() - 1), linesPerPage - 1, title, drawPage);
 }
 
 } // namespace korveld::editor::qt

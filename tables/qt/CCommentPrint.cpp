@@ -1,10 +1,10 @@
 #include "tables/qt/CCommentPrint.h"
 
-#include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
 #include "tables/qt/CommentUi.h"
+#include "tables/qt/PainterHeaderCanvas.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -18,18 +18,6 @@ namespace {
 
 constexpr int kThick = 5;
 
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override { p_.drawText(x, y + ascent_, ToQt(text)); }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
-
 } // namespace
 
 bool CCommentPrint::Prepare(QPagedPaintDevice& device, std::vector<std::string> printList,
@@ -37,13 +25,7 @@ bool CCommentPrint::Prepare(QPagedPaintDevice& device, std::vector<std::string> 
 {
     page_ = page;
     list_ = std::move(printList);
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (!QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    font_ = QFont(face);
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setFixedPitch(true);
-    font_.setPixelSize(std::max(1, std::atoi(Text(str::kFontHeight).c_str())));
+    font_ = TablePrintFont(std::max(1, std::atoi(Text(str::kFontHeight).c_str())));
     const QFontMetrics fm(font_, &device);
     ascent_ = fm.ascent();
     const double perMmX = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
@@ -59,18 +41,11 @@ bool CCommentPrint::Prepare(QPagedPaintDevice& device, std::vector<std::string> 
 
 bool CCommentPrint::Print(QPagedPaintDevice& device, const std::string& title)
 {
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
     // An empty list prints one blank page.
-    const int pages = std::max(1, layout_.pages);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            device.newPage();
+    return PrintTablePages(device, std::max(1, layout_.pages), [&](QPainter& p, int i) {
         if (!list_.empty())
-            PrintPage(p, page, title);
-    }
-    return p.end();
+            PrintPage(p, i + 1, title);
+    });
 }
 
 void CCommentPrint::PrintPage(QPainter& p, int page, const std::string& title)
@@ -79,7 +54,7 @@ void CCommentPrint::PrintPage(QPainter& p, int page, const std::string& title)
     p.setFont(font_);
     p.setPen(Qt::black);
     if (l.header) {
-        HeaderCanvas canvas(p, l.charWidth, ascent_);
+        PainterHeaderCanvas canvas(p, l.charWidth, ascent_, &ToQt);
         const plcdef::PageRect rect{l.left, l.headerTop, l.right, l.bottom};
         plcdef::PrintPageHeader(title, rect, l.left, l.headerTop, canvas, {page, l.pages});
     }

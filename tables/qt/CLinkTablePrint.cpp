@@ -1,12 +1,9 @@
 #include "tables/qt/CLinkTablePrint.h"
 
-#include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
-#include "plcdef/PrintPageHeader.h"
-#include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -15,54 +12,19 @@
 namespace korveld::tables::qt {
 namespace {
 
-QString T(std::uint32_t id)
-{
-    const auto s = res::LoadString(id);
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 constexpr int kThick = 5;
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
 
 } // namespace
 
 bool CLinkTablePrint::Prepare(QPagedPaintDevice& device, const CLinkTable& table, const LinkPrintSettings& settings)
 {
-    settings_ = settings;
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (!QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    font_ = QFont(face);
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setFixedPitch(true);
-    font_.setPixelSize(64);
+    font_ = TablePrintFont(64);
     const QFontMetrics fm(font_, &device);
     charHeight_ = fm.height();
     charWidth_ = std::max(1, fm.averageCharWidth());
 
-    const double perMm = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
-    const int width = device.width(), height = device.height();
-    const int left = static_cast<int>((settings.marginLeft - 5) * perMm);
-    int top = static_cast<int>((settings.marginTop - 5) * perMmY);
-    const int right = width - static_cast<int>((settings.marginRight - 5) * perMm);
-    const int bottom = height - static_cast<int>((settings.marginBottom - 5) * perMmY);
-    if (settings.printFileName || settings.printPageNumber)
-        top += 3 * charHeight_;
-    area_ = QRect(QPoint(left, top), QPoint(right, bottom));
+    area_ = MeasureTablePrintArea(device, settings, charHeight_);
+    const int left = area_.left, top = area_.top, right = area_.right, bottom = area_.bottom;
 
     const int digits = static_cast<int>(std::to_string(table.GetLineCount()).size());
     labelRight_ = left + charWidth_ * digits + 40;
@@ -82,22 +44,16 @@ bool CLinkTablePrint::Prepare(QPagedPaintDevice& device, const CLinkTable& table
 
 bool CLinkTablePrint::Print(QPagedPaintDevice& device, const CLinkTable& table, const std::string& title)
 {
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        PrintPage(p, table, i, title);
-    }
-    return p.end();
+    return PrintTablePages(device, static_cast<int>(pages_.size()), [&](QPainter& p, int i) {
+        PrintPage(p, table, static_cast<std::size_t>(i), title);
+    });
 }
 
 void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_t index, const std::string& title)
 {
     p.setFont(font_);
     const int W = 7 * charWidth_ + 40, H = charHeight_ + 40, x0 = labelRight_, K = columns_;
-    const int left = area_.left(), top = area_.top(), right = x0 + K * W;
+    const int left = area_.left, top = area_.top, right = x0 + K * W;
     auto centred = [&](int x, int width, int rowTop, const QString& text) {
         const int tx = x + (width - static_cast<int>(text.size()) * charWidth_) / 2;
         p.drawText(QRect(tx, rowTop + 20, static_cast<int>(text.size() + 1) * charWidth_, charHeight_),
@@ -105,17 +61,12 @@ void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_
     };
     auto rule = [&](int x1, int y, int x2, int thickness) { p.fillRect(QRect(x1, y, x2 - x1, thickness), Qt::black); };
 
-    if (settings_.printFileName || settings_.printPageNumber) {
-        // The shared header line, in the three character heights kept free above the table.
-        HeaderCanvas canvas(p, charWidth_, QFontMetrics(font_, p.device()).ascent());
-        const plcdef::PageRect rect{left, top - 3 * charHeight_, area_.right(), area_.bottom()};
-        plcdef::PrintPageHeader(title, rect, left, top - 3 * charHeight_, canvas,
-                                {static_cast<int>(index) + 1, static_cast<int>(pages_.size())});
-    }
-    centred(x0, 2 * W, top, T(str::kLinkTransferFrom));
-    centred(x0 + 2 * W, (K - 2) * W, top, T(str::kLinkTransferTo));
+    PrintTableHeaderLine(p, area_, charWidth_, QFontMetrics(font_, p.device()).ascent(), title,
+                         static_cast<int>(index) + 1, static_cast<int>(pages_.size()));
+    centred(x0, 2 * W, top, PrintText(str::kLinkTransferFrom));
+    centred(x0 + 2 * W, (K - 2) * W, top, PrintText(str::kLinkTransferTo));
     for (int c = 0; c < K; ++c)
-        centred(x0 + c * W, W, top + H, c % 2 == 0 ? T(str::kLinkPlcNumber) : T(str::kLinkAddress));
+        centred(x0 + c * W, W, top + H, c % 2 == 0 ? PrintText(str::kLinkPlcNumber) : PrintText(str::kLinkAddress));
     rule(left, top, right, kThick);
     rule(x0, top + H, right, kThick);
     rule(left, top + 2 * H, right, kThick);

@@ -4,9 +4,9 @@
 // destinations per printed row.
 
 #include "tables/LinkTablePrintPages.h"
+#include "tables/qt/TablePrintArea.h"
 
 #include <QFont>
-#include <QRect>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,10 @@ class QPagedPaintDevice;
 
 namespace korveld::tables::qt {
 
-struct LinkPrintSettings {
-    int marginLeft = 20, marginTop = 20, marginRight = 20, marginBottom = 20; // millimetres
-    bool printFileName = false;
-    bool printPageNumber = false;
+// The shared page settings with the link table's own defaults: 20 mm all
+// round, no header line.
+struct LinkPrintSettings : plcdef::PrintSettings {
+    LinkPrintSettings() : plcdef::PrintSettings{false, false, 20, 20, 20, 20} {}
 };
 
 class CLinkTablePrint final {
@@ -37,9 +37,8 @@ public:
 private:
     void PrintPage(QPainter& p, const CLinkTable& table, std::size_t index, const std::string& title);
 
-    LinkPrintSettings settings_;
     QFont font_;
-    QRect area_;
+    TablePrintArea area_;
     int charHeight_ = 0, charWidth_ = 0;
     int labelRight_ = 0;
     int columns_ = 0;

@@ -5,6 +5,7 @@
 
 #include "plcdef/PrintPageHeader.h"
 #include "tables/RioTable.h"
+#include "tables/qt/TablePrintArea.h"
 
 #include <QFont>
 #include <array>
@@ -32,9 +33,8 @@ private:
     void PrintPage(QPainter& p, const std::vector<std::array<std::string, 5>>& lines, std::size_t index,
                    const std::string& title);
 
-    plcdef::PrintSettings settings_;
     QFont font_;
-    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0, headerTop_ = 0;
+    TablePrintArea area_;
     int charHeight_ = 0, charWidth_ = 0;
     int linesPerPage_ = 0;
     std::array<int, 6> x_{};

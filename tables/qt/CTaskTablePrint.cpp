@@ -1,12 +1,10 @@
 #include "tables/qt/CTaskTablePrint.h"
 
-#include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
 #include "plcdef/TextUtil.h"
-#include "res/StringTable.h"
 #include "tables/TaskTableStrings.h"
+#include "tables/qt/TablePrintArea.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -15,28 +13,7 @@
 namespace korveld::tables::qt {
 namespace {
 
-QString T(std::uint32_t id)
-{
-    const auto s = res::LoadString(id);
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 constexpr int kThick = 5;
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, int charWidth, int ascent) : p_(p), charWidth_(charWidth), ascent_(ascent) {}
-    [[nodiscard]] int AverageCharWidth() const override { return charWidth_; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + ascent_, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    int charWidth_;
-    int ascent_;
-};
 
 } // namespace
 
@@ -50,26 +27,13 @@ int CTaskTablePrint::PageCount(std::size_t tasks, int rowsPerPage)
 
 bool CTaskTablePrint::Prepare(QPagedPaintDevice& device, std::size_t tasks, const plcdef::PrintSettings& settings)
 {
-    settings_ = settings;
-    QString face = QString::fromStdString(app::Settings().FontName);
-    if (!QFontDatabase::hasFamily(face))
-        face = QStringLiteral("DejaVu Sans Mono");
-    font_ = QFont(face);
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setFixedPitch(true);
-    font_.setPixelSize(64);
+    font_ = TablePrintFont(64);
     const QFontMetrics fm(font_, &device);
     charHeight_ = fm.height();
     charWidth_ = std::max(1, fm.averageCharWidth());
 
-    const double perMm = device.logicalDpiX() / 25.4, perMmY = device.logicalDpiY() / 25.4;
-    const int left = static_cast<int>((settings.marginLeft - 5) * perMm);
-    int top = static_cast<int>((settings.marginTop - 5) * perMmY);
-    const int right = device.width() - static_cast<int>((settings.marginRight - 5) * perMm);
-    const int bottom = device.height() - static_cast<int>((settings.marginBottom - 5) * perMmY);
-    if (settings.printFileName || settings.printPageNumber)
-        top += 3 * charHeight_;
-    area_ = QRect(QPoint(left, top), QPoint(right, bottom));
+    area_ = MeasureTablePrintArea(device, settings, charHeight_);
+    const int left = area_.left, top = area_.top, right = area_.right, bottom = area_.bottom;
     rowsPerPage_ = std::max(0, (bottom - top) / (charHeight_ + 40));
     const int w = 10 * charWidth_ + 40;
     maxChars_ = std::max(0, ((right - 2 * w) - (left + w) - 40) / charWidth_);
@@ -87,22 +51,14 @@ bool CTaskTablePrint::Print(QPagedPaintDevice& device, const std::vector<TaskPri
 {
     if (rows.empty() || pages_ == 0)
         return true;
-    QPainter p;
-    if (!p.begin(&device))
-        return false;
-    for (int i = 0; i < pages_; ++i) {
-        if (i > 0)
-            device.newPage();
-        PrintPage(p, rows, i, title);
-    }
-    return p.end();
+    return PrintTablePages(device, pages_, [&](QPainter& p, int i) { PrintPage(p, rows, i, title); });
 }
 
 void CTaskTablePrint::PrintPage(QPainter& p, const std::vector<TaskPrintRow>& rows, int page, const std::string& title)
 {
     p.setFont(font_);
     const int W = 10 * charWidth_ + 40, H = charHeight_ + 40;
-    const int left = area_.left(), top = area_.top(), right = area_.right();
+    const int left = area_.left, top = area_.top, right = area_.right;
     const int x1 = left + W, x2 = right - 2 * W, x3 = right - W;
     auto centred = [&](int x, int width, int rowTop, const QString& text) {
         const int tx = x + (width - static_cast<int>(text.size()) * charWidth_) / 2;
@@ -111,15 +67,11 @@ void CTaskTablePrint::PrintPage(QPainter& p, const std::vector<TaskPrintRow>& ro
     };
     auto rule = [&](int y, int thickness) { p.fillRect(QRect(left, y, right - left, thickness), Qt::black); };
 
-    if (settings_.printFileName || settings_.printPageNumber) {
-        HeaderCanvas canvas(p, charWidth_, QFontMetrics(font_, p.device()).ascent());
-        const plcdef::PageRect rect{left, top - 3 * charHeight_, right, area_.bottom()};
-        plcdef::PrintPageHeader(title, rect, left, top - 3 * charHeight_, canvas, {page + 1, pages_});
-    }
-    centred(left, W, top, T(str::kTaskHeadNew));
-    centred(x1, x2 - x1, top, T(str::kTaskHeadFile));
-    centred(x2, W, top, T(str::kTaskHeadPrevious));
-    centred(x3, W, top, T(str::kTaskHeadSize));
+    PrintTableHeaderLine(p, area_, charWidth_, QFontMetrics(font_, p.device()).ascent(), title, page + 1, pages_);
+    centred(left, W, top, PrintText(str::kTaskHeadNew));
+    centred(x1, x2 - x1, top, PrintText(str::kTaskHeadFile));
+    centred(x2, W, top, PrintText(str::kTaskHeadPrevious));
+    centred(x3, W, top, PrintText(str::kTaskHeadSize));
 
     const std::size_t perPage = static_cast<std::size_t>(rowsPerPage_ - 1);
     const std::size_t first = static_cast<std::size_t>(page) * perPage;

@@ -3,9 +3,9 @@
 // name, previous task number, size) under a heading row on every page.
 
 #include "plcdef/PrintPageHeader.h"
+#include "tables/qt/TablePrintArea.h"
 
 #include <QFont>
-#include <QRect>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,8 @@ public:
 private:
     void PrintPage(QPainter& p, const std::vector<TaskPrintRow>& rows, int page, const std::string& title);
 
-    plcdef::PrintSettings settings_;
     QFont font_;
-    QRect area_;
+    TablePrintArea area_;
     int charHeight_ = 0, charWidth_ = 0;
     int rowsPerPage_ = 0;
     int maxChars_ = 0;

@@ -1,12 +1,9 @@
 #include "tables/qt/FileRegisterPrinter.h"
 
-#include "app/startup/AppSettings.h"
-#include "plcdef/PrintPageHeader.h"
-#include "platform/Prompt.h"
 #include "tables/FileRegisterLayout.h"
 #include "tables/FileRegisterPrint.h"
+#include "tables/qt/RegisterPrintSheet.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
@@ -16,100 +13,35 @@ namespace korveld::tables::qt {
 
 namespace {
 
-QFont PrinterFont()
+std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const FileRegisterPrintJob& job,
+                                          const RegisterPrintMetrics& m)
 {
-    QFont font(QString::fromStdString(app::Settings().FontName), -1);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(kPrinterFontHeight);
-    return font;
-}
-
-struct Metrics {
-    int cw = 1;
-    int lh = kPrinterFontHeight;
-    int ascent = kPrinterFontHeight;
-};
-
-Metrics MetricsOf(const QFont& font, QPrinter& printer)
-{
-    const QFontMetrics fm(font, &printer);
-    Metrics m;
-    m.cw = std::max(1, fm.averageCharWidth());
-    m.lh = kPrinterFontHeight;
-    m.ascent = fm.ascent();
-    return m;
-}
-
-std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const FileRegisterPrintJob& job, const Metrics& m)
-{
-    printer.setFullPage(true);
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double unitsPerMm = printer.resolution() / 25.4;
-    return LayoutFileRegisterPrint(job.fromBank, job.toBank, page.width(), page.height(), unitsPerMm, m.lh, m.cw,
+    const RegisterPrintSheet sheet = FullRegisterPrintSheet(printer);
+    return LayoutFileRegisterPrint(job.fromBank, job.toBank, sheet.width, sheet.height, sheet.unitsPerMm, m.lh, m.cw,
                                    plcdef::GetPrintSettings());
 }
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, const Metrics& m) : p_(p), m_(m) {}
-    [[nodiscard]] int AverageCharWidth() const override { return m_.cw; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + m_.ascent, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    const Metrics& m_;
-};
 
 } // namespace
 
 int CountFileRegisterPages(QPrinter& printer, const FileRegisterPrintJob& job)
 {
-    const Metrics m = MetricsOf(PrinterFont(), printer);
-    const auto l = Layout(printer, job, m);
+    const auto l = Layout(printer, job, MeasureRegisterPrint(printer));
     return l ? l->pages : 0;
 }
 
 bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
 {
-    const QFont font = PrinterFont();
-    const Metrics m = MetricsOf(font, printer);
+    const RegisterPrintMetrics m = MeasureRegisterPrint(printer);
     const auto layout = Layout(printer, job, m);
-    if (!layout || !job.image) {
-        platform::ShowMessage(kTooFewRowsText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-        return false;
-    }
-    const RegisterPrintLayout& l = *layout;
-    if (l.rightMarginShort)
-        platform::ShowMessage(kRightMarginText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-
-    int firstPage = 1;
-    int lastPage = l.pages;
-    if (printer.fromPage() > 0) {
-        firstPage = std::max(1, printer.fromPage());
-        lastPage = std::min(l.pages, std::max(firstPage, printer.toPage()));
-    }
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    p.setFont(font);
-    p.setPen(Qt::black);
-    const FileRegisterImage& img = *job.image;
-    auto text = [&](int x, int y, const std::string& s) {
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (s[i] != ' ')
-                p.drawText(x + static_cast<int>(i) * m.cw, y + m.ascent, QString(QLatin1Char(s[i])));
-    };
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page != firstPage)
-            printer.newPage();
-        if (l.header) {
-            HeaderCanvas canvas(p, m);
-            plcdef::PrintPageHeader(job.title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
-        }
+    const RegisterPrintLayout* printable = layout && job.image ? &*layout : nullptr;
+    return PrintRegisterPages(printer, printable, m, job.title, [&](QPainter& p, int page) {
+        const RegisterPrintLayout& l = *printable;
+        const FileRegisterImage& img = *job.image;
+        auto text = [&](int x, int y, const std::string& s) {
+            for (std::size_t i = 0; i < s.size(); ++i)
+                if (s[i] != ' ')
+                    p.drawText(x + static_cast<int>(i) * m.cw, y + m.ascent, QString(QLatin1Char(s[i])));
+        };
         const int x0 = l.area.left;
         int y = l.area.top;
         const std::string head = FileRegisterHeaderText();
@@ -133,8 +65,7 @@ bool PrintFileRegisters(QPrinter& printer, const FileRegisterPrintJob& job)
             }
             text(x0 + 40 * m.cw, y, FileRegisterRowValues(img[a], img[a + 1]));
         }
-    }
-    return p.end();
+    });
 }
 
 } // namespace korveld::tables::qt

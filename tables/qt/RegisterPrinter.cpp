@@ -1,12 +1,9 @@
 #include "tables/qt/RegisterPrinter.h"
 
-#include "app/startup/AppSettings.h"
 #include "plcdef/OperandKind.h"
-#include "plcdef/PrintPageHeader.h"
-#include "platform/Prompt.h"
 #include "tables/RegisterPrint.h"
+#include "tables/qt/RegisterPrintSheet.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
@@ -16,33 +13,7 @@ namespace korveld::tables::qt {
 
 namespace {
 
-QFont PrinterFont(QPrinter& printer)
-{
-    QFont font(QString::fromStdString(app::Settings().FontName), -1);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(kPrinterFontHeight);
-    (void)printer;
-    return font;
-}
-
-struct Metrics {
-    int cw = 1;
-    int lh = kPrinterFontHeight;
-    int ascent = kPrinterFontHeight;
-};
-
-Metrics MetricsOf(const QFont& font, QPrinter& printer)
-{
-    const QFontMetrics fm(font, &printer);
-    Metrics m;
-    m.cw = std::max(1, fm.averageCharWidth());
-    m.lh = kPrinterFontHeight;
-    m.ascent = fm.ascent();
-    return m;
-}
-
-std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const RegisterPrintJob& job, const Metrics& m,
+std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const RegisterPrintJob& job, const RegisterPrintMetrics& m,
                                           std::uint32_t& start, std::uint32_t& end)
 {
     const RegisterPrintRange& pr = GetRegisterPrintRange();
@@ -51,26 +22,10 @@ std::optional<RegisterPrintLayout> Layout(QPrinter& printer, const RegisterPrint
         return std::nullopt;
     start = rc.start;
     end = rc.end;
-    printer.setFullPage(true);
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double unitsPerMm = printer.resolution() / 25.4;
-    return LayoutRegisterPrint(job.kind, start, end, page.width(), page.height(), unitsPerMm, m.lh, m.cw,
+    const RegisterPrintSheet sheet = FullRegisterPrintSheet(printer);
+    return LayoutRegisterPrint(job.kind, start, end, sheet.width, sheet.height, sheet.unitsPerMm, m.lh, m.cw,
                                plcdef::GetPrintSettings());
 }
-
-class HeaderCanvas final : public plcdef::IPageHeaderCanvas {
-public:
-    HeaderCanvas(QPainter& p, const Metrics& m) : p_(p), m_(m) {}
-    [[nodiscard]] int AverageCharWidth() const override { return m_.cw; }
-    void DrawText(int x, int y, const std::string& text) override
-    {
-        p_.drawText(x, y + m_.ascent, QString::fromStdString(text));
-    }
-
-private:
-    QPainter& p_;
-    const Metrics& m_;
-};
 
 std::string AddressOf(const RegisterPrintJob& job, std::uint32_t address)
 {
@@ -95,46 +50,21 @@ RegisterPrintJob MakePrintJob(int kind, const RegisterImage& image, const std::s
 
 int CountRegisterPages(QPrinter& printer, const RegisterPrintJob& job)
 {
-    const Metrics m = MetricsOf(PrinterFont(printer), printer);
     std::uint32_t start = 0, end = 0;
-    const auto l = Layout(printer, job, m, start, end);
+    const auto l = Layout(printer, job, MeasureRegisterPrint(printer), start, end);
     return l ? l->pages : 0;
 }
 
 bool PrintRegisters(QPrinter& printer, const RegisterPrintJob& job)
 {
-    const QFont font = PrinterFont(printer);
-    const Metrics m = MetricsOf(font, printer);
+    const RegisterPrintMetrics m = MeasureRegisterPrint(printer);
     std::uint32_t start = 0, end = 0;
     const auto layout = Layout(printer, job, m, start, end);
-    if (!layout) {
-        platform::ShowMessage(kTooFewRowsText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-        return false;
-    }
-    const RegisterPrintLayout& l = *layout;
-    if (l.rightMarginShort)
-        platform::ShowMessage(kRightMarginText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-
-    int firstPage = 1;
-    int lastPage = l.pages;
-    if (printer.fromPage() > 0) {
-        firstPage = std::max(1, printer.fromPage());
-        lastPage = std::min(l.pages, std::max(firstPage, printer.toPage()));
-    }
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    p.setFont(font);
-    p.setPen(Qt::black);
-    const RegisterImage& img = job.image;
-    auto text = [&](int x, int y, const std::string& s) { p.drawText(x, y + m.ascent, QString::fromStdString(s)); };
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page != firstPage)
-            printer.newPage();
-        if (l.header) {
-            HeaderCanvas canvas(p, m);
-            plcdef::PrintPageHeader(job.title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});
-        }
+    const RegisterPrintLayout* printable = layout ? &*layout : nullptr;
+    return PrintRegisterPages(printer, printable, m, job.title, [&](QPainter& p, int page) {
+        const RegisterPrintLayout& l = *printable;
+        const RegisterImage& img = job.image;
+        auto text = [&](int x, int y, const std::string& s) { p.drawText(x, y + m.ascent, QString::fromStdString(s)); };
         const int x0 = l.area.left;
         int y = l.area.top;
         if (job.kind == kKindBit) {
@@ -186,8 +116,7 @@ bool PrintRegisters(QPrinter& printer, const RegisterPrintJob& job)
             }
             text(x0 + 5 * m.cw, y, line);
         }
-    }
-    return p.end();
+    });
 }
 
 } // namespace korveld::tables::qt
