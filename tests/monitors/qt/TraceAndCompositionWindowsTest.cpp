@@ -243,6 +243,7 @@ TEST_F(TraceAndComposition, TraceConfiguredInTheDialogRunsAndDrawsItsChart)
     CViewOnOffTrace* view = doc->View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(TraceHeaderText(view->Core()), "[Trace configration > Unset]");
+    EXPECT_EQ(frame_->ShownMenu().data(), res::OnOffTraceMenu().data());
     EXPECT_FALSE(Enabled(kStart));
     EXPECT_TRUE(Enabled(kConfigure));
 
@@ -349,6 +350,7 @@ TEST_F(TraceAndComposition, CompositionShowsEachModuleInItsSlot)
     CViewSystemComposition* view = doc->View();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame_->Link().CompositionModules()[0] == 7; }));
+    EXPECT_EQ(frame_->ShownMenu().data(), res::SystemCompositionMenu().data());
     ASSERT_TRUE(PumpUntil([&] {
         return frame_->GetStatusText(0) == std::string(res::LoadString(str::kCompositionUpdated));
     }));
