@@ -4,6 +4,7 @@
 #include "app/startup/AppSettings.h"
 #include "monitors/qt/CDlgTraceConfig.h"
 #include "monitors/qt/MonitorWindows.h"
+#include "monitors/qt/ScrollKeys.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -160,28 +161,10 @@ void CViewOnOffTrace::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QScrollBar* h = horizontalScrollBar();
-    QScrollBar* v = verticalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_Home:
-        h->setValue(0);
-        if (ctrl)
-            v->setValue(0);
-        break;
-    case Qt::Key_End:
-        h->setValue(h->maximum());
-        if (ctrl)
-            v->setValue(v->maximum());
-        break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
-    }
-    event->accept();
+    if (ScrollByKey(*this, *event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CViewOnOffTrace::mouseDoubleClickEvent(QMouseEvent* event)

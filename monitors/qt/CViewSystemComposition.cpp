@@ -9,6 +9,7 @@
 #include "monitors/qt/CDocSystemComposition.h"
 #include "monitors/qt/CompositionPictures.h"
 #include "monitors/qt/MonitorWindows.h"
+#include "monitors/qt/ScrollKeys.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -211,7 +212,6 @@ void CViewSystemComposition::resizeEvent(QResizeEvent* event)
 
 void CViewSystemComposition::keyPressEvent(QKeyEvent* event)
 {
-    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         // Update latest info: the main menu's item of the command has no key.
         if (auto* f = MainFrame())
@@ -219,28 +219,10 @@ void CViewSystemComposition::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QScrollBar* h = horizontalScrollBar();
-    QScrollBar* v = verticalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_Home:
-        h->setValue(0);
-        if (ctrl)
-            v->setValue(0);
-        break;
-    case Qt::Key_End:
-        h->setValue(h->maximum());
-        if (ctrl)
-            v->setValue(v->maximum());
-        break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
-    }
-    event->accept();
+    if (ScrollByKey(*this, *event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CViewSystemComposition::mousePressEvent(QMouseEvent* event)
