@@ -87,13 +87,7 @@ void CViewOnOffTrace::showEvent(QShowEvent* event)
         return;
     firstUpdate_ = false;
     SetScrollSize(78, 31);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const QSize content = ContentSize();
-        const int w = std::min(content.width(), client.width());
-        const int h = std::min(content.height(), client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    ShrinkFrameToContent(*this, ContentSize());
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     if (auto* f = MainFrame()) {

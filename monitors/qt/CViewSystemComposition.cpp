@@ -101,13 +101,7 @@ void CViewSystemComposition::showEvent(QShowEvent* event)
         return;
     firstUpdate_ = false;
     OnUpdateLatestInfo();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const QSize content = ContentSize();
-        const int w = std::min(content.width(), client.width());
-        const int h = std::min(content.height(), client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    ShrinkFrameToContent(*this, ContentSize());
     UpdateScrollSizes();
     if (auto* f = MainFrame()) {
         connect(f->MdiArea(), &QMdiArea::subWindowActivated, this,

@@ -18,11 +18,13 @@
 #include "res/StringTable.h"
 #include "tables/qt/LinkTableWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace korveld::monitors::qt {
 namespace {
@@ -241,6 +243,17 @@ void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar)
         return;
     frame->ToolBarWanted(ownBar) = 0;
     frame->ShowToolBar(ownBar, false);
+}
+
+void ShrinkFrameToContent(QAbstractScrollArea& view, QSize content)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(view.parentWidget());
+    if (sub == nullptr || sub->isMaximized())
+        return;
+    const QSize client = view.viewport()->size();
+    const int w = std::min(content.width(), client.width());
+    const int h = std::min(content.height(), client.height());
+    sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
 }
 
 CDocOnOffTrace* OpenOnOffTrace(app::CMfrmKorveld& frame)
