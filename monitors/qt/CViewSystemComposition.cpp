@@ -192,7 +192,6 @@ void CViewSystemComposition::Render(QPainter& p, QPoint scroll)
 
 void CViewSystemComposition::paintEvent(QPaintEvent*)
 {
-    UpdateScrollSizes();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
     Render(p, {horizontalScrollBar()->value(), verticalScrollBar()->value()});

@@ -389,6 +389,8 @@ TEST_F(TraceAndComposition, CompositionShowsEachModuleInItsSlot)
     EXPECT_TRUE(frame_->Action(res::cmd::kViewStyle4)->isChecked());
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewStyle1));
     EXPECT_EQ(view->ContentSize(), QSize(view->CellWidth(), 16 * view->CellHeight()));
+    // The scroll range follows the style at once, not at the next repaint.
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), view->ContentSize().height() - view->viewport()->height());
 
     // Keys scroll, a click sets the status pane idle.
     view->setFocus();
