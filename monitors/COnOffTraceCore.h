@@ -69,7 +69,6 @@ public:
     [[nodiscard]] bool Configured() const { return configured_; }
     [[nodiscard]] bool Started() const { return started_; }
     [[nodiscard]] bool DataComplete() const { return complete_; }
-    [[nodiscard]] bool StopRequested() const { return stopRequested_; }
     [[nodiscard]] int Channel() const { return channel_; }
     [[nodiscard]] int PixelsPerSample() const { return pixelsPerSample_; }
     [[nodiscard]] const TraceChannelData& Data(int channel) const { return data_[static_cast<std::size_t>(channel)]; }
@@ -80,7 +79,6 @@ public:
     [[nodiscard]] int TriggerPosition() const;
     [[nodiscard]] const comm::InFlightCounter& Counter() const { return counter_; }
     [[nodiscard]] platform::TargetId Target() const { return target_.Id(); }
-    [[nodiscard]] bool IsOwner() const { return owner_; }
 
     // Stores one channel block as a 0x1C reply carries it; false for a
     // reply too short for its header. The sample count is limited to 80 and

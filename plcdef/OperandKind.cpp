@@ -79,11 +79,6 @@ std::int32_t OperandKindToCoilCode(std::int32_t kind)
     return kCoilCodeNone;
 }
 
-ModuleTable& CompositionModuleTable()
-{
-    static ModuleTable t{};
-    return t;
-}
 ModuleTable& XyModuleTypeTable()
 {
     static ModuleTable t{};
@@ -93,18 +88,6 @@ ModuleTable& IoModuleTypeTable()
 {
     static ModuleTable t{};
     return t;
-}
-
-std::int32_t GetCompositionModuleCode(std::int32_t rack, std::int32_t slot)
-{
-    std::size_t i = 0;
-    if (!SlotIndex(rack, slot, i))
-        return -1;
-    const std::uint8_t code = CompositionModuleTable()[i];
-    // The controller may report codes the table has no entry for.
-    if (code > 64)
-        return -1;
-    return kCompositionKinds[code];
 }
 
 std::int32_t CompositionKindOfCode(std::uint8_t code)

@@ -17,16 +17,13 @@ inline constexpr std::int32_t kCoilCodeNone = 25;
 [[nodiscard]] std::int32_t OperandKindToCoilCode(std::int32_t kind);
 
 // 16 racks x 8 slots, index rack x 8 + slot; the main frame copies the
-// controller's information blocks 0, 1 and 3 into them.
+// controller's information blocks 1 and 3 into them.
 using ModuleTable = std::array<std::uint8_t, 128>;
-ModuleTable& CompositionModuleTable();
 ModuleTable& XyModuleTypeTable();
 ModuleTable& IoModuleTypeTable();
 
-// The module kind the system composition window draws (0-44) for the slot's
-// module code; -1 ("no entry") for a code above 64 or a slot outside the racks.
-[[nodiscard]] std::int32_t GetCompositionModuleCode(std::int32_t rack, std::int32_t slot);
-// The same for a raw module code of any table: -1 above 64.
+// The module kind the system composition window draws (0-44) for a slot's
+// module code; -1 ("no entry") for a code above 64.
 [[nodiscard]] std::int32_t CompositionKindOfCode(std::uint8_t code);
 // The slot's byte of the X/Y (0 input, 4 output, 16 n) or I/O (0 I, 4 O)
 // module type table; 0 for a slot outside the racks.

@@ -7,14 +7,13 @@
 #include "editor/qt/CDocCrossReference.h"
 #include "editor/qt/CViewLadder.h"
 #include "editor/qt/CrossReferenceListPrinter.h"
+#include "editor/qt/ListWindows.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
 #include "plcdef/TextUtil.h"
 #include "res/StringTable.h"
 #include "tables/qt/CDlgSetPageTable.h"
-#include "tables/qt/LinkTableWindows.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -79,22 +78,7 @@ void CViewCrossReference::showEvent(QShowEvent* event)
     if (activationHooked_ || frame == nullptr)
         return;
     activationHooked_ = true;
-    tables::qt::WatchToolBarFocus(this, kOwnToolBar);
-    auto activated = [this](QMdiSubWindow* w) {
-        for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
-            if (p == w) {
-                tables::qt::ShowEditorToolBar(this, kOwnToolBar);
-                return;
-            }
-    };
-    connect(frame->MdiArea(), &QMdiArea::subWindowActivated, this, activated);
-    activated(frame->MdiArea()->activeSubWindow());
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-        const bool wasMine = from != nullptr && (from == this || isAncestorOf(from));
-        const bool isMine = to != nullptr && (to == this || isAncestorOf(to));
-        if (wasMine && !isMine)
-            SetStatusIdle();
-    });
+    FollowListWindowActivation(*frame, this, kOwnToolBar, [this] { SetStatusIdle(); });
 }
 
 void CViewCrossReference::SetStatus(const std::string& text)

@@ -5,13 +5,11 @@
 #include "editor/XrefListStrings.h"
 #include "editor/qt/CDocDeviceList.h"
 #include "editor/qt/CrossReferenceListPrinter.h"
+#include "editor/qt/ListWindows.h"
 #include "platform/qt/CGridCtrl.h"
 #include "res/StringTable.h"
 #include "tables/qt/CDlgSetPageTable.h"
-#include "tables/qt/LinkTableWindows.h"
 
-#include <QApplication>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -52,22 +50,9 @@ void CViewDeviceList::showEvent(QShowEvent* event)
     if (activationHooked_ || frame == nullptr)
         return;
     activationHooked_ = true;
-    tables::qt::WatchToolBarFocus(this, kOwnToolBar);
-    auto activated = [this](QMdiSubWindow* w) {
-        for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
-            if (p == w) {
-                tables::qt::ShowEditorToolBar(this, kOwnToolBar);
-                return;
-            }
-    };
-    connect(frame->MdiArea(), &QMdiArea::subWindowActivated, this, activated);
-    activated(frame->MdiArea()->activeSubWindow());
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-        const bool wasMine = from != nullptr && (from == this || isAncestorOf(from));
-        const bool isMine = to != nullptr && (to == this || isAncestorOf(to));
-        if (wasMine && !isMine)
-            if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
-                f->SetStatusIdle();
+    FollowListWindowActivation(*frame, this, kOwnToolBar, [this] {
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
+            f->SetStatusIdle();
     });
 }
 

@@ -16,7 +16,9 @@
 #include "editor/qt/CViewLadder.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tables/qt/LinkTableWindows.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -282,6 +284,28 @@ CDocDeviceList* OpenDeviceList(app::CMfrmKorveld& frame, CDocLadder& ladder)
         v->AdjustFrameSize();
     }
     return doc;
+}
+
+void FollowListWindowActivation(app::CMfrmKorveld& frame, QWidget* view, std::uint32_t ownBar,
+                                std::function<void()> focusLeft)
+{
+    tables::qt::WatchToolBarFocus(view, ownBar);
+    auto activated = [view, ownBar](QMdiSubWindow* w) {
+        for (QWidget* p = view->parentWidget(); p != nullptr; p = p->parentWidget())
+            if (p == w) {
+                tables::qt::ShowEditorToolBar(view, ownBar);
+                return;
+            }
+    };
+    QObject::connect(frame.MdiArea(), &QMdiArea::subWindowActivated, view, activated);
+    activated(frame.MdiArea()->activeSubWindow());
+    QObject::connect(qApp, &QApplication::focusChanged, view,
+                     [view, focusLeft = std::move(focusLeft)](QWidget* from, QWidget* to) {
+                         const bool wasMine = from != nullptr && (from == view || view->isAncestorOf(from));
+                         const bool isMine = to != nullptr && (to == view || view->isAncestorOf(to));
+                         if (wasMine && !isMine)
+                             focusLeft();
+                     });
 }
 
 } // namespace korveld::editor::qt

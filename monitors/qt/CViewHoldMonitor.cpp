@@ -10,6 +10,7 @@
 #include "monitors/qt/CDlgSetTrigger.h"
 #include "monitors/qt/HoldMonitorWindows.h"
 #include "res/StringTable.h"
+#include "tables/qt/LinkTableWindows.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +33,7 @@ CViewHoldMonitor::CViewHoldMonitor(CDocHoldMonitor& doc, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     horizontalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setSingleStep(1);
-    WatchHoldToolBarFocus(this);
+    tables::qt::WatchToolBarFocus(this, kHoldToolBar);
 }
 
 CViewHoldMonitor::~CViewHoldMonitor() = default;
@@ -267,7 +268,7 @@ void CViewHoldMonitor::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CViewHoldMonitor::Activated()
 {
-    ShowHoldToolBar(this);
+    tables::qt::ShowEditorToolBar(this, kHoldToolBar);
     if (core_.IsTracing())
         SetStatus(str::kTracingStatus);
 }

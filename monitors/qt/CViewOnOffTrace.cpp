@@ -4,6 +4,7 @@
 #include "app/startup/AppSettings.h"
 #include "monitors/qt/CDlgTraceConfig.h"
 #include "monitors/qt/MonitorWindows.h"
+#include "monitors/qt/ScrollKeys.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -86,13 +87,7 @@ void CViewOnOffTrace::showEvent(QShowEvent* event)
         return;
     firstUpdate_ = false;
     SetScrollSize(78, 31);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const QSize content = ContentSize();
-        const int w = std::min(content.width(), client.width());
-        const int h = std::min(content.height(), client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    ShrinkFrameToContent(*this, ContentSize());
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     if (auto* f = MainFrame()) {
@@ -160,28 +155,10 @@ void CViewOnOffTrace::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QScrollBar* h = horizontalScrollBar();
-    QScrollBar* v = verticalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_Home:
-        h->setValue(0);
-        if (ctrl)
-            v->setValue(0);
-        break;
-    case Qt::Key_End:
-        h->setValue(h->maximum());
-        if (ctrl)
-            v->setValue(v->maximum());
-        break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
-    }
-    event->accept();
+    if (ScrollByKey(*this, *event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CViewOnOffTrace::mouseDoubleClickEvent(QMouseEvent* event)

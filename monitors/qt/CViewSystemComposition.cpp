@@ -9,6 +9,7 @@
 #include "monitors/qt/CDocSystemComposition.h"
 #include "monitors/qt/CompositionPictures.h"
 #include "monitors/qt/MonitorWindows.h"
+#include "monitors/qt/ScrollKeys.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -100,13 +101,7 @@ void CViewSystemComposition::showEvent(QShowEvent* event)
         return;
     firstUpdate_ = false;
     OnUpdateLatestInfo();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const QSize content = ContentSize();
-        const int w = std::min(content.width(), client.width());
-        const int h = std::min(content.height(), client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    ShrinkFrameToContent(*this, ContentSize());
     UpdateScrollSizes();
     if (auto* f = MainFrame()) {
         connect(f->MdiArea(), &QMdiArea::subWindowActivated, this,
@@ -197,7 +192,6 @@ void CViewSystemComposition::Render(QPainter& p, QPoint scroll)
 
 void CViewSystemComposition::paintEvent(QPaintEvent*)
 {
-    UpdateScrollSizes();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
     Render(p, {horizontalScrollBar()->value(), verticalScrollBar()->value()});
@@ -211,7 +205,6 @@ void CViewSystemComposition::resizeEvent(QResizeEvent* event)
 
 void CViewSystemComposition::keyPressEvent(QKeyEvent* event)
 {
-    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         // Update latest info: the main menu's item of the command has no key.
         if (auto* f = MainFrame())
@@ -219,28 +212,10 @@ void CViewSystemComposition::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QScrollBar* h = horizontalScrollBar();
-    QScrollBar* v = verticalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_Home:
-        h->setValue(0);
-        if (ctrl)
-            v->setValue(0);
-        break;
-    case Qt::Key_End:
-        h->setValue(h->maximum());
-        if (ctrl)
-            v->setValue(v->maximum());
-        break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
-    }
-    event->accept();
+    if (ScrollByKey(*this, *event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CViewSystemComposition::mousePressEvent(QMouseEvent* event)

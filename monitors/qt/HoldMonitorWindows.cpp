@@ -9,7 +9,6 @@
 #include "platform/Messages.h"
 #include "res/Resources.h"
 
-#include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
 #include <QToolBar>
@@ -149,33 +148,6 @@ CHoldMonitorDocument* OpenHoldMonitor(app::CMfrmKorveld& frame)
     frame.MdiArea()->setActiveSubWindow(child);
     LastOpened() = child;
     return doc;
-}
-
-void ShowHoldToolBar(QWidget* view)
-{
-    auto* frame = view == nullptr ? nullptr : qobject_cast<app::CMfrmKorveld*>(view->window());
-    if (frame == nullptr)
-        return;
-    for (std::uint32_t id : {132u, 133u, 136u, 137u, 139u, 141u, 142u, 144u, 146u, 147u, 149u, 151u, 152u, 154u,
-                             155u, 156u, 157u})
-        if (frame->IsToolBarVisible(id))
-            frame->ShowToolBar(id, false);
-    if (frame->ToolBarWanted(kHoldToolBar) == 1 && !frame->IsToolBarVisible(kHoldToolBar))
-        frame->ShowToolBar(kHoldToolBar, true);
-}
-
-void WatchHoldToolBarFocus(QWidget* view)
-{
-    QObject::connect(qApp, &QApplication::focusChanged, view, [view](QWidget* from, QWidget* to) {
-        if (from == nullptr || to == nullptr || (from != view && !view->isAncestorOf(from)))
-            return;
-        auto* frame = qobject_cast<app::CMfrmKorveld*>(view->window());
-        QToolBar* bar = frame == nullptr ? nullptr : frame->GetToolBar(kHoldToolBar);
-        if (bar == nullptr || bar == frame->GetToolBar(0) || (to != bar && !bar->isAncestorOf(to)))
-            return;
-        frame->ToolBarWanted(kHoldToolBar) = 0;
-        frame->ShowToolBar(kHoldToolBar, false);
-    });
 }
 
 void RegisterHoldMonitorTemplates()

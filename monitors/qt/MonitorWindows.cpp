@@ -16,12 +16,15 @@
 #include "monitors/qt/CViewSystemComposition.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tables/qt/LinkTableWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace korveld::monitors::qt {
 namespace {
@@ -225,15 +228,8 @@ std::unique_ptr<IMonitorHost> MakeLazyHost(std::function<app::CMfrmKorveld*()> f
 
 void ShowOwnToolBar(QWidget* view, std::uint32_t ownBar)
 {
-    app::CMfrmKorveld* frame = MainFrameOf(view);
-    if (frame == nullptr)
-        return;
-    for (std::uint32_t id : {132u, 133u, 136u, 137u, 139u, 141u, 142u, 144u, 146u, 147u, 149u, 151u, 152u, 153u,
-                             154u, 155u, 156u, 157u})
-        if (id != ownBar && frame->IsToolBarVisible(id))
-            frame->ShowToolBar(id, false);
-    if (frame->ToolBarWanted(ownBar) != 0 && !frame->IsToolBarVisible(ownBar))
-        frame->ShowToolBar(ownBar, true);
+    if (app::CMfrmKorveld* frame = MainFrameOf(view))
+        tables::qt::ShowEditorToolBar(*frame, ownBar);
 }
 
 void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar)
@@ -247,6 +243,17 @@ void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar)
         return;
     frame->ToolBarWanted(ownBar) = 0;
     frame->ShowToolBar(ownBar, false);
+}
+
+void ShrinkFrameToContent(QAbstractScrollArea& view, QSize content)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(view.parentWidget());
+    if (sub == nullptr || sub->isMaximized())
+        return;
+    const QSize client = view.viewport()->size();
+    const int w = std::min(content.width(), client.width());
+    const int h = std::min(content.height(), client.height());
+    sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
 }
 
 CDocOnOffTrace* OpenOnOffTrace(app::CMfrmKorveld& frame)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QAbstractScrollArea;
+class QSize;
 class QWidget;
 
 namespace korveld::app {
@@ -37,5 +39,8 @@ CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame);
 void ShowOwnToolBar(QWidget* view, std::uint32_t ownBar);
 // Focus passing from the view into its own bar hides the bar and forgets it.
 void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar);
+// On a view's first showing its frame, unless maximized, only shrinks: to
+// the content where the content is smaller than the view.
+void ShrinkFrameToContent(QAbstractScrollArea& view, QSize content);
 
 } // namespace korveld::monitors::qt

@@ -28,6 +28,7 @@ CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame);
 // On a window's activation: the other editors' tool bars go, and its own
 // bar shows when the user wants it and it is hidden.
 void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar);
+void ShowEditorToolBar(app::CMfrmKorveld& frame, std::uint32_t ownBar);
 // The bar hides, and is no longer wanted, when the focus passes from the
 // view into the bar itself.
 void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar);

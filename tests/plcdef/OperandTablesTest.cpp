@@ -491,17 +491,11 @@ TEST(OperandKinds, CoilCodesAndModuleTables)
     for (std::int32_t code = 0; code < 25; ++code)
         EXPECT_EQ(OperandKindToCoilCode(CoilCodeToOperandKind(code)), code);
 
-    auto& comp = CompositionModuleTable();
-    const ModuleTable saved = comp;
     const std::pair<std::uint8_t, std::int32_t> kinds[] = {{0, 0},   {4, 0},   {11, 0},  {15, 0},  {7, 11}, {16, 13},
                                                            {39, 36}, {40, 44}, {48, 37}, {52, 42}, {54, 41}, {64, 44},
                                                            {65, -1}, {255, -1}};
-    for (auto [code, kind] : kinds) {
-        comp[3 * 8 + 5] = code;
-        EXPECT_EQ(GetCompositionModuleCode(3, 5), kind) << int(code);
-    }
-    EXPECT_EQ(GetCompositionModuleCode(16, 0), -1);
-    comp = saved;
+    for (auto [code, kind] : kinds)
+        EXPECT_EQ(CompositionKindOfCode(code), kind) << int(code);
     XyModuleTypeTable()[9] = 4;
     EXPECT_EQ(GetXyModuleType(1, 1), 4);
     XyModuleTypeTable()[9] = 0;

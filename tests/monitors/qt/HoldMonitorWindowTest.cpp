@@ -260,6 +260,8 @@ TEST_F(HoldMonitorWindow, CaptureByKeysIsReadAndDrawn)
     EXPECT_EQ(doc_->Model().Controller().GetCircuitCount(), 5);
     SetUpMonitor(v);
     EXPECT_EQ(v->parentWidget()->windowTitle(), QStringLiteral("Hold monitor - [Trigger label:X001 Trigger up]"));
+    // The active window shows its own menu.
+    EXPECT_EQ(frame_->ShownMenu().data(), res::HoldMonitorMenu().data());
 
     // A click on the first circuit's line moves the cursor there, and back down by key.
     const int textHeight = v->Core().Layout().textHeight;

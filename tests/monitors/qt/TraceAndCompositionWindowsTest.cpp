@@ -243,6 +243,7 @@ TEST_F(TraceAndComposition, TraceConfiguredInTheDialogRunsAndDrawsItsChart)
     CViewOnOffTrace* view = doc->View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(TraceHeaderText(view->Core()), "[Trace configration > Unset]");
+    EXPECT_EQ(frame_->ShownMenu().data(), res::OnOffTraceMenu().data());
     EXPECT_FALSE(Enabled(kStart));
     EXPECT_TRUE(Enabled(kConfigure));
 
@@ -349,6 +350,7 @@ TEST_F(TraceAndComposition, CompositionShowsEachModuleInItsSlot)
     CViewSystemComposition* view = doc->View();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame_->Link().CompositionModules()[0] == 7; }));
+    EXPECT_EQ(frame_->ShownMenu().data(), res::SystemCompositionMenu().data());
     ASSERT_TRUE(PumpUntil([&] {
         return frame_->GetStatusText(0) == std::string(res::LoadString(str::kCompositionUpdated));
     }));
@@ -387,6 +389,8 @@ TEST_F(TraceAndComposition, CompositionShowsEachModuleInItsSlot)
     EXPECT_TRUE(frame_->Action(res::cmd::kViewStyle4)->isChecked());
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewStyle1));
     EXPECT_EQ(view->ContentSize(), QSize(view->CellWidth(), 16 * view->CellHeight()));
+    // The scroll range follows the style at once, not at the next repaint.
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), view->ContentSize().height() - view->viewport()->height());
 
     // Keys scroll, a click sets the status pane idle.
     view->setFocus();
