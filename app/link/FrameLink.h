@@ -192,7 +192,6 @@ public:
     [[nodiscard]] const LinkInfo& GetLinkInfo() const { return linkInfo_; }
     [[nodiscard]] bool LinkInfoUnavailable() const { return linkInfoUnavailable_; }
     [[nodiscard]] const std::array<std::uint8_t, 128>& CompositionModules() const { return compositionModules_; }
-    [[nodiscard]] const std::array<std::uint8_t, 128>& XyModuleTypes() const { return xyModuleTypes_; }
     [[nodiscard]] std::uint16_t CompositionWord() const { return compositionWord_; }
     [[nodiscard]] bool StatusTimerRunning() const { return timerRunning_; }
 
@@ -329,7 +328,6 @@ private:
     bool linkInfoUnavailable_ = true;
     std::uint8_t chosenStation_ = 0;
     std::array<std::uint8_t, 128> compositionModules_{};
-    std::array<std::uint8_t, 128> xyModuleTypes_{};
     std::uint16_t compositionWord_ = 0;
     platform::TargetId compositionWaiter_ = 0;
     platform::TargetId xyWaiter_ = 0;

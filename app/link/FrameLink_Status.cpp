@@ -7,6 +7,7 @@
 
 #include "app/TableEditorServices.h"
 #include "comm/CommState.h"
+#include "plcdef/OperandKind.h"
 #include "res/StringTable.h"
 
 #include <algorithm>
@@ -162,7 +163,9 @@ void FrameLink::OnBlockRead(int result, std::int32_t tag)
     const bool ok = result == comm::kResultDone;
     if (ok) {
         comm::State().errorBoxShown = 0;
-        auto& table = composition ? compositionModules_ : xyModuleTypes_;
+        // Block 1 goes straight into the table that the register windows'
+        // module-type look-ups read.
+        auto& table = composition ? compositionModules_ : plcdef::XyModuleTypeTable();
         std::memcpy(table.data(), Reply(slot), std::min<std::size_t>(ReplyLength(slot), table.size()));
         if (composition)
             Pane(0, 64290);

@@ -16,6 +16,7 @@
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
+#include "plcdef/OperandKind.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
@@ -274,6 +275,26 @@ TEST_P(OnlineRegister, ReadsOnlyTheVisibleRowsInPiecesAndFollowsScrolling)
     (void)PumpUntil([] { return false; }, 300);
     EXPECT_EQ(MemoryReads(plc_).size(), after);
     EXPECT_TRUE(prompt->Shown().empty());
+}
+
+TEST_P(OnlineRegister, XyRowsTakeTheControllersModuleTypes)
+{
+    // Information block 1: rack 0 slot 0 an input module, slot 1 an output
+    // module, slot 2 another kind; what the window asks for as it opens.
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        auto& info = m.InfoBlock(1);
+        std::fill(info.begin(), info.end(), 0x00);
+        info[1] = 0x04;
+        info[2] = 0x10;
+    });
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    // The look-ups the window's X/Y row letters are drawn from.
+    ASSERT_TRUE(PumpUntil([] { return plcdef::GetXyModuleType(0, 1) == 4; }));
+    EXPECT_EQ(plcdef::GetXyModuleType(0, 0), 0);
+    EXPECT_EQ(plcdef::GetXyModuleType(0, 2), 0x10);
+    plcdef::XyModuleTypeTable().fill(0); // the table outlives this test's frame
 }
 
 TEST_P(OnlineRegister, AFailedReadStopsTheCycleUntilTheNextGoodStatusReply)
