@@ -1,6 +1,7 @@
 #include "monitors/qt/MonitorWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/CommandUpdate.h"
 #include "app/DocumentString.h"
 #include "app/TableEditorServices.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QToolBar>
 
 namespace korveld::monitors::qt {
@@ -121,35 +121,6 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run
     app::ChainCommand<Doc>(f, id, std::move(run), std::move(enabled));
 }
 
-void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
-{
-    f->SetCommandHandler(
-        id,
-        [f, bar] {
-            const bool show = !f->IsToolBarVisible(bar);
-            f->ToolBarWanted(bar) = show ? 1 : 0;
-            f->ShowToolBar(bar, show);
-        },
-        [f, bar] {
-            app::CommandUi ui;
-            ui.checked = f->IsToolBarVisible(bar);
-            return ui;
-        });
-}
-
-void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, std::span<const std::pair<const char*, std::uint32_t>> buttons)
-{
-    QToolBar* bar = f->GetToolBar(barId);
-    if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-        return;
-    QPointer<app::CMfrmKorveld> frame(f);
-    for (const auto& [name, id] : buttons)
-        bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-            if (frame)
-                (void)frame->RunCommand(id);
-        });
-}
-
 void InstallCommands(app::CMfrmKorveld& frame)
 {
     app::CMfrmKorveld* f = &frame;
@@ -172,7 +143,7 @@ void InstallCommands(app::CMfrmKorveld& frame)
                  [core](Trace& d) { return core(d) && core(d)->CanReload(); });
     Chain<Trace>(f, kCmdStop, onView(&CViewOnOffTrace::OnStopTrace),
                  [core](Trace& d) { return core(d) && core(d)->CanStop(); });
-    ToolBarToggle(f, kCmdTraceToolBar, kTraceBar);
+    app::ToolBarToggle(f, kCmdTraceToolBar, kTraceBar);
 
     using Comp = CDocSystemComposition;
     Chain<Comp>(f, res::cmd::kViewUpdateLatest,
@@ -192,7 +163,7 @@ void InstallCommands(app::CMfrmKorveld& frame)
             else
                 app::CompositionColumns() = columns;
         });
-    ToolBarToggle(f, kCmdCompositionToolBar, kCompositionBar);
+    app::ToolBarToggle(f, kCmdCompositionToolBar, kCompositionBar);
 
     static constexpr std::pair<const char*, std::uint32_t> kTraceButtons[] = {
         {"Configration", kCmdConfigure}, {"Start trace", kCmdStart}, {"Stop trace", kCmdStop}, {"Reload", kCmdReload}};
@@ -201,8 +172,8 @@ void InstallCommands(app::CMfrmKorveld& frame)
         {"2 column", res::cmd::kViewStyle2},
         {"4 column", res::cmd::kViewStyle4},
         {"Update latest info", res::cmd::kViewUpdateLatest}};
-    FillBar(f, kTraceBar, kTraceButtons);
-    FillBar(f, kCompositionBar, kCompositionButtons);
+    app::FillCommandBar(f, kTraceBar, kTraceButtons);
+    app::FillCommandBar(f, kCompositionBar, kCompositionButtons);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tables/qt/LinkTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/online/OnlineHost.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "comm/qt/CDlgTransferWindow.h"
@@ -208,22 +209,6 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run
     app::ChainCommand<Doc>(f, id, std::move(run), std::move(enabled));
 }
 
-void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
-{
-    f->SetCommandHandler(
-        id,
-        [f, bar] {
-            const bool show = !f->IsToolBarVisible(bar);
-            f->ToolBarWanted(bar) = show ? 1 : 0;
-            f->ShowToolBar(bar, show);
-        },
-        [f, bar] {
-            app::CommandUi ui;
-            ui.checked = f->IsToolBarVisible(bar);
-            return ui;
-        });
-}
-
 } // namespace
 
 void RegisterLinkTableCommands()
@@ -269,7 +254,7 @@ void RegisterLinkTableCommands()
         Chain<Link>(f, 32905u, [](Link& d) { if (auto* v = d.View()) v->Search(true); }, always);
         Chain<Link>(f, 32907u, onView(&CViewLinkTableEditor::OnReplace), always);
         Chain<Link>(f, 32908u, onView(&CViewLinkTableEditor::OnJump), always);
-        ToolBarToggle(f, 32841u, 144u);
+        app::ToolBarToggle(f, 32841u, 144u);
 
         // Extended I/O window.
         Chain<Eio>(f, res::cmd::kFileSave, [](Eio& d) { (void)d.OnFileSave(); }, [](Eio& d) { return !d.IsOnline(); });
@@ -287,7 +272,7 @@ void RegisterLinkTableCommands()
         Chain<Eio>(f, 33023u, [](Eio& d) { d.WriteToPlc(); },
                    [connected](Eio& d) { return d.IsOnline() && connected(); });
         Chain<Eio>(f, 33024u, [](Eio& d) { d.Reload(); }, [connected](Eio& d) { return d.IsOnline() && connected(); });
-        ToolBarToggle(f, 33049u, 156u);
+        app::ToolBarToggle(f, 33049u, 156u);
 
         // The buttons of the two bars run the commands for the active window.
         const std::pair<const char*, std::uint32_t> linkButtons[] = {
@@ -296,19 +281,8 @@ void RegisterLinkTableCommands()
             {"LineIns", 32909u},         {"LineDel", 32902u},   {"Jump", 32908u}};
         const std::pair<const char*, std::uint32_t> eioButtons[] = {{"Save", res::cmd::kFileSave},
                                                                     {"Transfer", res::cmd::kFileTransferEio}};
-        auto fill = [f](std::uint32_t barId, auto& buttons) {
-            QToolBar* bar = f->GetToolBar(barId);
-            if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-                return;
-            QPointer<app::CMfrmKorveld> frame(f);
-            for (const auto& [name, id] : buttons)
-                bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-                    if (frame)
-                        (void)frame->RunCommand(id);
-                });
-        };
-        fill(144u, linkButtons);
-        fill(156u, eioButtons);
+        app::FillCommandBar(f, 144u, linkButtons);
+        app::FillCommandBar(f, 156u, eioButtons);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "tables/qt/RioTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
-#include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
@@ -145,39 +145,15 @@ void RegisterRioTableCommands()
         Chain(f, 32852u, onView(&CViewRioTableEditor::OnEditInputData), always);
         Chain(f, 32890u, onView(&CViewRioTableEditor::OnEditDelete), always);
         Chain(f, 32854u, onView(&CViewRioTableEditor::OnToolDualAddressInfo), always);
-        f->SetCommandHandler(
-            32844u,
-            [f] {
-                const bool show = !f->IsToolBarVisible(147);
-                f->ToolBarWanted(147) = show ? 1 : 0;
-                f->ShowToolBar(147, show);
-            },
-            [f] {
-                app::CommandUi ui;
-                ui.checked = f->IsToolBarVisible(147);
-                return ui;
-            });
+        app::ToolBarToggle(f, 32844u, 147);
 
         // The bar's buttons run the commands for the active window.
-        QToolBar* bar = f->GetToolBar(147);
-        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-            return;
-        QPointer<app::CMfrmKorveld> owner(f);
         const std::pair<const char*, std::uint32_t> buttons[] = {
             {"Save", res::cmd::kFileSave}, {nullptr, 0},       {"Transfer", 32855u},      {nullptr, 0},
             {"Write to PLC", 32856u},      {"Reload", 32857u}, {nullptr, 0},              {"Print", 57607u},
             {"Print preview", 57609u},     {nullptr, 0},       {"Input data", 32852u},    {"Delete", 32890u},
             {nullptr, 0},                  {"Dual address info", 32854u}};
-        for (const auto& [name, id] : buttons) {
-            if (name == nullptr) {
-                bar->addSeparator();
-                continue;
-            }
-            bar->addAction(QString::fromLatin1(name), bar, [owner, id = id] {
-                if (owner)
-                    (void)owner->RunCommand(id);
-            });
-        }
+        app::FillCommandBar(f, 147, buttons);
     });
 }
 
