@@ -1,13 +1,12 @@
 #include "tables/qt/CDocExtendedIO.h"
 
-#include "app/MemoryCardExport.h"
 #include "app/online/OnlineHost.h"
-#include "app/qt/CFolderBrowse.h"
 #include "plcdef/TextUtil.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewExtendedIO.h"
+#include "tables/qt/TableFileExport.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -129,26 +128,9 @@ bool CDocExtendedIO::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    bool marked = false;
-    if (Path().empty() && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, Path().empty(), [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 bool CDocExtendedIO::SaveModified()

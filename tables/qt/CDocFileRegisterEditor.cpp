@@ -1,11 +1,10 @@
 #include "tables/qt/CDocFileRegisterEditor.h"
 
-#include "app/MemoryCardExport.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFileWrite.h"
 #include "res/StringTable.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/TableFileExport.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -142,26 +141,9 @@ bool CDocFileRegisterEditor::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    bool marked = false;
-    if (new_ && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, new_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 bool CDocFileRegisterEditor::SaveModified()

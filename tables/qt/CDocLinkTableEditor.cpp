@@ -1,13 +1,12 @@
 #include "tables/qt/CDocLinkTableEditor.h"
 
-#include "app/MemoryCardExport.h"
 #include "app/online/OnlineHost.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/TableFileExport.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -286,19 +285,9 @@ bool CDocLinkTableEditor::PrepareTransfer(bool& toPlc, std::string& path)
     path.clear();
     if (IsOnline())
         return true;
-    bool marked = false;
-    if (isNew_ && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            FreeWordImage();
-            return false;
-        }
+    if (!SaveBeforeUse(modified_, isNew_, [this] { (void)SaveModified(); })) {
+        FreeWordImage();
+        return false;
     }
     path = Path();
     return true;
@@ -308,26 +297,9 @@ bool CDocLinkTableEditor::OnFileExportToMemoryCard()
 {
     if (IsOnline())
         return false;
-    bool marked = false;
-    if (IsDosForm() || (isNew_ && !modified_)) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, IsDosForm() || isNew_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 void CDocLinkTableEditor::WriteToPlc()

@@ -1,12 +1,11 @@
 #include "tables/qt/CDocRegisterEditor.h"
 
-#include "app/MemoryCardExport.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/RegisterDataFile.h"
 #include "tables/qt/CViewRegisterEditor.h"
+#include "tables/qt/TableFileExport.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -150,27 +149,9 @@ bool CDocRegisterEditor::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    bool marked = false;
-    const bool before = modified_;
-    if (IsDosFile() || (new_ && !modified_)) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = before;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, IsDosFile() || new_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 bool CDocRegisterEditor::SaveModified()

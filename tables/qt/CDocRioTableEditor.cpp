@@ -1,7 +1,5 @@
 #include "tables/qt/CDocRioTableEditor.h"
 
-#include "app/MemoryCardExport.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
@@ -9,6 +7,7 @@
 #include "tables/RioTableStrings.h"
 #include "tables/qt/CDlgDualAddressInfo.h"
 #include "tables/qt/CViewRioTableEditor.h"
+#include "tables/qt/TableFileExport.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -247,26 +246,9 @@ bool CDocRioTableEditor::OnFileExportToMemoryCard()
 {
     if (IsOnline())
         return false;
-    bool marked = false;
-    if ((IsDosFile() || isNew_) && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, IsDosFile() || isNew_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 } // namespace korveld::tables::qt
