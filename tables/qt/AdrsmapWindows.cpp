@@ -13,8 +13,8 @@
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
+#include "tables/qt/TableWindowFrames.h"
 
-#include <QApplication>
 #include <QMdiArea>
 
 namespace korveld::tables::qt {
@@ -22,14 +22,6 @@ namespace {
 
 constexpr std::uint32_t kEditorResource = 155;
 constexpr std::uint32_t kErrorsResource = 130;
-
-app::CMfrmKorveld* MainFrame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
 
 app::CChildFrame* FrameOfView(QWidget* view)
 {

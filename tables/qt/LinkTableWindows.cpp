@@ -9,7 +9,6 @@
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
-#include "platform/Messages.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
@@ -17,71 +16,33 @@
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/TableWindowFrames.h"
 
 #include <QApplication>
 #include <QMdiArea>
-#include <QPointer>
 #include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
 
-app::CMfrmKorveld* MainFrame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-void Post(std::uint32_t msg, std::uint64_t w, std::int64_t l)
-{
-    if (auto* f = MainFrame())
-        (void)platform::PostMessage(f->Target(), msg, w, l);
-}
-
-// The child frame that shows a document.
-app::CChildFrame* FrameOf(const app::CDocument* doc)
-{
-    if (auto* f = MainFrame())
-        for (QMdiSubWindow* sub : f->MdiArea()->subWindowList())
-            if (auto* child = qobject_cast<app::CChildFrame*>(sub); child != nullptr && child->Document() == doc)
-                return child;
-    return nullptr;
-}
-
 std::unique_ptr<app::CDocument> MakeLinkDocument()
 {
     auto doc = std::make_unique<CDocLinkTableEditor>();
-    doc->postToMainFrame = Post;
-    CDocLinkTableEditor* raw = doc.get();
-    doc->closeWindow = [raw] {
-        // After the close the frame opens a new online window for the read it was posted.
-        if (app::CChildFrame* child = FrameOf(raw))
-            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
-                if (c)
-                    c->close();
-            }, Qt::QueuedConnection);
-    };
+    doc->postToMainFrame = PostToMainFrame;
+    // After the close the frame opens a new online window for the read it was posted.
+    doc->closeWindow = CloseWindowLater(doc.get(), false);
     return doc;
 }
 
 std::unique_ptr<app::CDocument> MakeExtendedIoDocument()
 {
     auto doc = std::make_unique<CDocExtendedIO>();
-    doc->postToMainFrame = Post;
+    doc->postToMainFrame = PostToMainFrame;
     doc->setExtendedIoData = [](std::span<const std::uint8_t> bytes) {
         if (auto* f = MainFrame())
             f->SetExtendedIOData(bytes);
     };
-    CDocExtendedIO* raw = doc.get();
-    doc->closeWindow = [raw] {
-        if (app::CChildFrame* child = FrameOf(raw))
-            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
-                if (c)
-                    c->close();
-            }, Qt::QueuedConnection);
-    };
+    doc->closeWindow = CloseWindowLater(doc.get(), false);
     return doc;
 }
 
@@ -294,9 +255,7 @@ void RegisterLinkTableOnlineOpeners()
         return OpenOnlineExtendedIO(frame);
     };
     o.activeLink = [](app::CMfrmKorveld& frame) -> app::ILinkTableDocument* {
-        QMdiSubWindow* sub = frame.MdiArea()->activeSubWindow();
-        auto* child = qobject_cast<app::CChildFrame*>(sub);
-        return child == nullptr ? nullptr : dynamic_cast<CDocLinkTableEditor*>(child->Document());
+        return app::ActiveDocument<CDocLinkTableEditor>(frame);
     };
 }
 

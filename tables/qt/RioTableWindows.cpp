@@ -6,56 +6,24 @@
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
-#include "platform/Messages.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/RioTableStrings.h"
 #include "tables/qt/CDocRioTableEditor.h"
 #include "tables/qt/CViewRioTableEditor.h"
+#include "tables/qt/TableWindowFrames.h"
 
-#include <QApplication>
 #include <QMdiArea>
-#include <QPointer>
 
 namespace korveld::tables::qt {
 namespace {
 
-app::CMfrmKorveld* MainFrame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-void Post(std::uint32_t msg, std::uint64_t w, std::int64_t l)
-{
-    if (auto* f = MainFrame())
-        (void)platform::PostMessage(f->Target(), msg, w, l);
-}
-
-app::CChildFrame* FrameOf(const app::CDocument* doc)
-{
-    if (auto* f = MainFrame())
-        for (QMdiSubWindow* sub : f->MdiArea()->subWindowList())
-            if (auto* child = qobject_cast<app::CChildFrame*>(sub); child != nullptr && child->Document() == doc)
-                return child;
-    return nullptr;
-}
-
 std::unique_ptr<app::CDocument> MakeRioDocument()
 {
     auto doc = std::make_unique<CDocRioTableEditor>();
-    doc->postToMainFrame = Post;
-    CDocRioTableEditor* raw = doc.get();
-    doc->closeWindow = [raw] {
-        // After the close the frame opens a new online window for the read it was posted.
-        if (app::CChildFrame* child = FrameOf(raw))
-            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
-                if (c)
-                    c->CloseAnswered();
-            }, Qt::QueuedConnection);
-    };
+    doc->postToMainFrame = PostToMainFrame;
+    // After the close the frame opens a new online window for the read it was posted.
+    doc->closeWindow = CloseWindowLater(doc.get(), true);
     return doc;
 }
 
