@@ -9,6 +9,7 @@
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -30,13 +31,6 @@ std::uint64_t NextSerial()
 {
     static std::uint64_t next = 0;
     return ++next;
-}
-
-// The name after the last separator ("\" in the files' own paths, "/" here).
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 } // namespace
@@ -64,7 +58,7 @@ bool CDocAdrsmapEditor::OnOpenDocument(const std::string& path)
     map_.Pairs() = std::move(*pairs);
     modified_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     return true;
 }
 
@@ -122,7 +116,7 @@ bool CDocAdrsmapEditor::OnFileSave()
 
 bool CDocAdrsmapEditor::OnFileSaveAs()
 {
-    const std::string proposed = AfterLastSeparator(Path());
+    const std::string proposed = FileNameOf(Path());
     std::optional<std::string> chosen;
     if (chooseSaveFile) {
         chosen = chooseSaveFile(proposed);
@@ -142,7 +136,7 @@ bool CDocAdrsmapEditor::OnFileSaveAs()
         return false;
     modified_ = false;
     SetPathName(*chosen, true);
-    SetTitle(AfterLastSeparator(*chosen));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         view_->RefreshTitle();
     return true;

@@ -7,6 +7,7 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -30,8 +31,7 @@ bool CDocExtendedIO::OnOpenDocument(const std::string& path)
         return false;
     }
     SetPath(path);
-    const auto at = path.find_last_of("\\/");
-    SetTitle(at == std::string::npos ? path : path.substr(at + 1));
+    SetTitle(FileNameOf(path));
     if (view_)
         view_->Refresh();
     return true;
@@ -77,7 +77,7 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
     std::string path = Path();
     if (path.empty() || alwaysAsk) {
         std::optional<std::string> chosen;
-        const std::string proposed = path.empty() ? Title() + ".eio" : path.substr(path.find_last_of("\\/") + 1);
+        const std::string proposed = path.empty() ? Title() + ".eio" : FileNameOf(path);
         if (chooseSaveFile) {
             chosen = chooseSaveFile(proposed);
         } else {
@@ -95,8 +95,7 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
         return false;
     }
     SetPathName(path, true);
-    const auto slash = path.find_last_of("\\/");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = FileNameOf(path);
     // The online window stays the controller's: only its title names the file.
     SetTitle(online_ ? plcdef::MakeShortName(name, 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)) : name);
     if (view_)

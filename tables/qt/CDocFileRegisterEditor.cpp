@@ -5,6 +5,7 @@
 #include "res/StringTable.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -109,9 +110,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
 {
     if (online_)
         return false;
-    std::string proposed = Path().empty() ? Title() + ".kfr" : Path();
-    if (const auto slash = proposed.find_last_of("\\/"); slash != std::string::npos)
-        proposed = proposed.substr(slash + 1);
+    const std::string proposed = FileNameOf(Path().empty() ? Title() + ".kfr" : Path());
     std::optional<std::string> chosen;
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
@@ -129,8 +128,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
     if (!SaveTo(*chosen))
         return false;
     SetPathName(*chosen, true);
-    const auto slash = chosen->find_last_of("\\/");
-    SetTitle(slash == std::string::npos ? *chosen : chosen->substr(slash + 1));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
             sub->setWindowTitle(QString::fromStdString(Title()));

@@ -7,29 +7,16 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <algorithm>
-#include <cctype>
 
 namespace korveld::tables::qt {
 namespace {
 
 using platform::PromptButtons;
 using platform::PromptIcon;
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 std::string Replace1(std::uint32_t id, const std::string& arg)
 {
@@ -53,7 +40,7 @@ CDocLinkTableEditor::~CDocLinkTableEditor()
 bool CDocLinkTableEditor::IsDosForm() const
 {
     const std::string& p = Path();
-    return p.size() >= 4 && Upper(p.substr(p.size() - 4)) == ".LNK";
+    return HasExtension(p, ".LNK");
 }
 
 bool CDocLinkTableEditor::OnOpenDocument(const std::string& path)
@@ -75,7 +62,7 @@ bool CDocLinkTableEditor::OnOpenDocument(const std::string& path)
     table_ = std::move(table);
     isNew_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     if (view_)
         view_->ResetLayout();
     return true;
@@ -204,8 +191,8 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         proposed = std::string(res::LoadString(str::kLinkDefaultName)) + ".klk";
     else
         proposed = Path();
-    proposed = AfterLastSeparator(proposed);
-    if (proposed.size() >= 4 && Upper(proposed.substr(proposed.size() - 4)) == ".LNK")
+    proposed = FileNameOf(proposed);
+    if (HasExtension(proposed, ".LNK"))
         proposed = proposed.substr(0, proposed.size() - 4) + ".klk";
     std::optional<std::string> chosen;
     if (chooseSaveFile) {
@@ -224,9 +211,9 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         return false;
     SetPathName(*chosen, true);
     if (IsOnline())
-        SetTitle(AfterLastSeparator(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
+        SetTitle(FileNameOf(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
     else
-        SetTitle(AfterLastSeparator(*chosen));
+        SetTitle(FileNameOf(*chosen));
     if (view_ && view_->window())
         view_->RefreshTitle();
     return true;

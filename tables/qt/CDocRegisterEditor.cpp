@@ -6,6 +6,7 @@
 #include "tables/RegisterDataFile.h"
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -137,8 +138,7 @@ bool CDocRegisterEditor::OnFileSaveAs()
     if (!SaveTo(*chosen))
         return false;
     SetPathName(*chosen, true);
-    const auto slash = chosen->find_last_of("\\/");
-    SetTitle(slash == std::string::npos ? *chosen : chosen->substr(slash + 1));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
             sub->setWindowTitle(QString::fromStdString(Title()));

@@ -8,10 +8,10 @@
 #include "tables/qt/CDlgDualAddressInfo.h"
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace korveld::tables::qt {
@@ -20,20 +20,7 @@ namespace {
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-bool EndsWithSts(const std::string& s) { return s.size() >= 4 && Upper(s.substr(s.size() - 4)) == ".STS"; }
+bool EndsWithSts(const std::string& s) { return HasExtension(s, ".STS"); }
 
 } // namespace
 
@@ -59,7 +46,7 @@ bool CDocRioTableEditor::OnOpenDocument(const std::string& path)
     std::copy(bytes->begin(), bytes->end(), table_.begin());
     isNew_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     return true;
 }
 
@@ -145,7 +132,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
     if (!UpdateTableFromView())
         return false;
     std::string proposed = Path().empty() ? Title() + ".rio" : Path();
-    proposed = AfterLastSeparator(proposed);
+    proposed = FileNameOf(proposed);
     if (EndsWithSts(proposed))
         proposed = proposed.substr(0, proposed.size() - 4) + ".rio";
     const bool wasModified = modified_;
@@ -164,7 +151,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
     if (chosen && WriteFile(*chosen)) {
         saved = true;
         SetPathName(*chosen, true);
-        SetTitle(AfterLastSeparator(*chosen));
+        SetTitle(FileNameOf(*chosen));
         if (view_)
             view_->RefreshTitle();
     }

@@ -7,6 +7,7 @@
 #include "tables/TaskTableFiles.h"
 #include "tables/TaskTableStrings.h"
 #include "tables/qt/CViewTaskTableEditor.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -20,12 +21,6 @@ using platform::PromptIcon;
 
 // A task table is a few kilobytes; a file far larger is no task table.
 constexpr std::size_t kMaxTableFileBytes = 16u << 20;
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 std::string Replace(std::uint32_t id, const std::string& arg)
 {
@@ -89,7 +84,7 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
     strings_ = std::move(strings);
     modified_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     if (!missing.empty())
         (void)platform::ShowText(Replace(str::kTaskCannotFindFile, missing), PromptButtons::Ok, PromptIcon::None,
                                  str::kTaskCannotFindFile);
@@ -145,7 +140,7 @@ bool CDocTaskTableEditor::OnFileSave()
 
 bool CDocTaskTableEditor::OnFileSaveAs()
 {
-    std::string proposed = AfterLastSeparator(Path().empty() ? Title() + ".ktk" : Path());
+    std::string proposed = FileNameOf(Path().empty() ? Title() + ".ktk" : Path());
     if (IsTskPath(proposed))
         proposed = proposed.substr(0, proposed.size() - 4) + ".ktk";
     std::optional<std::string> chosen;
@@ -163,7 +158,7 @@ bool CDocTaskTableEditor::OnFileSaveAs()
     if (!OnSaveDocument(*chosen))
         return false;
     SetPathName(*chosen, true);
-    SetTitle(AfterLastSeparator(*chosen));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         view_->RefreshTitle();
     return true;
