@@ -1,6 +1,7 @@
 #include "monitors/qt/MonitorWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/OpenChildWindow.h"
 #include "app/qt/ToolBarCommands.h"
 #include "app/CommandUpdate.h"
 #include "app/DocumentString.h"
@@ -93,22 +94,6 @@ app::CDocTemplate CompositionTemplate()
     t.frame.toolBarsToHide = {kCompositionBar};
     t.menu = res::SystemCompositionMenu();
     return t;
-}
-
-template <class Doc>
-Doc* OpenWindow(app::CMfrmKorveld& frame, const app::CDocTemplate& tmpl, std::uint32_t titleId)
-{
-    auto made = tmpl.makeDocument();
-    auto* doc = dynamic_cast<Doc*>(made.get());
-    if (doc == nullptr || !doc->OnNewDocument())
-        return nullptr;
-    const std::string title(res::LoadString(titleId));
-    doc->SetTitle(title);
-    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
-    child->setWindowTitle(QString::fromStdString(title));
-    frame.AddChildFrame(child);
-    frame.MdiArea()->setActiveSubWindow(child);
-    return doc;
 }
 
 using app::ActiveDocument;
@@ -222,7 +207,7 @@ void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar)
 
 CDocOnOffTrace* OpenOnOffTrace(app::CMfrmKorveld& frame)
 {
-    return OpenWindow<CDocOnOffTrace>(frame, TraceTemplate(), str::kTraceTitle);
+    return app::OpenChildWindow<CDocOnOffTrace>(frame, TraceTemplate(), std::string(res::LoadString(str::kTraceTitle)));
 }
 
 CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame)
@@ -235,7 +220,8 @@ CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame)
             }
         return existing;
     }
-    auto* doc = OpenWindow<CDocSystemComposition>(frame, CompositionTemplate(), str::kCompositionTitle);
+    auto* doc = app::OpenChildWindow<CDocSystemComposition>(frame, CompositionTemplate(),
+                                                          std::string(res::LoadString(str::kCompositionTitle)));
     app::Online().systemCompositionDoc = doc;
     return doc;
 }

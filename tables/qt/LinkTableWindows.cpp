@@ -1,6 +1,7 @@
 #include "tables/qt/LinkTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/OpenChildWindow.h"
 #include "app/qt/ToolBarCommands.h"
 #include "app/online/OnlineHost.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
@@ -69,21 +70,6 @@ app::CDocTemplate ExtendedIoTemplate()
     return t;
 }
 
-template <class Doc>
-Doc* OpenWindow(app::CMfrmKorveld& frame, const app::CDocTemplate& tmpl, const std::string& title)
-{
-    auto made = tmpl.makeDocument();
-    auto* doc = dynamic_cast<Doc*>(made.get());
-    if (doc == nullptr || !doc->OnNewDocument())
-        return nullptr;
-    doc->SetTitle(title);
-    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
-    child->setWindowTitle(QString::fromStdString(title));
-    frame.AddChildFrame(child);
-    frame.MdiArea()->setActiveSubWindow(child);
-    return doc;
-}
-
 } // namespace
 
 void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar)
@@ -130,7 +116,7 @@ void RunTableTransfer(QWidget* view, bool toPlc, const std::string& path)
 
 CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 {
-    auto* doc = OpenWindow<CDocLinkTableEditor>(frame, LinkTemplate(144),
+    auto* doc = app::OpenChildWindow<CDocLinkTableEditor>(frame, LinkTemplate(144),
                                                 std::string(res::LoadString(str::kLinkOnlineTitle)));
     if (doc != nullptr)
         doc->SetOnline(1);
@@ -139,7 +125,7 @@ CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 
 CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame)
 {
-    auto* doc = OpenWindow<CDocExtendedIO>(frame, ExtendedIoTemplate(), std::string(res::LoadString(str::kEioOnlineTitle)));
+    auto* doc = app::OpenChildWindow<CDocExtendedIO>(frame, ExtendedIoTemplate(), std::string(res::LoadString(str::kEioOnlineTitle)));
     if (doc != nullptr)
         app::Online().extendedIoDoc = doc;
     return doc;

@@ -1,6 +1,7 @@
 #include "tables/qt/RioTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/OpenChildWindow.h"
 #include "app/qt/ToolBarCommands.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CChildFrame.h"
@@ -52,21 +53,11 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocRioTab
 
 CDocRioTableEditor* OpenOnlineRioTable(app::CMfrmKorveld& frame)
 {
-    const app::CDocTemplate tmpl = RioTemplate(147);
-    auto made = tmpl.makeDocument();
-    auto* doc = dynamic_cast<CDocRioTableEditor*>(made.get());
-    if (doc == nullptr || !doc->OnNewDocument())
-        return nullptr;
-    const std::string title(res::LoadString(str::kRioOnlineTitle));
-    doc->SetTitle(title);
     // Online before the view exists: its grid is filled on the connected
     // controller's configuration.
-    doc->SetOnline(true);
-    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
-    child->setWindowTitle(QString::fromStdString(title));
-    frame.AddChildFrame(child);
-    frame.MdiArea()->setActiveSubWindow(child);
-    return doc;
+    return app::OpenChildWindow<CDocRioTableEditor>(frame, RioTemplate(147),
+                                                    std::string(res::LoadString(str::kRioOnlineTitle)),
+                                                    [](CDocRioTableEditor& d) { d.SetOnline(true); });
 }
 
 void RegisterRioTableTemplates()
