@@ -10,6 +10,7 @@
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -146,9 +147,7 @@ bool CDocAdrsmapEditor::SaveModified()
 {
     if (!modified_)
         return true;
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)), PromptButtons::YesNoCancel,
-                                     PromptIcon::None, str::kSaveChange);
+    const int a = AskSaveChanges(*this, str::kSaveChange);
     if (a == platform::kIdYes)
         return OnFileSave();
     return a == platform::kIdNo;

@@ -8,6 +8,7 @@
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -137,9 +138,7 @@ bool CDocExtendedIO::SaveModified()
     if (!modified_)
         return true;
     if (!online_) {
-        const std::string name = Path().empty() ? Title() : Path();
-        const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)),
-                                         PromptButtons::YesNoCancel, PromptIcon::None, str::kSaveChange);
+        const int a = AskSaveChanges(*this, str::kSaveChange);
         if (a == platform::kIdYes)
             return OnFileSave();
         return a == platform::kIdNo;

@@ -6,6 +6,7 @@
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -148,10 +149,7 @@ bool CDocFileRegisterEditor::SaveModified()
 {
     if (!modified_ || online_)
         return true;
-    const std::string name = Path().empty() ? Title() : Path();
-    const int answer = platform::ShowText(name + std::string(res::LoadString(kSaveChangeQuestion)),
-                                          platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
-                                          kSaveChangeQuestion, platform::kIdCancel);
+    const int answer = AskSaveChanges(*this, kSaveChangeQuestion, platform::kIdCancel);
     if (answer == platform::kIdYes)
         return OnFileSave();
     if (answer == platform::kIdNo)

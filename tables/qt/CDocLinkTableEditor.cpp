@@ -8,6 +8,7 @@
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -252,9 +253,7 @@ bool CDocLinkTableEditor::SaveModified()
         FreeWordImage();
         return a == platform::kIdNo;
     }
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)), PromptButtons::YesNoCancel,
-                                     PromptIcon::None, str::kSaveChange);
+    const int a = AskSaveChanges(*this, str::kSaveChange);
     if (a == platform::kIdYes) {
         if (isNew_ || Path().empty()) {
             FreeWordImage();

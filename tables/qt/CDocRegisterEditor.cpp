@@ -7,6 +7,7 @@
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -170,10 +171,7 @@ bool CDocRegisterEditor::SaveModified()
         }
         return false;
     }
-    const std::string name = Path().empty() ? Title() : Path();
-    const int answer = platform::ShowText(name + std::string(res::LoadString(kSaveChangeQuestion)),
-                                          platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
-                                          kSaveChangeQuestion, platform::kIdCancel);
+    const int answer = AskSaveChanges(*this, kSaveChangeQuestion, platform::kIdCancel);
     if (answer == platform::kIdYes)
         return OnFileSave();
     if (answer == platform::kIdNo)

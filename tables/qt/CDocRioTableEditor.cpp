@@ -9,6 +9,7 @@
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -163,9 +164,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
 
 bool CDocRioTableEditor::AskSave()
 {
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kRioSaveChange)),
-                                     PromptButtons::YesNoCancel, PromptIcon::None, str::kRioSaveChange);
+    const int a = AskSaveChanges(*this, str::kRioSaveChange);
     if (a == platform::kIdYes) {
         if (isNew_ || Path().empty())
             return OnFileSaveAs();

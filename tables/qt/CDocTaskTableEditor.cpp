@@ -8,6 +8,7 @@
 #include "tables/TaskTableStrings.h"
 #include "tables/qt/CViewTaskTableEditor.h"
 #include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -179,9 +180,7 @@ bool CDocTaskTableEditor::SaveModified()
         }
         return false;
     }
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kTaskSaveChange)),
-                                     PromptButtons::YesNoCancel, PromptIcon::None, str::kTaskSaveChange);
+    const int a = AskSaveChanges(*this, str::kTaskSaveChange);
     if (a == platform::kIdYes)
         return OnFileSave();
     return a == platform::kIdNo;
