@@ -19,14 +19,6 @@ namespace {
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-std::string Replace1(std::uint32_t id, const std::string& arg)
-{
-    std::string text(res::LoadString(id));
-    if (const auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, arg);
-    return text;
-}
-
 } // namespace
 
 CDocLinkTableEditor::CDocLinkTableEditor() : table_(std::make_unique<CLinkTable>(0)) {}
@@ -225,8 +217,7 @@ bool CDocLinkTableEditor::SaveModified()
     if (!modified_)
         return true;
     if (IsDosForm()) {
-        const int a = platform::ShowText(Replace1(str::kLinkOldFormat, Path()), PromptButtons::YesNoCancel,
-                                         PromptIcon::None, str::kLinkOldFormat);
+        const int a = AskSaveOldFormat(*this, str::kLinkOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
         return a == platform::kIdNo;

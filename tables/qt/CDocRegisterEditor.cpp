@@ -22,13 +22,6 @@ constexpr std::uint32_t kSaveChangeQuestion = 65421;
 constexpr std::uint32_t kSaveFailed = 65422;
 constexpr std::uint32_t kReadFailed = 65423;
 constexpr std::uint32_t kMsgStartMonitoring = 0x1402;
-
-std::string ReplaceFirst(std::string text, const std::string& with)
-{
-    if (auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, with);
-    return text;
-}
 } // namespace
 
 CDocRegisterEditor::CDocRegisterEditor() : own_(std::make_unique<RegisterImage>()), image_(own_.get()) {}
@@ -160,9 +153,7 @@ bool CDocRegisterEditor::SaveModified()
     if (!modified_ || online_)
         return true;
     if (IsDosFile()) {
-        const std::string text = ReplaceFirst(std::string(res::LoadString(kOldFormatQuestion)), Path());
-        const int answer = platform::ShowText(text, platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
-                                              kOldFormatQuestion, platform::kIdCancel);
+        const int answer = AskSaveOldFormat(*this, kOldFormatQuestion, platform::kIdCancel);
         if (answer == platform::kIdYes)
             return OnFileSaveAs();
         if (answer == platform::kIdNo) {

@@ -196,10 +196,7 @@ bool CDocRioTableEditor::SaveModified()
         return false;
     }
     if (IsDosFile()) {
-        std::string text(res::LoadString(str::kRioOldFormat));
-        if (const auto at = text.find("%1"); at != std::string::npos)
-            text.replace(at, 2, Path());
-        const int a = platform::ShowText(text, PromptButtons::YesNoCancel, PromptIcon::None, str::kRioOldFormat);
+        const int a = AskSaveOldFormat(*this, str::kRioOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
         if (a != platform::kIdNo)

@@ -170,8 +170,7 @@ bool CDocTaskTableEditor::SaveModified()
     if (!modified_)
         return true;
     if (IsDosForm()) {
-        const int a = platform::ShowText(Replace(str::kTaskOldFormat, Path()), PromptButtons::YesNoCancel,
-                                         PromptIcon::None, str::kTaskOldFormat);
+        const int a = AskSaveOldFormat(*this, str::kTaskOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
         if (a == platform::kIdNo) {

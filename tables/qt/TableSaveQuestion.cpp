@@ -15,4 +15,13 @@ int AskSaveChanges(const app::CDocument& doc, std::uint32_t textId, int defaultR
                               platform::PromptIcon::None, textId, defaultResult);
 }
 
+int AskSaveOldFormat(const app::CDocument& doc, std::uint32_t textId, int defaultResult)
+{
+    std::string text(res::LoadString(textId));
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, doc.Path());
+    return platform::ShowText(text, platform::PromptButtons::YesNoCancel, platform::PromptIcon::None, textId,
+                              defaultResult);
+}
+
 } // namespace korveld::tables::qt

@@ -1,5 +1,5 @@
 #pragma once
-// The question a table document asks before its changes would be lost.
+// The questions a table document asks before its changes would be lost.
 
 #include <cstdint>
 
@@ -13,5 +13,9 @@ namespace korveld::tables::qt {
 // for a path it does not have yet. `defaultResult` is the button Enter
 // presses (0: Yes). The answer is kIdYes, kIdNo or kIdCancel.
 int AskSaveChanges(const app::CDocument& doc, std::uint32_t textId, int defaultResult = 0);
+
+// The question for a file in the old form, which is only ever saved as a new
+// file: the text `id` with its "%1" the document's path; Yes, No and Cancel.
+int AskSaveOldFormat(const app::CDocument& doc, std::uint32_t textId, int defaultResult = 0);
 
 } // namespace korveld::tables::qt
