@@ -1,7 +1,7 @@
 #pragma once
 // The tool bar of one kind of child window: the View menu's command that
-// shows or hides it, and its buttons, which run commands for the active
-// window.
+// shows or hides it, the bar shown while such a window is active, and its
+// buttons, which run commands for the active window.
 
 #include "app/CommandUpdate.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -32,6 +32,18 @@ inline void ToolBarToggle(CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
             ui.checked = f->IsToolBarVisible(bar);
             return ui;
         });
+}
+
+// On a window's activation: the other window kinds' bars go, and its own
+// shows when the user wants it and it is hidden.
+inline void ShowOnlyOwnToolBar(CMfrmKorveld& frame, std::uint32_t ownBar)
+{
+    for (std::uint32_t id : {132u, 133u, 136u, 137u, 139u, 141u, 142u, 144u, 146u, 147u, 149u, 151u, 152u, 153u,
+                             154u, 155u, 156u, 157u})
+        if (id != ownBar && frame.IsToolBarVisible(id))
+            frame.ShowToolBar(id, false);
+    if (frame.ToolBarWanted(ownBar) != 0 && !frame.IsToolBarVisible(ownBar))
+        frame.ShowToolBar(ownBar, true);
 }
 
 // Fills the bar once; a button without a name is a separator.

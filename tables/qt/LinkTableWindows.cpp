@@ -77,12 +77,7 @@ void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar)
     auto* frame = view == nullptr ? nullptr : qobject_cast<app::CMfrmKorveld*>(view->window());
     if (frame == nullptr)
         return;
-    for (std::uint32_t id : {132u, 133u, 136u, 137u, 139u, 141u, 142u, 144u, 146u, 147u, 149u, 151u, 152u, 153u,
-                             154u, 155u, 156u, 157u})
-        if (id != ownBar && frame->IsToolBarVisible(id))
-            frame->ShowToolBar(id, false);
-    if (frame->ToolBarWanted(ownBar) != 0 && !frame->IsToolBarVisible(ownBar))
-        frame->ShowToolBar(ownBar, true);
+    app::ShowOnlyOwnToolBar(*frame, ownBar);
 }
 
 void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar)
