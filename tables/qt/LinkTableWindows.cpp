@@ -6,7 +6,6 @@
 #include "app/online/OnlineHost.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "comm/qt/CDlgTransferWindow.h"
-#include "app/qt/CChildFrame.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -20,7 +19,6 @@
 #include "tables/qt/TableWindowFrames.h"
 
 #include <QApplication>
-#include <QMdiArea>
 #include <QToolBar>
 
 namespace korveld::tables::qt {

@@ -4,7 +4,6 @@
 #include "app/qt/OpenChildWindow.h"
 #include "app/qt/ToolBarCommands.h"
 #include "app/online/qt/CFrameOnlineHost.h"
-#include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "res/Resources.h"
@@ -13,8 +12,6 @@
 #include "tables/qt/CDocRioTableEditor.h"
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/TableWindowFrames.h"
-
-#include <QMdiArea>
 
 namespace korveld::tables::qt {
 namespace {

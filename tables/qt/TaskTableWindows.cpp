@@ -2,14 +2,11 @@
 
 #include "app/qt/ChainedCommand.h"
 #include "app/qt/ToolBarCommands.h"
-#include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "res/Resources.h"
 #include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CViewTaskTableEditor.h"
-
-#include <QMdiArea>
 
 namespace korveld::tables::qt {
 namespace {
