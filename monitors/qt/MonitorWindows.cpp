@@ -1,6 +1,8 @@
 #include "monitors/qt/MonitorWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/OpenChildWindow.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/CommandUpdate.h"
 #include "app/DocumentString.h"
 #include "app/TableEditorServices.h"
@@ -22,7 +24,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -98,22 +99,6 @@ app::CDocTemplate CompositionTemplate()
     return t;
 }
 
-template <class Doc>
-Doc* OpenWindow(app::CMfrmKorveld& frame, const app::CDocTemplate& tmpl, std::uint32_t titleId)
-{
-    auto made = tmpl.makeDocument();
-    auto* doc = dynamic_cast<Doc*>(made.get());
-    if (doc == nullptr || !doc->OnNewDocument())
-        return nullptr;
-    const std::string title(res::LoadString(titleId));
-    doc->SetTitle(title);
-    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
-    child->setWindowTitle(QString::fromStdString(title));
-    frame.AddChildFrame(child);
-    frame.MdiArea()->setActiveSubWindow(child);
-    return doc;
-}
-
 using app::ActiveDocument;
 
 // A command of one kind of window while such a window is active; what was
@@ -122,35 +107,6 @@ template <class Doc>
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
 {
     app::ChainCommand<Doc>(f, id, std::move(run), std::move(enabled));
-}
-
-void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
-{
-    f->SetCommandHandler(
-        id,
-        [f, bar] {
-            const bool show = !f->IsToolBarVisible(bar);
-            f->ToolBarWanted(bar) = show ? 1 : 0;
-            f->ShowToolBar(bar, show);
-        },
-        [f, bar] {
-            app::CommandUi ui;
-            ui.checked = f->IsToolBarVisible(bar);
-            return ui;
-        });
-}
-
-void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, std::span<const std::pair<const char*, std::uint32_t>> buttons)
-{
-    QToolBar* bar = f->GetToolBar(barId);
-    if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-        return;
-    QPointer<app::CMfrmKorveld> frame(f);
-    for (const auto& [name, id] : buttons)
-        bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-            if (frame)
-                (void)frame->RunCommand(id);
-        });
 }
 
 void InstallCommands(app::CMfrmKorveld& frame)
@@ -175,7 +131,7 @@ void InstallCommands(app::CMfrmKorveld& frame)
                  [core](Trace& d) { return core(d) && core(d)->CanReload(); });
     Chain<Trace>(f, kCmdStop, onView(&CViewOnOffTrace::OnStopTrace),
                  [core](Trace& d) { return core(d) && core(d)->CanStop(); });
-    ToolBarToggle(f, kCmdTraceToolBar, kTraceBar);
+    app::ToolBarToggle(f, kCmdTraceToolBar, kTraceBar);
 
     using Comp = CDocSystemComposition;
     Chain<Comp>(f, res::cmd::kViewUpdateLatest,
@@ -195,7 +151,7 @@ void InstallCommands(app::CMfrmKorveld& frame)
             else
                 app::CompositionColumns() = columns;
         });
-    ToolBarToggle(f, kCmdCompositionToolBar, kCompositionBar);
+    app::ToolBarToggle(f, kCmdCompositionToolBar, kCompositionBar);
 
     static constexpr std::pair<const char*, std::uint32_t> kTraceButtons[] = {
         {"Configration", kCmdConfigure}, {"Start trace", kCmdStart}, {"Stop trace", kCmdStop}, {"Reload", kCmdReload}};
@@ -204,8 +160,8 @@ void InstallCommands(app::CMfrmKorveld& frame)
         {"2 column", res::cmd::kViewStyle2},
         {"4 column", res::cmd::kViewStyle4},
         {"Update latest info", res::cmd::kViewUpdateLatest}};
-    FillBar(f, kTraceBar, kTraceButtons);
-    FillBar(f, kCompositionBar, kCompositionButtons);
+    app::FillCommandBar(f, kTraceBar, kTraceButtons);
+    app::FillCommandBar(f, kCompositionBar, kCompositionButtons);
 }
 
 } // namespace
@@ -228,8 +184,10 @@ std::unique_ptr<IMonitorHost> MakeLazyHost(std::function<app::CMfrmKorveld*()> f
 
 void ShowOwnToolBar(QWidget* view, std::uint32_t ownBar)
 {
-    if (app::CMfrmKorveld* frame = MainFrameOf(view))
-        tables::qt::ShowEditorToolBar(*frame, ownBar);
+    app::CMfrmKorveld* frame = MainFrameOf(view);
+    if (frame == nullptr)
+        return;
+    app::ShowOnlyOwnToolBar(*frame, ownBar);
 }
 
 void HideToolBarTakingFocus(QWidget* view, std::uint32_t ownBar)
@@ -258,7 +216,7 @@ void ShrinkFrameToContent(QAbstractScrollArea& view, QSize content)
 
 CDocOnOffTrace* OpenOnOffTrace(app::CMfrmKorveld& frame)
 {
-    return OpenWindow<CDocOnOffTrace>(frame, TraceTemplate(), str::kTraceTitle);
+    return app::OpenChildWindow<CDocOnOffTrace>(frame, TraceTemplate(), std::string(res::LoadString(str::kTraceTitle)));
 }
 
 CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame)
@@ -271,7 +229,8 @@ CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame)
             }
         return existing;
     }
-    auto* doc = OpenWindow<CDocSystemComposition>(frame, CompositionTemplate(), str::kCompositionTitle);
+    auto* doc = app::OpenChildWindow<CDocSystemComposition>(frame, CompositionTemplate(),
+                                                          std::string(res::LoadString(str::kCompositionTitle)));
     app::Online().systemCompositionDoc = doc;
     return doc;
 }

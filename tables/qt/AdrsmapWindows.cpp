@@ -1,6 +1,7 @@
 #include "tables/qt/AdrsmapWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -12,25 +13,15 @@
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
+#include "tables/qt/TableWindowFrames.h"
 
-#include <QApplication>
 #include <QMdiArea>
-#include <QPointer>
-#include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
 
 constexpr std::uint32_t kEditorResource = 155;
 constexpr std::uint32_t kErrorsResource = 130;
-
-app::CMfrmKorveld* MainFrame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
 
 app::CChildFrame* FrameOfView(QWidget* view)
 {
@@ -97,36 +88,12 @@ void RegisterCommands()
         Chain(f, 32990u, onView(&CViewAdrsmapEditor::OnEditLineIns));
         Chain(f, 32987u, onView(&CViewAdrsmapEditor::OnEditLineDel));
         Chain(f, 32991u, onView(&CViewAdrsmapEditor::OnToolCheckAddressMap));
-        f->SetCommandHandler(
-            32975u,
-            [f] {
-                const bool show = !f->IsToolBarVisible(kEditorResource);
-                f->ToolBarWanted(kEditorResource) = show ? 1 : 0;
-                f->ShowToolBar(kEditorResource, show);
-            },
-            [f] {
-                app::CommandUi ui;
-                ui.checked = f->IsToolBarVisible(kEditorResource);
-                return ui;
-            });
+        app::ToolBarToggle(f, 32975u, kEditorResource);
 
-        QToolBar* bar = f->GetToolBar(kEditorResource);
-        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-            return;
-        QPointer<app::CMfrmKorveld> guard(f);
         const std::pair<const char*, std::uint32_t> buttons[] = {
             {"Save", res::cmd::kFileSave}, {nullptr, 0},          {"Input address map", 32989u}, {nullptr, 0},
             {"LineIns", 32990u},           {"LineDel", 32987u}, {nullptr, 0},                  {"Check address map", 32991u}};
-        for (const auto& [name, id] : buttons) {
-            if (name == nullptr) {
-                bar->addSeparator();
-                continue;
-            }
-            bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
-                if (guard)
-                    (void)guard->RunCommand(id);
-            });
-        }
+        app::FillCommandBar(f, kEditorResource, buttons);
     });
 }
 

@@ -9,6 +9,8 @@
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <algorithm>
@@ -30,13 +32,6 @@ std::uint64_t NextSerial()
 {
     static std::uint64_t next = 0;
     return ++next;
-}
-
-// The name after the last separator ("\" in the files' own paths, "/" here).
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 } // namespace
@@ -64,7 +59,7 @@ bool CDocAdrsmapEditor::OnOpenDocument(const std::string& path)
     map_.Pairs() = std::move(*pairs);
     modified_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     return true;
 }
 
@@ -122,7 +117,7 @@ bool CDocAdrsmapEditor::OnFileSave()
 
 bool CDocAdrsmapEditor::OnFileSaveAs()
 {
-    const std::string proposed = AfterLastSeparator(Path());
+    const std::string proposed = FileNameOf(Path());
     std::optional<std::string> chosen;
     if (chooseSaveFile) {
         chosen = chooseSaveFile(proposed);
@@ -142,7 +137,7 @@ bool CDocAdrsmapEditor::OnFileSaveAs()
         return false;
     modified_ = false;
     SetPathName(*chosen, true);
-    SetTitle(AfterLastSeparator(*chosen));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         view_->RefreshTitle();
     return true;
@@ -152,9 +147,7 @@ bool CDocAdrsmapEditor::SaveModified()
 {
     if (!modified_)
         return true;
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)), PromptButtons::YesNoCancel,
-                                     PromptIcon::None, str::kSaveChange);
+    const int a = AskSaveChanges(*this, str::kSaveChange);
     if (a == platform::kIdYes)
         return OnFileSave();
     return a == platform::kIdNo;

@@ -2,20 +2,12 @@
 
 #include "app/startup/AppSettings.h"
 #include "tables/qt/CViewCommentEditor.h"
+#include "tables/qt/TableFileNames.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
 
 namespace korveld::tables::qt {
-namespace {
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-} // namespace
 
 CDocCommentEditor::CDocCommentEditor()
 {
@@ -54,7 +46,7 @@ bool CDocCommentEditor::OnOpenDocument(const std::string& path)
     if (!model_.OnOpenDocument(path))
         return false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     return true;
 }
 
@@ -68,7 +60,7 @@ QWidget* CDocCommentEditor::CreateView(QWidget* parent)
 void CDocCommentEditor::TookPath(const std::string& path)
 {
     SetPathName(path, true);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     if (view_)
         view_->RefreshTitle();
 }

@@ -1,13 +1,14 @@
 #include "tables/qt/CDocExtendedIO.h"
 
-#include "app/MemoryCardExport.h"
 #include "app/online/OnlineHost.h"
-#include "app/qt/CFolderBrowse.h"
 #include "plcdef/TextUtil.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewExtendedIO.h"
+#include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -31,8 +32,7 @@ bool CDocExtendedIO::OnOpenDocument(const std::string& path)
         return false;
     }
     SetPath(path);
-    const auto at = path.find_last_of("\\/");
-    SetTitle(at == std::string::npos ? path : path.substr(at + 1));
+    SetTitle(FileNameOf(path));
     if (view_)
         view_->Refresh();
     return true;
@@ -78,7 +78,7 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
     std::string path = Path();
     if (path.empty() || alwaysAsk) {
         std::optional<std::string> chosen;
-        const std::string proposed = path.empty() ? Title() + ".eio" : path.substr(path.find_last_of("\\/") + 1);
+        const std::string proposed = path.empty() ? Title() + ".eio" : FileNameOf(path);
         if (chooseSaveFile) {
             chosen = chooseSaveFile(proposed);
         } else {
@@ -96,8 +96,7 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
         return false;
     }
     SetPathName(path, true);
-    const auto slash = path.find_last_of("\\/");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = FileNameOf(path);
     // The online window stays the controller's: only its title names the file.
     SetTitle(online_ ? plcdef::MakeShortName(name, 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)) : name);
     if (view_)
@@ -129,26 +128,9 @@ bool CDocExtendedIO::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    bool marked = false;
-    if (Path().empty() && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, Path().empty(), [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 bool CDocExtendedIO::SaveModified()
@@ -156,9 +138,7 @@ bool CDocExtendedIO::SaveModified()
     if (!modified_)
         return true;
     if (!online_) {
-        const std::string name = Path().empty() ? Title() : Path();
-        const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)),
-                                         PromptButtons::YesNoCancel, PromptIcon::None, str::kSaveChange);
+        const int a = AskSaveChanges(*this, str::kSaveChange);
         if (a == platform::kIdYes)
             return OnFileSave();
         return a == platform::kIdNo;

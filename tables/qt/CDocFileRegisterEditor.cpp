@@ -1,11 +1,12 @@
 #include "tables/qt/CDocFileRegisterEditor.h"
 
-#include "app/MemoryCardExport.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFileWrite.h"
 #include "res/StringTable.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -110,9 +111,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
 {
     if (online_)
         return false;
-    std::string proposed = Path().empty() ? Title() + ".kfr" : Path();
-    if (const auto slash = proposed.find_last_of("\\/"); slash != std::string::npos)
-        proposed = proposed.substr(slash + 1);
+    const std::string proposed = FileNameOf(Path().empty() ? Title() + ".kfr" : Path());
     std::optional<std::string> chosen;
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
@@ -130,8 +129,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
     if (!SaveTo(*chosen))
         return false;
     SetPathName(*chosen, true);
-    const auto slash = chosen->find_last_of("\\/");
-    SetTitle(slash == std::string::npos ? *chosen : chosen->substr(slash + 1));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
             sub->setWindowTitle(QString::fromStdString(Title()));
@@ -142,36 +140,16 @@ bool CDocFileRegisterEditor::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    bool marked = false;
-    if (new_ && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, new_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 bool CDocFileRegisterEditor::SaveModified()
 {
     if (!modified_ || online_)
         return true;
-    const std::string name = Path().empty() ? Title() : Path();
-    const int answer = platform::ShowText(name + std::string(res::LoadString(kSaveChangeQuestion)),
-                                          platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
-                                          kSaveChangeQuestion, platform::kIdCancel);
+    const int answer = AskSaveChanges(*this, kSaveChangeQuestion, platform::kIdCancel);
     if (answer == platform::kIdYes)
         return OnFileSave();
     if (answer == platform::kIdNo)

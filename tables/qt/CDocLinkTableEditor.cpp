@@ -1,44 +1,23 @@
 #include "tables/qt/CDocLinkTableEditor.h"
 
-#include "app/MemoryCardExport.h"
 #include "app/online/OnlineHost.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <algorithm>
-#include <cctype>
 
 namespace korveld::tables::qt {
 namespace {
 
 using platform::PromptButtons;
 using platform::PromptIcon;
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-std::string Replace1(std::uint32_t id, const std::string& arg)
-{
-    std::string text(res::LoadString(id));
-    if (const auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, arg);
-    return text;
-}
 
 } // namespace
 
@@ -54,7 +33,7 @@ CDocLinkTableEditor::~CDocLinkTableEditor()
 bool CDocLinkTableEditor::IsDosForm() const
 {
     const std::string& p = Path();
-    return p.size() >= 4 && Upper(p.substr(p.size() - 4)) == ".LNK";
+    return HasExtension(p, ".LNK");
 }
 
 bool CDocLinkTableEditor::OnOpenDocument(const std::string& path)
@@ -76,7 +55,7 @@ bool CDocLinkTableEditor::OnOpenDocument(const std::string& path)
     table_ = std::move(table);
     isNew_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     if (view_)
         view_->ResetLayout();
     return true;
@@ -205,8 +184,8 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         proposed = std::string(res::LoadString(str::kLinkDefaultName)) + ".klk";
     else
         proposed = Path();
-    proposed = AfterLastSeparator(proposed);
-    if (proposed.size() >= 4 && Upper(proposed.substr(proposed.size() - 4)) == ".LNK")
+    proposed = FileNameOf(proposed);
+    if (HasExtension(proposed, ".LNK"))
         proposed = proposed.substr(0, proposed.size() - 4) + ".klk";
     std::optional<std::string> chosen;
     if (chooseSaveFile) {
@@ -225,9 +204,9 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         return false;
     SetPathName(*chosen, true);
     if (IsOnline())
-        SetTitle(AfterLastSeparator(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
+        SetTitle(FileNameOf(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
     else
-        SetTitle(AfterLastSeparator(*chosen));
+        SetTitle(FileNameOf(*chosen));
     if (view_ && view_->window())
         view_->RefreshTitle();
     return true;
@@ -238,8 +217,7 @@ bool CDocLinkTableEditor::SaveModified()
     if (!modified_)
         return true;
     if (IsDosForm()) {
-        const int a = platform::ShowText(Replace1(str::kLinkOldFormat, Path()), PromptButtons::YesNoCancel,
-                                         PromptIcon::None, str::kLinkOldFormat);
+        const int a = AskSaveOldFormat(*this, str::kLinkOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
         return a == platform::kIdNo;
@@ -266,9 +244,7 @@ bool CDocLinkTableEditor::SaveModified()
         FreeWordImage();
         return a == platform::kIdNo;
     }
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kSaveChange)), PromptButtons::YesNoCancel,
-                                     PromptIcon::None, str::kSaveChange);
+    const int a = AskSaveChanges(*this, str::kSaveChange);
     if (a == platform::kIdYes) {
         if (isNew_ || Path().empty()) {
             FreeWordImage();
@@ -286,19 +262,9 @@ bool CDocLinkTableEditor::PrepareTransfer(bool& toPlc, std::string& path)
     path.clear();
     if (IsOnline())
         return true;
-    bool marked = false;
-    if (isNew_ && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            FreeWordImage();
-            return false;
-        }
+    if (!SaveBeforeUse(modified_, isNew_, [this] { (void)SaveModified(); })) {
+        FreeWordImage();
+        return false;
     }
     path = Path();
     return true;
@@ -308,26 +274,9 @@ bool CDocLinkTableEditor::OnFileExportToMemoryCard()
 {
     if (IsOnline())
         return false;
-    bool marked = false;
-    if (IsDosForm() || (isNew_ && !modified_)) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, IsDosForm() || isNew_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 void CDocLinkTableEditor::WriteToPlc()

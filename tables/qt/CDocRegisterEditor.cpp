@@ -1,12 +1,13 @@
 #include "tables/qt/CDocRegisterEditor.h"
 
-#include "app/MemoryCardExport.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/RegisterDataFile.h"
 #include "tables/qt/CViewRegisterEditor.h"
+#include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -21,13 +22,6 @@ constexpr std::uint32_t kSaveChangeQuestion = 65421;
 constexpr std::uint32_t kSaveFailed = 65422;
 constexpr std::uint32_t kReadFailed = 65423;
 constexpr std::uint32_t kMsgStartMonitoring = 0x1402;
-
-std::string ReplaceFirst(std::string text, const std::string& with)
-{
-    if (auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, with);
-    return text;
-}
 } // namespace
 
 CDocRegisterEditor::CDocRegisterEditor() : own_(std::make_unique<RegisterImage>()), image_(own_.get()) {}
@@ -138,8 +132,7 @@ bool CDocRegisterEditor::OnFileSaveAs()
     if (!SaveTo(*chosen))
         return false;
     SetPathName(*chosen, true);
-    const auto slash = chosen->find_last_of("\\/");
-    SetTitle(slash == std::string::npos ? *chosen : chosen->substr(slash + 1));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
             sub->setWindowTitle(QString::fromStdString(Title()));
@@ -150,27 +143,9 @@ bool CDocRegisterEditor::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    bool marked = false;
-    const bool before = modified_;
-    if (IsDosFile() || (new_ && !modified_)) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = before;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, IsDosFile() || new_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 bool CDocRegisterEditor::SaveModified()
@@ -178,9 +153,7 @@ bool CDocRegisterEditor::SaveModified()
     if (!modified_ || online_)
         return true;
     if (IsDosFile()) {
-        const std::string text = ReplaceFirst(std::string(res::LoadString(kOldFormatQuestion)), Path());
-        const int answer = platform::ShowText(text, platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
-                                              kOldFormatQuestion, platform::kIdCancel);
+        const int answer = AskSaveOldFormat(*this, kOldFormatQuestion, platform::kIdCancel);
         if (answer == platform::kIdYes)
             return OnFileSaveAs();
         if (answer == platform::kIdNo) {
@@ -189,10 +162,7 @@ bool CDocRegisterEditor::SaveModified()
         }
         return false;
     }
-    const std::string name = Path().empty() ? Title() : Path();
-    const int answer = platform::ShowText(name + std::string(res::LoadString(kSaveChangeQuestion)),
-                                          platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
-                                          kSaveChangeQuestion, platform::kIdCancel);
+    const int answer = AskSaveChanges(*this, kSaveChangeQuestion, platform::kIdCancel);
     if (answer == platform::kIdYes)
         return OnFileSave();
     if (answer == platform::kIdNo)

@@ -1,7 +1,5 @@
 #include "tables/qt/CDocRioTableEditor.h"
 
-#include "app/MemoryCardExport.h"
-#include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
@@ -9,10 +7,12 @@
 #include "tables/RioTableStrings.h"
 #include "tables/qt/CDlgDualAddressInfo.h"
 #include "tables/qt/CViewRioTableEditor.h"
+#include "tables/qt/TableFileExport.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace korveld::tables::qt {
@@ -21,20 +21,7 @@ namespace {
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-bool EndsWithSts(const std::string& s) { return s.size() >= 4 && Upper(s.substr(s.size() - 4)) == ".STS"; }
+bool EndsWithSts(const std::string& s) { return HasExtension(s, ".STS"); }
 
 } // namespace
 
@@ -60,7 +47,7 @@ bool CDocRioTableEditor::OnOpenDocument(const std::string& path)
     std::copy(bytes->begin(), bytes->end(), table_.begin());
     isNew_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     return true;
 }
 
@@ -146,7 +133,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
     if (!UpdateTableFromView())
         return false;
     std::string proposed = Path().empty() ? Title() + ".rio" : Path();
-    proposed = AfterLastSeparator(proposed);
+    proposed = FileNameOf(proposed);
     if (EndsWithSts(proposed))
         proposed = proposed.substr(0, proposed.size() - 4) + ".rio";
     const bool wasModified = modified_;
@@ -165,7 +152,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
     if (chosen && WriteFile(*chosen)) {
         saved = true;
         SetPathName(*chosen, true);
-        SetTitle(AfterLastSeparator(*chosen));
+        SetTitle(FileNameOf(*chosen));
         if (view_)
             view_->RefreshTitle();
     }
@@ -177,9 +164,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
 
 bool CDocRioTableEditor::AskSave()
 {
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kRioSaveChange)),
-                                     PromptButtons::YesNoCancel, PromptIcon::None, str::kRioSaveChange);
+    const int a = AskSaveChanges(*this, str::kRioSaveChange);
     if (a == platform::kIdYes) {
         if (isNew_ || Path().empty())
             return OnFileSaveAs();
@@ -211,10 +196,7 @@ bool CDocRioTableEditor::SaveModified()
         return false;
     }
     if (IsDosFile()) {
-        std::string text(res::LoadString(str::kRioOldFormat));
-        if (const auto at = text.find("%1"); at != std::string::npos)
-            text.replace(at, 2, Path());
-        const int a = platform::ShowText(text, PromptButtons::YesNoCancel, PromptIcon::None, str::kRioOldFormat);
+        const int a = AskSaveOldFormat(*this, str::kRioOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
         if (a != platform::kIdNo)
@@ -247,26 +229,9 @@ bool CDocRioTableEditor::OnFileExportToMemoryCard()
 {
     if (IsOnline())
         return false;
-    bool marked = false;
-    if ((IsDosFile() || isNew_) && !modified_) {
-        modified_ = true;
-        marked = true;
-    }
-    if (modified_) {
-        (void)SaveModified();
-        if (modified_) {
-            if (marked)
-                modified_ = false;
-            return false;
-        }
-    }
-    return app::ExportToMemoryCard(Path(), [](const std::string& start) -> std::optional<std::string> {
-        app::CFolderBrowse browse(0, std::string(res::LoadString(62644)));
-        const int r = start.empty() ? browse.Browse() : browse.BrowseFrom(start);
-        if (r != 1)
-            return std::nullopt;
-        return browse.GetPath(true);
-    });
+    if (!SaveBeforeUse(modified_, IsDosFile() || isNew_, [this] { (void)SaveModified(); }))
+        return false;
+    return ExportFileToMemoryCard(Path());
 }
 
 } // namespace korveld::tables::qt

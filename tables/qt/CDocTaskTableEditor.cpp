@@ -7,6 +7,8 @@
 #include "tables/TaskTableFiles.h"
 #include "tables/TaskTableStrings.h"
 #include "tables/qt/CViewTaskTableEditor.h"
+#include "tables/qt/TableFileNames.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -20,12 +22,6 @@ using platform::PromptIcon;
 
 // A task table is a few kilobytes; a file far larger is no task table.
 constexpr std::size_t kMaxTableFileBytes = 16u << 20;
-
-std::string AfterLastSeparator(const std::string& path)
-{
-    const auto at = path.find_last_of("\\/");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 std::string Replace(std::uint32_t id, const std::string& arg)
 {
@@ -89,7 +85,7 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
     strings_ = std::move(strings);
     modified_ = false;
     SetPath(path);
-    SetTitle(AfterLastSeparator(path));
+    SetTitle(FileNameOf(path));
     if (!missing.empty())
         (void)platform::ShowText(Replace(str::kTaskCannotFindFile, missing), PromptButtons::Ok, PromptIcon::None,
                                  str::kTaskCannotFindFile);
@@ -145,7 +141,7 @@ bool CDocTaskTableEditor::OnFileSave()
 
 bool CDocTaskTableEditor::OnFileSaveAs()
 {
-    std::string proposed = AfterLastSeparator(Path().empty() ? Title() + ".ktk" : Path());
+    std::string proposed = FileNameOf(Path().empty() ? Title() + ".ktk" : Path());
     if (IsTskPath(proposed))
         proposed = proposed.substr(0, proposed.size() - 4) + ".ktk";
     std::optional<std::string> chosen;
@@ -163,7 +159,7 @@ bool CDocTaskTableEditor::OnFileSaveAs()
     if (!OnSaveDocument(*chosen))
         return false;
     SetPathName(*chosen, true);
-    SetTitle(AfterLastSeparator(*chosen));
+    SetTitle(FileNameOf(*chosen));
     if (view_)
         view_->RefreshTitle();
     return true;
@@ -174,8 +170,7 @@ bool CDocTaskTableEditor::SaveModified()
     if (!modified_)
         return true;
     if (IsDosForm()) {
-        const int a = platform::ShowText(Replace(str::kTaskOldFormat, Path()), PromptButtons::YesNoCancel,
-                                         PromptIcon::None, str::kTaskOldFormat);
+        const int a = AskSaveOldFormat(*this, str::kTaskOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
         if (a == platform::kIdNo) {
@@ -184,9 +179,7 @@ bool CDocTaskTableEditor::SaveModified()
         }
         return false;
     }
-    const std::string name = Path().empty() ? Title() : Path();
-    const int a = platform::ShowText(name + std::string(res::LoadString(str::kTaskSaveChange)),
-                                     PromptButtons::YesNoCancel, PromptIcon::None, str::kTaskSaveChange);
+    const int a = AskSaveChanges(*this, str::kTaskSaveChange);
     if (a == platform::kIdYes)
         return OnFileSave();
     return a == platform::kIdNo;

@@ -1,16 +1,12 @@
 #include "tables/qt/CommentWindows.h"
 
 #include "app/qt/ChainedCommand.h"
-#include "app/qt/CChildFrame.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "res/Resources.h"
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CViewCommentEditor.h"
-
-#include <QMdiArea>
-#include <QPointer>
-#include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
@@ -83,32 +79,13 @@ void RegisterCommentCommands()
         Chain(f, 32881u, onView(&CViewCommentEditor::OnEditFindNext), always);
         Chain(f, 32880u, onView(&CViewCommentEditor::OnEditFindPrevious), always);
         Chain(f, 32882u, onView(&CViewCommentEditor::OnEditReplace), always);
-        f->SetCommandHandler(
-            32835u,
-            [f] {
-                const bool show = !f->IsToolBarVisible(kToolBar);
-                f->ToolBarWanted(kToolBar) = show ? 1 : 0;
-                f->ShowToolBar(kToolBar, show);
-            },
-            [f] {
-                app::CommandUi ui;
-                ui.checked = f->IsToolBarVisible(kToolBar);
-                return ui;
-            });
+        app::ToolBarToggle(f, 32835u, kToolBar);
 
         const std::pair<const char*, std::uint32_t> buttons[] = {
             {"Save", res::cmd::kFileSave}, {"Print", 57607u}, {"Print preview", 57609u},
             {"Input comment", 32883u},    {"LineDel", 32884u}, {"Copy", 33038u},
             {"Paste", 33039u},            {"Jump to blank line", 32885u}, {"Sort", 32886u}};
-        QToolBar* bar = f->GetToolBar(kToolBar);
-        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-            return;
-        QPointer<app::CMfrmKorveld> guard(f);
-        for (const auto& [name, id] : buttons)
-            bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
-                if (guard)
-                    (void)guard->RunCommand(id);
-            });
+        app::FillCommandBar(f, kToolBar, buttons);
     });
 }
 

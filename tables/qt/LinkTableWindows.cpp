@@ -1,14 +1,14 @@
 #include "tables/qt/LinkTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/OpenChildWindow.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/online/OnlineHost.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "comm/qt/CDlgTransferWindow.h"
-#include "app/qt/CChildFrame.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
-#include "platform/Messages.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
@@ -16,71 +16,32 @@
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/TableWindowFrames.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QPointer>
 #include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
 
-app::CMfrmKorveld* MainFrame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-void Post(std::uint32_t msg, std::uint64_t w, std::int64_t l)
-{
-    if (auto* f = MainFrame())
-        (void)platform::PostMessage(f->Target(), msg, w, l);
-}
-
-// The child frame that shows a document.
-app::CChildFrame* FrameOf(const app::CDocument* doc)
-{
-    if (auto* f = MainFrame())
-        for (QMdiSubWindow* sub : f->MdiArea()->subWindowList())
-            if (auto* child = qobject_cast<app::CChildFrame*>(sub); child != nullptr && child->Document() == doc)
-                return child;
-    return nullptr;
-}
-
 std::unique_ptr<app::CDocument> MakeLinkDocument()
 {
     auto doc = std::make_unique<CDocLinkTableEditor>();
-    doc->postToMainFrame = Post;
-    CDocLinkTableEditor* raw = doc.get();
-    doc->closeWindow = [raw] {
-        // After the close the frame opens a new online window for the read it was posted.
-        if (app::CChildFrame* child = FrameOf(raw))
-            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
-                if (c)
-                    c->close();
-            }, Qt::QueuedConnection);
-    };
+    doc->postToMainFrame = PostToMainFrame;
+    // After the close the frame opens a new online window for the read it was posted.
+    doc->closeWindow = CloseWindowLater(doc.get(), false);
     return doc;
 }
 
 std::unique_ptr<app::CDocument> MakeExtendedIoDocument()
 {
     auto doc = std::make_unique<CDocExtendedIO>();
-    doc->postToMainFrame = Post;
+    doc->postToMainFrame = PostToMainFrame;
     doc->setExtendedIoData = [](std::span<const std::uint8_t> bytes) {
         if (auto* f = MainFrame())
             f->SetExtendedIOData(bytes);
     };
-    CDocExtendedIO* raw = doc.get();
-    doc->closeWindow = [raw] {
-        if (app::CChildFrame* child = FrameOf(raw))
-            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
-                if (c)
-                    c->close();
-            }, Qt::QueuedConnection);
-    };
+    doc->closeWindow = CloseWindowLater(doc.get(), false);
     return doc;
 }
 
@@ -107,21 +68,6 @@ app::CDocTemplate ExtendedIoTemplate()
     return t;
 }
 
-template <class Doc>
-Doc* OpenWindow(app::CMfrmKorveld& frame, const app::CDocTemplate& tmpl, const std::string& title)
-{
-    auto made = tmpl.makeDocument();
-    auto* doc = dynamic_cast<Doc*>(made.get());
-    if (doc == nullptr || !doc->OnNewDocument())
-        return nullptr;
-    doc->SetTitle(title);
-    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
-    child->setWindowTitle(QString::fromStdString(title));
-    frame.AddChildFrame(child);
-    frame.MdiArea()->setActiveSubWindow(child);
-    return doc;
-}
-
 } // namespace
 
 void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar)
@@ -132,12 +78,7 @@ void ShowEditorToolBar(QWidget* view, std::uint32_t ownBar)
 
 void ShowEditorToolBar(app::CMfrmKorveld& frame, std::uint32_t ownBar)
 {
-    for (std::uint32_t id : {132u, 133u, 136u, 137u, 139u, 141u, 142u, 144u, 146u, 147u, 149u, 151u, 152u, 153u,
-                             154u, 155u, 156u, 157u})
-        if (id != ownBar && frame.IsToolBarVisible(id))
-            frame.ShowToolBar(id, false);
-    if (frame.ToolBarWanted(ownBar) != 0 && !frame.IsToolBarVisible(ownBar))
-        frame.ShowToolBar(ownBar, true);
+    app::ShowOnlyOwnToolBar(frame, ownBar);
 }
 
 void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar)
@@ -171,7 +112,7 @@ void RunTableTransfer(QWidget* view, bool toPlc, const std::string& path)
 
 CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 {
-    auto* doc = OpenWindow<CDocLinkTableEditor>(frame, LinkTemplate(144),
+    auto* doc = app::OpenChildWindow<CDocLinkTableEditor>(frame, LinkTemplate(144),
                                                 std::string(res::LoadString(str::kLinkOnlineTitle)));
     if (doc != nullptr)
         doc->SetOnline(1);
@@ -180,7 +121,7 @@ CDocLinkTableEditor* OpenOnlineLinkTable(app::CMfrmKorveld& frame)
 
 CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame)
 {
-    auto* doc = OpenWindow<CDocExtendedIO>(frame, ExtendedIoTemplate(), std::string(res::LoadString(str::kEioOnlineTitle)));
+    auto* doc = app::OpenChildWindow<CDocExtendedIO>(frame, ExtendedIoTemplate(), std::string(res::LoadString(str::kEioOnlineTitle)));
     if (doc != nullptr)
         app::Online().extendedIoDoc = doc;
     return doc;
@@ -209,22 +150,6 @@ template <class Doc>
 void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run, std::function<bool(Doc&)> enabled)
 {
     app::ChainCommand<Doc>(f, id, std::move(run), std::move(enabled));
-}
-
-void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
-{
-    f->SetCommandHandler(
-        id,
-        [f, bar] {
-            const bool show = !f->IsToolBarVisible(bar);
-            f->ToolBarWanted(bar) = show ? 1 : 0;
-            f->ShowToolBar(bar, show);
-        },
-        [f, bar] {
-            app::CommandUi ui;
-            ui.checked = f->IsToolBarVisible(bar);
-            return ui;
-        });
 }
 
 } // namespace
@@ -272,7 +197,7 @@ void RegisterLinkTableCommands()
         Chain<Link>(f, 32905u, [](Link& d) { if (auto* v = d.View()) v->Search(true); }, always);
         Chain<Link>(f, 32907u, onView(&CViewLinkTableEditor::OnReplace), always);
         Chain<Link>(f, 32908u, onView(&CViewLinkTableEditor::OnJump), always);
-        ToolBarToggle(f, 32841u, 144u);
+        app::ToolBarToggle(f, 32841u, 144u);
 
         // Extended I/O window.
         Chain<Eio>(f, res::cmd::kFileSave, [](Eio& d) { (void)d.OnFileSave(); }, [](Eio& d) { return !d.IsOnline(); });
@@ -290,7 +215,7 @@ void RegisterLinkTableCommands()
         Chain<Eio>(f, 33023u, [](Eio& d) { d.WriteToPlc(); },
                    [connected](Eio& d) { return d.IsOnline() && connected(); });
         Chain<Eio>(f, 33024u, [](Eio& d) { d.Reload(); }, [connected](Eio& d) { return d.IsOnline() && connected(); });
-        ToolBarToggle(f, 33049u, 156u);
+        app::ToolBarToggle(f, 33049u, 156u);
 
         // The buttons of the two bars run the commands for the active window.
         const std::pair<const char*, std::uint32_t> linkButtons[] = {
@@ -299,19 +224,8 @@ void RegisterLinkTableCommands()
             {"LineIns", 32909u},         {"LineDel", 32902u},   {"Jump", 32908u}};
         const std::pair<const char*, std::uint32_t> eioButtons[] = {{"Save", res::cmd::kFileSave},
                                                                     {"Transfer", res::cmd::kFileTransferEio}};
-        auto fill = [f](std::uint32_t barId, auto& buttons) {
-            QToolBar* bar = f->GetToolBar(barId);
-            if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-                return;
-            QPointer<app::CMfrmKorveld> frame(f);
-            for (const auto& [name, id] : buttons)
-                bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-                    if (frame)
-                        (void)frame->RunCommand(id);
-                });
-        };
-        fill(144u, linkButtons);
-        fill(156u, eioButtons);
+        app::FillCommandBar(f, 144u, linkButtons);
+        app::FillCommandBar(f, 156u, eioButtons);
     });
 }
 
@@ -323,9 +237,7 @@ void RegisterLinkTableOnlineOpeners()
         return OpenOnlineExtendedIO(frame);
     };
     o.activeLink = [](app::CMfrmKorveld& frame) -> app::ILinkTableDocument* {
-        QMdiSubWindow* sub = frame.MdiArea()->activeSubWindow();
-        auto* child = qobject_cast<app::CChildFrame*>(sub);
-        return child == nullptr ? nullptr : dynamic_cast<CDocLinkTableEditor*>(child->Document());
+        return app::ActiveDocument<CDocLinkTableEditor>(frame);
     };
 }
 

@@ -1,61 +1,27 @@
 #include "tables/qt/RioTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
+#include "app/qt/OpenChildWindow.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/online/qt/CFrameOnlineHost.h"
-#include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
-#include "platform/Messages.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/RioTableStrings.h"
 #include "tables/qt/CDocRioTableEditor.h"
 #include "tables/qt/CViewRioTableEditor.h"
-
-#include <QApplication>
-#include <QMdiArea>
-#include <QPointer>
-#include <QToolBar>
+#include "tables/qt/TableWindowFrames.h"
 
 namespace korveld::tables::qt {
 namespace {
 
-app::CMfrmKorveld* MainFrame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-void Post(std::uint32_t msg, std::uint64_t w, std::int64_t l)
-{
-    if (auto* f = MainFrame())
-        (void)platform::PostMessage(f->Target(), msg, w, l);
-}
-
-app::CChildFrame* FrameOf(const app::CDocument* doc)
-{
-    if (auto* f = MainFrame())
-        for (QMdiSubWindow* sub : f->MdiArea()->subWindowList())
-            if (auto* child = qobject_cast<app::CChildFrame*>(sub); child != nullptr && child->Document() == doc)
-                return child;
-    return nullptr;
-}
-
 std::unique_ptr<app::CDocument> MakeRioDocument()
 {
     auto doc = std::make_unique<CDocRioTableEditor>();
-    doc->postToMainFrame = Post;
-    CDocRioTableEditor* raw = doc.get();
-    doc->closeWindow = [raw] {
-        // After the close the frame opens a new online window for the read it was posted.
-        if (app::CChildFrame* child = FrameOf(raw))
-            QMetaObject::invokeMethod(child, [c = QPointer<app::CChildFrame>(child)] {
-                if (c)
-                    c->CloseAnswered();
-            }, Qt::QueuedConnection);
-    };
+    doc->postToMainFrame = PostToMainFrame;
+    // After the close the frame opens a new online window for the read it was posted.
+    doc->closeWindow = CloseWindowLater(doc.get(), true);
     return doc;
 }
 
@@ -84,21 +50,11 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocRioTab
 
 CDocRioTableEditor* OpenOnlineRioTable(app::CMfrmKorveld& frame)
 {
-    const app::CDocTemplate tmpl = RioTemplate(147);
-    auto made = tmpl.makeDocument();
-    auto* doc = dynamic_cast<CDocRioTableEditor*>(made.get());
-    if (doc == nullptr || !doc->OnNewDocument())
-        return nullptr;
-    const std::string title(res::LoadString(str::kRioOnlineTitle));
-    doc->SetTitle(title);
     // Online before the view exists: its grid is filled on the connected
     // controller's configuration.
-    doc->SetOnline(true);
-    auto* child = new app::CChildFrame(&frame, tmpl, std::move(made));
-    child->setWindowTitle(QString::fromStdString(title));
-    frame.AddChildFrame(child);
-    frame.MdiArea()->setActiveSubWindow(child);
-    return doc;
+    return app::OpenChildWindow<CDocRioTableEditor>(frame, RioTemplate(147),
+                                                    std::string(res::LoadString(str::kRioOnlineTitle)),
+                                                    [](CDocRioTableEditor& d) { d.SetOnline(true); });
 }
 
 void RegisterRioTableTemplates()
@@ -145,39 +101,15 @@ void RegisterRioTableCommands()
         Chain(f, 32852u, onView(&CViewRioTableEditor::OnEditInputData), always);
         Chain(f, 32890u, onView(&CViewRioTableEditor::OnEditDelete), always);
         Chain(f, 32854u, onView(&CViewRioTableEditor::OnToolDualAddressInfo), always);
-        f->SetCommandHandler(
-            32844u,
-            [f] {
-                const bool show = !f->IsToolBarVisible(147);
-                f->ToolBarWanted(147) = show ? 1 : 0;
-                f->ShowToolBar(147, show);
-            },
-            [f] {
-                app::CommandUi ui;
-                ui.checked = f->IsToolBarVisible(147);
-                return ui;
-            });
+        app::ToolBarToggle(f, 32844u, 147);
 
         // The bar's buttons run the commands for the active window.
-        QToolBar* bar = f->GetToolBar(147);
-        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-            return;
-        QPointer<app::CMfrmKorveld> owner(f);
         const std::pair<const char*, std::uint32_t> buttons[] = {
             {"Save", res::cmd::kFileSave}, {nullptr, 0},       {"Transfer", 32855u},      {nullptr, 0},
             {"Write to PLC", 32856u},      {"Reload", 32857u}, {nullptr, 0},              {"Print", 57607u},
             {"Print preview", 57609u},     {nullptr, 0},       {"Input data", 32852u},    {"Delete", 32890u},
             {nullptr, 0},                  {"Dual address info", 32854u}};
-        for (const auto& [name, id] : buttons) {
-            if (name == nullptr) {
-                bar->addSeparator();
-                continue;
-            }
-            bar->addAction(QString::fromLatin1(name), bar, [owner, id = id] {
-                if (owner)
-                    (void)owner->RunCommand(id);
-            });
-        }
+        app::FillCommandBar(f, 147, buttons);
     });
 }
 

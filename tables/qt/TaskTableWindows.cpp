@@ -1,16 +1,12 @@
 #include "tables/qt/TaskTableWindows.h"
 
 #include "app/qt/ChainedCommand.h"
-#include "app/qt/CChildFrame.h"
+#include "app/qt/ToolBarCommands.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "res/Resources.h"
 #include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CViewTaskTableEditor.h"
-
-#include <QMdiArea>
-#include <QPointer>
-#include <QToolBar>
 
 namespace korveld::tables::qt {
 namespace {
@@ -79,32 +75,13 @@ void RegisterTaskTableCommands()
         Chain(f, 57607u, OnView(&View::OnPrint), always);
         Chain(f, 57609u, OnView(&View::OnPrintPreview), always);
         Chain(f, 32920u, OnView(&View::OnSetPage), always);
-        f->SetCommandHandler(
-            32846u,
-            [f] {
-                const bool show = !f->IsToolBarVisible(kToolBar);
-                f->ToolBarWanted(kToolBar) = show ? 1 : 0;
-                f->ShowToolBar(kToolBar, show);
-            },
-            [f] {
-                app::CommandUi ui;
-                ui.checked = f->IsToolBarVisible(kToolBar);
-                return ui;
-            });
+        app::ToolBarToggle(f, 32846u, kToolBar);
 
         const std::pair<const char*, std::uint32_t> buttons[] = {
             {"Save", res::cmd::kFileSave}, {"Print", 57607u},         {"Print preview", 57609u},
             {"Input data", 32917u},        {"Delete", 32915u},        {"Jump to blank line", 32914u},
             {"Sort", 32916u},              {"Make ladder program", 32918u}};
-        QToolBar* bar = f->GetToolBar(kToolBar);
-        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-            return;
-        QPointer<app::CMfrmKorveld> guard(f);
-        for (const auto& [name, id] : buttons)
-            bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
-                if (guard)
-                    (void)guard->RunCommand(id);
-            });
+        app::FillCommandBar(f, kToolBar, buttons);
     });
 }
 

@@ -149,6 +149,39 @@ TEST_F(LinkDocument, OldFormIsSavedOnlyAsANewFile)
     EXPECT_FALSE(doc.IsDosForm());
 }
 
+// The old form is always saved as a new file before an export; when that
+// save does not happen the table keeps its edits and its modified flag, so
+// that closing still asks.
+TEST_F(LinkDocument, AnExportWhoseSaveDoesNotHappenLeavesTheModifiedFlagAsItWas)
+{
+    const struct {
+        const char* what;
+        bool edited;
+        int answer;
+    } cases[] = {{"edited, Cancel", true, platform::kIdCancel},
+                 {"edited, Yes then Cancel in the file dialog", true, platform::kIdYes},
+                 {"edited, No", true, platform::kIdNo},
+                 {"unedited, Cancel", false, platform::kIdCancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDocLinkTableEditor doc;
+        ASSERT_TRUE(doc.OnOpenDocument(Write("PLANT.lnk", kRecords, 33792)));
+        ASSERT_TRUE(doc.IsDosForm());
+        if (c.edited) {
+            int half = 0;
+            ASSERT_EQ(doc.SetEntryTexts({4, 0}, "3f", "m000", half), 0);
+        }
+        doc.chooseSaveFile = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(c.answer);
+        EXPECT_FALSE(doc.OnFileExportToMemoryCard());
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOldFormat});
+        EXPECT_EQ(doc.IsModified(), c.edited);
+        if (c.edited)
+            EXPECT_EQ(Texts(doc, {4, 0}), "3F M000");
+    }
+}
+
 TEST_F(LinkDocument, AFailedSaveSaysSoAndLeavesTheOldFileWhole)
 {
     const std::string path = Write("keep.klk", kRecords, 33792);
