@@ -104,6 +104,12 @@ private:
     void RecountFolderMarks();
     bool AskRemoveMissing(const std::string& path);
     void DoFolderWork();
+    void DeleteRemovedFiles();
+    void RemoveUnusedKindFolders();
+    // The first of the two folders above a file in `folder` (the kind folder
+    // and the project folder) that is a symbolic link; empty when neither is.
+    [[nodiscard]] std::string LinkOnTheWay(const std::string& folder) const;
+    static void ReportLink(const std::string& path);
 
     bool changed_ = false;
     bool new_ = false;

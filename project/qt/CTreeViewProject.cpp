@@ -31,12 +31,10 @@ namespace korveld::project::qt {
 namespace {
 
 std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
-QString Shown(const std::string& bytes) { return QString::fromStdString(platform::ToUtf8(bytes)); }
-std::string Bytes(const QString& shown)
-{
-    const std::string u = shown.toStdString();
-    return platform::FromUtf8(u).value_or(u);
-}
+// Node texts are member names, kind labels and the project name: the
+// platform's own texts, as the file system names the files.
+QString Shown(const std::string& text) { return QString::fromStdString(text); }
+std::string Bytes(const QString& shown) { return shown.toStdString(); }
 
 constexpr int kKindRole = Qt::UserRole + 1;
 
@@ -56,7 +54,7 @@ public:
     [[nodiscard]] int AverageCharWidth() const override { return fm_.averageCharWidth(); }
     void DrawText(int x, int y, const std::string& text) override
     {
-        p_.drawText(QPoint(x, y + fm_.ascent()), Shown(text));
+        p_.drawText(QPoint(x, y + fm_.ascent()), QString::fromStdString(platform::ToUtf8(text)));
     }
     void ThickLine(int x1, int y1, int x2, int y2) override
     {
