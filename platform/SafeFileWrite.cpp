@@ -27,6 +27,28 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash + 1);
 }
 
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t chunk = bytes.size() - done;
+        if (g_diskFullAfter >= 0) {
+            if (done >= static_cast<std::size_t>(g_diskFullAfter)) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, static_cast<std::size_t>(g_diskFullAfter) - done);
+        }
+        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // The temporary name is short and fixed for each target: a target whose
 // name is as long as the file system allows must still be savable, and a
 // temporary file left by a killed save must be found again at the next one.
@@ -82,28 +104,6 @@ bool WriteTemporary(const std::string& temp, std::span<const std::uint8_t> bytes
     if (!ok)
         (void)::unlink(temp.c_str());
     return ok;
-}
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t chunk = bytes.size() - done;
-        if (g_diskFullAfter >= 0) {
-            if (done >= static_cast<std::size_t>(g_diskFullAfter)) {
-                errno = ENOSPC;
-                return false;
-            }
-            chunk = std::min(chunk, static_cast<std::size_t>(g_diskFullAfter) - done);
-        }
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
