@@ -497,5 +497,28 @@ TEST(ProjectDocument, CodePageNamesInTheProjectFileFindTheirFiles)
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kUnusableName}));
 }
 
+// A project whose file name is as long as the file system allows (255 bytes)
+// is saved like any other: nothing is added to the name on the way.
+TEST(ProjectDocument, AProjectFileNamedAsLongAsAllowedIsSaved)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "a");
+    const std::string stem(251, 'p');
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    doc.AddChosenFile(t / "src/A.ksq");
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / (stem + ".kpj")));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kMakeNewFolder}));
+    EXPECT_EQ(ReadBytes(t / (stem + ".kpj")), WriteProjectFile({{1, "A.ksq", ""}}));
+    EXPECT_EQ(ReadBytes(t / (stem + "/Ladder program/A.ksq")), (Bytes{'a'}));
+    // Saved again over itself.
+    doc.GetProjectArray()[0]->SetComment("c");
+    ASSERT_TRUE(doc.OnSaveDocument(t / (stem + ".kpj")));
+    EXPECT_EQ(ReadBytes(t / (stem + ".kpj")), WriteProjectFile({{1, "A.ksq", "c"}}));
+    EXPECT_EQ(test::Listing(t.Root()).size(), 6u); // src, src/A.ksq, the file, its folder, kind folder, copy
+}
+
 } // namespace
 } // namespace korveld::project
