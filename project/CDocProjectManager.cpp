@@ -442,6 +442,7 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     }
     if (new_)
         folderPrompt_ = true;
+    reportedLinks_.clear();
     projectPath_ = path;
     projectFolder_ = FolderOfProjectPath(path);
 
@@ -496,13 +497,16 @@ std::string CDocProjectManager::LinkOnTheWay(const std::string& folder) const
 
 void CDocProjectManager::ReportLink(const std::string& path)
 {
+    // One box per link and save: the copies and the removals may both meet it.
+    if (std::find(reportedLinks_.begin(), reportedLinks_.end(), path) != reportedLinks_.end())
+        return;
+    reportedLinks_.push_back(path);
     platform::ShowText(path + Text(str::kLinkOutOfProject), PromptButtons::Ok, PromptIcon::Warning,
                        str::kLinkOutOfProject);
 }
 
 void CDocProjectManager::DeleteRemovedFiles()
 {
-    bool reported = false;
     std::vector<std::string> left;
     for (std::size_t i = 0; i < removed_.size(); ++i) {
         const std::string& p = removed_[i];
@@ -514,9 +518,7 @@ void CDocProjectManager::DeleteRemovedFiles()
         // A received project may carry a link in a folder's place: what lies
         // behind it is no copy of ours.
         if (const std::string link = LinkOnTheWay(ParentOf(p) + "/"); !link.empty()) {
-            if (!reported)
-                ReportLink(link);
-            reported = true;
+            ReportLink(link);
             continue;
         }
         if (::unlink(p.c_str()) != 0 && errno != ENOENT) {

@@ -402,16 +402,21 @@ TEST(ProjectDocument, TheFileWorkNeverFollowsALinkOutOfTheProjectFolder)
     const auto outside = test::Listing(t / "outside");
     platform::ScopedScriptedPrompt prompt;
     {
-        // The removed member's file lies behind the linked kind folder.
+        // The removed member's file lies behind the linked kind folder, and so
+        // would the added member's copy: one box tells of the link.
         CDocProjectManager doc;
         ASSERT_TRUE(doc.OnOpenDocument(t / "p.kpj"));
         doc.RemoveFile("A.ksq");
+        ASSERT_EQ(doc.AddChosenFile(t / "src/B.ksq"), CDocProjectManager::AddResult::Added);
         ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
         ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
         EXPECT_EQ(prompt->Shown()[0].text, t / "p/Ladder program" + Text(str::kLinkOutOfProject));
         EXPECT_EQ(test::Listing(t / "outside"), outside);
         EXPECT_EQ(ReadBytes(t / "outside/A.ksq").size(), 6u);
         EXPECT_TRUE(fs::is_symlink(t / "p/Ladder program"));
+        EXPECT_FALSE(doc.GetProjectArray().back()->GetCopied());
+        doc.RemoveFile("B.ksq");
+        ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
     }
     {
         // A dangling link where the added member's copy would go.
