@@ -66,7 +66,9 @@ constexpr std::size_t kSizeWordOffset = 0x113E;
 
 int CheckProgramFile(const std::string& path)
 {
-    const auto bytes = platform::ReadRegularFile(path);
+    // No program is near the limit: a larger file reads as one past it and
+    // fails the size check below.
+    const auto bytes = platform::ReadRegularFile(path, static_cast<std::size_t>(kMaxProgramFile) + 1);
     if (!bytes)
         return kProgramFileCannotOpen;
     const auto length = static_cast<std::uint64_t>(bytes->size());
