@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 namespace korveld::platform {
 
@@ -113,8 +115,39 @@ void CGridCtrl::Refresh()
     SyncCurrent();
 }
 
+void CGridCtrl::FitHeadings()
+{
+    if (cells_.FixedRows() == 0)
+        return;
+    const QFontMetrics fm(font());
+    // The item's text margins on both sides and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    for (int c = 0; c < cells_.Cols(); ++c) {
+        const int w = cells_.ColWidthPixels(c);
+        if (w == 0)
+            continue;
+        int need = 0;
+        for (int r = 0; r < cells_.FixedRows(); ++r) {
+            const std::string& t = cells_.TextMatrix(r, c);
+            if (t.empty())
+                continue;
+            // A heading merged across columns has the room of them all.
+            if (cells_.MergeCells() != GridCells::kMergeNever && cells_.MergeRow(r) &&
+                ((c > 0 && cells_.TextMatrix(r, c - 1) == t) || (c + 1 < cells_.Cols() && cells_.TextMatrix(r, c + 1) == t)))
+                continue;
+            const QString shown = codePageTexts_ ? QString::fromStdString(ToUtf8(t)) : QString::fromStdString(t);
+            need = std::max(need, fm.horizontalAdvance(shown) + margins);
+        }
+        if (need > w)
+            cells_.SetColWidth(c, need * GridCells::kTwipsPerPixel);
+    }
+}
+
 void CGridCtrl::ApplySizes()
 {
+    // A column is never narrower than its heading: a cut heading ("Addre...")
+    // names nothing.
+    FitHeadings();
     for (int c = 0; c < cells_.Cols(); ++c) {
         const int w = cells_.ColWidthPixels(c);
         setColumnHidden(c, w == 0);

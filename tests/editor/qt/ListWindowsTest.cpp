@@ -499,5 +499,51 @@ TEST_F(ListWindows, APageWithoutRoomIsRefusedWithItsMessage)
     }
 }
 
+// Only a toggle or a choice shows a check mark; a plain command shows none,
+// whichever window's menu it is in. The list's headings show whole.
+TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
+{
+    CLadderDocument* ladder = OpenLadder(kFixture);
+    ASSERT_NE(ladder, nullptr);
+    QMdiSubWindow* ladderSub = Frame()->MdiArea()->subWindowList().front();
+    const auto plain = [this](std::initializer_list<std::uint32_t> commands, const char* window) {
+        Frame()->UpdateCommandUi();
+        for (std::uint32_t c : commands) {
+            QAction* a = MenuItem(c);
+            EXPECT_TRUE(a->isEnabled()) << window << " " << c;
+            EXPECT_FALSE(a->isCheckable()) << window << " " << c << " " << a->text().toStdString();
+        }
+    };
+    // Tool > Cross-reference list... and Device list... of the ladder window.
+    plain({32967, 32878}, "ladder");
+
+    CDocCrossReference* xref = OpenCrossReferenceList(CrossReferenceList::kArgument, 1);
+    ASSERT_NE(xref, nullptr);
+    // File > Set page, Print, Print preview, Printer setup; View > the three
+    // lists and Check condition.
+    plain({32973, 57607, 57609, 57606, 32968, 32969, 32970, 32972}, "cross-reference list");
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(32966)->isCheckable()) << "View > Tool bar > Cross-reference list stays a toggle";
+    EXPECT_TRUE(Frame()->Action(32966)->isChecked());
+    platform::CGridCtrl* grid = xref->View()->Grid();
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < grid->Cols(); ++c) {
+        const QString heading = QString::fromStdString(grid->TextMatrix(0, c));
+        if (grid->columnWidth(c) > 0 && !heading.isEmpty())
+            EXPECT_GT(grid->columnWidth(c), fm.horizontalAdvance(heading)) << heading.toStdString();
+    }
+
+    Frame()->MdiArea()->setActiveSubWindow(ladderSub);
+    Pump();
+    MenuItem(32878)->trigger();
+    Pump();
+    CDocDeviceList* dev = Last<CDocDeviceList>();
+    ASSERT_NE(dev, nullptr);
+    plain({32965, 57607, 57609, 57606}, "device list");
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(MenuItem(32960 + static_cast<std::uint32_t>(dev->View()->Layout()))->isChecked())
+        << "the layout shown keeps its check mark";
+}
+
 } // namespace
 } // namespace korveld::editor::qt
