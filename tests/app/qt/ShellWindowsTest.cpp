@@ -35,9 +35,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,11 +59,13 @@ public:
     QWidget* CreateView(QWidget* parent) override { return new QLabel(QStringLiteral("plain document"), parent); }
 };
 
-CDocTemplate PlainTemplate()
+CDocTemplate PlainTemplate(std::uint32_t resourceId, const std::string& extension)
 {
     CDocTemplate t;
-    t.resourceId = 144;
-    t.strings = DocumentString::Parse("\nPlain\nPlain\nPlain (*.kpl)\n.kpl\nPlain.Document\nPlain Document");
+    t.resourceId = resourceId;
+    const std::string name = "Plain" + extension;
+    t.strings = DocumentString::Parse("\n" + name + "\n" + name + "\n" + name + " (*" + extension + ")\n" + extension +
+                                      "\nPlain.Document\nPlain Document");
     t.makeDocument = [] { return std::make_unique<PlainDocument>(); };
     return t;
 }
@@ -87,7 +91,8 @@ protected:
             std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
         platform::ResetApplicationPrinter();
         app_ = std::make_unique<CKorveldApp>();
-        app_->RegisterTemplate(PlainTemplate());
+        app_->RegisterTemplate(PlainTemplate(144, ".kpl"));
+        app_->RegisterTemplate(PlainTemplate(149, ".kp2"));
         ASSERT_TRUE(app_->InitInstance({}));
         Frame()->show();
         QApplication::setActiveWindow(Frame());
@@ -280,8 +285,13 @@ TEST_F(ShellWindows, PrinterSetupFromTheFileMenuAndFromEverySetPageDialog)
         {"ladder",
          [&] { return std::make_unique<editor::qt::CDlgLadSetPage>(page, editor::LadderPrintSettings{}, false, Frame()); },
          "static1239", "button1236", "Printer setup (&C)..."},
-        {"project", [&] { return std::make_unique<project::qt::CDlgSetPageProject>(Frame()); }, "id1347", "id1346",
-         "Printer setup (&C)..."},
+        {"project",
+         [&] {
+             auto dlg = std::make_unique<project::qt::CDlgSetPageProject>(Frame());
+             dlg->LoadSettings();
+             return dlg;
+         },
+         "id1347", "id1346", "Printer setup (&C)..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +326,61 @@ TEST_F(ShellWindows, PrinterSetupFromTheFileMenuAndFromEverySetPageDialog)
         EXPECT_TRUE(named);
     }
     watch_.stop();
+}
+
+// The ladder tool bars show a picture on every button, no two edit, search,
+// mode or transfer buttons alike, in the disabled state as well.
+TEST_F(ShellWindows, LadderToolBarsShowPicturesOfWhatTheyDo)
+{
+    CMfrmKorveld* f = Frame();
+    std::vector<std::pair<std::uint32_t, QImage>> pictures;
+    for (std::uint32_t bar : {136u, 137u, 138u}) {
+        for (std::uint32_t c : res::LadderToolBarButtons(bar)) {
+            if (c == 0)
+                continue;
+            QAction* a = f->Action(c);
+            ASSERT_NE(a, nullptr) << c;
+            ASSERT_FALSE(a->icon().isNull()) << bar << " " << c;
+        }
+    }
+    for (std::uint32_t c : {57635u, 57634u, 57637u, 32807u, 32809u, 32803u, 32801u, 32802u, 32887u, 32888u, 32875u}) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            const QImage image = f->Action(c)->icon().pixmap(QSize(16, 16), mode).toImage();
+            ASSERT_FALSE(image.isNull()) << c;
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+            EXPECT_GT(inked, 12) << c << " " << mode;
+            if (mode == QIcon::Normal)
+                pictures.emplace_back(c, image);
+        }
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i].second, pictures[j].second) << pictures[i].first << " " << pictures[j].first;
+    // The pictures enabled, at 16 and 32 pixels, to look at.
+    QImage sheet(static_cast<int>(pictures.size()) * 40, 56, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter p(&sheet);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const QIcon icon = f->Action(pictures[i].first)->icon();
+            p.drawPixmap(static_cast<int>(i) * 40 + 12, 2, icon.pixmap(QSize(16, 16)));
+            p.drawPixmap(static_cast<int>(i) * 40 + 4, 22, icon.pixmap(QSize(32, 32)));
+        }
+    }
+    EXPECT_TRUE(sheet.save(QStringLiteral(KORVELD_TEST_OUT "/ladder-toolbar-pictures.png")));
+
+    // As the ladder window shows them.
+    f->resize(1280, 600);
+    for (std::uint32_t bar : {136u, 137u}) {
+        f->ShowToolBar(bar, true);
+        Pump();
+        QToolBar* b = f->GetToolBar(bar);
+        ASSERT_TRUE(b->isVisible());
+        EXPECT_TRUE(b->grab().save(QStringLiteral(KORVELD_TEST_OUT "/ladder-toolbar-%1.png").arg(bar)));
+    }
 }
 
 } // namespace

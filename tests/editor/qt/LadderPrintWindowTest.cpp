@@ -642,7 +642,8 @@ TEST_F(LadderPrintWindow, PrinterSetupChoosesThePrinterOfTheNextPrintAndPreview)
             if (setups++ > 0)
                 return;
             auto* name = setup->findChild<QComboBox*>(QStringLiteral("printerName"));
-            EXPECT_EQ(name->currentText(), QStringLiteral("PDF file")) << "where none is installed";
+            if (noPrinter)
+                EXPECT_EQ(name->currentText(), QStringLiteral("PDF file")) << "where none is installed";
             name->setCurrentIndex(name->count() - 1);
             auto* file = setup->findChild<QLineEdit*>(QStringLiteral("pdfFile"));
             ASSERT_TRUE(file->isEnabled());
@@ -693,7 +694,7 @@ TEST_F(LadderPrintWindow, PrinterSetupChoosesThePrinterOfTheNextPrintAndPreview)
     EXPECT_GE(PdfPages(pdf), 1);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("/MediaBox [0 0 792 612]")) << "Letter, landscape";
+    EXPECT_TRUE(f.readAll().contains("/MediaBox [0 0 792.000000 612.000000]")) << "Letter, landscape";
 
     // The preview shows the pages on the same printer.
     int previews = 0;
