@@ -347,11 +347,18 @@ TEST_F(ShellWindows, LadderToolBarsShowPicturesOfWhatTheyDo)
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
             const QImage image = f->Action(c)->icon().pixmap(QSize(16, 16), mode).toImage();
             ASSERT_FALSE(image.isNull()) << c;
+            // A picture fills its button; a letter or two in the middle would not.
             int inked = 0;
+            QRect box;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+                    if (qAlpha(image.pixel(x, y)) > 0) {
+                        ++inked;
+                        box |= QRect(x, y, 1, 1);
+                    }
             EXPECT_GT(inked, 12) << c << " " << mode;
+            EXPECT_GE(box.width(), 11) << c << " " << mode;
+            EXPECT_GE(box.height(), 11) << c << " " << mode;
             if (mode == QIcon::Normal)
                 pictures.emplace_back(c, image);
         }

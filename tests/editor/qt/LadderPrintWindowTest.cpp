@@ -659,10 +659,14 @@ TEST_F(LadderPrintWindow, PrinterSetupChoosesThePrinterOfTheNextPrintAndPreview)
             auto* shown = dlg->findChild<QLabel*>(QStringLiteral("static1239"));
             if (setPages++ == 0) {
                 before = shown->text();
+                auto* button = dlg->findChild<QPushButton*>(QStringLiteral("button1236"));
+                if (button == nullptr) {
+                    ADD_FAILURE() << "no Printer setup button";
+                    dlg->reject();
+                    return;
+                }
                 // The set-up opens from the button; its own dialog is watched from here.
-                QTimer::singleShot(0, dlg, [dlg] {
-                    QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("button1236")), Qt::LeftButton);
-                });
+                QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
             } else if (setups == 1 && after.isEmpty()) {
                 after = shown->text();
                 QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
