@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace korveld::platform {
 
@@ -119,9 +121,10 @@ void CGridCtrl::FitHeadings()
 {
     if (cells_.FixedRows() == 0)
         return;
-    const QFontMetrics fm(font());
-    // The item's text margins on both sides and the grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const QFontMetricsF fm(font());
+    // The item's text margins on both sides, the grid line, and a pixel for
+    // the fractions the text is laid out with.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
     for (int c = 0; c < cells_.Cols(); ++c) {
         const int w = cells_.ColWidthPixels(c);
         if (w == 0)
@@ -136,7 +139,7 @@ void CGridCtrl::FitHeadings()
                 ((c > 0 && cells_.TextMatrix(r, c - 1) == t) || (c + 1 < cells_.Cols() && cells_.TextMatrix(r, c + 1) == t)))
                 continue;
             const QString shown = codePageTexts_ ? QString::fromStdString(ToUtf8(t)) : QString::fromStdString(t);
-            need = std::max(need, fm.horizontalAdvance(shown) + margins);
+            need = std::max(need, static_cast<int>(std::ceil(fm.horizontalAdvance(shown))) + margins);
         }
         if (need > w)
             cells_.SetColWidth(c, need * GridCells::kTwipsPerPixel);

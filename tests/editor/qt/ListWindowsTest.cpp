@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -526,12 +527,16 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
     EXPECT_TRUE(Frame()->Action(32966)->isCheckable()) << "View > Tool bar > Cross-reference list stays a toggle";
     EXPECT_TRUE(Frame()->Action(32966)->isChecked());
     platform::CGridCtrl* grid = xref->View()->Grid();
-    const QFontMetrics fm(grid->font());
+    // The cell's text room: its width less the grid line and the item's
+    // text margins, as the style lays the text out.
+    const QFontMetricsF fm(grid->font());
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int c = 0; c < grid->Cols(); ++c) {
         const QString heading = QString::fromStdString(grid->TextMatrix(0, c));
         if (grid->columnWidth(c) > 0 && !heading.isEmpty())
-            EXPECT_GT(grid->columnWidth(c), fm.horizontalAdvance(heading)) << heading.toStdString();
+            EXPECT_GE(grid->columnWidth(c) - margins, fm.horizontalAdvance(heading)) << heading.toStdString();
     }
+    Shot(Frame(), "xref-list-headings.png");
 
     Frame()->MdiArea()->setActiveSubWindow(ladderSub);
     Pump();
