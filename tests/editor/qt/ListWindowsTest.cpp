@@ -550,5 +550,28 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
         << "the layout shown keeps its check mark";
 }
 
+// Ctrl+W is the device list's Word register; no window's Close takes it.
+TEST_F(ListWindows, CtrlWInTheDeviceListShowsWordsAndKeepsTheWindow)
+{
+    CLadderDocument* ladder = OpenLadder(kFixture);
+    ASSERT_NE(ladder, nullptr);
+    MenuItem(32878)->trigger();
+    Pump();
+    CDocDeviceList* dev = Last<CDocDeviceList>();
+    ASSERT_NE(dev, nullptr);
+    CViewDeviceList* view = dev->View();
+    const auto windows = Frame()->MdiArea()->subWindowList().size();
+    QApplication::setActiveWindow(Frame());
+    view->Grid()->setFocus();
+    QTest::keyClick(view->Grid(), Qt::Key_B, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(view->Layout(), 1) << "Ctrl+B: bytes";
+    QTest::keyClick(view->Grid(), Qt::Key_W, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(view->Layout(), 0) << "Ctrl+W: words";
+    EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), windows) << "the window stays open";
+    EXPECT_EQ(Last<CDocDeviceList>(), dev);
+}
+
 } // namespace
 } // namespace korveld::editor::qt
