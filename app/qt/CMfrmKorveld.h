@@ -178,6 +178,8 @@ public:
     // Window menu: the open windows below its commands, refreshed each time
     // the menu opens.
     void UpdateWindowMenu();
+    // Window > More windows...: every open window listed, the chosen one activated.
+    void OnMoreWindows();
     [[nodiscard]] QMenu* WindowMenu() const { return windowMenu_; }
 
     // A controller state in place of the link's (command enabling tests).

@@ -10,6 +10,7 @@
 #include "project/qt/ProjectPictures.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "res/StringTable.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,8 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -376,6 +375,13 @@ std::optional<ProjectPrintLayout> CTreeViewProject::OnPreparePrinting(QPrinter& 
 
 bool CTreeViewProject::PrintFileList(QPrinter& printer)
 {
+    // The list measures its margins from the paper's edge; the printer is the
+    // application's, and the other jobs measure from its printable area.
+    struct FullPage {
+        QPrinter& printer;
+        bool was;
+        ~FullPage() { printer.setFullPage(was); }
+    } fullPage{printer, printer.fullPage()};
     printer.setFullPage(true);
     const auto layout = OnPreparePrinting(printer);
     if (!layout)
@@ -396,18 +402,13 @@ bool CTreeViewProject::PrintFileList(QPrinter& printer)
 
 void CTreeViewProject::OnFilePrint()
 {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() == QDialog::Accepted)
-        (void)PrintFileList(printer);
+    if (platform::RunPrintDialog(this))
+        (void)PrintFileList(platform::ApplicationPrinter());
 }
 
 void CTreeViewProject::OnFilePrintPreview()
 {
-    QPrinter printer;
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { (void)PrintFileList(*pr); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& pr) { (void)PrintFileList(pr); });
 }
 
 void CTreeViewProject::OnFileSetPage()

@@ -15,6 +15,7 @@
 #include "tables/qt/CDlgSetPageFileRegister.h"
 #include "tables/qt/FileRegisterPrinter.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,8 +24,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolBar>
@@ -104,12 +103,9 @@ void CViewFileRegisterEditor::OnFilePrint()
     } else {
         job.image = std::make_shared<FileRegisterImage>(doc_.Image());
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintFileRegisters(printer, job);
+    (void)PrintFileRegisters(platform::ApplicationPrinter(), job);
 }
 
 void CViewFileRegisterEditor::OnFilePrintPreview()
@@ -118,12 +114,7 @@ void CViewFileRegisterEditor::OnFilePrintPreview()
     // when it opened.
     const FileRegisterPrintJob job{std::make_shared<FileRegisterImage>(doc_.Image()), doc_.Title(), printFrom_,
                                    printTo_};
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-            [&job](QPrinter* p) { (void)PrintFileRegisters(*p, job); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [&job](QPrinter& p) { (void)PrintFileRegisters(p, job); });
 }
 
 void CViewFileRegisterEditor::OnFileSetPage()

@@ -18,6 +18,7 @@
 #include "tables/qt/CDlgSetPageRegister.h"
 #include "tables/qt/RegisterPrinter.h"
 #include "tables/qt/CDocRegisterEditor.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -26,8 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolBar>
@@ -762,12 +761,9 @@ void CViewRegisterEditor::OnFilePrint()
     RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
     if (doc_.IsOnline() && !ReadPrintRange(job.image))
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintRegisters(printer, job);
+    (void)PrintRegisters(platform::ApplicationPrinter(), job);
 }
 
 void CViewRegisterEditor::OnFilePrintPreview()
@@ -775,11 +771,7 @@ void CViewRegisterEditor::OnFilePrintPreview()
     // The preview repaints as often as it likes; it shows what was there
     // when it opened.
     const RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&job](QPrinter* p) { (void)PrintRegisters(*p, job); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [&job](QPrinter& p) { (void)PrintRegisters(p, job); });
 }
 
 void CViewRegisterEditor::OnFileTransfer()
