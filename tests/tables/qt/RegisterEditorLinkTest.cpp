@@ -596,6 +596,53 @@ TEST_P(OnlineRegister, AnotherControllerKindChangesTheRowsAndTheReads)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+
+// Replies that bring nothing new draw nothing; a word that changes every
+// cycle repaints its row only, at most at the screen's rate, and the window
+// ends on the last value read.
+TEST_P(OnlineRegister, RepaintsOnlyWhatChangedAtTheScreensRate)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 5; }));
+    (void)PumpUntil([] { return false; }, 100);
+
+    int paints = view->Paints();
+    int sent = view->PiecesSent();
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > sent + 30; }));
+    EXPECT_EQ(view->Paints(), paints) << "unchanged replies draw nothing";
+
+    // D003 (row 3) changes once a cycle.
+    paints = view->Paints();
+    sent = view->PiecesSent();
+    int seen = sent;
+    std::uint8_t v = 0;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (view->PiecesSent() != seen) {
+            seen = view->PiecesSent();
+            (void)plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, ++v});
+        }
+        return view->PiecesSent() > sent + 200;
+    }));
+    const qint64 ms = t.elapsed();
+    const int drawn = view->Paints() - paints;
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, ms / 16 + 3) << drawn << " paints for " << view->PiecesSent() - sent << " cycles in " << ms
+                                  << " ms";
+    EXPECT_LE(view->RowsLastPainted(), 2) << "the changed row, not the page";
+    // One more change after the burst: it is read and drawn.
+    (void)PumpUntil([] { return false; }, 100);
+    const int before = view->Paints();
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, static_cast<std::uint8_t>(v + 1)}));
+    ASSERT_TRUE(PumpUntil([&] { return GlobalRegisterImage()[7] == static_cast<std::uint8_t>(v + 1); }));
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; }, 2000)) << "the window follows the word";
+    EXPECT_LE(view->RowsLastPainted(), 2);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, OnlineRegister, ::testing::Values("FAKEPLC ZK480RT0", "FAKEPLC ZK480BX1"));
 
 } // namespace

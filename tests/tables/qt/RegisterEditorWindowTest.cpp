@@ -221,6 +221,58 @@ TEST_F(RegisterWindow, OpensAKdtFileDrawsTheFourKindsAndSavesTheSameBytes)
     EXPECT_EQ(ReadAll(empty), Bytes(0x7000, 0));
 }
 
+// Ink: any pixel darker than mid grey.
+bool Dark(const QImage& img, int x, int y) { return img.pixelColor(x, y).lightness() < 128; }
+
+TEST_F(RegisterWindow, BitViewLabelsAndValuesSitOnTheirCells)
+{
+    CDocRegisterEditor* doc = Open(Write("cells.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    const int cw = view->CharWidth();
+    const int lh = view->LineHeight();
+    view->SetCursor(19, 0); // HEX of D000 = 1234H, inverted
+    view->viewport()->update();
+    Pump();
+    const QImage img = view->viewport()->grab().toImage();
+    img.save(QString::fromStdString(Artefact("register_bit_cells.png")));
+    ASSERT_GE(img.width(), 61 * cw);
+
+    // Each header digit F..0 over its lamp: the ink's middle inside the lamp
+    // box of its column (two cells apart, so a neighbour never counts).
+    for (int c = 0; c < 16; ++c) {
+        const int lamp = 5 * cw + 2 * cw * c + cw;
+        long sum = 0, n = 0;
+        for (int x = lamp - cw / 2; x < lamp + cw + cw / 2; ++x)
+            for (int y = 0; y < lh; ++y)
+                if (Dark(img, x, y)) {
+                    sum += x;
+                    ++n;
+                }
+        ASSERT_GT(n, 0) << "header digit of column " << c;
+        const double middle = static_cast<double>(sum) / static_cast<double>(n);
+        EXPECT_GE(middle, lamp) << "column " << c;
+        EXPECT_LE(middle, lamp + cw - 2) << "column " << c;
+    }
+    // The HEX cell's highlight holds its four digits: ink (white on black)
+    // in each of its four cells, none in the blanks either side.
+    const int row = lh + 1;
+    for (int k = 0; k < 4; ++k) {
+        bool ink = false;
+        for (int x = (56 + k) * cw; x < (57 + k) * cw && !ink; ++x)
+            for (int y = row; y < row + lh - 2 && !ink; ++y)
+                ink = !Dark(img, x, y);
+        EXPECT_TRUE(ink) << "digit " << k << " inside the highlight";
+    }
+    for (const int cell : {55, 60}) {
+        bool ink = false;
+        for (int x = cell * cw; x < (cell + 1) * cw; ++x)
+            for (int y = row; y < row + lh - 2; ++y)
+                ink = ink || Dark(img, x, y);
+        EXPECT_FALSE(ink) << "nothing drawn in the blank cell " << cell;
+    }
+}
+
 TEST_F(RegisterWindow, ToolBarsFollowTheWindowAndTheirCommands)
 {
     CDocRegisterEditor* doc = Open(Write("bars.kdt", HandFile()));
