@@ -45,6 +45,7 @@ constexpr std::uint32_t kChangeFailedStatus = 65245;
 constexpr std::uint32_t kChangeFailedBox = 65246;
 constexpr std::uint32_t kChangeDone = 65247;
 constexpr std::uint32_t kToolBar = 146;
+constexpr std::uint32_t kOwnToolBars[] = {kToolBar};
 constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 139, 141, 142, 144, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
 } // namespace
@@ -52,18 +53,6 @@ constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 139, 141, 142, 1
 CViewFileRegisterEditor::CViewFileRegisterEditor(CDocFileRegisterEditor& doc, QWidget* parent)
     : CWordTableView(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
 {
-    setFocusPolicy(Qt::StrongFocus);
-    QFont font(QString::fromStdString(app::Settings().FontName));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
-    setFont(font);
-    viewport()->setFont(font);
-    const QFontMetrics fm(font);
-    cw_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
-    lineHeight_ = std::max(1, fm.height());
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const FileRegisterPrintRange& range = GetFileRegisterPrintRange();
     const BankRangeCheck banks = CheckBankRange(range.choice, range.from, range.to);
     if (banks.ok)
@@ -162,23 +151,6 @@ CViewFileRegisterEditor::~CViewFileRegisterEditor()
         (void)write_->Cancel();
 }
 
-app::CMfrmKorveld* CViewFileRegisterEditor::MainFrame() const
-{
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-bool CViewFileRegisterEditor::IsConnected() const
-{
-    auto* f = MainFrame();
-    if (f == nullptr)
-        return false;
-    auto port = f->GetPlcPort();
-    return port && port->IsConnected();
-}
-
 bool CViewFileRegisterEditor::OnlineCheck() const
 {
     auto* f = MainFrame();
@@ -186,6 +158,10 @@ bool CViewFileRegisterEditor::OnlineCheck() const
 }
 
 void CViewFileRegisterEditor::RecalcLayout() { LayoutScrollBars(64 * cw_ - cw_ / 2); }
+
+std::span<const std::uint32_t> CViewFileRegisterEditor::OwnToolBars() const { return kOwnToolBars; }
+
+std::span<const std::uint32_t> CViewFileRegisterEditor::OtherToolBars() const { return kOtherToolBars; }
 
 void CViewFileRegisterEditor::StatusIdle()
 {
@@ -226,13 +202,7 @@ void CViewFileRegisterEditor::showEvent(QShowEvent* event)
     if (!firstUpdate_)
         return;
     firstUpdate_ = false;
-    // The frame only shrinks: to 66 characters and at most 1200 pixels of rows.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const int w = std::min(66 * cw_, client.width());
-        const int h = std::min(1200, client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    ShrinkFrame(66);
     RecalcLayout();
     SetCursor(0, 0);
     if (auto* f = MainFrame()) {
@@ -330,31 +300,6 @@ void CViewFileRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
     change->setEnabled(editable && !bitColumn);
     transfer->setEnabled(check);
     menu.exec(event->globalPos() + QPoint(15, 10));
-}
-
-void CViewFileRegisterEditor::OnActivateView(bool activate)
-{
-    auto* f = MainFrame();
-    if (!activate || f == nullptr)
-        return;
-    for (std::uint32_t id : kOtherToolBars)
-        f->ShowToolBar(id, false);
-    if (f->ToolBarWanted(kToolBar) != 0 && !f->IsToolBarVisible(kToolBar))
-        f->ShowToolBar(kToolBar, true);
-}
-
-void CViewFileRegisterEditor::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    auto* f = MainFrame();
-    QWidget* to = QApplication::focusWidget();
-    if (f == nullptr || to == nullptr)
-        return;
-    QToolBar* bar = f->GetToolBar(kToolBar);
-    if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
-        f->ShowToolBar(kToolBar, false);
-        f->ToolBarWanted(kToolBar) = 0;
-    }
 }
 
 void CViewFileRegisterEditor::InstallToolBar()

@@ -35,7 +35,6 @@ public:
     [[nodiscard]] CDocFileRegisterEditor& Doc() const { return doc_; }
 
     void RecalcLayout();
-    void OnActivateView(bool activate);
 
     // Read cycle.
     void OnStartMonitoring();
@@ -73,13 +72,14 @@ protected:
     [[nodiscard]] int RowOfByte(std::size_t address) const override { return static_cast<int>(address / 2); }
     void PaintTable(QPainter& p, int x0, int first, int from, int end, bool header) override;
     void StatusIdle() override;
+    [[nodiscard]] std::span<const std::uint32_t> OwnToolBars() const override;
+    [[nodiscard]] std::span<const std::uint32_t> OtherToolBars() const override;
 
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void OnMessage(const platform::Message& m);
@@ -89,8 +89,6 @@ private:
     void SendPiece();
     void SetOrReset(int value);
     [[nodiscard]] bool OnlineCheck() const;
-    [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
-    [[nodiscard]] bool IsConnected() const;
     [[nodiscard]] int GetCursorBit() const;
     void InstallToolBar();
 

@@ -46,6 +46,7 @@ constexpr std::uint32_t kSetResetDone = 65430;
 constexpr std::uint32_t kChangeFailedStatus = 65245;
 constexpr std::uint32_t kChangeFailedBox = 65246;
 constexpr std::uint32_t kChangeDone = 65247;
+constexpr std::uint32_t kOwnToolBars[] = {139, 141};
 constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 142, 144, 146, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
 } // namespace
@@ -53,18 +54,6 @@ constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 142, 144, 146, 1
 CViewRegisterEditor::CViewRegisterEditor(CDocRegisterEditor& doc, QWidget* parent)
     : CWordTableView(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
 {
-    setFocusPolicy(Qt::StrongFocus);
-    QFont font(QString::fromStdString(app::Settings().FontName));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
-    setFont(font);
-    viewport()->setFont(font);
-    const QFontMetrics fm(font);
-    cw_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
-    lineHeight_ = std::max(1, fm.height());
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RecalcLayout();
 }
 
@@ -75,23 +64,6 @@ CViewRegisterEditor::~CViewRegisterEditor()
         (void)request_->Cancel();
     if (write_)
         (void)write_->Cancel();
-}
-
-app::CMfrmKorveld* CViewRegisterEditor::MainFrame() const
-{
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-bool CViewRegisterEditor::IsConnected() const
-{
-    auto* f = MainFrame();
-    if (f == nullptr)
-        return false;
-    auto port = f->GetPlcPort();
-    return port && port->IsConnected();
 }
 
 bool CViewRegisterEditor::RefreshExtent()
@@ -122,6 +94,10 @@ int CViewRegisterEditor::RowOfByte(std::size_t address) const
 {
     return static_cast<int>(kind_ == kKindBit ? address / 2 : address / 2 / kWordsPerRow);
 }
+
+std::span<const std::uint32_t> CViewRegisterEditor::OwnToolBars() const { return kOwnToolBars; }
+
+std::span<const std::uint32_t> CViewRegisterEditor::OtherToolBars() const { return kOtherToolBars; }
 
 void CViewRegisterEditor::StatusIdle()
 {
@@ -228,14 +204,8 @@ void CViewRegisterEditor::showEvent(QShowEvent* event)
     if (!firstUpdate_)
         return;
     firstUpdate_ = false;
-    // The frame only shrinks: to the width of the word views and at most
-    // 1200 pixels of rows.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const int w = std::min((8 * 7 + 8) * cw_, client.width());
-        const int h = std::min(1200, client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    // To the width of the word views.
+    ShrinkFrame(8 * 7 + 8);
     RecalcLayout();
     if (auto* f = MainFrame()) {
         request_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagRegisterRead, counter_);
@@ -479,34 +449,6 @@ void CViewRegisterEditor::OnWriteReply(int result, std::int32_t tag)
         }
     } else if (!closing_ && f != nullptr) {
         f->Link().ShowCommError();
-    }
-}
-
-void CViewRegisterEditor::OnActivateView(bool activate)
-{
-    auto* f = MainFrame();
-    if (!activate || f == nullptr)
-        return;
-    for (std::uint32_t id : kOtherToolBars)
-        f->ShowToolBar(id, false);
-    for (std::uint32_t id : {139u, 141u})
-        if (f->ToolBarWanted(id) != 0 && !f->IsToolBarVisible(id))
-            f->ShowToolBar(id, true);
-}
-
-void CViewRegisterEditor::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    auto* f = MainFrame();
-    QWidget* to = QApplication::focusWidget();
-    if (f == nullptr || to == nullptr)
-        return;
-    for (std::uint32_t id : {139u, 141u}) {
-        QToolBar* bar = f->GetToolBar(id);
-        if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
-            f->ShowToolBar(id, false);
-            f->ToolBarWanted(id) = 0;
-        }
     }
 }
 

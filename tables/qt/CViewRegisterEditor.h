@@ -54,7 +54,6 @@ public:
     // Lays the rows out again when the connected controller's kind changed
     // the visible extent; true when it did.
     bool RefreshExtent();
-    void OnActivateView(bool activate);
 
     // Jumps: the first word of an area, and the address of the jump dialog.
     void JumpToWord(int firstWord);
@@ -90,13 +89,14 @@ protected:
     void BeforePaint() override { (void)RefreshExtent(); }
     void PaintTable(QPainter& p, int x0, int first, int from, int end, bool header) override;
     void StatusIdle() override;
+    [[nodiscard]] std::span<const std::uint32_t> OwnToolBars() const override;
+    [[nodiscard]] std::span<const std::uint32_t> OtherToolBars() const override;
 
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void OnMessage(const platform::Message& m);
@@ -106,12 +106,10 @@ private:
     void OnWriteReply(int result, std::int32_t tag);
     [[nodiscard]] bool OnlineCheck() const;
     [[nodiscard]] int GetCursorBit() const;
-    [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     // The print range read from the controller into `image`; false (with the
     // stop message unless cancelled) when nothing is to be printed.
     bool ReadPrintRange(RegisterImage& image);
     [[nodiscard]] std::string AddressText(std::uint32_t byteAddress) const;
-    [[nodiscard]] bool IsConnected() const;
     void InstallToolBars();
 
     CDocRegisterEditor& doc_;

@@ -1,6 +1,13 @@
 #include "tables/qt/CWordTableView.h"
 
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/AppSettings.h"
+#include "comm/CPlcPort.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,9 +23,77 @@ constexpr int kFrameMs = 16;
 
 CWordTableView::CWordTableView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    QFont font(QString::fromStdString(app::Settings().FontName));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
+    setFont(font);
+    viewport()->setFont(font);
+    const QFontMetrics fm(font);
+    cw_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
+    lineHeight_ = std::max(1, fm.height());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     repaintTimer_.setSingleShot(true);
     connect(&repaintTimer_, &QTimer::timeout, this, &CWordTableView::FlushChangedRows);
     sincePaint_.start();
+}
+
+app::CMfrmKorveld* CWordTableView::MainFrame() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
+            return f;
+    return nullptr;
+}
+
+bool CWordTableView::IsConnected() const
+{
+    auto* f = MainFrame();
+    if (f == nullptr)
+        return false;
+    auto port = f->GetPlcPort();
+    return port && port->IsConnected();
+}
+
+void CWordTableView::OnActivateView(bool activate)
+{
+    auto* f = MainFrame();
+    if (!activate || f == nullptr)
+        return;
+    for (std::uint32_t id : OtherToolBars())
+        f->ShowToolBar(id, false);
+    for (std::uint32_t id : OwnToolBars())
+        if (f->ToolBarWanted(id) != 0 && !f->IsToolBarVisible(id))
+            f->ShowToolBar(id, true);
+}
+
+void CWordTableView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    auto* f = MainFrame();
+    QWidget* to = QApplication::focusWidget();
+    if (f == nullptr || to == nullptr)
+        return;
+    for (std::uint32_t id : OwnToolBars()) {
+        QToolBar* bar = f->GetToolBar(id);
+        if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
+            f->ShowToolBar(id, false);
+            f->ToolBarWanted(id) = 0;
+        }
+    }
+}
+
+void CWordTableView::ShrinkFrame(int chars)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub == nullptr || sub->isMaximized())
+        return;
+    const QSize client = viewport()->size();
+    const int w = std::min(chars * cw_, client.width());
+    const int h = std::min(1200, client.height());
+    sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
 }
 
 int CWordTableView::FirstRow() const { return verticalScrollBar()->value(); }

@@ -8,6 +8,7 @@
 #include "tables/RegisterLayout.h"
 
 #include <QAbstractScrollArea>
+#include <span>
 #include <QElapsedTimer>
 #include <QRect>
 #include <QTimer>
@@ -16,6 +17,10 @@
 #include <vector>
 
 class QPainter;
+
+namespace korveld::app {
+class CMfrmKorveld;
+}
 
 namespace korveld::tables::qt {
 
@@ -37,8 +42,22 @@ public:
     [[nodiscard]] int Paints() const { return paints_; }
     [[nodiscard]] int RowsLastPainted() const { return rowsLastPainted_; }
 
+    // Shows this window's tool bars (those the main frame remembers as
+    // shown) and hides every other editor's.
+    void OnActivateView(bool activate);
+
 protected:
+    // The table's font (the register font of the settings) and its metrics.
     explicit CWordTableView(QWidget* parent);
+
+    [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
+    [[nodiscard]] bool IsConnected() const;
+    // The tool bars this window shows, and the other editors' it hides.
+    [[nodiscard]] virtual std::span<const std::uint32_t> OwnToolBars() const = 0;
+    [[nodiscard]] virtual std::span<const std::uint32_t> OtherToolBars() const = 0;
+    // At the first show, a frame that is not maximized shrinks to `chars`
+    // character widths and at most 1,200 pixels of rows; it never grows.
+    void ShrinkFrame(int chars);
 
     // The table's shape, by the view that owns the image.
     [[nodiscard]] virtual int RowCount() const = 0;
@@ -91,6 +110,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Focus going to one of this window's tool bars hides that bar, and the
+    // main frame forgets it as shown.
+    void focusOutEvent(QFocusEvent* event) override;
 
     int cursorColumn_ = 0;
     int cursorRow_ = 0;
