@@ -151,6 +151,8 @@ CViewFileRegisterEditor::~CViewFileRegisterEditor()
         (void)write_->Cancel();
 }
 
+bool CViewFileRegisterEditor::CanTransfer() const { return OnlineCheck(); }
+
 bool CViewFileRegisterEditor::OnlineCheck() const
 {
     auto* f = MainFrame();
@@ -223,25 +225,9 @@ void CViewFileRegisterEditor::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const bool shift = (mods & Qt::ShiftModifier) != 0;
+    if (EditingKey(event->key(), shift))
+        return;
     switch (event->key()) {
-    // The accelerators of the file register editor.
-    case Qt::Key_Insert:
-        if (shift && CanSetReset())
-            OnEditSet();
-        return;
-    case Qt::Key_Delete:
-        if (shift && CanSetReset())
-            OnEditReset();
-        return;
-    case Qt::Key_Space:
-        if (CanSetReset())
-            OnEditSetReset();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (CanChangeData())
-            OnEditChangeData();
-        return;
     case Qt::Key_G:
         if (ctrl && !shift) {
             OnEditJump();
@@ -265,41 +251,6 @@ void CViewFileRegisterEditor::keyPressEvent(QKeyEvent* event)
     }
     if (!NavigationKey(event->key(), ctrl))
         QAbstractScrollArea::keyPressEvent(event);
-}
-
-void CViewFileRegisterEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!MoveCursorTo(event->position().toPoint()))
-        return;
-    if (doc_.IsOnline() && !OnlineCheck())
-        return;
-    if (cursorColumn_ < 16)
-        OnEditSetReset();
-    else
-        OnEditChangeData();
-}
-
-void CViewFileRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    (void)MoveCursorTo(event->pos());
-    const bool check = OnlineCheck();
-    const bool editable = !doc_.IsOnline() || check;
-    const bool bitColumn = cursorColumn_ < 16;
-    QMenu menu(this);
-    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
-    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
-    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
-    menu.addSeparator();
-    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
-    menu.addSeparator();
-    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
-    for (QAction* a : {set, reset, toggle})
-        a->setEnabled(editable && bitColumn);
-    change->setEnabled(editable && !bitColumn);
-    transfer->setEnabled(check);
-    menu.exec(event->globalPos() + QPoint(15, 10));
 }
 
 void CViewFileRegisterEditor::InstallToolBar()

@@ -43,15 +43,15 @@ public:
     [[nodiscard]] int ReadsSent() const { return readsSent_; }
 
     // Editing (Set, Reset, Set/Reset, Change data) and their enabling.
-    void OnEditSet() { SetOrReset(1); }
-    void OnEditReset() { SetOrReset(0); }
-    void OnEditSetReset();
-    void OnEditChangeData();
-    [[nodiscard]] bool CanSetReset() const;
-    [[nodiscard]] bool CanChangeData() const;
+    void OnEditSet() override { SetOrReset(1); }
+    void OnEditReset() override { SetOrReset(0); }
+    void OnEditSetReset() override;
+    void OnEditChangeData() override;
+    [[nodiscard]] bool CanSetReset() const override;
+    [[nodiscard]] bool CanChangeData() const override;
     [[nodiscard]] bool HasWriteRequest() const { return write_ != nullptr; }
     // File > Transfer: online PLC -> WIN, offline WIN -> PLC of the saved file.
-    void OnFileTransfer();
+    void OnFileTransfer() override;
 
     // Printing over the view's bank range; an online print reads the banks
     // through the Transfer dialog first, a preview shows the live image.
@@ -77,8 +77,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    [[nodiscard]] bool CanTransfer() const override;
     void showEvent(QShowEvent* event) override;
 
 private:

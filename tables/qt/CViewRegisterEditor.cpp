@@ -225,25 +225,9 @@ void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const bool shift = (mods & Qt::ShiftModifier) != 0;
+    if (EditingKey(event->key(), shift))
+        return;
     switch (event->key()) {
-    // The keys the menu names for the editing commands.
-    case Qt::Key_Insert:
-        if (shift && CanSetReset())
-            OnEditSet();
-        return;
-    case Qt::Key_Delete:
-        if (shift && CanSetReset())
-            OnEditReset();
-        return;
-    case Qt::Key_Space:
-        if (CanSetReset())
-            OnEditSetReset();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (CanChangeData())
-            OnEditChangeData();
-        return;
     case Qt::Key_P:
         if (ctrl && !shift) {
             OnFilePrint();
@@ -270,38 +254,7 @@ void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-void CViewRegisterEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !MoveCursorTo(event->position().toPoint()))
-        return;
-    if (IsCursorWordProtected() || (doc_.IsOnline() && !OnlineCheck()))
-        return;
-    if (kind_ == kKindBit && cursorColumn_ < 16)
-        OnEditSetReset();
-    else
-        OnEditChangeData();
-}
-
-void CViewRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    (void)MoveCursorTo(event->pos());
-    const bool check = OnlineCheck();
-    const bool editable = (!doc_.IsOnline() || check) && !IsCursorWordProtected();
-    const bool bitColumn = kind_ == kKindBit && cursorColumn_ < 16;
-    QMenu menu(this);
-    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
-    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
-    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
-    menu.addSeparator();
-    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
-    menu.addSeparator();
-    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
-    for (QAction* a : {set, reset, toggle})
-        a->setEnabled(editable && bitColumn);
-    change->setEnabled(editable && !bitColumn);
-    transfer->setEnabled(check && !doc_.IsDosFile());
-    menu.exec(event->globalPos() + QPoint(15, 10));
-}
+bool CViewRegisterEditor::CanTransfer() const { return OnlineCheck() && !doc_.IsDosFile(); }
 
 bool CViewRegisterEditor::OnlineCheck() const
 {

@@ -5,6 +5,8 @@
 #include "comm/CPlcPort.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -273,6 +275,59 @@ bool CWordTableView::MoveCursorTo(QPoint at)
         ScrollToCursor(false);
     viewport()->update();
     return true;
+}
+
+bool CWordTableView::EditingKey(int key, bool shift)
+{
+    switch (key) {
+    case Qt::Key_Insert:
+        if (shift && CanSetReset())
+            OnEditSet();
+        return true;
+    case Qt::Key_Delete:
+        if (shift && CanSetReset())
+            OnEditReset();
+        return true;
+    case Qt::Key_Space:
+        if (CanSetReset())
+            OnEditSetReset();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (CanChangeData())
+            OnEditChangeData();
+        return true;
+    default: return false;
+    }
+}
+
+void CWordTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !MoveCursorTo(event->position().toPoint()))
+        return;
+    if (CanSetReset())
+        OnEditSetReset();
+    else if (CanChangeData())
+        OnEditChangeData();
+}
+
+void CWordTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    (void)MoveCursorTo(event->pos());
+    QMenu menu(this);
+    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
+    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
+    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
+    menu.addSeparator();
+    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
+    menu.addSeparator();
+    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
+    const bool bits = CanSetReset();
+    for (QAction* a : {set, reset, toggle})
+        a->setEnabled(bits);
+    change->setEnabled(CanChangeData());
+    transfer->setEnabled(CanTransfer());
+    menu.exec(event->globalPos() + QPoint(15, 10));
 }
 
 void CWordTableView::mousePressEvent(QMouseEvent* event)

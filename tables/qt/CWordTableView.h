@@ -42,6 +42,15 @@ public:
     [[nodiscard]] int Paints() const { return paints_; }
     [[nodiscard]] int RowsLastPainted() const { return rowsLastPainted_; }
 
+    // The editing commands and their enabling, on the owner's image.
+    virtual void OnEditSet() = 0;
+    virtual void OnEditReset() = 0;
+    virtual void OnEditSetReset() = 0;
+    virtual void OnEditChangeData() = 0;
+    virtual void OnFileTransfer() = 0;
+    [[nodiscard]] virtual bool CanSetReset() const = 0;
+    [[nodiscard]] virtual bool CanChangeData() const = 0;
+
     // Shows this window's tool bars (those the main frame remembers as
     // shown) and hides every other editor's.
     void OnActivateView(bool activate);
@@ -85,6 +94,10 @@ protected:
     void DrawLamps(QPainter& p, int x, int y, std::uint16_t word, int cursorColumn, bool reserved) const;
     void Invert(QPainter& p, int x, int y, int width) const;
 
+    // File > Transfer from the pop-up.
+    [[nodiscard]] virtual bool CanTransfer() const = 0;
+    // The keys of Set, Reset, Set/Reset and Change data; false for others.
+    bool EditingKey(int key, bool shift);
     // The cursor keys of both tables; false for any other key.
     bool NavigationKey(int key, bool ctrl);
     // A click at the point: the cursor moves there; false when the point is
@@ -108,6 +121,10 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // On a bit Set/Reset, on a value Change data.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The editing pop-up at the clicked cell.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // Focus going to one of this window's tool bars hides that bar, and the
