@@ -1,6 +1,7 @@
 #include "tables/qt/CViewRegisterEditor.h"
 
 #include "app/startup/AppSettings.h"
+#include "app/link/FrameLink.h"
 #include "app/link/RequestWait.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -559,6 +560,10 @@ void CViewRegisterEditor::OnMessage(const platform::Message& m)
 {
     if (m.msg == kMsgStartMonitoring)
         OnStartMonitoring();
+    else if (m.msg == app::kMsgBlockRead)
+        // New module types change the X/Y and I/O row letters, which no
+        // read of the image would redraw.
+        viewport()->update();
     else if (m.msg == comm::kMsgRequestDone)
         OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
 }

@@ -524,8 +524,10 @@ TEST_P(OnlineRegister, F5AndCtrlTRunTheirCommandsOnTheOnlineWindow)
     };
     (void)PumpUntil([] { return false; }, 200);
     plc_.ClearTrace();
+    const int paints = view->Paints();
     QTest::keyClick(view, Qt::Key_F5);
     EXPECT_TRUE(PumpUntil([&] { return blockReads() == 1; }, 5000)) << "F5 asked for the X/Y module types";
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > paints; }, 5000)) << "the row letters are drawn again";
 
     // Ctrl+T: the Transfer dialog preset PLC -> WIN.
     int direction = -1;
