@@ -6,21 +6,30 @@
 //     wmclose   the window manager's close request for the main window
 //     command:N the menu command with id N, as a menu choice
 //     openurl   records the URLs the program hands to the desktop (file:)
+//     keepboxes from now on message boxes are reported but left open, as a
+//               user away from the screen leaves them
+//     wait:MS   the next step comes MS milliseconds later
+//     panes     reports the status bar's panes ("PANES p0|p1|...")
+//     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
-// button, as Enter does.
+// button, as Enter does (after keepboxes: reported once and left open).
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGenericPlugin>
+#include <QLabel>
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -47,10 +56,34 @@ public slots:
     void OpenUrl(const QUrl& url) { Say(QStringLiteral("OPENURL ") + url.toString()); }
 
 private:
+    static QString BoxText(QMessageBox* box) { return box->text().replace(QLatin1Char('\n'), QLatin1Char('|')); }
+
+    // Every box on screen that was not reported yet; the number of boxes open.
+    int ReportOpenBoxes()
+    {
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            ++open;
+            bool known = false;
+            for (const auto& k : seen_)
+                known = known || k == box;
+            if (!known) {
+                seen_.emplace_back(box);
+                Say(QStringLiteral("BOX ") + BoxText(box));
+            }
+        }
+        return open;
+    }
+
     void Tick()
     {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            Say(QStringLiteral("BOX ") + box->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
+        if (keepBoxes_) {
+            (void)ReportOpenBoxes();
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Say(QStringLiteral("BOX ") + BoxText(box));
             if (QPushButton* b = box->defaultButton())
                 b->click();
             else
@@ -63,9 +96,28 @@ private:
                 main = m;
         if (main == nullptr || ++ticks_ < 5 || (ticks_ % 3) != 0 || steps_.isEmpty())
             return;
+        if (waitMs_ > 0 && waited_.elapsed() < waitMs_)
+            return;
+        waitMs_ = 0;
         const QString step = steps_.takeFirst();
         Say(QStringLiteral("STEP ") + step);
-        if (step == QLatin1String("wmclose")) {
+        if (step == QLatin1String("keepboxes")) {
+            keepBoxes_ = true;
+        } else if (step.startsWith(QLatin1String("wait:"))) {
+            waitMs_ = step.mid(5).toLongLong();
+            waited_.start();
+        } else if (step == QLatin1String("panes")) {
+            QStringList texts;
+            for (int i = 0;; ++i) {
+                auto* l = main->findChild<QLabel*>(QStringLiteral("StatusPane%1").arg(i));
+                if (l == nullptr)
+                    break;
+                texts << l->text();
+            }
+            Say(QStringLiteral("PANES ") + texts.join(QLatin1Char('|')));
+        } else if (step == QLatin1String("wmclose")) {
+            if (keepBoxes_)
+                Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != main)
                     Say(QStringLiteral("BESIDE %1").arg(QString::fromLatin1(w->metaObject()->className())));
@@ -98,6 +150,10 @@ private:
     QStringList steps_;
     QTimer timer_;
     int ticks_ = 0;
+    bool keepBoxes_ = false;
+    std::vector<QPointer<QMessageBox>> seen_;
+    qint64 waitMs_ = 0;
+    QElapsedTimer waited_;
 };
 
 class ProgramDriverPlugin : public QGenericPlugin {

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -40,9 +43,10 @@ std::string MakeDir(const char* tag)
 }
 
 // Starts the program in workDir with the steps; waits at most startBound for
-// the steps and endBound after the last one for the process to end.
+// the steps and endBound after the last one for the process to end. onLine
+// sees each line the driver reports as it comes.
 ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& steps, const std::string& home,
-               std::size_t stepCount)
+               std::size_t stepCount, const std::function<void(const std::string&)>& onLine = {})
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -91,6 +95,8 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& s
             for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
                 r.lines.push_back(pending.substr(0, nl));
                 pending.erase(0, nl + 1);
+                if (onLine)
+                    onLine(r.lines.back());
                 std::size_t steps = 0;
                 for (const auto& l : r.lines)
                     steps += l.rfind("STEP ", 0) == 0 ? 1 : 0;
@@ -181,6 +187,99 @@ TEST_F(ProgramEnd, EndsOnCloseAndOnExitInEveryRunMode)
             EXPECT_GT(plc.RequestCount(), before) << "the driven run was connected and polling";
         }
     }
+}
+
+std::size_t CountLines(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == text; }));
+}
+
+const std::string kCommErrorBox = "BOX Communication error.|| Confirm cable connection and comm. port setting.";
+
+// The controller answers the online window's reads badly while its status
+// polls succeed. Each good poll re-arms the box and restarts the read cycle,
+// which fails at once again: still one box, left open as a user away from
+// the screen leaves it, and the main window's close ends the program.
+TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
+{
+    struct Case {
+        const char* name;
+        const char* command; // the window's Tool menu command
+        std::uint8_t area;   // the memory area it reads
+        fakeplc::Fault fault;
+    };
+    const Case cases[] = {
+        {"register window, wrong echo", "32785", 0, fakeplc::Fault::WrongEcho},
+        {"file register window, extra data", "32851", 4, fakeplc::Fault::WrongLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_ + "/cfg/korveld");
+        fakeplc::FakePlc plc;
+        const auto port = plc.StartTcp();
+        ASSERT_NE(port, 0);
+        // Armed once the start-up's own reads (the online ladder's set values) are done.
+        const std::string open = std::string("command:") + c.command;
+        const auto arm = [&](const std::string& line) {
+            if (line == "STEP " + open) {
+                plc.TargetFaults({.command = 0x01, .area = c.area});
+                plc.InjectFault(c.fault, -1);
+            }
+        };
+        const std::string steps = "keepboxes,wait:2500," + open + ",wait:4000,wmclose";
+        const ProcessRun r =
+            RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 5, arm);
+        const std::string said = Joined(r.lines);
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_LT(r.afterLastStep, std::chrono::seconds(5)) << said;
+        EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
+        EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+        EXPECT_EQ(said.find("DISABLED"), std::string::npos) << said;
+        // The cycle was started again, and failed again, while the box was up.
+        std::size_t reads = 0;
+        for (const auto& e : plc.Trace())
+            reads += e.frame.size() == 8 && e.frame[0] == 0x01 && e.frame[7] == c.area ? 1 : 0;
+        EXPECT_GE(reads, 3u) << said;
+    }
+}
+
+// The controller goes away while an online window reads and comes back on the
+// same port: one box, the status bar tells what is so, and the poll, which
+// goes on after failures, finds the controller again.
+TEST_F(ProgramEnd, AControllerThatGoesAwayShowsOneBoxAndIsFoundAgain)
+{
+    auto plc = std::make_unique<fakeplc::FakePlc>();
+    const auto port = plc->StartTcp();
+    ASSERT_NE(port, 0);
+    std::unique_ptr<fakeplc::FakePlc> back;
+    const std::string steps = "keepboxes,wait:2500,command:32785,wait:1500,mark:away,wait:3000,panes,mark:back,"
+                              "wait:4000,panes,wmclose";
+    const ProcessRun r = RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 11,
+                                    [&](const std::string& line) {
+                                        if (line == "STEP mark:away") {
+                                            plc.reset();
+                                        } else if (line == "STEP mark:back") {
+                                            back = std::make_unique<fakeplc::FakePlc>();
+                                            (void)back->StartTcp({.port = port});
+                                        }
+                                    });
+    const std::string said = Joined(r.lines);
+    ASSERT_TRUE(r.exitCode.has_value()) << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->RequestCount(), 2u) << "the poll reached the controller on its old port:\n" << said;
+    std::vector<std::string> panes;
+    for (const auto& l : r.lines)
+        if (l.rfind("PANES ", 0) == 0)
+            panes.push_back(l);
+    ASSERT_EQ(panes.size(), 2u) << said;
+    EXPECT_NE(panes[0].find("Communication error"), std::string::npos) << panes[0];
+    EXPECT_NE(panes[0].find(" ---- "), std::string::npos) << "no run state while it is away: " << panes[0];
+    EXPECT_EQ(panes[1].find(" ---- "), std::string::npos) << "a run state again: " << panes[1];
+    EXPECT_NE(panes[1].find("CONNECT"), std::string::npos) << panes[1];
 }
 
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
