@@ -4,6 +4,8 @@
 // stdout what it did and every message box it met.
 //   KORVELD_DRIVE  comma-separated steps:
 //     wmclose   the window manager's close request for the main window
+//     xclose    the same request sent through the X server, as a window
+//               manager sends it (under the xcb platform only)
 //     command:N the menu command with id N, as a menu choice
 //     openurl   records the URLs the program hands to the desktop (file:)
 //     keepboxes from now on message boxes are reported but left open, as a
@@ -28,7 +30,14 @@
 #include <QUrl>
 #include <QWindow>
 
+#if defined(KORVELD_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,6 +46,40 @@ void Say(const QString& line)
 {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+#if defined(KORVELD_HAVE_XCB)
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r != nullptr ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+#endif
+
+// WM_DELETE_WINDOW to the window, as a window manager's close button sends it.
+bool SendXClose(QWidget* window)
+{
+#if defined(KORVELD_HAVE_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(window->winId());
+    ev.type = Atom(c, "WM_PROTOCOLS");
+    ev.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 class ProgramDriver : public QObject {
@@ -115,6 +158,10 @@ private:
                 texts << l->text();
             }
             Say(QStringLiteral("PANES ") + texts.join(QLatin1Char('|')));
+        } else if (step == QLatin1String("xclose")) {
+            if (keepBoxes_)
+                Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
+            Say(SendXClose(main) ? QStringLiteral("XCLOSE sent") : QStringLiteral("XCLOSE unavailable"));
         } else if (step == QLatin1String("wmclose")) {
             if (keepBoxes_)
                 Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));

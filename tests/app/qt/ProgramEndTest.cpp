@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +48,8 @@ std::string MakeDir(const char* tag)
 // the steps and endBound after the last one for the process to end. onLine
 // sees each line the driver reports as it comes.
 ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& steps, const std::string& home,
-               std::size_t stepCount, const std::function<void(const std::string&)>& onLine = {})
+               std::size_t stepCount, const std::function<void(const std::string&)>& onLine = {},
+               const std::vector<std::pair<std::string, std::string>>& env = {})
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -64,6 +67,8 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& s
         ::setenv("KORVELD_DRIVE", steps.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+        for (const auto& [name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<std::string> all{KORVELD_PROGRAM};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -280,6 +285,76 @@ TEST_F(ProgramEnd, AControllerThatGoesAwayShowsOneBoxAndIsFoundAgain)
     EXPECT_NE(panes[0].find(" ---- "), std::string::npos) << "no run state while it is away: " << panes[0];
     EXPECT_EQ(panes[1].find(" ---- "), std::string::npos) << "a run state again: " << panes[1];
     EXPECT_NE(panes[1].find("CONNECT"), std::string::npos) << panes[1];
+}
+
+// An X server of the test's own, when the machine has Xvfb.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        const std::string xvfb = "/usr/bin/Xvfb";
+        if (::access(xvfb.c_str(), X_OK) != 0)
+            return;
+        const int n = 300 + static_cast<int>(::getpid() % 500);
+        const std::string name = ":" + std::to_string(n);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(xvfb.c_str(), "Xvfb", name.c_str(), "-screen", "0", "1280x900x24", "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+            ::usleep(50'000);
+        if (fs::exists(socket))
+            name_ = name;
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    [[nodiscard]] const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The same through a real X server, closed as a window manager closes it:
+// Qt itself drops a close request for a window that a modal box blocks.
+TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
+{
+    VirtualDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    fakeplc::FakePlc plc;
+    const auto port = plc.StartTcp();
+    ASSERT_NE(port, 0);
+    const auto arm = [&](const std::string& line) {
+        if (line == "STEP command:32785") {
+            plc.TargetFaults({.command = 0x01, .area = 0});
+            plc.InjectFault(fakeplc::Fault::EmptyReply, -1);
+        }
+    };
+    // The X platform's session bus library leaves a block at exit that is not ours.
+    const ProcessRun r =
+        RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)},
+                   "keepboxes,wait:2500,command:32785,wait:2500,xclose", home_, 5, arm,
+                   {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    const std::string said = Joined(r.lines);
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
+    EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+    EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
 }
 
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
