@@ -204,8 +204,11 @@ const std::string kCommErrorBox = "BOX Communication error.|| Confirm cable conn
 
 // The controller answers the online window's reads badly while its status
 // polls succeed. Each good poll re-arms the box and restarts the read cycle,
-// which fails at once again: still one box, left open as a user away from
-// the screen leaves it, and the main window's close ends the program.
+// which fails at once again: one box for the run of failures, answered as
+// Enter answers it. Once a read has succeeded, the next failure shows the box
+// again; left open, as a user away from the screen leaves it, it keeps no
+// second one from opening over it, and the main window's close ends the
+// program.
 TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
 {
     struct Case {
@@ -224,29 +227,42 @@ TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
         fakeplc::FakePlc plc;
         const auto port = plc.StartTcp();
         ASSERT_NE(port, 0);
+        const auto failing = [&] {
+            plc.TargetFaults({.command = 0x01, .area = c.area});
+            plc.InjectFault(c.fault, -1);
+        };
+        std::size_t armedAt = 0;
+        std::size_t goodAt = 0;
         // Armed once the start-up's own reads (the online ladder's set values) are done.
         const std::string open = std::string("command:") + c.command;
-        const auto arm = [&](const std::string& line) {
+        const auto act = [&](const std::string& line) {
             if (line == "STEP " + open) {
-                plc.TargetFaults({.command = 0x01, .area = c.area});
-                plc.InjectFault(c.fault, -1);
+                armedAt = plc.RequestCount();
+                failing();
+            } else if (line == "STEP mark:good") {
+                goodAt = plc.RequestCount();
+                plc.ClearFaults();
+            } else if (line == "STEP mark:bad") {
+                failing();
             }
         };
-        const std::string steps = "keepboxes,wait:2500," + open + ",wait:4000,wmclose";
+        const std::string steps =
+            "wait:2500," + open + ",wait:4000,mark:good,wait:1500,keepboxes,mark:bad,wait:2500,wmclose";
         const ProcessRun r =
-            RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 5, arm);
+            RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 9, act);
         const std::string said = Joined(r.lines);
         ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
         EXPECT_EQ(*r.exitCode, 0) << said;
         EXPECT_LT(r.afterLastStep, std::chrono::seconds(5)) << said;
-        EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
+        EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 2u) << said;
         EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
         EXPECT_EQ(said.find("DISABLED"), std::string::npos) << said;
-        // The cycle was started again, and failed again, while the box was up.
-        std::size_t reads = 0;
-        for (const auto& e : plc.Trace())
-            reads += e.frame.size() == 8 && e.frame[0] == 0x01 && e.frame[7] == c.area ? 1 : 0;
-        EXPECT_GE(reads, 3u) << said;
+        // While the first box was answered the cycle was started again, and failed again.
+        std::size_t failed = 0;
+        const auto trace = plc.Trace();
+        for (std::size_t i = armedAt; i < goodAt && i < trace.size(); ++i)
+            failed += trace[i].frame.size() == 8 && trace[i].frame[0] == 0x01 && trace[i].frame[7] == c.area ? 1 : 0;
+        EXPECT_GE(failed, 3u) << said;
     }
 }
 
