@@ -6,11 +6,14 @@ namespace korveld::comm {
 
 bool CommErrorEpisode::Failed()
 {
-    if (open_)
+    const int connection = State().connectCount.load();
+    if (open_ && connection_ == connection)
         return false;
+    open_ = false;
     if (State().disconnectFlag.load() != 0)
         return false;
     open_ = true;
+    connection_ = connection;
     return true;
 }
 

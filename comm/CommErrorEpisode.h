@@ -12,14 +12,15 @@ class CommErrorEpisode {
 public:
     // A failed reply of the cycle: true when it may show the box, that is when
     // it opens an episode. A failure while the user disconnects opens none
-    // (the box would not show), so the first failure after reconnecting may.
+    // (the box would not show), and a new connection ends the episode, so the
+    // first failure after connecting again may show it.
     [[nodiscard]] bool Failed();
     // A good reply of the cycle ends its episode.
     void Succeeded() { open_ = false; }
-    [[nodiscard]] bool Open() const { return open_; }
 
 private:
     bool open_ = false;
+    int connection_ = 0; // the connection the episode began on
 };
 
 } // namespace korveld::comm

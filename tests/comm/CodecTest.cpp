@@ -1,4 +1,5 @@
 #include "comm/CPlcPort.h"
+#include "comm/CommErrorEpisode.h"
 #include "comm/CommState.h"
 #include "comm/CommStrings.h"
 #include "comm/FrameCodec.h"
@@ -202,6 +203,30 @@ TEST(CommError, NoSecondBoxOpensOverTheOneOnScreen)
     ShowCommError(&frame);
     EXPECT_EQ(prompt->shown, 2);
     platform::SetPrompt(std::move(previous));
+    State().Reset();
+}
+
+// A read cycle's run of failures may show the box once: not again when other
+// windows' good replies re-arm the box, again once the cycle itself has had a
+// good reply or the user has connected anew; a failure while disconnecting
+// begins no run.
+TEST(CommError, ARunOfFailuresOfOneCycleMayShowTheBoxOnce)
+{
+    State().Reset();
+    CommErrorEpisode cycle;
+    EXPECT_TRUE(cycle.Failed());
+    State().errorBoxShown = 0; // the frame's good status poll
+    EXPECT_FALSE(cycle.Failed());
+    cycle.Succeeded();
+    EXPECT_TRUE(cycle.Failed());
+    ++State().connectCount;
+    EXPECT_TRUE(cycle.Failed());
+    EXPECT_FALSE(cycle.Failed());
+    cycle.Succeeded();
+    State().disconnectFlag = 1;
+    EXPECT_FALSE(cycle.Failed());
+    State().disconnectFlag = 0;
+    EXPECT_TRUE(cycle.Failed());
     State().Reset();
 }
 
