@@ -1,7 +1,9 @@
 // The built program as its own process, offscreen, driven by the tests' input
 // plugin: it must end, with code 0 and its settings written, when its main
 // window is closed as a window manager closes it and on File > Exit, in every
-// run mode, also while a controller is connected and polled.
+// run mode, also while a controller is connected and polled, and while
+// communication error boxes are up; a read cycle that keeps failing shows one
+// box, and a controller that went away is found again when it is back.
 #include "tools/fakeplc/FakePlc.h"
 
 #include <gtest/gtest.h>
