@@ -368,6 +368,8 @@ TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
                    "keepboxes,wait:2500,command:32785,wait:2500,xclose", home_, 5, arm,
                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     const std::string said = Joined(r.lines);
+    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+        GTEST_SKIP() << "built without the X11 client library";
     ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
     EXPECT_EQ(*r.exitCode, 0) << said;
     EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
