@@ -390,7 +390,8 @@ bool CPlcPort::SendTcp(const std::uint8_t* bytes, std::size_t n, const platform:
     if (n == 0)
         return true;
     // As long as the writable waits ever took: 102 waits of 100 ms.
-    const platform::IoResult r = link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel);
+    const platform::IoResult r =
+        link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel);
     NoteTcpResult(link, r);
     return r == platform::IoResult::Ok;
 }

@@ -51,7 +51,8 @@ void Say(const QString& line)
 #if defined(KORVELD_HAVE_XCB)
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    auto* r = xcb_intern_atom_reply(c, cookie, nullptr);
     const xcb_atom_t a = r != nullptr ? r->atom : 0;
     std::free(r);
     return a;
