@@ -22,6 +22,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/ModalCloseFilter.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 
@@ -81,6 +82,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {
+            // Closing the main window ends the program, whatever boxes are up.
+            platform::ModalCloseFilter closeOverBoxes(application.MainFrame());
             QApplication::setQuitOnLastWindowClosed(true);
             if (atFirstIdle)
                 QTimer::singleShot(0, &qapp, atFirstIdle);

@@ -469,11 +469,12 @@ void CViewFileRegisterEditor::StoreReadReply(int result)
     if (result != comm::kResultDone) {
         errorState_ = true;
         reading_ = false;
-        if (!closing_ && f != nullptr)
+        if (readEpisode_.Failed() && !closing_ && f != nullptr)
             f->Link().ShowCommError();
         return;
     }
     comm::State().errorBoxShown = 0;
+    readEpisode_.Succeeded();
     if (errorState_ != shownErrorState_) {
         shownErrorState_ = errorState_;
         if (f != nullptr)

@@ -7,6 +7,7 @@
 
 #include "app/TableEditorServices.h"
 #include "comm/CPlcRequest.h"
+#include "comm/CommErrorEpisode.h"
 #include "platform/Messages.h"
 #include "tables/FileRegisterLayout.h"
 #include "tables/qt/CWordTableView.h"
@@ -100,6 +101,7 @@ private:
     bool reading_ = false;
     bool closing_ = false;
     bool errorState_ = false;
+    comm::CommErrorEpisode readEpisode_; // one box per run of failed reads
     bool shownErrorState_ = false;
     struct RangeCache {
         int x = -1, first = -1, rows = -1;

@@ -612,10 +612,11 @@ void CViewRegisterEditor::OnPlcReply(int result, std::int32_t tag)
         if (f != nullptr && IsConnected())
             f->SetStatusText(0, kCommErrorText);
         reading_ = false;
-        if (!closing_ && f != nullptr)
+        if (readEpisode_.Failed() && !closing_ && f != nullptr)
             f->Link().ShowCommError();
         return;
     }
+    readEpisode_.Succeeded();
     if (errorState_ != shownErrorState_) {
         shownErrorState_ = errorState_;
         if (f != nullptr)
