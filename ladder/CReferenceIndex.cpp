@@ -38,6 +38,21 @@ bool TimerCounterCoil(std::uint32_t code)
 
 CReferenceIndex::CReferenceIndex(const CLadderProgram& program) : program_(program)
 {
+    // Sized first: grown step by step, the lists of a big program are copied
+    // over and over into memory the system must first hand out.
+    std::size_t contacts = 0;
+    std::size_t boxes = 0;
+    for (std::int32_t c = 0; c < program.GetCircuitCount(); ++c) {
+        const CLadderCircuit& circuit = *program.GetCircuit(c);
+        for (std::size_t r = 0; r < circuit.GetRowCount(); ++r) {
+            const CLadderRow& row = *circuit.GetRow(r);
+            for (std::size_t k = 0; k < row.GetCellCount(); ++k)
+                contacts += row.GetCell(k)->IsContact() ? 1 : 0;
+            ++boxes;
+        }
+    }
+    contacts_.elements.reserve(contacts);
+    boxes_.elements.reserve(boxes);
     std::int32_t line = 0;
     for (std::int32_t c = 0; c < program.GetCircuitCount(); ++c) {
         const CLadderCircuit& circuit = *program.GetCircuit(c);
