@@ -3,7 +3,8 @@
 // state, renumbering) run on the document and, beside it, on a list of whole
 // program copies kept the simple way; after every operation each record of
 // the document must still be exactly its copy, so no write can have reached
-// a circuit another record holds.
+// a circuit another record holds, while the records that fall out are freed
+// on their threads.
 #include "UndoFixture.h"
 
 #include "ladder/CAddressToken.h"
