@@ -441,7 +441,7 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         } else if (!shortcut.isEmpty()) {
             a->setShortcut(QKeySequence(shortcut));
         }
-        a->setIcon(CommandIcon(style(), e.command));
+        // The icon comes with the first tool bar that shows the action.
         a->setIconVisibleInMenu(false);
         const std::uint32_t id = e.command;
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -561,6 +561,33 @@ void CMfrmKorveld::UpdateRecentFileMenu()
         recentItems_.push_back(fileMenu_->insertSeparator(exitItem));
 }
 
+void CMfrmKorveld::GiveIcons(QToolBar* bar)
+{
+    // Most bars stay hidden until a window of theirs is opened; making every
+    // action's icon at the start would hold the main window up for them.
+    static const char* const kIconGiven = "korveldIconGiven";
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || a->property(kIconGiven).toBool())
+            continue;
+        a->setProperty(kIconGiven, true);
+        bool isCommand = false;
+        const uint command = a->data().toUInt(&isCommand);
+        if (!isCommand)
+            continue;
+        QIcon icon = CommandIcon(style(), command);
+        if (!icon.isNull())
+            a->setIcon(icon);
+    }
+}
+
+void CMfrmKorveld::GiveIconsWhenShown(QToolBar* bar)
+{
+    connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
+        if (visible)
+            GiveIcons(bar);
+    });
+}
+
 bool CMfrmKorveld::BuildToolBars()
 {
     const bool driven = options_.IsDriven();
@@ -574,6 +601,7 @@ bool CMfrmKorveld::BuildToolBars()
             mainBar_->addAction(actions_.at(c));
     }
     addToolBar(Qt::TopToolBarArea, mainBar_);
+    GiveIconsWhenShown(mainBar_);
     for (const auto& tb : res::EditorToolBars()) {
         auto* bar = new QToolBar(Text(tb.titleId), this);
         bar->setObjectName(QStringLiteral("ToolBar%1").arg(tb.resourceId));
@@ -584,6 +612,7 @@ bool CMfrmKorveld::BuildToolBars()
                 bar->addAction(a);
         }
         bar->hide();
+        GiveIconsWhenShown(bar);
         editorBars_[tb.resourceId] = bar;
     }
     for (auto id : res::ToolBarDockOrder())
@@ -601,6 +630,7 @@ bool CMfrmKorveld::BuildToolBars()
     userText_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     userText_->setFixedWidth(150);
     userBar_->addWidget(userText_);
+    GiveIconsWhenShown(userBar_);
     userBar_->addSeparator();
     // The bar sits on the main bar's row, right of it.
     insertToolBar(editorBars_.at(132), userBar_);
@@ -701,8 +731,12 @@ QToolBar* CMfrmKorveld::GetToolBar(std::uint32_t resourceId) const
 
 void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
 {
-    if (QToolBar* b = GetToolBar(resourceId))
+    if (QToolBar* b = GetToolBar(resourceId)) {
+        // Shown while the frame itself is hidden, a bar is not told it is.
+        if (show)
+            GiveIcons(b);
         b->setVisible(show);
+    }
 }
 
 bool CMfrmKorveld::IsToolBarVisible(std::uint32_t resourceId) const

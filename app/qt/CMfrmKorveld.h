@@ -205,6 +205,9 @@ private:
     void AddActions(std::span<const res::MenuEntry> menu);
     std::vector<QMenu*> MakeMenus(std::span<const res::MenuEntry> menu);
     bool BuildToolBars();
+    // Each action of the bar gets its icon, once.
+    void GiveIcons(QToolBar* bar);
+    void GiveIconsWhenShown(QToolBar* bar);
     void BuildStatusBar();
     void OnMessage(const platform::Message& m);
 
