@@ -331,14 +331,12 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
             return c->Document();
         }
     }
-    const CDocTemplate* tmpl = &templates_.front();
+    const CDocTemplate* tmpl = nullptr;
     for (const auto& t : templates_)
         if (t.strings.MatchesPath(path)) {
             tmpl = &t;
             break;
         }
-    if (!tmpl->makeDocument)
-        return nullptr;
     // Open, drop, recent file and a second start all come here: a folder or a
     // FIFO named like a document is refused before any reader opens it (a FIFO
     // would hold the windows for ever), and no reader's exception goes further.
@@ -347,6 +345,13 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
         platform::ShowMessage(editor::str::kReadFailed);
         return nullptr;
     };
+    // A file no template claims (a .csv, say) would go to the ladder
+    // program's reader, which cannot read it: it is refused as that reader
+    // refuses a file it cannot read, not dropped without a word.
+    if (tmpl == nullptr)
+        return refuse();
+    if (!tmpl->makeDocument)
+        return nullptr;
     if (!platform::IsReadableRegularFile(path))
         return refuse();
     std::unique_ptr<CDocument> doc;
