@@ -21,6 +21,7 @@
 #include "tables/qt/CommentWindows.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "editor/EditorStrings.h"
+#include "editor/qt/CCfrmLadder.h"
 #include "tables/qt/CDlgSetPageComment.h"
 #include "tables/CommentPrintLayout.h"
 #include "plcdef/PrintPageHeader.h"
@@ -191,9 +192,11 @@ using Texts = std::vector<std::string>;
 
 TEST_F(CommentWindow, TheBarFollowsTheWindowAndACsvFileIsRefusedAloud)
 {
-    // The link table window brings a bar of its own.
+    // The link table window brings a bar of its own; the ladder program's
+    // types stand first, as in the program.
     app_.reset();
     RegisterLinkTableTemplates();
+    editor::qt::RegisterLadderTemplates();
     app_ = std::make_unique<app::CKorveldApp>();
     ASSERT_TRUE(app_->InitInstance({}));
     app::CMfrmKorveld* f = app_->MainFrame();
