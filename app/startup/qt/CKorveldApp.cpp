@@ -337,6 +337,13 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
             tmpl = &t;
             break;
         }
+    // A file no type claims by its extension goes to the first type, the
+    // ladder program.
+    const bool claimed = tmpl != nullptr;
+    if (!claimed)
+        tmpl = &templates_.front();
+    if (!tmpl->makeDocument)
+        return nullptr;
     // Open, drop, recent file and a second start all come here: a folder or a
     // FIFO named like a document is refused before any reader opens it (a FIFO
     // would hold the windows for ever), and no reader's exception goes further.
@@ -345,20 +352,19 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
         platform::ShowMessage(editor::str::kReadFailed);
         return nullptr;
     };
-    // A file no template claims (a .csv, say) would go to the ladder
-    // program's reader, which cannot read it: it is refused as that reader
-    // refuses a file it cannot read, not dropped without a word.
-    if (tmpl == nullptr)
-        return refuse();
-    if (!tmpl->makeDocument)
-        return nullptr;
     if (!platform::IsReadableRegularFile(path))
         return refuse();
     std::unique_ptr<CDocument> doc;
     try {
         doc = tmpl->makeDocument();
-        if (!doc || !doc->OnOpenDocument(path))
+        if (!doc)
             return nullptr;
+        if (!doc->OnOpenDocument(path)) {
+            // The ladder program's reader turns away a file of another kind
+            // (a .csv, say) before it reads a byte, and says nothing: the
+            // user hears that it cannot be read.
+            return claimed ? nullptr : refuse();
+        }
     } catch (const std::exception&) {
         return refuse();
     }
