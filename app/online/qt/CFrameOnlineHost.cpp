@@ -175,11 +175,13 @@ void CFrameOnlineHost::ClearActiveModified()
         doc->SetModified(false);
     if (IRioTableDocument* rio = ActiveRioDocument())
         rio->SetModified(false);
-    if (ILinkTableDocument* link = ActiveLinkDocument())
-        link->SetModified(false);
-    if (auto* child = qobject_cast<CChildFrame*>(ActiveSub(frame_)))
+    // The window in front, even while the frame is not the active window.
+    if (auto* child = qobject_cast<CChildFrame*>(ActiveSub(frame_))) {
+        if (auto* link = dynamic_cast<ILinkTableDocument*>(child->Document()))
+            link->SetModified(false);
         if (auto* eio = dynamic_cast<IExtendedIoDocument*>(child->Document()))
             eio->SetModified(false);
+    }
 }
 
 void CFrameOnlineHost::CloseActiveOnlineDocument()

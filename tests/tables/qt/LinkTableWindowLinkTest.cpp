@@ -403,8 +403,9 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     Bytes written = HighFirst(edited);
     written.resize(33792, 0);
     QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] {
-        return !frame->Online().IsBusy() && plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792) == written;
+    EXPECT_TRUE(PumpUntil([&] {
+        return !frame->Online().IsBusy() && plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792) == written &&
+               !doc->IsModified();
     }));
     Pump(100);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
@@ -486,7 +487,8 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     QTest::keyClick(view->IoButton(3), Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy() && controller()[3] == 1; }));
+    // (The controller holds the entries a moment before its reply arrives.)
+    EXPECT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy() && controller()[3] == 1 && !doc->IsModified(); }));
     Pump(100);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
     EXPECT_FALSE(doc->IsModified());

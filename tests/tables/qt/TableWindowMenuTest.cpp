@@ -182,15 +182,16 @@ std::vector<Window> Windows()
     };
 }
 
-// A window's own commands as its documentation lists them: the menu path,
-// the command and the key the item shows ("" for none).
-struct PartItem {
+// A window's own commands, written out by hand rather than taken from its
+// menu table: the menu path, the command and the key the item shows ("" for
+// none).
+struct OwnItem {
     const char* path;
     std::uint32_t command;
     const char* key;
 };
 
-const PartItem kLinkTableItems[] = {
+const OwnItem kLinkTableItems[] = {
     {"File>Save", 57603, "Ctrl+S"},
     {"File>Save as...", 57604, ""},
     {"File>Transfer...", 32906, "Ctrl+T"},
@@ -212,7 +213,7 @@ const PartItem kLinkTableItems[] = {
     {"Operation>Reload", 32911, "Ctrl+R"},
 };
 
-const PartItem kExtendedIoItems[] = {
+const OwnItem kExtendedIoItems[] = {
     {"File>Save", 57603, "Ctrl+S"},
     {"File>Save as...", 57604, ""},
     {"File>Transfer...", 33040, "Ctrl+T"},
@@ -230,12 +231,12 @@ std::string Plain(const QString& text)
     return t.toStdString();
 }
 
-TEST_F(TableWindowMenu, TheLinkTableAndExtendedIoMenusHoldTheirDocumentedItems)
+TEST_F(TableWindowMenu, TheLinkTableAndExtendedIoMenusHoldTheirCommandsUnderTheirKeys)
 {
     const struct {
         const char* file;
         Bytes bytes;
-        std::span<const PartItem> items;
+        std::span<const OwnItem> items;
     } windows[] = {
         {"plant.klk", Bytes(33792, 0), kLinkTableItems},
         {"old.lnk", Bytes(33792, 0), kLinkTableItems},
@@ -245,7 +246,7 @@ TEST_F(TableWindowMenu, TheLinkTableAndExtendedIoMenusHoldTheirDocumentedItems)
         SCOPED_TRACE(w.file);
         Start({});
         ASSERT_NE(Open(Write(w.file, w.bytes)), nullptr);
-        for (const PartItem& item : w.items) {
+        for (const OwnItem& item : w.items) {
             SCOPED_TRACE(item.path);
             // The item as the menu bar shows it, with the menus above it.
             QAction* found = nullptr;
