@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core
   libxcb1-dev xvfb
+  poppler-utils
 )
 
 missing=()
