@@ -8,6 +8,7 @@
 #include "res/Resources.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 
 namespace korveld::app {
 
@@ -28,12 +29,39 @@ CChildFrame::~CChildFrame() = default;
 void CChildFrame::ActivateFrame()
 {
     const bool driven = CommandLine().IsDriven();
-    if (driven && tmpl_.frame.monitorModeWhenDriven)
-        frame_->PostCommand(res::cmd::kViewMonitorMode);
+    if (driven && tmpl_.frame.monitorModeWhenDriven && !monitorModePending_) {
+        monitorModePending_ = true;
+        if (QMdiArea* area = mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                if (w == this)
+                    SendPendingCommand();
+            });
+    }
     if (driven && tmpl_.frame.maximizeWhenDriven)
         showMaximized();
     else
         show();
+    SendPendingCommand();
+}
+
+void CChildFrame::SendPendingCommand()
+{
+    if (!monitorModePending_ || closed_ || !frame_->isEnabled())
+        return;
+    QMdiArea* area = mdiArea();
+    if (area == nullptr || area->activeSubWindow() != this)
+        return;
+    // Posted, as a menu choice: it reaches the document once the window is
+    // up, and does nothing when the command is disabled at that time.
+    monitorModePending_ = false;
+    frame_->PostCommand(res::cmd::kViewMonitorMode);
+}
+
+void CChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled())
+        SendPendingCommand();
 }
 
 void CChildFrame::RunCloseDuties()

@@ -28,15 +28,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void RunCloseDuties();
+    // The driven run's View > Monitor mode, sent once the window is the
+    // active one of an enabled frame (an online read disables the frame and
+    // fills the window before the user sees it).
+    void SendPendingCommand();
 
     CMfrmKorveld* frame_;
     CDocTemplate tmpl_;
     std::unique_ptr<CDocument> doc_;
     bool closed_ = false;
     bool answered_ = false;
+    bool monitorModePending_ = false;
 };
 
 } // namespace korveld::app

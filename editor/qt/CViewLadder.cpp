@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimerEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -292,6 +293,33 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
             });
 }
 
+// A key of the menus the frame shows. Such a key reaches the view only while
+// its command is disabled (an enabled one runs from its menu item first).
+bool IsShownMenuKey(const app::CMfrmKorveld& frame, const QKeyEvent& event)
+{
+    QMenuBar* bar = frame.menuBar();
+    if (bar == nullptr || !bar->isVisible())
+        return false;
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    std::function<bool(const QMenu&)> holds = [&](const QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            if (a->menu() != nullptr) {
+                if (holds(*a->menu()))
+                    return true;
+                continue;
+            }
+            for (const QKeySequence& k : a->shortcuts())
+                if (k == pressed)
+                    return true;
+        }
+        return false;
+    };
+    for (QAction* top : bar->actions())
+        if (top->menu() != nullptr && holds(*top->menu()))
+            return true;
+    return false;
+}
+
 } // namespace
 
 LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -307,7 +335,12 @@ LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Escape: in.key = LadderKey::Escape; break;
     case Qt::Key_Space: in.key = LadderKey::Space; break;
     case Qt::Key_Backspace: in.key = LadderKey::Backspace; break;
-    case Qt::Key_Delete: in.key = LadderKey::Delete; break;
+    // Delete with Ctrl or Shift are the menu's line, column and circuit
+    // deletes, never the view's own Delete.
+    case Qt::Key_Delete:
+        if (!in.shift && !in.ctrl)
+            in.key = LadderKey::Delete;
+        break;
     case Qt::Key_A: in.key = LadderKey::LetterA; break;
     case Qt::Key_B: in.key = LadderKey::LetterB; break;
     case Qt::Key_C: in.key = LadderKey::LetterC; break;
@@ -588,6 +621,12 @@ void CViewLadder::resizeEvent(QResizeEvent* event)
 
 void CViewLadder::keyPressEvent(QKeyEvent* event)
 {
+    // A disabled command's key does nothing: it never falls through to the
+    // view's own keys (Ctrl+Delete would delete a cell, Alt+Enter feed a line).
+    if (const app::CMfrmKorveld* f = MainFrame(); f != nullptr && IsShownMenuKey(*f, *event)) {
+        event->accept();
+        return;
+    }
     // Edit > Jump (Ctrl+G).
     if (event->key() == Qt::Key_G && event->modifiers() == Qt::ControlModifier) {
         core_->OnEditJump();
