@@ -874,6 +874,7 @@ void CViewLadder::OnFileTransfer(app::CMfrmKorveld& frame)
     comm::CDlgTransferWindow dlg(&frame, host);
     dlg.Model().SetTransferFile(direction, comm::kAreaNormal, path);
     const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    host.TransferDialogEnded(dlg);
     if (code != 2)
         frame.ReportTransferResult(code);
 }

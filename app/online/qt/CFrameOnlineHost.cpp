@@ -6,6 +6,7 @@
 #include "app/transfer/LinkTableModel.h"
 #include "app/transfer/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
+#include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/qt/CDlgTransferProgress.h"

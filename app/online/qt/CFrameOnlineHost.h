@@ -36,6 +36,8 @@ struct OnlineWindowOpeners {
     std::function<ILinkTableDocument*(CMfrmKorveld&)> activeLink;
     std::function<std::unique_ptr<IExtendedIoDocument>()> makeExtendedIo;
     std::function<std::unique_ptr<ILinkTableModel>(int selector)> makeLinkTable;
+    // A Transfer wrote (or began to write) a program to the controller.
+    std::function<void(CMfrmKorveld&)> controllerProgramChanged;
 };
 OnlineWindowOpeners& OnlineOpeners();
 
