@@ -83,7 +83,8 @@ void RegisterLadderOnlineOpeners()
     // the controller no longer runs) and its caption says so until a Reload
     // or a write of its own program.
     o.controllerProgramChanged = [](app::CMfrmKorveld&) {
-        auto* doc = dynamic_cast<CLadderDocument*>(app::Online().ladderDoc);
+        // Stored as the shell's document (see OpenOnlineLadder).
+        auto* doc = dynamic_cast<CLadderDocument*>(static_cast<app::CDocument*>(app::Online().ladderDoc));
         if (doc == nullptr)
             return;
         if (doc->Ladder().IsMonitoring())

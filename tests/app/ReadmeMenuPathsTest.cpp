@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -44,7 +45,10 @@ bool MenuHolds(const std::string& title, const std::string& item)
 
 TEST(ReadmeMenuPaths, EveryPathTheReadmeNamesIsARealMenuItem)
 {
-    std::ifstream in(std::string(KORVELD_TEST_DATA) + "/../../README.md");
+    // The test data folder is tests/data of the sources (it need not exist).
+    const std::filesystem::path readme =
+        std::filesystem::path(KORVELD_TEST_DATA).parent_path().parent_path() / "README.md";
+    std::ifstream in(readme);
     ASSERT_TRUE(in) << "README.md beside the sources";
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int paths = 0;

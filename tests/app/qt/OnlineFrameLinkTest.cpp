@@ -435,11 +435,19 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
         {"F8, Tool > Ladder editor", Qt::Key_F8, Qt::NoModifier, res::cmd::kToolLadder},
         {"F10, Tool > Link table editor", Qt::Key_F10, Qt::NoModifier, res::cmd::kToolLinkTable},
         {"F11, Tool > Remote I/O table editor", Qt::Key_F11, Qt::NoModifier, res::cmd::kToolRioTable},
-        {"Shift+F8, Tool > Extend I/O table set editor", Qt::Key_F8, Qt::ShiftModifier, res::cmd::kToolExtendedIo},
         {"Tool > Hold monitor", Qt::Key_unknown, Qt::NoModifier, res::cmd::kToolHoldMonitor},
+        {"Shift+F8, Tool > Extend I/O table set editor", Qt::Key_F8, Qt::ShiftModifier, res::cmd::kToolExtendedIo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.command == res::cmd::kToolExtendedIo) {
+            // Only a controller of kind 7 has the table set: connected again to one.
+            const std::string g7 = "FAKEPLC  G7DX   ";
+            ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0, Bytes(g7.begin(), g7.end())));
+            frame_->Link().OnDisconnect();
+            frame_->Link().OnConnect();
+            ASSERT_TRUE(PumpUntil([this] { return frame_->Link().IsConnected() && frame_->GetPlcKind() == 7; }));
+        }
         // Another window, active and with the keyboard.
         CDocument* other = app_->OpenNew(*app_->FindTemplate(61983));
         ASSERT_NE(other, nullptr);
@@ -454,8 +462,10 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
             ASSERT_TRUE(frame_->RunCommand(c.command));
         else
             QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
-        ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000)) << "the read began";
-        ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+        // A short read may be over within one turn of the loop.
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame_->MdiArea()->subWindowList().size() > before.size() && !frame_->Online().IsBusy();
+        })) << "the read opened its window";
         PumpUntil([] { return false; }, 300);
         QMdiSubWindow* made = nullptr;
         for (QMdiSubWindow* sub : frame_->MdiArea()->subWindowList())

@@ -579,8 +579,9 @@ TEST_F(LadderMenuWindow, EveryKeyTheMenusShowRunsItsCommandAndNothingWhenDisable
         {"Shift+Delete: Edit > Delete > Column", Qt::Key_Delete, shift, cmd::kDeleteColumn, 0, 3},
         {"Ctrl+Shift+Delete: Edit > Delete > Circuit", Qt::Key_Delete, ctrl | shift, cmd::kEditDeleteCircuit, 1, 2},
         {"6: Insert > Connect line > AND", Qt::Key_6, none, cmd::kInsertLineAnd, 0, 3},
-        {"7: Insert > Connect line > OR", Qt::Key_7, none, cmd::kInsertLineOr, 0, 3},
-        {"8: Insert > Connect line > Vertical", Qt::Key_8, none, cmd::kInsertLineVertical, 0, 3},
+        // The OR and vertical lines reach a line of their own below.
+        {"7: Insert > Connect line > OR", Qt::Key_7, none, cmd::kInsertLineOr, 0, 4},
+        {"8: Insert > Connect line > Vertical", Qt::Key_8, none, cmd::kInsertLineVertical, 0, 4},
         {"9: Insert > Cell", Qt::Key_9, none, cmd::kInsertCell, 0, 3},
         {"Ctrl+Insert on END", Qt::Key_Insert, ctrl, cmd::kInsertLine, 2, 4},
         {"Shift+Insert on END: disabled", Qt::Key_Insert, shift, 0, 2, -1},

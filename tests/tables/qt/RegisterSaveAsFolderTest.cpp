@@ -13,6 +13,8 @@
 #include "tables/qt/CCfrmRegisterEditor.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
 #include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
 
 #include <QApplication>
 #include <QDir>
