@@ -293,31 +293,33 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
             });
 }
 
-// A key of the menus the frame shows. Such a key reaches the view only while
-// its command is disabled (an enabled one runs from its menu item first).
-bool IsShownMenuKey(const app::CMfrmKorveld& frame, const QKeyEvent& event)
+// The item of the menus the frame shows whose key this is, if any. Such a
+// key reaches the view when its command is disabled (an enabled one runs
+// from its item first) or when it came past the frame's shortcuts.
+QAction* ShownMenuItemOfKey(const app::CMfrmKorveld& frame, const QKeyEvent& event)
 {
     QMenuBar* bar = frame.menuBar();
     if (bar == nullptr || !bar->isVisible())
-        return false;
+        return nullptr;
     const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
-    std::function<bool(const QMenu&)> holds = [&](const QMenu& menu) {
+    std::function<QAction*(const QMenu&)> find = [&](const QMenu& menu) -> QAction* {
         for (QAction* a : menu.actions()) {
             if (a->menu() != nullptr) {
-                if (holds(*a->menu()))
-                    return true;
+                if (QAction* in = find(*a->menu()))
+                    return in;
                 continue;
             }
             for (const QKeySequence& k : a->shortcuts())
                 if (k == pressed)
-                    return true;
+                    return a;
         }
-        return false;
+        return nullptr;
     };
     for (QAction* top : bar->actions())
-        if (top->menu() != nullptr && holds(*top->menu()))
-            return true;
-    return false;
+        if (top->menu() != nullptr)
+            if (QAction* a = find(*top->menu()))
+                return a;
+    return nullptr;
 }
 
 } // namespace
@@ -621,12 +623,15 @@ void CViewLadder::resizeEvent(QResizeEvent* event)
 
 void CViewLadder::keyPressEvent(QKeyEvent* event)
 {
-    // A disabled command's key does nothing: it never falls through to the
+    // A menu's key runs that menu's command, through its enabling: a
+    // disabled command's key does nothing and never falls through to the
     // view's own keys (Ctrl+Delete would delete a cell, Alt+Enter feed a line).
-    if (const app::CMfrmKorveld* f = MainFrame(); f != nullptr && IsShownMenuKey(*f, *event)) {
-        event->accept();
-        return;
-    }
+    if (app::CMfrmKorveld* f = MainFrame())
+        if (QAction* item = ShownMenuItemOfKey(*f, *event)) {
+            event->accept();
+            (void)f->RunCommand(item->data().toUInt());
+            return;
+        }
     // Edit > Jump (Ctrl+G).
     if (event->key() == Qt::Key_G && event->modifiers() == Qt::ControlModifier) {
         core_->OnEditJump();
