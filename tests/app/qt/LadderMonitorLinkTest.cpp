@@ -422,7 +422,8 @@ TEST_F(LadderMonitor, ADoubleClickOpensTheForceDialogOnABitAndChangeDataOnAWord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QPoint at = PointOf(*view_, c.column, c.line);
-        // The user points at the item, then double-clicks it.
+        // A user's double click as Qt delivers it: the first click (press,
+        // release), then the double-click event (QTest sends only the latter).
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QString opened;
         QTimer watch;
