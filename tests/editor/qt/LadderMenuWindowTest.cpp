@@ -583,6 +583,9 @@ TEST_F(LadderMenuWindow, EveryKeyTheMenusShowRunsItsCommandAndNothingWhenDisable
         {"7: Insert > Connect line > OR", Qt::Key_7, none, cmd::kInsertLineOr, 0, 4},
         {"8: Insert > Connect line > Vertical", Qt::Key_8, none, cmd::kInsertLineVertical, 0, 4},
         {"9: Insert > Cell", Qt::Key_9, none, cmd::kInsertCell, 0, 3},
+        // The context menu's other keys of the same commands.
+        {"Space: Insert cell", Qt::Key_Space, none, cmd::kInsertCell, 0, 3},
+        {"Shift+Space: Insert Connecting Line AND", Qt::Key_Space, shift, cmd::kInsertLineAnd, 0, 3},
         {"Ctrl+Insert on END", Qt::Key_Insert, ctrl, cmd::kInsertLine, 2, 4},
         {"Shift+Insert on END: disabled", Qt::Key_Insert, shift, 0, 2, -1},
         {"Delete on END: disabled", Qt::Key_Delete, none, 0, 2, -1},
