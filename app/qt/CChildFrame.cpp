@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QTimer>
 
 namespace korveld::app {
 
@@ -44,23 +45,40 @@ void CChildFrame::ActivateFrame()
     SendPendingCommand();
 }
 
+bool CChildFrame::IsUpForCommands() const
+{
+    const QMdiArea* area = mdiArea();
+    return !closed_ && frame_->isEnabled() && area != nullptr && area->activeSubWindow() == this;
+}
+
 void CChildFrame::SendPendingCommand()
 {
-    if (!monitorModePending_ || closed_ || !frame_->isEnabled())
-        return;
-    QMdiArea* area = mdiArea();
-    if (area == nullptr || area->activeSubWindow() != this)
+    if (!monitorModePending_ || !IsUpForCommands())
         return;
     // Posted, as a menu choice: it reaches the document once the window is
-    // up, and does nothing when the command is disabled at that time.
-    monitorModePending_ = false;
-    frame_->PostCommand(res::cmd::kViewMonitorMode);
+    // up. The driven start reads the program as soon as the controller
+    // answers, and the controller may be identified (the command enabled) a
+    // moment after the window is filled: a disabled command is tried again
+    // for a bounded time, then dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!monitorModePending_ || !IsUpForCommands())
+                return;
+            if (frame_->RunCommand(res::cmd::kViewMonitorMode) || pendingTries_ >= kPendingTries) {
+                monitorModePending_ = false;
+                return;
+            }
+            ++pendingTries_;
+            QTimer::singleShot(kPendingRetryMs, this, [this] { SendPendingCommand(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CChildFrame::changeEvent(QEvent* event)
 {
     QMdiSubWindow::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && isEnabled())
+    if ((event->type() == QEvent::EnabledChange && isEnabled()) || event->type() == QEvent::ActivationChange)
         SendPendingCommand();
 }
 
