@@ -197,6 +197,9 @@ public:
     [[nodiscard]] platform::TargetId Id() const { return target_.Id(); }
     [[nodiscard]] int FinishCode() const { return finishCode_; }
     [[nodiscard]] bool IsRunning() const { return running_; }
+    // A program write began: from its first request on (which clears the
+    // controller's program), the controller no longer holds what it held.
+    [[nodiscard]] bool ProgramSent() const { return programSent_; }
     [[nodiscard]] std::span<const std::uint8_t> GetRegisterImage() const { return registerImage_; }
     [[nodiscard]] std::span<const std::uint8_t> GetFileRegisterImage() const { return fileRegisterImage_; }
     [[nodiscard]] const std::vector<RegisterSegment>& Plan() const { return plan_; }
@@ -285,6 +288,7 @@ private:
     bool runChange_ = false;
     bool progressStarted_ = false;
     bool running_ = false;
+    bool programSent_ = false;
     int finishCode_ = kFinishStopped;
 
     std::shared_ptr<CPlcRequest> pending_;

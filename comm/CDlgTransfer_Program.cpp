@@ -306,6 +306,7 @@ void CDlgTransfer::OnRunChangeBegin(int result)
 void CDlgTransfer::StartProgramWrite()
 {
     running_ = true;
+    programSent_ = true;
     StartProgressThread();
     const int kind = frame_.GetPlcKind();
     if (kind == 2) {

@@ -277,11 +277,22 @@ void CLadderViewCore::OnLButtonDblClk()
 {
     ClearSelection();
     Redraw();
-    if (!doc_.CanInputAddress(cursorColumn_, cursorLine_) || IsCursorOnLastLine())
+    if (IsCursorOnLastLine())
         return;
-    if (!doc_.IsMonitoring())
-        OnEditInputAddress();
-    // Monitoring: the monitor's change data and force dialogs come with the monitor.
+    if (!doc_.IsMonitoring()) {
+        if (doc_.CanInputAddress(cursorColumn_, cursorLine_))
+            OnEditInputAddress();
+        return;
+    }
+    // The first click has placed the cursor: its monitor item is the one
+    // clicked, an argument of a box (a data operand) included, which takes no
+    // address input but is watched and changed like the others.
+    host_.RefreshMonitorItem();
+    const int item = host_.MonitorItemKind();
+    if (item == 1 || item == 2)
+        host_.MonitorChangeData();
+    else if (item == 0)
+        host_.MonitorForceDialog();
 }
 
 } // namespace korveld::editor

@@ -128,7 +128,8 @@ void CrossReferenceSearch::Run(const ladder::CLadderProgram& program, const std:
             const std::int32_t circuit = program.GetCircuitOfLine(at.line);
             if (!Note(circuit))
                 break;
-            if (cells_.size() % kColumns == 0)
+            // A new row of seven begins with every seventh hit.
+            if (static_cast<std::size_t>(hits_) == cells_.size())
                 cells_.resize(cells_.size() + kColumns);
             cells_[static_cast<std::size_t>(hits_)] = program.GetCircuitLabel(circuit);
             ++hits_;

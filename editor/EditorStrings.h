@@ -74,5 +74,7 @@ inline constexpr std::uint32_t kSetValueLabel = 65259;
 inline constexpr std::uint32_t kCurrentValueLabel = 65260;
 inline constexpr std::uint32_t kCheckItemLabel = 65261;
 inline constexpr std::uint32_t kInputGroup = 65262;
+// Behind the online window's caption once a Transfer wrote another program.
+inline constexpr std::uint32_t kPlcProgramChangedMark = 65921;
 
 } // namespace korveld::editor::str

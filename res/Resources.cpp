@@ -88,7 +88,8 @@ constexpr MenuEntry kMainMenu[] = {
 };
 
 // The ladder window's menu: the main menu's frame commands with the ladder
-// editor's own in between. Keys the view reads itself are shown, not bound.
+// editor's own in between. Keys the view reads itself (Delete, Enter, the
+// digits) are shown, not bound; the others are the menu's accelerators.
 constexpr MenuEntry kLadderMenu[] = {
     {0, "&File", 0},
     {1, "&New\tCtrl+N", kFileNew},
@@ -124,9 +125,9 @@ constexpr MenuEntry kLadderMenu[] = {
     {1, "&Paste\tCtrl+V", 57637},
     {1, "&Delete", 0},
     {2, "&Cell\tDelete", 32867, true},
-    {2, "&Line\tCtrl+Delete", 32868, true},
-    {2, "C&olumn\tShift+Delete", 32869, true},
-    {2, "C&ircuit\tCtrl+Shift+Delete", 32875, true},
+    {2, "&Line\tCtrl+Delete", 32868},
+    {2, "C&olumn\tShift+Delete", 32869},
+    {2, "C&ircuit\tCtrl+Shift+Delete", 32875},
     {1, "", 0},
     {1, "&Search...\tCtrl+F", 32807},
     {1, "Search &next\tF3", 32809},
@@ -134,7 +135,7 @@ constexpr MenuEntry kLadderMenu[] = {
     {1, "Rep&lace...\tCtrl+H", 32858},
     {1, "&Jump...\tCtrl+G", 32803},
     {1, "", 0},
-    {1, "&Insert\tInsert", 32992, true},
+    {1, "&Insert\tInsert", 32992},
     {1, "L&F\tEnter", 32874, true},
     {1, "Input &address...\tEnter", 32876, true},
     {1, "Co&mment...\tAlt+Enter", 33011},
@@ -156,8 +157,8 @@ constexpr MenuEntry kLadderMenu[] = {
     {2, "&Vertical\t8", 32865, true},
     {1, "", 0},
     {1, "C&ell\t9", 32870, true},
-    {1, "L&ine\tCtrl+Insert", 32871, true},
-    {1, "Col&umn\tShift+Insert", 32872, true},
+    {1, "L&ine\tCtrl+Insert", 32871},
+    {1, "Col&umn\tShift+Insert", 32872},
     {0, "&Communication", 0},
     {1, "&Connect\tF7", kCommConnect},
     {1, "&Disconnect\tShift+F7", kCommDisconnect},

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QTimer>
 
 namespace korveld::app {
 
@@ -35,12 +37,56 @@ CChildFrame::~CChildFrame() = default;
 void CChildFrame::ActivateFrame()
 {
     const bool driven = CommandLine().IsDriven();
-    if (driven && tmpl_.frame.monitorModeWhenDriven)
-        frame_->PostCommand(res::cmd::kViewMonitorMode);
+    if (driven && tmpl_.frame.monitorModeWhenDriven && !monitorModePending_) {
+        monitorModePending_ = true;
+        if (QMdiArea* area = mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                if (w == this)
+                    SendPendingCommand();
+            });
+    }
     if (driven && tmpl_.frame.maximizeWhenDriven)
         showMaximized();
     else
         show();
+    SendPendingCommand();
+}
+
+bool CChildFrame::IsUpForCommands() const
+{
+    const QMdiArea* area = mdiArea();
+    return !closed_ && frame_->isEnabled() && area != nullptr && area->activeSubWindow() == this;
+}
+
+void CChildFrame::SendPendingCommand()
+{
+    if (!monitorModePending_ || !IsUpForCommands())
+        return;
+    // Posted, as a menu choice: it reaches the document once the window is
+    // up. The driven start reads the program as soon as the controller
+    // answers, and the controller may be identified (the command enabled) a
+    // moment after the window is filled: a disabled command is tried again
+    // for a bounded time, then dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!monitorModePending_ || !IsUpForCommands())
+                return;
+            if (frame_->RunCommand(res::cmd::kViewMonitorMode) || pendingTries_ >= kPendingTries) {
+                monitorModePending_ = false;
+                return;
+            }
+            ++pendingTries_;
+            QTimer::singleShot(kPendingRetryMs, this, [this] { SendPendingCommand(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void CChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if ((event->type() == QEvent::EnabledChange && isEnabled()) || event->type() == QEvent::ActivationChange)
+        SendPendingCommand();
 }
 
 void CChildFrame::RunCloseDuties()

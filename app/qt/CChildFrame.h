@@ -28,15 +28,27 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void RunCloseDuties();
+    // The driven run's View > Monitor mode, sent once the window is the
+    // active one of an enabled frame (an online read disables the frame and
+    // fills the window before the user sees it), and while the command is
+    // still disabled tried again for a bounded time.
+    void SendPendingCommand();
+    // The active window of the enabled frame.
+    [[nodiscard]] bool IsUpForCommands() const;
 
     CMfrmKorveld* frame_;
     CDocTemplate tmpl_;
     std::unique_ptr<CDocument> doc_;
     bool closed_ = false;
     bool answered_ = false;
+    bool monitorModePending_ = false;
+    int pendingTries_ = 0;
+    static constexpr int kPendingTries = 50;      // 50 x 200 ms: 10 s
+    static constexpr int kPendingRetryMs = 200;
 };
 
 } // namespace korveld::app

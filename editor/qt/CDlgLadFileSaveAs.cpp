@@ -1,5 +1,6 @@
 #include "editor/qt/CDlgLadFileSaveAs.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -87,6 +88,20 @@ void CDlgLadFileSaveAs::OnFilterChanged()
     };
     put();
     QMetaObject::invokeMethod(this, put, Qt::QueuedConnection);
+}
+
+void CDlgLadFileSaveAs::accept()
+{
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = name != nullptr ? name->text().trimmed() : QString();
+    const QString base = QFileInfo(typed).completeBaseName().trimmed();
+    if (name != nullptr && !typed.isEmpty() && base.isEmpty()) {
+        QApplication::beep();
+        name->setText(fileTitle_);
+        name->setFocus();
+        return;
+    }
+    QFileDialog::accept();
 }
 
 std::optional<std::string> CDlgLadFileSaveAs::Choose(QWidget* parent, const SaveFileRequest& request)

@@ -2,7 +2,7 @@
 // The ladder window's Save As dialog. Picking another file type puts the
 // document's file title back into the name box, so the name never keeps the
 // extension of the type left behind; a name without an extension takes the
-// chosen type's.
+// chosen type's; a name without a base is refused.
 
 #include "editor/LadderSaveHost.h"
 
@@ -29,6 +29,11 @@ public:
     [[nodiscard]] static QString SuffixOf(const QString& nameFilter);
     // The file-type change: the name box gets the file title (when there is one).
     void OnFilterChanged();
+
+protected:
+    // A name that is only an extension (".ksq") would be a hidden file the
+    // open dialog never lists: refused, the name box gets the title back.
+    void accept() override;
 
 private:
     QString fileTitle_;

@@ -1,5 +1,6 @@
 #include "editor/qt/CLadderDocument.h"
 
+#include "app/DocumentString.h"
 #include "app/TableEditorServices.h"
 #include "app/startup/RecentFileList.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -7,6 +8,7 @@
 #include "editor/qt/CDlgLadRomSelect.h"
 #include "editor/EditorStrings.h"
 #include "editor/qt/CViewLadder.h"
+#include "res/Resources.h"
 #include "res/StringTable.h"
 
 #include <QApplication>
@@ -76,7 +78,12 @@ CLadderDocument::~CLadderDocument()
 
 bool CLadderDocument::OnNewDocument()
 {
-    return doc_.OnNewDocument(Title());
+    // A new program is named as its window is ("Ladder program"): Save As
+    // and the save question propose that name, never a bare extension.
+    std::string title = Title();
+    if (title.empty())
+        title = app::DocumentString::Parse(res::DocumentStringOf(135)).docName;
+    return doc_.OnNewDocument(title);
 }
 
 bool CLadderDocument::OnOpenDocument(const std::string& path)

@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimerEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -292,6 +293,35 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
             });
 }
 
+// The item of the menus the frame shows whose key this is, if any. Such a
+// key reaches the view when its command is disabled (an enabled one runs
+// from its item first) or when it came past the frame's shortcuts.
+QAction* ShownMenuItemOfKey(const app::CMfrmKorveld& frame, const QKeyEvent& event)
+{
+    QMenuBar* bar = frame.menuBar();
+    if (bar == nullptr || !bar->isVisible())
+        return nullptr;
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    std::function<QAction*(const QMenu&)> find = [&](const QMenu& menu) -> QAction* {
+        for (QAction* a : menu.actions()) {
+            if (a->menu() != nullptr) {
+                if (QAction* in = find(*a->menu()))
+                    return in;
+                continue;
+            }
+            for (const QKeySequence& k : a->shortcuts())
+                if (k == pressed)
+                    return a;
+        }
+        return nullptr;
+    };
+    for (QAction* top : bar->actions())
+        if (top->menu() != nullptr)
+            if (QAction* a = find(*top->menu()))
+                return a;
+    return nullptr;
+}
+
 } // namespace
 
 LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -307,7 +337,12 @@ LadderKeyInput LadderKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Escape: in.key = LadderKey::Escape; break;
     case Qt::Key_Space: in.key = LadderKey::Space; break;
     case Qt::Key_Backspace: in.key = LadderKey::Backspace; break;
-    case Qt::Key_Delete: in.key = LadderKey::Delete; break;
+    // Delete with Ctrl or Shift are the menu's line, column and circuit
+    // deletes, never the view's own Delete.
+    case Qt::Key_Delete:
+        if (!in.shift && !in.ctrl)
+            in.key = LadderKey::Delete;
+        break;
     case Qt::Key_A: in.key = LadderKey::LetterA; break;
     case Qt::Key_B: in.key = LadderKey::LetterB; break;
     case Qt::Key_C: in.key = LadderKey::LetterC; break;
@@ -588,6 +623,15 @@ void CViewLadder::resizeEvent(QResizeEvent* event)
 
 void CViewLadder::keyPressEvent(QKeyEvent* event)
 {
+    // A menu's key runs that menu's command, through its enabling: a
+    // disabled command's key does nothing and never falls through to the
+    // view's own keys (Ctrl+Delete would delete a cell, Alt+Enter feed a line).
+    if (app::CMfrmKorveld* f = MainFrame())
+        if (QAction* item = ShownMenuItemOfKey(*f, *event)) {
+            event->accept();
+            (void)f->RunCommand(item->data().toUInt());
+            return;
+        }
     // Edit > Jump (Ctrl+G).
     if (event->key() == Qt::Key_G && event->modifiers() == Qt::ControlModifier) {
         core_->OnEditJump();
@@ -835,6 +879,7 @@ void CViewLadder::OnFileTransfer(app::CMfrmKorveld& frame)
     comm::CDlgTransferWindow dlg(&frame, host);
     dlg.Model().SetTransferFile(direction, comm::kAreaNormal, path);
     const int code = host.runTransferDialog ? host.runTransferDialog(dlg) : dlg.RunModal();
+    host.TransferDialogEnded(dlg);
     if (code != 2)
         frame.ReportTransferResult(code);
 }

@@ -6,13 +6,16 @@
 #include "app/qt/CChildFrame.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "editor/EditorStrings.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "platform/CodePage.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace korveld::editor::qt {
@@ -75,6 +78,26 @@ void RegisterLadderOnlineOpeners()
 {
     auto& o = app::OnlineOpeners();
     o.openLadder = [](app::CMfrmKorveld& frame) { return OpenOnlineLadder(frame); };
+    // The online window shows the program read before a Transfer wrote
+    // another one: its monitor mode ends (it would draw states of circuits
+    // the controller no longer runs) and its caption says so until a Reload
+    // or a write of its own program.
+    o.controllerProgramChanged = [](app::CMfrmKorveld&) {
+        // Stored as the shell's document (see OpenOnlineLadder).
+        auto* doc = dynamic_cast<CLadderDocument*>(static_cast<app::CDocument*>(app::Online().ladderDoc));
+        if (doc == nullptr)
+            return;
+        if (doc->Ladder().IsMonitoring())
+            doc->Ladder().OnEditMode();
+        CViewLadder* view = doc->View();
+        for (QWidget* w = view != nullptr ? view->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                const QString mark = QString::fromUtf8(res::LoadString(str::kPlcProgramChangedMark));
+                if (!sub->windowTitle().endsWith(mark))
+                    sub->setWindowTitle(sub->windowTitle() + mark);
+                break;
+            }
+    };
     o.ladderOf = [](app::CDocument& d) -> std::unique_ptr<app::ILadderOnlineDocument> {
         auto* doc = dynamic_cast<CLadderDocument*>(&d);
         if (doc == nullptr)

@@ -114,10 +114,13 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
     } else {
-        QFileDialog dlg(nullptr, QString(), QString::fromStdString(proposed),
-                        QStringLiteral("File register data (*.kfr)"));
+        // Beside the document's file, as the other editors' Save As start.
+        QString start = QString::fromStdString(proposed);
+        if (const auto at = Path().find_last_of("\\/"); at != std::string::npos)
+            start = QString::fromStdString(Path().substr(0, at + 1)) + start;
+        QFileDialog dlg(nullptr, QString(), start, QStringLiteral("File register data (*.kfr)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.selectFile(QString::fromStdString(proposed));
+        dlg.selectFile(start);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             chosen = dlg.selectedFiles().front().toStdString();
     }

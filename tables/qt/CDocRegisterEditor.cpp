@@ -117,10 +117,13 @@ bool CDocRegisterEditor::OnFileSaveAs()
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
     } else {
-        QFileDialog dlg(nullptr, QString(), QString::fromStdString(proposed),
-                        QString::fromStdString(std::string(res::LoadString(61985))) + " (*.kdt)");
+        // Beside the document's file, as the other editors' Save As start.
+        QString start = QString::fromStdString(proposed);
+        if (const auto at = Path().find_last_of("\\/"); at != std::string::npos)
+            start = QString::fromStdString(Path().substr(0, at + 1)) + start;
+        QFileDialog dlg(nullptr, QString(), start, QString::fromStdString(std::string(res::LoadString(61985))) + " (*.kdt)");
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.selectFile(QString::fromStdString(proposed));
+        dlg.selectFile(start);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             chosen = dlg.selectedFiles().front().toStdString();
     }

@@ -2,7 +2,10 @@
 // features without a controller.
 #include "tools/fakeplc/Composition.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "platform/RegularFileRead.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace korveld::fakeplc;
@@ -44,6 +48,8 @@ void Usage() {
         "  --no-run-change        change during RUN (0x28) gets an empty reply\n"
         "  --refuse-run-change-end  the end of a change during RUN (0x29) is refused\n"
         "  --refuse-command CMD   CMD (e.g. 0x0B STOP, 0x0D commit) is answered 1 and does nothing\n"
+        "  --program FILE.ksq     the controller holds this ladder program (and its set values)\n"
+        "  --log-requests         print every request frame received (\"request 02 00 15 ...\")\n"
         "modem:\n"
         "  --dial-answer connect|no-carrier|busy\n"
         "faults (N replies; -1 until the program ends):\n"
@@ -62,6 +68,39 @@ bool ParseInt(const char* s, long& out) {
     errno = 0;
     out = std::strtol(s, &end, 0);
     return s && *s && end && *end == '\0' && errno == 0;
+}
+
+// A program file (.ksq: a 0x1500-byte header, then the program, words low
+// byte first) as the controller holds it, the inverse of an online read:
+// the program words and set values high byte first, the size word and the
+// name in system RAM, the XY and T/C marks in information block 1.
+bool LoadProgramFile(FakePlc& fake, const std::string& path) {
+    constexpr std::size_t kHeader = 0x1500;
+    const auto bytes = korveld::platform::ReadRegularFile(path, kHeader + PlcModel::kProgramSize);
+    if (!bytes || bytes->size() < kHeader + 2)
+        return false;
+    const auto& f = *bytes;
+    const std::uint16_t sizeWord = static_cast<std::uint16_t>(f[0x113E] | (f[0x113F] << 8));
+    if (f.size() - kHeader != static_cast<std::size_t>(sizeWord) + 2)
+        return false;
+    auto swapped = [&](std::size_t from, std::size_t count) {
+        Bytes out(count);
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
+            out[i] = f[from + i + 1];
+            out[i + 1] = f[from + i];
+        }
+        return out;
+    };
+    const Bytes program = swapped(kHeader, f.size() - kHeader);
+    const Bytes setValues = swapped(0, 0x800);
+    const Bytes name(f.begin() + 0x810, f.begin() + 0x820);
+    fake.WithModel([&](PlcModel& m) {
+        m.LoadProgram(program, sizeWord);
+        (void)m.Write(Area::Register, 0x1800, setValues);
+        (void)m.Write(Area::System, 0x10, name);
+        std::copy_n(f.begin() + 0x1150, PlcModel::kInfoBlockSize, m.InfoBlock(1).begin());
+    });
+    return true;
 }
 
 }  // namespace
@@ -90,6 +129,8 @@ int main(int argc, char** argv) {
     int holdTriggerAfter = 0;
     std::optional<CompositionBlock> composition;
     long compositionWord = 0, traceSamples = 30;
+    std::string programFile;
+    bool logRequests = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -222,6 +263,10 @@ int main(int argc, char** argv) {
             holdTriggerAfter = static_cast<int>(number(0, 1000000));
         } else if (a == "--silence-ms") {
             silenceMs = number(0, 86'400'000);
+        } else if (a == "--program") {
+            programFile = value();
+        } else if (a == "--log-requests") {
+            logRequests = true;
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -260,6 +305,10 @@ int main(int argc, char** argv) {
         m.OnOffTrace().SetSampleCount(static_cast<std::uint16_t>(traceSamples));
     });
     fake.TargetFaults(faultTarget);
+    if (!programFile.empty() && !LoadProgramFile(fake, programFile)) {
+        std::fprintf(stderr, "fakeplc: %s is no ladder program file\n", programFile.c_str());
+        return 2;
+    }
     for (const auto& f : faults)
         fake.InjectFault(f.fault, f.count);
     if (silenceMs > 0)
@@ -312,8 +361,35 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+    // The requests as they come, one line each, for a test or a person
+    // watching what the program sends.
+    std::atomic<bool> ending{false};
+    std::thread logger;
+    if (logRequests)
+        logger = std::thread([&] {
+            std::size_t printed = 0;
+            while (!ending.load()) {
+                if (!fake.WaitForRequests(printed + 1, std::chrono::milliseconds(100)))
+                    continue;
+                const auto trace = fake.Trace();
+                for (; printed < trace.size(); ++printed) {
+                    std::string line = "request";
+                    for (std::uint8_t b : trace[printed].frame) {
+                        char hex[4];
+                        std::snprintf(hex, sizeof hex, " %02x", b);
+                        line += hex;
+                    }
+                    std::printf("%s\n", line.c_str());
+                }
+                std::fflush(stdout);
+            }
+        });
+
     int sig = 0;
     sigwait(&sigs, &sig);
+    ending = true;
+    if (logger.joinable())
+        logger.join();
     fake.Stop();
     return 0;
 }

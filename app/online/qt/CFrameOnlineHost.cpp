@@ -43,6 +43,26 @@ QMdiSubWindow* ActiveSub(const CMfrmKorveld& frame)
 
 CFrameOnlineHost::CFrameOnlineHost(CMfrmKorveld& frame) : frame_(frame) {}
 
+template <class Open>
+auto CFrameOnlineHost::Opening(Open open)
+{
+    QMdiArea* mdi = frame_.MdiArea();
+    const QList<QMdiSubWindow*> before = mdi != nullptr ? mdi->subWindowList() : QList<QMdiSubWindow*>{};
+    auto made = open();
+    if (mdi != nullptr)
+        for (QMdiSubWindow* sub : mdi->subWindowList(QMdiArea::CreationOrder))
+            if (!before.contains(sub))
+                filled_ = sub;
+    return made;
+}
+
+QMdiSubWindow* CFrameOnlineHost::TargetSub() const
+{
+    if (filled_)
+        return filled_.data();
+    return ActiveSub(frame_);
+}
+
 CFrameOnlineHost::~CFrameOnlineHost()
 {
     delete progress_.data();
@@ -95,7 +115,30 @@ void CFrameOnlineHost::CloseProgress()
 
 void CFrameOnlineHost::EnableFrame() { frame_.setEnabled(true); }
 
-void CFrameOnlineHost::ActivateFrame() { frame_.activateWindow(); }
+void CFrameOnlineHost::ActivateFrame()
+{
+    frame_.activateWindow();
+    QPointer<QMdiSubWindow> sub = filled_;
+    filled_ = nullptr;
+    if (!sub)
+        return;
+    // The window the read filled takes the keys, not the one that was active
+    // before the progress window; once more after the frame's own activation
+    // has run, which would bring back the window last active.
+    const auto bringToFront = [this, sub] {
+        QMdiArea* mdi = frame_.MdiArea();
+        if (!sub || mdi == nullptr || !frame_.isEnabled())
+            return;
+        if (sub->isMinimized())
+            sub->showNormal();
+        sub->raise();
+        mdi->setActiveSubWindow(sub);
+        if (QWidget* w = sub->widget())
+            w->setFocus(Qt::OtherFocusReason);
+    };
+    bringToFront();
+    QMetaObject::invokeMethod(&frame_, bringToFront, Qt::QueuedConnection);
+}
 
 void CFrameOnlineHost::Pause(int milliseconds)
 {
@@ -110,28 +153,29 @@ void CFrameOnlineHost::ShowCommError() { frame_.Link().ShowCommError(); }
 
 ILadderOnlineDocument* CFrameOnlineHost::OpenLadderOnline()
 {
-    openedLadder_ = OnlineOpeners().openLadder ? OnlineOpeners().openLadder(frame_) : nullptr;
+    openedLadder_ = Opening([this] { return OnlineOpeners().openLadder ? OnlineOpeners().openLadder(frame_) : nullptr; });
     return openedLadder_.get();
 }
 
 IHoldMonitorDocument* CFrameOnlineHost::OpenHoldMonitor()
 {
-    return OnlineOpeners().openHoldMonitor ? OnlineOpeners().openHoldMonitor(frame_) : nullptr;
+    return Opening([this] { return OnlineOpeners().openHoldMonitor ? OnlineOpeners().openHoldMonitor(frame_) : nullptr; });
 }
 
 IRioTableDocument* CFrameOnlineHost::OpenRioOnline()
 {
-    return OnlineOpeners().openRio ? OnlineOpeners().openRio(frame_) : nullptr;
+    return Opening([this] { return OnlineOpeners().openRio ? OnlineOpeners().openRio(frame_) : nullptr; });
 }
 
 ILinkTableDocument* CFrameOnlineHost::OpenLinkOnline()
 {
-    return OnlineOpeners().openLink ? OnlineOpeners().openLink(frame_) : nullptr;
+    return Opening([this] { return OnlineOpeners().openLink ? OnlineOpeners().openLink(frame_) : nullptr; });
 }
 
 IExtendedIoDocument* CFrameOnlineHost::OpenExtendedIoOnline()
 {
-    return OnlineOpeners().openExtendedIo ? OnlineOpeners().openExtendedIo(frame_) : nullptr;
+    return Opening(
+        [this] { return OnlineOpeners().openExtendedIo ? OnlineOpeners().openExtendedIo(frame_) : nullptr; });
 }
 
 IRioTableDocument* CFrameOnlineHost::ActiveRioDocument()
@@ -162,7 +206,7 @@ std::unique_ptr<ILinkTableModel> CFrameOnlineHost::MakeLinkTable(int selector)
 
 std::unique_ptr<ILadderOnlineDocument> CFrameOnlineHost::ActiveLadder()
 {
-    QMdiSubWindow* sub = ActiveSub(frame_);
+    QMdiSubWindow* sub = TargetSub();
     auto* child = qobject_cast<CChildFrame*>(sub);
     if (child == nullptr || child->Document() == nullptr || !OnlineOpeners().ladderOf)
         return nullptr;
@@ -173,10 +217,19 @@ void CFrameOnlineHost::ClearActiveModified()
 {
     if (auto doc = ActiveLadder())
         doc->SetModified(false);
-    if (IRioTableDocument* rio = ActiveRioDocument())
+    // The read's own window, never another one that happens to be active.
+    IRioTableDocument* rio = nullptr;
+    if (filled_) {
+        if (auto* child = qobject_cast<CChildFrame*>(filled_.data()))
+            rio = dynamic_cast<IRioTableDocument*>(child->Document());
+    } else {
+        rio = ActiveRioDocument();
+    }
+    if (rio != nullptr)
         rio->SetModified(false);
-    // The window in front, even while the frame is not the active window.
-    if (auto* child = qobject_cast<CChildFrame*>(ActiveSub(frame_))) {
+    // The read's or write's own window, or the one in front, even while the
+    // frame is not the active window.
+    if (auto* child = qobject_cast<CChildFrame*>(TargetSub())) {
         if (auto* link = dynamic_cast<ILinkTableDocument*>(child->Document()))
             link->SetModified(false);
         if (auto* eio = dynamic_cast<IExtendedIoDocument*>(child->Document()))
@@ -188,7 +241,7 @@ void CFrameOnlineHost::CloseActiveOnlineDocument()
 {
     // The window asked for this write when it was closed: that question is
     // answered, and the window keeps its edits marked until it goes.
-    QMdiSubWindow* sub = ActiveSub(frame_);
+    QMdiSubWindow* sub = TargetSub();
     if (auto* child = qobject_cast<CChildFrame*>(sub))
         child->CloseAnswered();
     else if (sub != nullptr)
@@ -197,8 +250,11 @@ void CFrameOnlineHost::CloseActiveOnlineDocument()
 
 void CFrameOnlineHost::DestroyActiveChild()
 {
-    if (QMdiSubWindow* sub = ActiveSub(frame_))
+    if (QMdiSubWindow* sub = TargetSub()) {
+        if (sub == filled_)
+            filled_ = nullptr;
         sub->close();
+    }
 }
 
 void CFrameOnlineHost::SetActiveLadderMonitorMode()

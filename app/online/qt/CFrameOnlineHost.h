@@ -7,6 +7,7 @@
 
 #include "app/online/OnlineHost.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ struct OnlineWindowOpeners {
     std::function<ILinkTableDocument*(CMfrmKorveld&)> activeLink;
     std::function<std::unique_ptr<IExtendedIoDocument>()> makeExtendedIo;
     std::function<std::unique_ptr<ILinkTableModel>(int selector)> makeLinkTable;
+    // A Transfer wrote (or began to write) a program to the controller.
+    std::function<void(CMfrmKorveld&)> controllerProgramChanged;
 };
 OnlineWindowOpeners& OnlineOpeners();
 
@@ -85,12 +88,19 @@ public:
 
 private:
     std::unique_ptr<ILadderOnlineDocument> ActiveLadder();
+    // The window an opener made during the read, remembered as the one the
+    // read fills: the finish acts on it and brings it to the front.
+    template <class Open>
+    auto Opening(Open open);
+    // The window the read filled, else the active child (or the current one).
+    [[nodiscard]] QMdiSubWindow* TargetSub() const;
 
     CMfrmKorveld& frame_;
     QPointer<comm::CDlgTransferProgress> progress_;
     // The adapter of the last opened online ladder window; the chain uses it
     // only while it loads the window.
     std::unique_ptr<ILadderOnlineDocument> openedLadder_;
+    QPointer<QMdiSubWindow> filled_;
 };
 
 } // namespace korveld::app

@@ -91,12 +91,19 @@ TransferRun CFrameTransferHost::RunTransfer(TransferMode mode, const std::string
     }
     TransferRun run;
     run.code = runTransferDialog ? runTransferDialog(dlg) : dlg.RunModal();
+    TransferDialogEnded(dlg);
     const auto image = mode == TransferMode::RegisterVerify ? dlg.Model().GetRegisterImage()
                                                              : dlg.Model().GetFileRegisterImage();
     if (reading)
         run.image.assign(image.begin(), image.end());
     frame_.UpdateCommandUi();
     return run;
+}
+
+void CFrameTransferHost::TransferDialogEnded(comm::CDlgTransferWindow& dlg)
+{
+    if (dlg.Model().ProgramSent() && OnlineOpeners().controllerProgramChanged)
+        OnlineOpeners().controllerProgramChanged(frame_);
 }
 
 std::optional<std::string> CFrameTransferHost::RunVerifyDialog(const std::string& defaultPath)

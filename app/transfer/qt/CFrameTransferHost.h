@@ -59,6 +59,10 @@ public:
     void After(int ms, std::function<void()> fn) override;
     void Pause(int ms) override;
 
+    // A Transfer dialog of any window has ended: when it began writing a
+    // program, the online windows that show the controller's old one hear of it.
+    void TransferDialogEnded(comm::CDlgTransferWindow& dlg);
+
     // Tests: the modal runs (null: the dialog's own exec) and a shorter pause.
     std::function<int(comm::CDlgTransferWindow&)> runTransferDialog;
     std::function<std::optional<std::string>(const std::string& defaultPath)> runVerifyDialog;

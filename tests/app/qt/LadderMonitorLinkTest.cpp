@@ -37,6 +37,7 @@
 #include "tools/fakeplc/FakePlc.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -381,6 +382,68 @@ TEST_F(LadderMonitor, ClosingTheWindowWhileWatchingEndsItsCycleWithoutABox)
     EXPECT_LE(CountReads(plc_), reads + 1) << "at most the read already on its way";
     EXPECT_TRUE(prompt->ShownIds().empty()) << ::testing::PrintToString(prompt->ShownIds());
     EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+}
+
+// A point of the viewport on the cursor position (column, line).
+QPoint PointOf(editor::qt::CViewLadder& view, int column, int line)
+{
+    auto& core = view.Core();
+    for (int y = core.HeaderHeight(); y < view.viewport()->height(); y += 2)
+        for (int x = 0; x < view.viewport()->width(); x += 2) {
+            ladder::LadderPoint p{x, y};
+            const int r = view.Doc().HitTest(core.Measure(), core.XOrigin() + core.Measure().TextMetrics().charWidth,
+                                              core.HeaderHeight(), core.FirstVisibleLine(), p, core.Options());
+            if (r >= 1 && r <= 3 && p.x == column && p.y == line)
+                return {x + 1, y + 1};
+        }
+    ADD_FAILURE() << "position " << column << "," << line << " not shown";
+    return {};
+}
+
+// A double click while monitoring opens what the item takes: the force
+// dialog on a bit (X000), Change data on a data operand (D010, an argument
+// of the box), nothing at all on the END line.
+TEST_F(LadderMonitor, ADoubleClickOpensTheForceDialogOnABitAndChangeDataOnAWord)
+{
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(StartMonitoring());
+    editor::CDocLadder& ladder = doc_->Ladder();
+    struct Case {
+        const char* name;
+        int column, line;
+        const char* dialog; // the class of the modal dialog that opens; "" none
+    };
+    const Case cases[] = {
+        {"X000", 0, 0, "korveld::editor::qt::CDlgLadForceSetReset"},
+        {"D010", ladder.GetCellCount(2) + 1, 2, "korveld::editor::qt::CDlgLadChangeData"},
+        {"Y010", ladder.GetCellCount(0), 0, "korveld::editor::qt::CDlgLadForceSetReset"},
+        {"END", 0, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = PointOf(*view_, c.column, c.line);
+        // A user's double click as Qt delivers it: the first click (press,
+        // release), then the double-click event (QTest sends only the latter).
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QString opened;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->reject();
+            }
+        });
+        watch.start();
+        QTest::mouseDClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        PumpFor(100);
+        watch.stop();
+        EXPECT_EQ(view_->Core().CursorColumn(), c.column);
+        EXPECT_EQ(view_->Core().CursorLine(), c.line);
+        EXPECT_EQ(opened.toStdString(), c.dialog);
+    }
+    EXPECT_TRUE(ladder.IsMonitoring());
+    EXPECT_TRUE(prompt->Shown().empty()) << ::testing::PrintToString(prompt->ShownIds());
 }
 
 // File > Transfer (Ctrl+T) of a file's ladder window: a modified program is

@@ -12,6 +12,7 @@
 #include "app/online/OnlineStrings.h"
 #include "app/qt/CChildFrame.h"
 #include "comm/qt/CDlgTransferProgress.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -23,11 +24,15 @@
 #include "editor/qt/CViewLadder.h"
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "ladder/GoldenImage.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "monitors/qt/HoldMonitorWindows.h"
+#include "tables/qt/LinkTableWindows.h"
+#include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
 
 #include <QApplication>
@@ -39,12 +44,15 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -352,6 +360,138 @@ TEST_F(OnlineFrame, LadderEditorKeyReadsOnceThenBringsTheOnlineWindowToTheFront)
     EXPECT_EQ(prompt->Shown().size(), 2u) << "each modified window asks once";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Online().ladderDoc, nullptr) << "forgotten when it goes";
+}
+
+// File > Transfer sends another program while the online window watches the
+// one read before: its monitor mode ends and its caption says that the
+// controller's program has changed.
+TEST_F(OnlineFrame, ATransferredProgramLeavesTheOnlineWindowOutOfDate)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    editor::qt::CLadderDocument* online = ReadLadder();
+    ASSERT_NE(online, nullptr);
+    QMdiSubWindow* sub = frame_->MdiArea()->subWindowList().back();
+    ASSERT_EQ(frame_->MdiArea()->activeSubWindow(), sub);
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
+    ASSERT_TRUE(online->Ladder().IsMonitoring());
+    const QString title = sub->windowTitle();
+
+    // X003 --( Y012 ), END, as a program file.
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    img.Code({0x8003, 0xC012, 0xFFFF});
+    const auto bytes = img.Finish();
+    const std::string path = runtimeDir_ + "/other.ksq";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    QTimer::singleShot(0, frame_, [&] {
+        auto* dlg = qobject_cast<comm::CDlgTransferWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->Model().SetTransferFile(comm::kWinToPlc, comm::kAreaNormal, path);
+        dlg->InitDialog();
+        dlg->OkButton()->click();
+    });
+    prompt->Clear();
+    ASSERT_TRUE(frame_->RunCommand(32831)); // the ladder window's File > Transfer
+    EXPECT_EQ(ControllerProgram(plc_, 6), (Bytes{0x80, 0x03, 0xC0, 0x12, 0xFF, 0xFF}));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
+    EXPECT_FALSE(online->Ladder().IsMonitoring()) << "no states of circuits the controller no longer runs";
+    EXPECT_EQ(sub->windowTitle(), title + QStringLiteral(" [PLC program changed]"));
+    EXPECT_FALSE(online->Ladder().IsModified());
+}
+
+// Every online window a read opens: the one the user sees in front.
+class OnlineWindowsFront : public OnlineFrame {
+protected:
+    void SetUp() override
+    {
+        tables::qt::RegisterLinkTableTemplates();
+        tables::qt::RegisterLinkTableOnlineOpeners();
+        tables::qt::RegisterRioTableTemplates();
+        tables::qt::RegisterRioTableOnlineOpeners();
+        monitors::qt::RegisterHoldMonitorTemplates();
+        OnlineFrame::SetUp();
+    }
+};
+
+// After a read that shows the progress window, the window it filled is the
+// active one and has the keyboard: typed keys reach it, never the window that
+// was active before the read.
+TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_);
+    struct Case {
+        const char* name;
+        Qt::Key key;                 // the menu's key; Key_unknown: the menu item
+        Qt::KeyboardModifiers mods;
+        std::uint32_t command;
+    };
+    const Case cases[] = {
+        {"F8, Tool > Ladder editor", Qt::Key_F8, Qt::NoModifier, res::cmd::kToolLadder},
+        {"F10, Tool > Link table editor", Qt::Key_F10, Qt::NoModifier, res::cmd::kToolLinkTable},
+        {"F11, Tool > Remote I/O table editor", Qt::Key_F11, Qt::NoModifier, res::cmd::kToolRioTable},
+        {"Tool > Hold monitor", Qt::Key_unknown, Qt::NoModifier, res::cmd::kToolHoldMonitor},
+        {"Shift+F8, Tool > Extend I/O table set editor", Qt::Key_F8, Qt::ShiftModifier, res::cmd::kToolExtendedIo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.command == res::cmd::kToolExtendedIo) {
+            // Only a controller of kind 7 has the table set: connected again to one.
+            const std::string g7 = "FAKEPLC  G7DX   ";
+            ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0, Bytes(g7.begin(), g7.end())));
+            frame_->Link().OnDisconnect();
+            frame_->Link().OnConnect();
+            ASSERT_TRUE(PumpUntil([this] { return frame_->Link().IsConnected() && frame_->GetPlcKind() == 7; }));
+        }
+        // Another window, active and with the keyboard.
+        CDocument* other = app_->OpenNew(*app_->FindTemplate(61983));
+        ASSERT_NE(other, nullptr);
+        QMdiSubWindow* otherSub = frame_->MdiArea()->subWindowList().back();
+        frame_->MdiArea()->setActiveSubWindow(otherSub);
+        otherSub->widget()->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame_->MdiArea()->activeSubWindow(), otherSub);
+        const auto before = frame_->MdiArea()->subWindowList();
+
+        if (c.key == Qt::Key_unknown)
+            ASSERT_TRUE(frame_->RunCommand(c.command));
+        else
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        // A short read may be over within one turn of the loop.
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame_->MdiArea()->subWindowList().size() > before.size() && !frame_->Online().IsBusy();
+        })) << "the read opened its window";
+        PumpUntil([] { return false; }, 300);
+        QMdiSubWindow* made = nullptr;
+        for (QMdiSubWindow* sub : frame_->MdiArea()->subWindowList())
+            if (!before.contains(sub))
+                made = sub;
+        ASSERT_NE(made, nullptr) << "the read opened its window";
+        EXPECT_EQ(frame_->MdiArea()->activeSubWindow(), made) << made->windowTitle().toStdString();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus != nullptr && made->isAncestorOf(focus))
+            << (focus ? focus->metaObject()->className() : "no focus");
+
+        // A key typed now edits the new window's program, not the other one's.
+        if (c.command == res::cmd::kToolLadder) {
+            auto* online = dynamic_cast<editor::qt::CLadderDocument*>(qobject_cast<CChildFrame*>(made)->Document());
+            ASSERT_NE(online, nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_6);
+            EXPECT_TRUE(online->Ladder().IsModified());
+            EXPECT_FALSE(dynamic_cast<editor::qt::CLadderDocument*>(other)->Ladder().IsModified());
+            online->Ladder().SetModifiedFlag(false);
+        }
+        prompt->Clear();
+        prompt->Answer(platform::kIdNo);
+        frame_->MdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -523,5 +523,35 @@ TEST_F(LadderFindWindow, CrossReferenceOfACoilAndThePrintTexts)
     EXPECT_EQ(preview.exec(), CDlgCrossReference::kPrintPreview);
     EXPECT_EQ(preview.PrintTexts(), (std::vector<std::string>{program.GetCircuitLabel(2), "Y012"}));
 }
+
+TEST_F(LadderFindWindow, CrossReferenceOfACoilInAHundredCircuitsFillsSevenHitsARow)
+{
+    // X000 ---( Y010 ) a hundred times.
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    std::vector<std::uint16_t> words;
+    for (int c = 0; c < 100; ++c)
+        words.insert(words.end(), {0x8000, 0xC010});
+    words.push_back(0xFFFF);
+    img.Code(words);
+    CLadderDocument* doc = Open("xref100.ksq", img.Finish());
+    ASSERT_NE(doc, nullptr);
+    const ladder::CLadderProgram& program = *doc->Ladder().GetProgram();
+    ASSERT_EQ(program.GetCircuitCount(), 101); // and the END circuit
+    platform::ScopedScriptedPrompt prompt;
+    RunCrossReference(*app_->MainFrame(), [&](CDlgCrossReference& dlg) {
+        dlg.ConditionButton(1)->click();
+        FindAddress(dlg, "Y010");
+        platform::CGridCtrl* grid = dlg.Grid();
+        // 100 hits, seven a row: 15 rows under the heading, the last with two.
+        EXPECT_EQ(grid->Rows(), 16);
+        for (int hit = 0; hit < 100; ++hit)
+            EXPECT_EQ(grid->TextMatrix(1 + hit / 7, hit % 7), program.GetCircuitLabel(hit)) << hit;
+        EXPECT_EQ(grid->TextMatrix(15, 2), "");
+        dlg.reject();
+    });
+    EXPECT_TRUE(prompt->Shown().empty());
+}
 } // namespace
 } // namespace korveld::editor::qt

@@ -533,6 +533,123 @@ TEST_F(LadderMenuWindow, CopyAndPasteThreeLinesThenDeleteACircuit)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// The program as text: per line its cells' kinds and codes and the address texts.
+std::string Signature(const CDocLadder& doc)
+{
+    std::string out;
+    for (std::int32_t line = 0; line < doc.GetLineCount(); ++line) {
+        for (int col = 0; col <= doc.GetCellCount(line); ++col) {
+            int code = 0;
+            const int kind = doc.GetCellKindCode(col, line, code);
+            out += std::to_string(kind) + ":" + std::to_string(code);
+            ladder::CAddressTokenList texts;
+            (void)doc.GetAddressTexts(col, line, texts, 0);
+            for (const auto& t : texts)
+                if (t)
+                    out += "/" + t->Text();
+            out += " ";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// Every key the ladder window's menus show runs that item's command, typed
+// into the real window: the program changes exactly as when the item is
+// picked. Where the command is disabled (on the END line) the key does
+// nothing, and never falls through to the view's own keys.
+TEST_F(LadderMenuWindow, EveryKeyTheMenusShowRunsItsCommandAndNothingWhenDisabled)
+{
+    platform::ScopedScriptedPrompt prompt;
+    Start({});
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::uint32_t command;
+        int line;       // the cursor's line, column 0
+        int linesAfter; // of the 3 (X001, X002, END); -1: the key changes nothing
+    };
+    const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, none = Qt::NoModifier;
+    const Case cases[] = {
+        {"Ctrl+Insert: Insert > Line", Qt::Key_Insert, ctrl, cmd::kInsertLine, 0, 4},
+        {"Shift+Insert: Insert > Column", Qt::Key_Insert, shift, cmd::kInsertColumn, 0, 3},
+        {"Delete: Edit > Delete > Cell", Qt::Key_Delete, none, cmd::kDeleteCell, 0, 3},
+        {"Ctrl+Delete: Edit > Delete > Line", Qt::Key_Delete, ctrl, cmd::kDeleteLine, 0, 2},
+        {"Shift+Delete: Edit > Delete > Column", Qt::Key_Delete, shift, cmd::kDeleteColumn, 0, 3},
+        {"Ctrl+Shift+Delete: Edit > Delete > Circuit", Qt::Key_Delete, ctrl | shift, cmd::kEditDeleteCircuit, 1, 2},
+        {"6: Insert > Connect line > AND", Qt::Key_6, none, cmd::kInsertLineAnd, 0, 3},
+        // The OR and vertical lines reach a line of their own below.
+        {"7: Insert > Connect line > OR", Qt::Key_7, none, cmd::kInsertLineOr, 0, 4},
+        {"8: Insert > Connect line > Vertical", Qt::Key_8, none, cmd::kInsertLineVertical, 0, 4},
+        {"9: Insert > Cell", Qt::Key_9, none, cmd::kInsertCell, 0, 3},
+        // The context menu's other keys of the same commands.
+        {"Space: Insert cell", Qt::Key_Space, none, cmd::kInsertCell, 0, 3},
+        {"Shift+Space: Insert Connecting Line AND", Qt::Key_Space, shift, cmd::kInsertLineAnd, 0, 3},
+        {"Ctrl+Insert on END", Qt::Key_Insert, ctrl, cmd::kInsertLine, 2, 4},
+        {"Shift+Insert on END: disabled", Qt::Key_Insert, shift, 0, 2, -1},
+        {"Delete on END: disabled", Qt::Key_Delete, none, 0, 2, -1},
+        {"Ctrl+Delete on END: disabled", Qt::Key_Delete, ctrl, 0, 2, -1},
+        {"Shift+Delete on END: disabled", Qt::Key_Delete, shift, 0, 2, -1},
+        {"Ctrl+Shift+Delete on END: disabled", Qt::Key_Delete, ctrl | shift, 0, 2, -1},
+        {"Alt+Enter on END: Comment disabled", Qt::Key_Return, Qt::AltModifier, 0, 2, -1},
+    };
+    std::string original;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // By the key.
+        CLadderDocument* doc = Open("keys.ksq", test::TwoCircuitImage());
+        ASSERT_NE(doc, nullptr);
+        CViewLadder* view = doc->View();
+        if (original.empty())
+            original = Signature(doc->Ladder());
+        view->Core().SetCursor(0, c.line);
+        Key(view, c.key, c.mods);
+        const std::string byKey = Signature(doc->Ladder());
+        const int lines = doc->Ladder().GetLineCount();
+        doc->Ladder().SetModifiedFlag(false);
+        Frame()->MdiArea()->closeAllSubWindows();
+        Pump();
+        if (c.linesAfter < 0) {
+            EXPECT_EQ(byKey, original);
+            continue;
+        }
+        EXPECT_EQ(lines, c.linesAfter);
+        EXPECT_NE(byKey, original);
+        // By the menu item.
+        doc = Open("keys.ksq", test::TwoCircuitImage());
+        ASSERT_NE(doc, nullptr);
+        doc->View()->Core().SetCursor(0, c.line);
+        Pick(c.command);
+        EXPECT_EQ(byKey, Signature(doc->Ladder()));
+        doc->Ladder().SetModifiedFlag(false);
+        Frame()->MdiArea()->closeAllSubWindows();
+        Pump();
+    }
+    EXPECT_TRUE(prompt->Shown().empty()) << ::testing::PrintToString(prompt->ShownIds());
+
+    // Insert: Edit > Insert, the insert mode toggled (its check mark shows overwrite).
+    CLadderDocument* doc = Open("keys.ksq", test::TwoCircuitImage());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(CDocLadder::IsInsertMode());
+    Key(doc->View(), Qt::Key_Insert);
+    EXPECT_FALSE(CDocLadder::IsInsertMode());
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Item(cmd::kEditInsert)->isChecked());
+    Key(doc->View(), Qt::Key_Insert);
+    EXPECT_TRUE(CDocLadder::IsInsertMode());
+
+    // Every key the ladder menu shows is a menu accelerator or one the view reads itself.
+    for (const auto& e : res::LadderMenu()) {
+        const auto tab = e.text.find('\t');
+        if (e.command == 0 || tab == std::string_view::npos)
+            continue;
+        QAction* a = Item(e.command);
+        ASSERT_NE(a, nullptr) << e.command;
+        EXPECT_EQ(a->shortcut().isEmpty(), e.shownOnly) << e.text;
+    }
+}
+
 TEST_F(LadderMenuWindow, ADeviceCommentEnteredThroughTheMenuShowsInTheDrawing)
 {
     Start({});

@@ -27,6 +27,7 @@
 #include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -544,6 +545,42 @@ TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing
         EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows - 1);
     }
     EXPECT_EQ(fs::file_size(target), before);
+}
+
+// A new program's Save As proposes the window's name; a name that is only
+// the extension is refused and the dialog stays, with the name given back.
+TEST_F(LadderWindow, SaveAsOfANewProgramProposesItsTitleAndRefusesABareExtension)
+{
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileNew));
+    Pump();
+    QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* view = qobject_cast<CViewLadder*>(sub->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Ladder program"));
+    const std::string hidden = dir_ + "/.ksq";
+    fs::remove(hidden);
+    QString proposed, givenBack;
+    bool stayed = false;
+    WhenDialog([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLadFileSaveAs*>(w);
+        ASSERT_NE(dlg, nullptr);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        proposed = name->text();
+        name->setText(QString::fromStdString(hidden));
+        QMetaObject::invokeMethod(dlg, "accept");
+        stayed = dlg->isVisible() && dlg->result() == 0;
+        givenBack = name->text();
+        dlg->reject();
+    });
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(57604));
+    Pump();
+    EXPECT_EQ(proposed, QStringLiteral("Ladder program.ksq"));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(givenBack, QStringLiteral("Ladder program"));
+    EXPECT_FALSE(fs::exists(hidden));
+    view->Doc().SetModifiedFlag(false);
 }
 
 TEST_F(LadderWindow, JumpDialogRangeAndButtons)

@@ -1,0 +1,104 @@
+// File > Save As of a register data window and of a file register data
+// window opens its dialog beside the document's file, whatever folder the
+// program was started from, with the document's name proposed.
+#include "support/QtTestApp.h"
+
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "tables/qt/CCfrmFileRegisterEditor.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CDocFileRegisterEditor.h"
+#include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace korveld::tables::qt {
+namespace {
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST(RegisterSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
+{
+    testsupport::QtTestApp();
+    const std::string dir = testsupport::MakeTempDir("regsaveas");
+    ASSERT_FALSE(dir.empty());
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    platform::QtDispatcher dispatcher;
+    platform::SetDispatcher(&dispatcher);
+    auto previousStore = platform::SetSettingsStore(
+        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+    RegisterRegisterEditorTemplates();
+    RegisterFileRegisterEditorTemplates();
+    CDocRegisterEditor::SaveAsDialog() = {};
+    CDocFileRegisterEditor::SaveAsDialog() = {};
+    auto app = std::make_unique<app::CKorveldApp>();
+    ASSERT_TRUE(app->InitInstance({}));
+    app->MainFrame()->show();
+    Pump();
+    // The program runs in another folder than the documents'.
+    const std::string docs = dir + "/plant";
+    std::filesystem::create_directories(docs);
+    ASSERT_NE(QDir::currentPath().toStdString(), docs);
+
+    struct Case {
+        const char* file;
+        std::size_t size;
+    };
+    for (const Case& c : {Case{"line.kdt", 28672}, Case{"line.kfr", 65536}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = docs + "/" + c.file;
+        std::ofstream(path, std::ios::binary).write(std::vector<char>(c.size, 0).data(),
+                                                    static_cast<std::streamsize>(c.size));
+        ASSERT_NE(app->OpenFile(path), nullptr);
+        Pump();
+        QString folder, name;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = dlg->directory().absolutePath();
+                if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name = edit->text();
+                dlg->reject();
+            }
+        });
+        watch.start();
+        EXPECT_TRUE(app->MainFrame()->RunCommand(57604)); // File > Save As
+        watch.stop();
+        EXPECT_EQ(folder.toStdString(), docs);
+        EXPECT_EQ(name.toStdString(), c.file);
+        app->MainFrame()->MdiArea()->closeAllSubWindows();
+        Pump();
+    }
+    app.reset();
+    QCoreApplication::sendPostedEvents();
+    platform::SetDispatcher(nullptr);
+    platform::SetSettingsStore(std::move(previousStore));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace korveld::tables::qt
