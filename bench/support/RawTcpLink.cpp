@@ -1,0 +1,123 @@
+#include "support/RawTcpLink.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korveld::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> Frame(std::uint8_t command, const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> f(3 + data.size());
+    f[0] = command;
+    f[1] = static_cast<std::uint8_t>(data.size() >> 8);
+    f[2] = static_cast<std::uint8_t>(data.size() & 0xFF);
+    std::copy(data.begin(), data.end(), f.begin() + 3);
+    return f;
+}
+
+} // namespace
+
+RawTcpLink::RawTcpLink(std::uint16_t port)
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (port == 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    int one = 1;
+    (void)::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+RawTcpLink::~RawTcpLink()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool RawTcpLink::ReadExactly(std::uint8_t* p, std::size_t n, Clock::time_point deadline)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        pollfd pf{fd_, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left < 0 || ::poll(&pf, 1, static_cast<int>(left)) <= 0)
+            return false;
+        const ssize_t k = ::recv(fd_, p + done, n - done, 0);
+        if (k <= 0)
+            return false;
+        done += static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::milliseconds bound)
+{
+    if (fd_ < 0 || frame.empty())
+        return false;
+    const auto deadline = Clock::now() + bound;
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t k = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (k <= 0)
+            return false;
+        sent += static_cast<std::size_t>(k);
+    }
+    reply_.resize(3);
+    if (!ReadExactly(reply_.data(), 3, deadline) || reply_[0] != frame[0])
+        return false;
+    const std::size_t m = static_cast<std::size_t>(reply_[1]) << 8 | reply_[2];
+    reply_.resize(3 + m);
+    return ReadExactly(reply_.data() + 3, m, deadline);
+}
+
+double RawTcpLink::TimeRounds(const std::vector<std::vector<std::uint8_t>>& frames, int rounds)
+{
+    const auto t0 = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        for (const auto& f : frames)
+            if (!Exchange(f))
+                return -1;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+namespace rawframe {
+
+std::vector<std::uint8_t> ReadStatus() { return Frame(0x09, {}); }
+
+std::vector<std::uint8_t> ReadMemory(std::uint16_t address, std::uint16_t count, std::uint8_t area)
+{
+    return Frame(0x01, {static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFE),
+                        static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count & 0xFE), area});
+}
+
+std::vector<std::uint8_t> ReadByteList(std::span<const std::uint16_t> addresses, std::uint8_t area)
+{
+    std::vector<std::uint8_t> data;
+    data.reserve(2 * addresses.size() + 1);
+    for (std::uint16_t a : addresses) {
+        data.push_back(static_cast<std::uint8_t>(a >> 8));
+        data.push_back(static_cast<std::uint8_t>(a & 0xFF));
+    }
+    data.push_back(area);
+    return Frame(0x02, data);
+}
+
+} // namespace rawframe
+
+} // namespace korveld::bench
