@@ -70,6 +70,7 @@ void CLadderMonitor::OnStartMonitor(std::uint64_t start)
 {
     if (start == 0) {
         doc_.ClearMonitorState();
+        shown_.clear();
         host_.Invalidate();
         return;
     }
@@ -168,8 +169,6 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
         }
         doc_.ApplyMonitorBits(image, bitFirst_, bitLast_);
         blockIndex_ = static_cast<std::uint16_t>(blockIndex_ + 1 < blockCount_ ? blockIndex_ + 1 : 0);
-        if (blockIndex_ == 0)
-            host_.Invalidate();
         good = !unidentified;
     }
     if (!FinishMonitorReply(good))
@@ -190,7 +189,6 @@ void CLadderMonitor::OnMonitorWordsReply(int result)
         for (std::size_t i = 0; i < status1_.size(); ++i)
             image[status1_[i]] = data[i];
         doc_.ApplyMonitorWords(image, status1First_, status1Last_);
-        host_.Invalidate();
         good = !unidentified;
     }
     if (FinishMonitorReply(good))
@@ -207,13 +205,30 @@ void CLadderMonitor::OnMonitorValuesReply(int result)
         for (std::size_t i = 0; i < status2_.size(); ++i)
             image[status2_[i]] = data[i];
         doc_.ApplyMonitorValues(image, status2First_, status2Last_);
-        host_.Invalidate();
         good = !unidentified;
     }
     if (FinishMonitorReply(good)) {
         ++cycles_;
+        RepaintIfChanged();
         StartCycle();
     }
+}
+
+void CLadderMonitor::RepaintIfChanged()
+{
+    // A repaint per reply would pace the cycle by the paints: the bit block
+    // and both status passes are shown together, and an unchanged screen not
+    // at all. Compared with what was last asked for, not with the state
+    // before this cycle, so that another view's cycle on the same lines does
+    // not hide a change from this one.
+    const auto [first, last] = LineRange();
+    current_.clear();
+    doc_.AppendMonitorState(current_, first, last);
+    if (current_ == shown_)
+        return;
+    shown_.swap(current_);
+    ++cyclesShown_;
+    host_.RepaintMonitorState();
 }
 
 bool CLadderMonitor::FinishMonitorReply(bool good)
@@ -239,6 +254,7 @@ bool CLadderMonitor::FinishMonitorReply(bool good)
     status2_.clear();
     itemAddresses_.clear();
     doc_.ClearMonitorState();
+    shown_.clear();
     host_.Invalidate();
     return false;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     virtual void SetStatusText(std::uint32_t stringId) = 0;
     // Repaint without erasing.
     virtual void Invalidate() = 0;
+    // The states a cycle read changed what the lines show: repaint when the
+    // screen can next show it. A view may coalesce these; the cycle never
+    // waits for the paint.
+    virtual void RepaintMonitorState() { Invalidate(); }
     virtual void ShowCommError() = 0;
     // The first visible line and the lines that fit in the window.
     [[nodiscard]] virtual std::pair<int, int> VisibleLines() const = 0;
@@ -117,6 +122,8 @@ public:
     [[nodiscard]] const std::atomic<int>& InFlight() const { return *inFlight_; }
     // Cycles whose last status reply has been handled (for the bench).
     [[nodiscard]] std::uint64_t CyclesDone() const { return cycles_; }
+    // Cycles that changed what the lines show (each asked for one repaint).
+    [[nodiscard]] std::uint64_t CyclesShown() const { return cyclesShown_; }
 
 private:
     void StartCycle();
@@ -128,6 +135,8 @@ private:
     void OnMonitorValuesReply(int result);
     // Whether the cycle goes on.
     bool FinishMonitorReply(bool good);
+    // One repaint for the whole cycle, none when nothing shown changed.
+    void RepaintIfChanged();
     void OnForceReply(int result, bool changeData);
     void Force(int value);
     [[nodiscard]] std::pair<int, int> LineRange() const;
@@ -161,6 +170,11 @@ private:
     comm::InFlightCounter inFlight_;
     std::int32_t closing_ = 0;
     std::uint64_t cycles_ = 0;
+    std::uint64_t cyclesShown_ = 0;
+    // The lines' monitored states when a repaint was last asked for, and the
+    // cycle's own to compare with them.
+    std::string shown_;
+    std::string current_;
 };
 
 } // namespace korveld::editor

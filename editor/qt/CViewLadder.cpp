@@ -348,6 +348,10 @@ CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
     monitor_ = std::make_unique<CLadderMonitor>(doc_, *this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    monitorPaint_ = new QTimer(this);
+    monitorPaint_->setSingleShot(true);
+    monitorPaint_->setTimerType(Qt::PreciseTimer);
+    connect(monitorPaint_, &QTimer::timeout, this, [this] { viewport()->update(); });
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(6);
     doc_.AddView(this);
@@ -451,6 +455,23 @@ void CViewLadder::OnMessage(const platform::Message& m)
 void CViewLadder::Invalidate()
 {
     viewport()->update();
+}
+
+void CViewLadder::RepaintMonitorState()
+{
+    // About one frame of a 60 Hz screen; a paint that takes longer than a
+    // third of it stretches the interval, so the replies are not held up
+    // behind paints.
+    constexpr std::int64_t kFrameNs = 16'666'667;
+    if (monitorPaint_->isActive())
+        return;
+    const std::int64_t interval = std::max(kFrameNs, 3 * lastPaintNs_);
+    const std::int64_t since = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : interval;
+    if (since >= interval) {
+        viewport()->update();
+        return;
+    }
+    monitorPaint_->start(static_cast<int>((interval - since + 999'999) / 1'000'000));
 }
 
 void CViewLadder::SetStatusString(const std::string& text)
@@ -568,11 +589,18 @@ void CViewLadder::scrollContentsBy(int, int)
 
 void CViewLadder::paintEvent(QPaintEvent*)
 {
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
-    painter.setFont(font_);
-    ladder::qt::CQtLadderCanvas canvas(painter);
-    core_->Paint(canvas);
+    QElapsedTimer cost;
+    cost.start();
+    {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), Qt::white);
+        painter.setFont(font_);
+        ladder::qt::CQtLadderCanvas canvas(painter);
+        core_->Paint(canvas);
+    }
+    ++paints_;
+    lastPaintNs_ = cost.nsecsElapsed();
+    sinceLastPaint_.start();
 }
 
 QImage CViewLadder::Grab()
