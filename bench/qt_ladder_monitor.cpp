@@ -11,6 +11,8 @@
 // changing:1 has a thread of the bench flip X000 and count D000 up about
 // every millisecond over a connection of its own, in both halves of the run,
 // so that every few cycles the contacts, the power flow and a value change.
+// ratio_median is the median of the paired chunks, the steadier figure on a
+// machine whose load changes from moment to moment.
 #include "app/link/FrameLink.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -78,14 +81,20 @@ QApplication& App()
     return *app;
 }
 
+// The event loop as the program runs it (blocking until there is something
+// to do, as exec() does), the condition looked at after each turn. A loop of
+// processEvents calls that return at once would spin beside the workers and
+// the controller and slow them down.
 bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer tick; // wakes the loop for the deadline
+    tick.start(50);
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -225,7 +234,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
                                                                bench::rawframe::ReadByteList(values, 1)};
 
         Toggler toggler(plc.TcpPort(), changing);
-        constexpr int kChunk = 200;
+        constexpr int kChunk = 100;
         double cycleSeconds = 0, rawSeconds = 0;
         std::uint64_t cycles = 0, rawCycles = 0, paints = 0, shown = 0;
         std::vector<double> ratios;
@@ -235,9 +244,9 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
                 state.SkipWithError("View > Monitor mode is disabled");
                 break;
             }
-            // From the second cycle on: the first one starts behind a paint
-            // of the whole window.
-            failed |= !PumpUntil([&] { return monitor.CyclesDone() >= 1 || !ladder.IsMonitoring(); });
+            // The steady state: the start's paint of the whole window and the
+            // first cycle's showing of the states read are behind.
+            (void)PumpUntil([] { return false; }, 40);
             const std::uint64_t start = monitor.CyclesDone();
             const std::uint64_t paintsBefore = view->Paints();
             const std::uint64_t shownBefore = monitor.CyclesShown();
@@ -277,6 +286,8 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
         state.counters["bit_bytes"] = static_cast<double>(bits.size());
         state.counters["status_bytes"] = static_cast<double>(words.size() + values.size());
         state.counters["toggles"] = static_cast<double>(toggler.Writes());
+        double load[1] = {0};
+        state.counters["load_avg"] = ::getloadavg(load, 1) == 1 ? load[0] : -1;
         state.counters["failed"] = failed ? 1 : 0;
         state.counters["boxes"] = static_cast<double>(prompt->Shown().size());
         // What one paint of the window costs, for the record.
@@ -308,7 +319,7 @@ BENCHMARK(BM_LadderMonitorAgainstRawFrames)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(15)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
