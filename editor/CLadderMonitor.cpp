@@ -70,7 +70,6 @@ void CLadderMonitor::OnStartMonitor(std::uint64_t start)
 {
     if (start == 0) {
         doc_.ClearMonitorState();
-        shown_.clear();
         host_.Invalidate();
         return;
     }
@@ -218,17 +217,25 @@ void CLadderMonitor::RepaintIfChanged()
 {
     // A repaint per reply would pace the cycle by the paints: the bit block
     // and both status passes are shown together, and an unchanged screen not
-    // at all. Compared with what was last asked for, not with the state
-    // before this cycle, so that another view's cycle on the same lines does
-    // not hide a change from this one.
+    // at all. Compared with what the view last drew, not with the state
+    // before this cycle, so that neither another view's cycle on the same
+    // lines nor a paint of the cleared states in between hides a change.
     const auto [first, last] = LineRange();
     current_.clear();
     doc_.AppendMonitorState(current_, first, last);
     if (current_ == shown_)
         return;
-    shown_.swap(current_);
     ++cyclesShown_;
     host_.RepaintMonitorState();
+}
+
+void CLadderMonitor::NoteDrawn()
+{
+    shown_.clear();
+    if (!doc_.IsMonitoring())
+        return;
+    const auto [first, last] = LineRange();
+    doc_.AppendMonitorState(shown_, first, last);
 }
 
 bool CLadderMonitor::FinishMonitorReply(bool good)
@@ -254,7 +261,6 @@ bool CLadderMonitor::FinishMonitorReply(bool good)
     status2_.clear();
     itemAddresses_.clear();
     doc_.ClearMonitorState();
-    shown_.clear();
     host_.Invalidate();
     return false;
 }

@@ -122,8 +122,11 @@ public:
     [[nodiscard]] const std::atomic<int>& InFlight() const { return *inFlight_; }
     // Cycles whose last status reply has been handled (for the bench).
     [[nodiscard]] std::uint64_t CyclesDone() const { return cycles_; }
-    // Cycles that changed what the lines show (each asked for one repaint).
+    // Cycles that found the lines changed from what was last drawn (each
+    // asked for one repaint).
     [[nodiscard]] std::uint64_t CyclesShown() const { return cyclesShown_; }
+    // The view has just drawn the lines as the document holds them.
+    void NoteDrawn();
 
 private:
     void StartCycle();
@@ -171,7 +174,7 @@ private:
     std::int32_t closing_ = 0;
     std::uint64_t cycles_ = 0;
     std::uint64_t cyclesShown_ = 0;
-    // The lines' monitored states when a repaint was last asked for, and the
+    // The lines' monitored states as the view last drew them, and the
     // cycle's own to compare with them.
     std::string shown_;
     std::string current_;

@@ -599,6 +599,7 @@ void CViewLadder::paintEvent(QPaintEvent*)
         core_->Paint(canvas);
     }
     ++paints_;
+    monitor_->NoteDrawn();
     lastPaintNs_ = cost.nsecsElapsed();
     sinceLastPaint_.start();
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace korveld::editor {
@@ -60,7 +61,13 @@ public:
     bool IsPlcUnidentified() const override { return false; }
     void SetStatusText(std::uint32_t id) override { statusIds.push_back(id); }
     void Invalidate() override { ++invalidations; }
-    void RepaintMonitorState() override { ++repaints; }
+    // Drawn at once, as a window would draw it a moment later.
+    void RepaintMonitorState() override
+    {
+        ++repaints;
+        if (drawn)
+            drawn();
+    }
     void ShowCommError() override { comm::ShowCommError(nullptr); }
     std::pair<int, int> VisibleLines() const override { return {0, 200}; }
     std::pair<int, int> Cursor() const override { return cursor; }
@@ -82,6 +89,7 @@ public:
     std::vector<std::uint32_t> statusIds;
     int invalidations = 0;
     int repaints = 0;
+    std::function<void()> drawn;
 };
 
 // The document posts 0x140B to its views: this one is the test's window.
@@ -218,6 +226,7 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
     img.Code({0x8000, 0xFF14, 0xB140, 0x0000, 0x0064, 0x3103, 0x8000, 0xFF4B, 0x1005, 12, 0x8000, 0xFF38, 0x1004,
               21, 0xFFFF});
     Open(img.Finish());
+    host_.drawn = [this] { monitor_->NoteDrawn(); };
     doc_.SetMonitorMode(1);
     ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
     EXPECT_EQ(host_.repaints, 1) << "the first cycle shows the read states";
@@ -247,6 +256,21 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
     }
     EXPECT_EQ(host_.invalidations, 0);
     EXPECT_TRUE(prompt->ShownIds().empty());
+
+    // Something else has the window draw the lines cleared (a window of the
+    // same program joining clears them): the next cycle shows them again.
+    const int before = host_.repaints;
+    doc_.ClearMonitorState();
+    monitor_->NoteDrawn();
+    std::uint64_t cycles = monitor_->CyclesDone();
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 2; }, 20s));
+    // The cycle already under way shows what it re-read, the next one the rest.
+    EXPECT_GE(host_.repaints, before + 1);
+    EXPECT_LE(host_.repaints, before + 2);
+    const int shown = host_.repaints;
+    cycles = monitor_->CyclesDone();
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 3; }, 20s));
+    EXPECT_EQ(host_.repaints, shown) << "drawn as read";
 
     // Monitor mode ends: the cleared states are drawn at once.
     doc_.SetMonitorMode(0);
