@@ -208,25 +208,31 @@ void CLadderMonitor::OnMonitorValuesReply(int result)
     }
     if (FinishMonitorReply(good)) {
         ++cycles_;
-        RepaintIfChanged();
+        // The next read goes first: the paint happens while it is on its
+        // way, and draws this cycle's states whole (a paint between the
+        // passes would draw the bits of one cycle with the status texts
+        // still being reset).
+        const bool changed = ShownStateChanged();
         StartCycle();
+        if (changed) {
+            ++cyclesShown_;
+            host_.RepaintMonitorState();
+        }
     }
 }
 
-void CLadderMonitor::RepaintIfChanged()
+bool CLadderMonitor::ShownStateChanged()
 {
     // A repaint per reply would pace the cycle by the paints: the bit block
     // and both status passes are shown together, and an unchanged screen not
     // at all. Compared with what the view last drew, not with the state
     // before this cycle, so that neither another view's cycle on the same
-    // lines nor a paint of the cleared states in between hides a change.
+    // lines nor a paint of the cleared states in between hides a change; a
+    // repaint the view puts off is asked for again by the next cycle.
     const auto [first, last] = LineRange();
     current_.clear();
     doc_.AppendMonitorState(current_, first, last);
-    if (current_ == shown_)
-        return;
-    ++cyclesShown_;
-    host_.RepaintMonitorState();
+    return current_ != shown_;
 }
 
 void CLadderMonitor::NoteDrawn()

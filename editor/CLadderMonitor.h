@@ -68,9 +68,9 @@ public:
     virtual void SetStatusText(std::uint32_t stringId) = 0;
     // Repaint without erasing.
     virtual void Invalidate() = 0;
-    // The states a cycle read changed what the lines show: repaint when the
-    // screen can next show it. A view may coalesce these; the cycle never
-    // waits for the paint.
+    // The states a cycle read changed what the lines show; called with the
+    // next read already sent. A view may put the paint off (the next cycle
+    // asks again while the lines still differ from what it drew).
     virtual void RepaintMonitorState() { Invalidate(); }
     virtual void ShowCommError() = 0;
     // The first visible line and the lines that fit in the window.
@@ -138,8 +138,8 @@ private:
     void OnMonitorValuesReply(int result);
     // Whether the cycle goes on.
     bool FinishMonitorReply(bool good);
-    // One repaint for the whole cycle, none when nothing shown changed.
-    void RepaintIfChanged();
+    // Whether the lines now differ from what the view last drew.
+    [[nodiscard]] bool ShownStateChanged();
     void OnForceReply(int result, bool changeData);
     void Force(int value);
     [[nodiscard]] std::pair<int, int> LineRange() const;

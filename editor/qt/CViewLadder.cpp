@@ -348,10 +348,6 @@ CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
     monitor_ = std::make_unique<CLadderMonitor>(doc_, *this);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    monitorPaint_ = new QTimer(this);
-    monitorPaint_->setSingleShot(true);
-    monitorPaint_->setTimerType(Qt::PreciseTimer);
-    connect(monitorPaint_, &QTimer::timeout, this, [this] { viewport()->update(); });
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(6);
     doc_.AddView(this);
@@ -459,19 +455,17 @@ void CViewLadder::Invalidate()
 
 void CViewLadder::RepaintMonitorState()
 {
-    // About one frame of a 60 Hz screen; a paint that takes longer than a
-    // third of it stretches the interval, so the replies are not held up
-    // behind paints.
+    // At most one paint a frame of a 60 Hz screen, and a paint that takes
+    // longer than a third of a frame stretches the interval, so that replies
+    // are not held up behind paints. A change within the interval is drawn
+    // at the end of a later cycle, which asks again. Painted here and now:
+    // the next read is already on its way, and a paint put off to the event
+    // loop would land between the passes of the next cycle.
     constexpr std::int64_t kFrameNs = 16'666'667;
-    if (monitorPaint_->isActive())
-        return;
     const std::int64_t interval = std::max(kFrameNs, 3 * lastPaintNs_);
-    const std::int64_t since = sinceLastPaint_.isValid() ? sinceLastPaint_.nsecsElapsed() : interval;
-    if (since >= interval) {
-        viewport()->update();
+    if (sinceLastPaint_.isValid() && sinceLastPaint_.nsecsElapsed() < interval)
         return;
-    }
-    monitorPaint_->start(static_cast<int>((interval - since + 999'999) / 1'000'000));
+    viewport()->repaint();
 }
 
 void CViewLadder::SetStatusString(const std::string& text)

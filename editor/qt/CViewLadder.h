@@ -20,7 +20,6 @@
 #include <QPointer>
 
 class QMdiSubWindow;
-class QTimer;
 class QMenu;
 class QPagedPaintDevice;
 
@@ -169,7 +168,6 @@ private:
     int autoScrollTimer_ = 0;
     // The monitor's repaints: at most one a frame, and a slow paint leaves
     // the link at least two thirds of the time.
-    QTimer* monitorPaint_ = nullptr;
     QElapsedTimer sinceLastPaint_;
     std::int64_t lastPaintNs_ = 0;
     std::uint64_t paints_ = 0;
