@@ -2,6 +2,7 @@
 
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -115,26 +115,13 @@ bool CopyToMemoryCard(const std::string& source, const std::string& plcFolder)
                                kOverwriteQuestion, platform::kIdNo) != platform::kIdYes)
             return false;
     }
-    std::ifstream in(source, std::ios::binary);
-    std::error_code ec;
-    const auto size = fs::file_size(source, ec);
-    if (!in || ec || size > kLargestExport) {
+    // One byte past the limit tells a file that is too large.
+    const auto bytes = platform::ReadRegularFile(source, kLargestExport + 1);
+    if (!bytes || bytes->size() > kLargestExport) {
         platform::ShowMessage(kSourceOpenFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return false;
     }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    char block[1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), block, block + in.gcount());
-        if (bytes.size() > kLargestExport)
-            break;
-    }
-    if (in.bad() || bytes.size() > kLargestExport) {
-        platform::ShowMessage(kSourceOpenFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
-        return false;
-    }
-    if (!platform::WriteFileReplacing(target.string(), bytes)) {
+    if (!platform::WriteFileReplacing(target.string(), *bytes)) {
         platform::ShowMessage(kCopyOpenFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return false;
     }

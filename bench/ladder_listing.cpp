@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -122,5 +124,35 @@ void BM_TextListing(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_TextListing)->Args({1024, 0})->Args({65536, 0})->Args({1024, 1})->Args({65536, 1})->Unit(benchmark::kMillisecond);
+
+// The listing with cross reference per code word at 65,536 words against the
+// same at 1,024 (the baseline), timed in turn in one run; the fastest of
+// several listings of each size, so that a busy machine does not tip it.
+void BM_TextListingGrowth(benchmark::State& state)
+{
+    constexpr std::size_t kSmall = 1024;
+    constexpr std::size_t kLarge = 65536;
+    CLadderProgram& small = ProgramOf(kSmall);
+    CLadderProgram& large = ProgramOf(kLarge);
+    const auto time = [](const CLadderProgram& p) {
+        std::ostringstream out;
+        const auto t0 = std::chrono::steady_clock::now();
+        p.OutputText(out, true, 0);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double bestSmall = 1e300;
+    double bestLarge = 1e300;
+    for (auto _ : state) {
+        for (int i = 0; i < 64; ++i)
+            bestSmall = std::min(bestSmall, time(small));
+        bestLarge = std::min(bestLarge, time(large));
+    }
+    const double perWordSmall = bestSmall / static_cast<double>(kSmall);
+    const double perWordLarge = bestLarge / static_cast<double>(kLarge);
+    state.counters["base_1024_ms"] = bestSmall;
+    state.counters["at_65536_ms"] = bestLarge;
+    state.counters["per_word_ratio"] = perWordLarge / perWordSmall;
+}
+BENCHMARK(BM_TextListingGrowth)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

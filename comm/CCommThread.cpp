@@ -342,6 +342,8 @@ int CCommThread::RunTcp()
     const int mode = State().tcpHeaderMode.load();
     const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
 
+    if (!port.ReconnectLostTcp())
+        return kResultSendFailed;
     // Whatever a peer sent after an earlier reply is not this reply.
     port.Purge();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];

@@ -239,6 +239,8 @@ bool CPlcPort::CloseLocked()
     }
     if (link && kind_ != PortKind::Modem)
         link->Close();
+    std::lock_guard<std::mutex> g(linkMutex_);
+    tcpLost_ = false;
     return true;
 }
 
@@ -284,6 +286,12 @@ int CPlcPort::ConnectTcp(platform::TargetId window, const std::string& host, int
     auto link = platform::TcpLink::Connect(host, port, std::chrono::milliseconds(timeoutConstant_.load()));
     bool ok = link != nullptr;
     if (ok) {
+        {
+            std::lock_guard<std::mutex> g(linkMutex_);
+            tcpHost_ = host;
+            tcpPort_ = port;
+            tcpLost_ = false;
+        }
         SetHandle(std::shared_ptr<platform::IByteLink>(std::move(link)));
         connected_ = true;
     }
@@ -382,8 +390,52 @@ bool CPlcPort::SendTcp(const std::uint8_t* bytes, std::size_t n, const platform:
     if (n == 0)
         return true;
     // As long as the writable waits ever took: 102 waits of 100 ms.
-    return link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel) ==
-           platform::IoResult::Ok;
+    const platform::IoResult r =
+        link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel);
+    NoteTcpResult(link, r);
+    return r == platform::IoResult::Ok;
+}
+
+void CPlcPort::NoteTcpResult(const std::shared_ptr<platform::IByteLink>& link, platform::IoResult r)
+{
+    if (r != platform::IoResult::Closed)
+        return;
+    std::lock_guard<std::mutex> g(linkMutex_);
+    if (link_ == link)
+        tcpLost_ = true;
+}
+
+bool CPlcPort::ReconnectLostTcp()
+{
+    std::string host;
+    int port = 0;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        if (!tcpLost_)
+            return true;
+        if (aborting_ || !connected_)
+            return false;
+        host = tcpHost_;
+        port = tcpPort_;
+    }
+    auto link = platform::TcpLink::Connect(host, port, std::chrono::milliseconds(timeoutConstant_.load()));
+    if (!link)
+        return false;
+    std::shared_ptr<platform::IByteLink> dead;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        // Closed or disconnected meanwhile: the new socket is not wanted.
+        if (!tcpLost_ || aborting_ || !connected_) {
+            link->Close();
+            return false;
+        }
+        dead = std::move(link_);
+        link_ = std::shared_ptr<platform::IByteLink>(std::move(link));
+        tcpLost_ = false;
+    }
+    if (dead)
+        dead->Close();
+    return true;
 }
 
 bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
@@ -394,7 +446,9 @@ bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline 
     auto link = GetHandle();
     if (!link || offset > receive_.size() || n > receive_.size() - offset)
         return false;
-    return link->Read(receive_.data() + offset, n, deadline, cancel, got) == platform::IoResult::Ok;
+    const platform::IoResult r = link->Read(receive_.data() + offset, n, deadline, cancel, got);
+    NoteTcpResult(link, r);
+    return r == platform::IoResult::Ok;
 }
 
 void CPlcPort::Purge()

@@ -98,6 +98,11 @@ public:
     bool WriteIsa(std::size_t offset, std::size_t n);
     bool ReadIsa(std::size_t offset, std::size_t n);
     bool SendTcp(const std::uint8_t* bytes, std::size_t n, const platform::CancelToken* cancel);
+    // A TCP/IP peer that closed the socket (a controller restarted, a link box
+    // reset) is connected to again by the next exchange, so that the status
+    // poll, which goes on after failures, finds the controller when it is
+    // back. False while it cannot be reached; true when the socket is usable.
+    bool ReconnectLostTcp();
     // Reads exactly n bytes into the receive buffer at offset before the reply deadline.
     bool ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
                     const platform::CancelToken* cancel, std::size_t* got = nullptr);
@@ -120,6 +125,7 @@ public:
 
 private:
     [[nodiscard]] platform::Deadline CallDeadline(std::size_t n) const;
+    void NoteTcpResult(const std::shared_ptr<platform::IByteLink>& link, platform::IoResult r);
     bool CloseLocked();
     void EndAbort();
     // Ends the kept worker once its queue is done; a bounded wait.
@@ -141,6 +147,10 @@ private:
     std::atomic<std::uint32_t> cardAddress_{0};
     platform::CancelToken* activeCancel_ = nullptr;
     bool aborting_ = false; // under linkMutex_
+    // TCP/IP: where the connection went, and whether the peer has closed it (under linkMutex_).
+    std::string tcpHost_;
+    int tcpPort_ = 0;
+    bool tcpLost_ = false;
     std::unique_ptr<CModemLine> modem_;
     mutable std::mutex workerMutex_;
     std::unique_ptr<CPortWorker> worker_;

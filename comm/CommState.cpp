@@ -49,6 +49,7 @@ void CommState::Reset()
     secondStopFlag = 0;
     disconnectFlag = 0;
     errorBoxShown = 0;
+    errorBoxOpen = 0;
     retryCount = 2;
     retryWait = 0;
     tcpHeaderMode = 0;
@@ -80,12 +81,16 @@ void LoadTimeoutSettings()
 void ShowCommError(IFrameStatus* frame)
 {
     CommState& st = State();
-    if (st.errorBoxShown.load() != 0 || st.disconnectFlag.load() != 0)
+    // While the box is up the UI thread goes on delivering replies: a good one
+    // clears the flag, and the next failure must not open a second box over it.
+    if (st.errorBoxShown.load() != 0 || st.disconnectFlag.load() != 0 || st.errorBoxOpen.load() != 0)
         return;
     st.errorBoxShown = 1;
     if (frame != nullptr)
         frame->SetStatusText(0, kIdsCommErrorStatus);
+    st.errorBoxOpen = 1;
     platform::ShowMessage(kIdsCommErrorBox, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    st.errorBoxOpen = 0;
     if (st.automaticTransferState.load() == 2 && frame != nullptr)
         (void)platform::PostMessage(frame->FrameTarget(), kMsgCommand, kIdAppExit, 0);
 }

@@ -22,6 +22,8 @@ struct CommState {
     std::atomic<int> secondStopFlag{0};
     std::atomic<int> disconnectFlag{0};
     std::atomic<int> errorBoxShown{0};
+    std::atomic<int> errorBoxOpen{0}; // the box is on screen (its prompt has not returned)
+    std::atomic<int> connectCount{0}; // connections the user has made (Communication > Connect)
     // Attempts on serial and modem lines are retryCount + 1; the baud probe sets 0.
     std::atomic<int> retryCount{2};
     std::atomic<int> retryWait{0}; // RetryWait, ms

@@ -8,11 +8,11 @@
 #include "editor/OutputStrings.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 #include "tables/CommentFiles.h"
 
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -41,15 +41,10 @@ std::string Text(std::uint32_t id)
     return std::string(res::LoadString(id));
 }
 
+// The user names the file: a FIFO or a folder must not block or reach a reader.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return platform::ReadRegularFile(path);
 }
 
 std::span<const std::uint8_t> BytesOf(const std::string& s)

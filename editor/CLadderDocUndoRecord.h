@@ -1,7 +1,7 @@
 #pragma once
-// One state of a ladder document on its undo list: the whole program (the
-// model's record), the document state kept with it and the active view's
-// scroll, cursor and selection.
+// One state of a ladder document on its undo list: the program (the model's
+// record, sharing unchanged circuits with its neighbours), the document
+// state kept with it and the active view's scroll, cursor and selection.
 
 #include "ladder/CLadderUndoRecord.h"
 

@@ -49,8 +49,10 @@ int CLadderUndoList::Begin(const UndoLimits& limits, bool monitoring)
 
     (void)ladder::CDelAllCircuitThread::WaitUntilAtMost(pending_, std::max(limits.rest, 0), waitLimit);
 
+    // The new record shares every circuit with the one before it; the edit
+    // copies the circuits it changes.
     auto record = std::make_unique<CLadderDocUndoRecord>();
-    record->Program().CopyProgram(CurrentProgram());
+    record->Program().ShareForUndo(CurrentProgram());
     records_.push_back(std::move(record));
     index_ = static_cast<std::int32_t>(records_.size() - 1);
     if (attach)
@@ -80,6 +82,7 @@ void CLadderUndoList::Cancel(const UndoLimits& limits)
     cancelled_ = true;
     Discard(static_cast<std::size_t>(index_));
     --index_;
+    CurrentProgram().BindContext();
     if (attach)
         attach(&CurrentProgram());
 }
@@ -99,6 +102,7 @@ bool CLadderUndoList::CanRedo(bool monitoring) const
 void CLadderUndoList::Restore(std::int32_t index)
 {
     index_ = index;
+    CurrentProgram().BindContext();
     if (attach)
         attach(&CurrentProgram());
     if (restoreState)
@@ -125,6 +129,7 @@ bool CLadderUndoList::Redo()
 
 void CLadderUndoList::ReattachCurrent()
 {
+    CurrentProgram().BindContext();
     if (attach)
         attach(&CurrentProgram());
 }

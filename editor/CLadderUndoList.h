@@ -1,6 +1,7 @@
 #pragma once
-// The undo list of a ladder document: whole copies of the program, one per
-// step, and an index through them. Undo and redo only move the index and
+// The undo list of a ladder document: one program per step, each sharing
+// with its neighbours the circuits no edit between them changed, and an
+// index through them. Undo and redo only move the index and
 // make that record current. Records that fall out of the list are freed on
 // low-priority threads; the three limits bound how many copies are alive.
 
@@ -41,7 +42,7 @@ public:
     [[nodiscard]] std::int32_t PendingFrees() const { return pending_->load(std::memory_order_acquire); }
     [[nodiscard]] std::size_t DiscardedCount() const { return discarded_.size(); }
 
-    // 1 when a step was opened (the current program is then a fresh copy), 0
+    // 1 when a step was opened (the current program is then a fresh record), 0
     // in monitor mode, with undo off, or when a step is already open.
     int Begin(const UndoLimits& limits, bool monitoring);
     void End(int opened, const UndoLimits& limits);

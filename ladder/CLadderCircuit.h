@@ -64,10 +64,10 @@ public:
     // eleven cells with the PEND box when the flag is set, else an empty box.
     void MakeSingleRow(bool endFlag);
 
-    [[nodiscard]] CLadderCircuit* Previous() const { return previous_; }
-    [[nodiscard]] CLadderCircuit* Next() const { return next_; }
-    void SetPrevious(CLadderCircuit* c) { previous_ = c; }
-    void SetNext(CLadderCircuit* c) { next_ = c; }
+    // The circuit's place in the program that last changed it: a circuit
+    // shared by several programs may stand at different places in them, so
+    // the program sets it again before every change (the line index follows
+    // the circuit's rows by it).
     [[nodiscard]] std::int32_t Index() const { return index_; }
     std::int32_t SetIndex(std::int32_t i);
     [[nodiscard]] std::int32_t Number() const { return number_; }
@@ -149,8 +149,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<CLadderRow>> rows_;
-    CLadderCircuit* previous_ = nullptr;
-    CLadderCircuit* next_ = nullptr;
     std::int32_t index_ = -1;
     std::int32_t number_ = -1;
     std::string label_;

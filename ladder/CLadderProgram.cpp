@@ -1,15 +1,15 @@
 #include "ladder/CLadderProgram.h"
 
+#include "ladder/FormatCircuitNumber.h"
+
 #include <algorithm>
 #include <thread>
 
 namespace korveld::ladder {
 
-CLadderProgram::CLadderProgram()
+CLadderProgram::CLadderProgram() : refs_(std::make_shared<LadderRefs>())
 {
-    refs_.headerValues = &headerValues_;
-    refs_.counters = &counters_;
-    refs_.comments = &comments_;
+    BindContext();
     headerValues_.Create();
     headerValues_.Init(true);
 }
@@ -21,11 +21,40 @@ std::unique_ptr<CLadderCircuit> CLadderProgram::MakeCircuit()
     return std::make_unique<CLadderCircuit>(Context(), &lineIndex_);
 }
 
-CLadderCircuit* CLadderProgram::GetCircuit(std::int32_t index) const
+void CLadderProgram::BindContext()
+{
+    refs_->headerValues = &headerValues_;
+    refs_->counters = &counters_;
+    refs_->comments = &comments_;
+}
+
+const CLadderCircuit* CLadderProgram::GetCircuit(std::int32_t index) const
 {
     if (index < 0 || index >= GetCircuitCount())
         return nullptr;
     return circuits_[static_cast<std::size_t>(index)].get();
+}
+
+CLadderCircuit* CLadderProgram::GetCircuit(std::int32_t index)
+{
+    if (index < 0 || index >= GetCircuitCount())
+        return nullptr;
+    return OwnCircuit(static_cast<std::size_t>(index));
+}
+
+CLadderCircuit* CLadderProgram::OwnCircuit(std::size_t index)
+{
+    std::shared_ptr<CLadderCircuit>& slot = circuits_[index];
+    // Only this thread adds owners to a program's circuits; a freeing thread
+    // only drops them, so a circuit seen alone here stays alone.
+    if (slot.use_count() > 1) {
+        // Made as the shared circuit was (its online flag), for this program.
+        auto copy = std::make_unique<CLadderCircuit>(slot->Context(), &lineIndex_);
+        copy->CopyFull(*slot);
+        slot = std::move(copy);
+    }
+    slot->SetIndex(static_cast<std::int32_t>(index));
+    return slot.get();
 }
 
 std::string CLadderProgram::GetCircuitLabel(std::int32_t index) const { return GetCircuit(index)->Label(); }
@@ -38,17 +67,15 @@ std::int32_t CLadderProgram::GetCircuitRowCount(std::int32_t index) const
 
 std::int32_t CLadderProgram::FindCircuitNumber(std::int32_t index) const
 {
-    const CLadderCircuit* c = GetCircuit(index);
-    while (c) {
-        if (c->Number() != -1)
-            return c->Number();
-        if (!c->Previous())
-            break;
-        c = c->Previous();
-    }
-    for (c = c ? c->Next() : nullptr; c; c = c->Next())
-        if (c->Number() != -1)
-            return c->Number();
+    if (index < 0 || index >= GetCircuitCount())
+        return -1;
+    // The nearest numbered circuit at or above it, else the first below it.
+    for (std::int32_t i = index; i >= 0; --i)
+        if (const std::int32_t n = circuits_[static_cast<std::size_t>(i)]->Number(); n != -1)
+            return n;
+    for (std::int32_t i = index + 1; i < GetCircuitCount(); ++i)
+        if (const std::int32_t n = circuits_[static_cast<std::size_t>(i)]->Number(); n != -1)
+            return n;
     return -1;
 }
 
@@ -86,9 +113,17 @@ std::string CLadderProgram::GetComment(const std::string& text, int byText) cons
 
 const CDeviceComment* CLadderProgram::GetCommentAt(std::int32_t index) const { return comments_.GetAt(index); }
 
-CLadderRow* CLadderProgram::GetRowAtLine(std::int32_t line) const
+const CLadderRow* CLadderProgram::GetRowAtLine(std::int32_t line) const
 {
     const CLadderCircuit* c = GetCircuit(GetCircuitOfLine(line));
+    if (!c)
+        return nullptr;
+    return c->GetRow(static_cast<std::size_t>(GetRowOfLine(line)));
+}
+
+CLadderRow* CLadderProgram::GetRowAtLine(std::int32_t line)
+{
+    CLadderCircuit* c = GetCircuit(GetCircuitOfLine(line));
     if (!c)
         return nullptr;
     return c->GetRow(static_cast<std::size_t>(GetRowOfLine(line)));
@@ -98,11 +133,6 @@ void CLadderProgram::AddCircuit(std::unique_ptr<CLadderCircuit> circuit)
 {
     CLadderCircuit* c = circuit.get();
     auto index = static_cast<std::int32_t>(circuits_.size());
-    CLadderCircuit* last = circuits_.empty() ? nullptr : circuits_.back().get();
-    c->SetPrevious(last);
-    if (last)
-        last->SetNext(c);
-    c->SetNext(nullptr);
     c->SetIndex(index);
     circuits_.push_back(std::move(circuit));
     lineIndex_.AppendRows(index, static_cast<std::int32_t>(c->GetRowCount()));
@@ -125,17 +155,11 @@ void CLadderProgram::InsertCircuit(std::int32_t index, std::unique_ptr<CLadderCi
 
 void CLadderProgram::RelinkAndReindexFrom(std::size_t from)
 {
-    for (std::size_t i = from; i < circuits_.size(); ++i) {
-        CLadderCircuit* c = circuits_[i].get();
-        CLadderCircuit* prev = i > 0 ? circuits_[i - 1].get() : nullptr;
-        c->SetPrevious(prev);
-        if (prev)
-            prev->SetNext(c);
-        c->SetNext(i + 1 < circuits_.size() ? circuits_[i + 1].get() : nullptr);
-        c->SetIndex(static_cast<std::int32_t>(i));
-    }
-    if (from > 0 && from == circuits_.size())
-        circuits_.back()->SetNext(nullptr);
+    // A shared circuit keeps the index it has elsewhere: it gets this
+    // program's before this program changes it.
+    for (std::size_t i = from; i < circuits_.size(); ++i)
+        if (circuits_[i].use_count() == 1)
+            circuits_[i]->SetIndex(static_cast<std::int32_t>(i));
 }
 
 void CLadderProgram::DeleteCircuits(std::int32_t index, std::int32_t count)
@@ -156,8 +180,14 @@ void CLadderProgram::DeleteAllCircuits()
 
 void CLadderProgram::Renumber()
 {
-    for (std::size_t i = 0; i < circuits_.size(); ++i)
-        circuits_[i]->SetNumber(static_cast<std::int32_t>(i));
+    // Only the circuits whose number or label changes are written (and so
+    // become this program's own).
+    for (std::size_t i = 0; i < circuits_.size(); ++i) {
+        const auto n = static_cast<std::int32_t>(i);
+        const CLadderCircuit& c = *circuits_[i];
+        if (c.Number() != n || c.Label() != FormatCircuitNumber(n))
+            OwnCircuit(i)->SetNumber(n);
+    }
 }
 
 void CLadderProgram::SetCircuitNumber(std::int32_t index, std::int32_t number)
@@ -193,8 +223,12 @@ void CLadderProgram::FreeCircuitsYielding()
 {
     // Freeing is bound by the loads of memory last touched by other threads
     // (the copy's): the circuits ahead are loaded step by step meanwhile.
+    // A circuit other programs still hold is only let go (and never read:
+    // they may be changing it).
     const std::size_t n = circuits_.size();
-    const auto ahead = [&](std::size_t i) { return i < n ? circuits_[i].get() : nullptr; };
+    const auto ahead = [&](std::size_t i) {
+        return i < n && circuits_[i].use_count() == 1 ? circuits_[i].get() : nullptr;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         if (const CLadderCircuit* c = ahead(i + 4))
             __builtin_prefetch(c);
@@ -204,8 +238,10 @@ void CLadderProgram::FreeCircuitsYielding()
             c->PrefetchRows();
         if (const CLadderCircuit* c = ahead(i + 1))
             c->PrefetchRowParts();
+        const bool freed = circuits_[i].use_count() == 1;
         circuits_[i].reset();
-        std::this_thread::yield();
+        if (freed)
+            std::this_thread::yield();
     }
     circuits_.clear();
     lineIndex_.Clear();

@@ -5,6 +5,11 @@
 // the program refers to the program's own header values, counters and
 // comments, so a program is neither copied nor moved as an object (the copy
 // operations below make new circuits bound to the destination).
+//
+// Undo records share circuits: a circuit may belong to several programs at
+// once and is copied when one of them changes it. Every way to a circuit or
+// row of a non-const program makes it the program's own first; a const
+// program hands out what it holds.
 
 #include "ladder/CAddressToken.h"
 #include "ladder/CArchiveReader.h"
@@ -48,13 +53,15 @@ public:
     CLadderProgram& operator=(const CLadderProgram&) = delete;
 
     // --- context handed to new objects
-    [[nodiscard]] LadderContext Context() const { return {&refs_, online_}; }
+    [[nodiscard]] LadderContext Context() const { return {refs_.get(), online_}; }
     [[nodiscard]] std::unique_ptr<CLadderCircuit> MakeCircuit();
 
     // --- circuits
     [[nodiscard]] std::int32_t GetCircuitCount() const { return static_cast<std::int32_t>(circuits_.size()); }
-    // Null outside 0..count-1.
-    [[nodiscard]] CLadderCircuit* GetCircuit(std::int32_t index) const;
+    // Null outside 0..count-1. The non-const form makes the circuit this
+    // program's own (a copy of a shared one) before it hands it out.
+    [[nodiscard]] const CLadderCircuit* GetCircuit(std::int32_t index) const;
+    [[nodiscard]] CLadderCircuit* GetCircuit(std::int32_t index);
     // The circuit must exist for these four.
     [[nodiscard]] std::string GetCircuitLabel(std::int32_t index) const;
     [[nodiscard]] std::int32_t GetCircuitNumber(std::int32_t index) const;
@@ -119,8 +126,10 @@ public:
     {
         return lineIndex_.GetFirstLineOfCircuit(circuit);
     }
-    // The row at a display line; null outside the program.
-    [[nodiscard]] CLadderRow* GetRowAtLine(std::int32_t line) const;
+    // The row at a display line; null outside the program (the non-const
+    // form makes its circuit the program's own).
+    [[nodiscard]] const CLadderRow* GetRowAtLine(std::int32_t line) const;
+    [[nodiscard]] CLadderRow* GetRowAtLine(std::int32_t line);
     // Appends a made circuit: index, links and lines; number and label stay.
     void AddCircuit(std::unique_ptr<CLadderCircuit> circuit);
     // Before the circuit at index; at or past the end appends.
@@ -295,6 +304,16 @@ public:
     // state of the cells included.
     void CopyForUndo(const CLadderProgram& source);
     void CopyProgram(const CLadderProgram& source) { CopyForUndo(source); }
+    // On a newly made program: the undo record's copy of the source. The
+    // circuits are shared with the source until either program changes one;
+    // comments, header values, texts and counters are copied. The objects of
+    // the two programs (and of every program shared from them) read the
+    // header values, counters and comments of whichever program was bound
+    // last; this one is bound here.
+    void ShareForUndo(const CLadderProgram& source);
+    // The program's objects, and those it shares, read its own header
+    // values, counters and comments from now on.
+    void BindContext();
     // This program becomes the normalised copy of the source: its circuits
     // but the last (the program end) before a fresh END circuit, renumbered.
     void CopyFrom(const CLadderProgram& source);
@@ -396,13 +415,19 @@ private:
                     std::vector<std::int32_t>* rowCounts = nullptr, std::int32_t rows = 0);
     void LinkTaken(const std::vector<std::int32_t>& rowCounts, std::size_t threads);
 
+    // The circuit at the index made this program's own, with its index set.
+    CLadderCircuit* OwnCircuit(std::size_t index);
+
     template <typename Fn>
     void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);
     void RelinkAndReindexFrom(std::size_t from);
     // Removes the first line's row; the circuit it leaves empty goes too.
     void DeleteFirstLine();
 
-    std::vector<std::unique_ptr<CLadderCircuit>> circuits_;
+    // What every object made under the program points to; shared with the
+    // programs it shares circuits with, and outliving their circuits.
+    std::shared_ptr<LadderRefs> refs_;
+    std::vector<std::shared_ptr<CLadderCircuit>> circuits_;
     CLineIndex lineIndex_;
     CDeviceCommentList comments_;
     std::string headerText1_;
@@ -410,7 +435,6 @@ private:
     CHeaderValues headerValues_;
     std::uint32_t online_ = 0;
     CUsageCounterTable counters_;
-    LadderRefs refs_;
 };
 
 } // namespace korveld::ladder

@@ -329,7 +329,7 @@ int CLadderProgram::SerializeLoad(CArchiveReader& ar)
     if (!ar.ReadU32(online))
         return 0;
     // A loaded program is always an offline program.
-    LadderContext context{&refs_, 0};
+    LadderContext context{refs_.get(), 0};
     Loader load(ar, context, &lineIndex_);
     std::uint32_t count = 0;
     // Every program ends with its END circuit, so a stored one has at least

@@ -3,6 +3,7 @@
 #include "ladder/CLadderProgram.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korveld::ladder {
 
@@ -17,7 +18,7 @@ void CLadderProgram::CopyLines(std::int32_t firstLine, std::int32_t lastLine)
     std::int32_t firstCircuit = GetCircuitOfLine(firstLine);
     std::int32_t lastCircuit = GetCircuitOfLine(lastLine);
     for (std::int32_t c = firstCircuit; c <= lastCircuit; ++c) {
-        const CLadderCircuit* circuit = GetCircuit(c);
+        const CLadderCircuit* circuit = std::as_const(*this).GetCircuit(c);
         auto lastRow = static_cast<std::int32_t>(circuit->GetRowCount()) - 1;
         std::int32_t from = c == firstCircuit ? GetRowOfLine(firstLine) : 0;
         std::int32_t to = c == lastCircuit ? GetRowOfLine(lastLine) : lastRow;

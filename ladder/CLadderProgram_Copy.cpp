@@ -34,20 +34,14 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
     DeleteAllCircuits();
     online_ = source.online_;
     const std::size_t count = source.circuits_.size();
-    std::vector<std::unique_ptr<CLadderCircuit>> copies(count);
+    std::vector<std::shared_ptr<CLadderCircuit>> copies(count);
     std::vector<std::int32_t> rowCounts(count);
     // Each copy is a new circuit without an index: it touches nothing of
-    // this program but its own rows. A range's copies are chained to one
-    // another where they are made.
+    // this program but its own rows.
     const auto copyRange = [&](std::size_t from, std::size_t to) {
-        CLadderCircuit* previous = nullptr;
         for (std::size_t i = from; i < to; ++i) {
             auto c = MakeCircuit();
             c->CopyFull(*source.circuits_[i]);
-            c->SetPrevious(previous);
-            if (previous)
-                previous->SetNext(c.get());
-            previous = c.get();
             rowCounts[i] = static_cast<std::int32_t>(c->GetRowCount());
             copies[i] = std::move(c);
         }
@@ -96,19 +90,29 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
             if (f)
                 std::rethrow_exception(f);
     }
-    // The ranges' ends joined.
-    for (std::size_t k = 1; k + 1 < bounds.size(); ++k) {
-        CLadderCircuit* last = copies[bounds[k] - 1].get();
-        CLadderCircuit* first = copies[bounds[k]].get();
-        last->SetNext(first);
-        first->SetPrevious(last);
-    }
     lineIndex_.Reserve(lines);
     for (std::size_t i = 0; i < count; ++i)
         lineIndex_.AppendRows(static_cast<std::int32_t>(i), rowCounts[i]);
     circuits_ = std::move(copies);
     if (!restCopied)
         copyRest();
+}
+
+void CLadderProgram::ShareForUndo(const CLadderProgram& source)
+{
+    if (&source == this)
+        return;
+    DeleteAllCircuits();
+    online_ = source.online_;
+    refs_ = source.refs_;
+    circuits_ = source.circuits_;
+    lineIndex_ = source.lineIndex_;
+    comments_.CopyFrom(source.comments_);
+    headerText1_ = source.headerText1_;
+    headerText2_ = source.headerText2_;
+    headerValues_.CopyFrom(source.headerValues_);
+    counters_.CopyFrom(source.counters_);
+    BindContext();
 }
 
 void CLadderProgram::CopyFrom(const CLadderProgram& source)

@@ -42,6 +42,8 @@ LadderDrawResult CLadderProgram::Draw(CLadderCanvas& canvas, const LadderDrawArg
     int y = args.y;
     int drawn = 0;
     for (std::int32_t c = firstCircuit; c < GetCircuitCount() && drawn < args.height; ++c) {
+        // Drawing leaves only its scratch (rail positions) in the rows, so
+        // circuits shared with undo records are drawn in place.
         CLadderCircuit& circuit = *circuits_[static_cast<std::size_t>(c)];
         CircuitDrawRange range;
         range.startRow = c == firstCircuit ? firstRow : 0;
@@ -71,7 +73,13 @@ LadderExtent CLadderProgram::DrawAll(CLadderCanvas& canvas, int x, int y, std::i
                          numberFormat, monitor, addressMode, 0};
     LadderExtent size;
     for (std::int32_t c = 0; c < GetCircuitCount(); ++c) {
-        LadderExtent e = circuits_[static_cast<std::size_t>(c)]->DrawAll(dc, x, y + size.height, c == selectedCircuit);
+        const auto i = static_cast<std::size_t>(c);
+        const bool selected = c == selectedCircuit;
+        // The inverted label is kept with the circuit; the rail positions a
+        // draw leaves in the rows are its own scratch.
+        CLadderCircuit& circuit =
+            circuits_[i]->LabelInverted() != (selected ? 1u : 0u) ? *OwnCircuit(i) : *circuits_[i];
+        LadderExtent e = circuit.DrawAll(dc, x, y + size.height, selected);
         size.width = std::max(size.width, e.width);
         size.height += e.height;
     }

@@ -3,6 +3,7 @@
 #include "ladder/CLadderProgram.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korveld::ladder {
 
@@ -18,9 +19,9 @@ bool IsProgramEndRow(const CLadderRow& row)
 
 std::int32_t CLadderProgram::SplitCircuit(std::int32_t c)
 {
-    CLadderCircuit* circuit = GetCircuit(c);
-    if (!circuit)
+    if (const CLadderCircuit* shared = std::as_const(*this).GetCircuit(c); !shared || shared->FindSplitRow() <= 0)
         return 0;
+    CLadderCircuit* circuit = GetCircuit(c);
     std::int32_t made = 0;
     for (std::int32_t s = circuit->FindSplitRow(); s > 0; s = circuit->FindSplitRow()) {
         auto part = MakeCircuit();
@@ -34,11 +35,10 @@ std::int32_t CLadderProgram::SplitCircuit(std::int32_t c)
 
 bool CLadderProgram::JoinCircuit(std::int32_t c)
 {
-    CLadderCircuit* circuit = GetCircuit(c);
-    CLadderCircuit* previous = GetCircuit(c - 1);
-    if (!circuit || !previous || circuit->GetRowCount() == 0 || !circuit->GetRow(0)->IsJoinedUpwards())
+    const CLadderCircuit* circuit = std::as_const(*this).GetCircuit(c);
+    if (!circuit || c < 1 || circuit->GetRowCount() == 0 || !circuit->GetRow(0)->IsJoinedUpwards())
         return false;
-    previous->AppendRowCopiesFrom(*circuit);
+    GetCircuit(c - 1)->AppendRowCopiesFrom(*circuit);
     DeleteCircuits(c, 1);
     return true;
 }

@@ -206,7 +206,7 @@ int CLadderProgram::TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int sta
 
 void CLadderProgram::LinkTaken(const std::vector<std::int32_t>& rowCounts, std::size_t threads)
 {
-    // Each circuit is numbered and chained by one of the threads, in ranges
+    // Each circuit is numbered by one of the threads, in ranges
     // of the list taken in turn.
     const std::size_t count = circuits_.size();
     const std::size_t ranges = std::max<std::size_t>(threads * base::CopyWorkers::kRangesPerThread, 1);
@@ -216,8 +216,6 @@ void CLadderProgram::LinkTaken(const std::vector<std::int32_t>& rowCounts, std::
             CLadderCircuit& c = *circuits_[i];
             c.SetIndex(static_cast<std::int32_t>(i));
             c.SetNumber(static_cast<std::int32_t>(i));
-            c.SetPrevious(i > 0 ? circuits_[i - 1].get() : nullptr);
-            c.SetNext(i + 1 < count ? circuits_[i + 1].get() : nullptr);
         }
     });
     lineIndex_.Reserve(std::accumulate(rowCounts.begin(), rowCounts.end(), std::size_t{0}));

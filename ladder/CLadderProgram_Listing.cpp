@@ -92,7 +92,6 @@ void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<
     const CLadderCircuit* circuit = GetCircuit(circuitIndex);
     if (circuit == nullptr)
         return;
-    std::vector<LadderPosition> hits;
     for (std::size_t r = 0; r < circuit->GetRowCount(); ++r) {
         const COutputBox* box = circuit->GetRow(r)->Box();
         std::string text = " ";
@@ -104,23 +103,10 @@ void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<
         }
         std::uint8_t count = 0;
         if (text != " ") {
-            hits.clear();
-            index.FindHits(text, CReferenceIndex::kContacts, false, hits);
-            std::int32_t lastPlain = -1;
-            std::int32_t lastClosed = -1;
-            for (const LadderPosition& hit : hits) {
-                const std::int32_t c = GetCircuitOfLine(hit.line);
-                const CLadderRow* row = GetRowAtLine(hit.line);
-                const CContactCell* cell = row->GetCell(static_cast<std::size_t>(hit.column));
-                // Kind codes 1 and 3: a normally closed contact, joined upwards or not.
-                const bool closed = cell != nullptr && cell->Kind() == CContactCell::kClosedContact;
-                std::int32_t& last = closed ? lastClosed : lastPlain;
-                if (last == c)
-                    continue;
-                last = c;
-                texts.push_back(closed ? "/" + GetCircuitLabel(c) : GetCircuitLabel(c));
-                ++count;
-            }
+            const std::vector<std::string>& references = index.ContactReferenceTexts(text);
+            texts.insert(texts.end(), references.begin(), references.end());
+            // One byte per row, as the listing has always counted them.
+            count = static_cast<std::uint8_t>(references.size());
         }
         counts.push_back(count);
     }

@@ -455,9 +455,29 @@ void CLadderProgram::CollectMonitorBitAddresses(std::vector<std::uint16_t>& list
 
 void CLadderProgram::ClearMonitorState()
 {
-    for (auto& circuit : circuits_) {
-        for (std::size_t r = 0; r < circuit->GetRowCount(); ++r) {
-            CLadderRow& row = *circuit->GetRow(r);
+    // A state already at rest (0) or never monitored (-1) stays as it is, so
+    // a circuit with nothing to clear is not written (nor made this
+    // program's own when undo records share it).
+    const auto active = [](std::int32_t v) { return v != -1 && v != 0; };
+    const auto needsClearing = [&](const CLadderCircuit& circuit) {
+        for (std::size_t r = 0; r < circuit.GetRowCount(); ++r) {
+            const CLadderRow& row = *circuit.GetRow(r);
+            for (std::size_t k = 0; k < row.GetCellCount(); ++k) {
+                const CContactCell& cell = *row.GetCell(k);
+                if (active(cell.HorizontalState()) || active(cell.LinkUp()) || active(cell.LinkDown()))
+                    return true;
+            }
+            if (const COutputBox* box = row.Box(); box != nullptr && active(box->State()))
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < circuits_.size(); ++i) {
+        if (!needsClearing(*circuits_[i]))
+            continue;
+        CLadderCircuit& circuit = *OwnCircuit(i);
+        for (std::size_t r = 0; r < circuit.GetRowCount(); ++r) {
+            CLadderRow& row = *circuit.GetRow(r);
             for (std::size_t k = 0; k < row.GetCellCount(); ++k) {
                 CContactCell& cell = *row.GetCell(k);
                 if (cell.HorizontalState() != -1)

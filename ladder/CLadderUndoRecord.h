@@ -1,7 +1,8 @@
 #pragma once
-// One undo step of the ladder document: a whole program, followed by the
-// document state the editor keeps with it (the editor derives from this and
-// adds its fields, which are freed before the program).
+// One undo step of the ladder document: a program (sharing circuits with the
+// records beside it), followed by the document state the editor keeps with
+// it (the editor derives from this and adds its fields, which are freed
+// before the program).
 
 #include "ladder/CLadderProgram.h"
 

@@ -815,7 +815,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<
     {
         int rows = 0;
         for (int i = 0; i < n && static_cast<int>(bounds.size()) < wanted; ++i) {
-            rows += RowCount(CircuitAt(program, i));
+            rows += RowCount(CircuitAt(std::as_const(program), i));
             if (static_cast<long>(rows) * wanted >= static_cast<long>(totalLines) * static_cast<long>(bounds.size())) {
                 bounds.push_back(i + 1);
                 firstLines.push_back(rows);
@@ -863,7 +863,7 @@ CheckResult RunChecks(CLadderProgram& program, const RunPlan& plan, std::vector<
             CoilRecords records;
             int line = 0;
             for (int i = 0; i < n; ++i) {
-                const CLadderCircuit& circuit = CircuitAt(program, i);
+                const CLadderCircuit& circuit = CircuitAt(std::as_const(program), i);
                 const Problem d = DualCoilIn(circuit, kTarget, records);
                 if (d.first >= 0) {
                     dual = {d.first, line + d.second};

@@ -38,6 +38,21 @@ bool TimerCounterCoil(std::uint32_t code)
 
 CReferenceIndex::CReferenceIndex(const CLadderProgram& program) : program_(program)
 {
+    // Sized first: grown step by step, the lists of a big program are copied
+    // over and over into memory the system must first hand out.
+    std::size_t contacts = 0;
+    std::size_t boxes = 0;
+    for (std::int32_t c = 0; c < program.GetCircuitCount(); ++c) {
+        const CLadderCircuit& circuit = *program.GetCircuit(c);
+        for (std::size_t r = 0; r < circuit.GetRowCount(); ++r) {
+            const CLadderRow& row = *circuit.GetRow(r);
+            for (std::size_t k = 0; k < row.GetCellCount(); ++k)
+                contacts += row.GetCell(k)->IsContact() ? 1 : 0;
+            ++boxes;
+        }
+    }
+    contacts_.elements.reserve(contacts);
+    boxes_.elements.reserve(boxes);
     std::int32_t line = 0;
     for (std::int32_t c = 0; c < program.GetCircuitCount(); ++c) {
         const CLadderCircuit& circuit = *program.GetCircuit(c);
@@ -48,14 +63,15 @@ CReferenceIndex::CReferenceIndex(const CLadderProgram& program) : program_(progr
                 const CContactCell* cell = row.GetCell(static_cast<std::size_t>(k));
                 if (!cell->IsContact() || cell->OperandText().empty())
                     continue;
-                Element e{{k, line}, c, operandtext::UpperCase(cell->OperandText()), cell, nullptr};
+                Element e{{k, line}, c, operandtext::UpperCase(cell->OperandText()), cell, nullptr,
+                          cell->Kind() == CContactCell::kClosedContact};
                 contacts_.byText[e.upper].push_back(static_cast<std::uint32_t>(contacts_.elements.size()));
                 contacts_.elements.push_back(std::move(e));
             }
             const COutputBox* box = row.Box();
             if (box == nullptr || box->IsEmpty() || box->Mnemonic().empty())
                 continue;
-            Element e{{n, line}, c, operandtext::UpperCase(box->Mnemonic()), nullptr, box};
+            Element e{{n, line}, c, operandtext::UpperCase(box->Mnemonic()), nullptr, box, false};
             boxes_.byText[e.upper].push_back(static_cast<std::uint32_t>(boxes_.elements.size()));
             boxes_.elements.push_back(std::move(e));
         }
@@ -188,6 +204,50 @@ void CReferenceIndex::FindHitsUncached(const std::string& text, Target target, b
         }
         hits.push_back(at);
     }
+}
+
+const std::vector<std::string>& CReferenceIndex::ContactReferenceTexts(const std::string& text) const
+{
+    if (auto found = referenceTexts_.find(text); found != referenceTexts_.end())
+        return found->second;
+    std::vector<std::string> texts;
+    std::int32_t lastPlain = -1;
+    std::int32_t lastClosed = -1;
+    const auto add = [&](std::int32_t c, bool closed) {
+        std::int32_t& last = closed ? lastClosed : lastPlain;
+        if (last == c)
+            return;
+        last = c;
+        texts.push_back(closed ? "/" + program_.GetCircuitLabel(c) : program_.GetCircuitLabel(c));
+    };
+    std::vector<std::uint32_t> candidates;
+    if (Candidates(text, kContacts, candidates)) {
+        // The confirmed candidates keep their order, so each is found again
+        // among them with what the index knows of it.
+        std::vector<LadderPosition> matched;
+        matched.reserve(candidates.size());
+        for (std::uint32_t i : candidates)
+            matched.push_back(contacts_.elements[i].position);
+        program_.KeepMatches(text, kContacts, false, matched);
+        std::size_t j = 0;
+        for (const LadderPosition& at : matched) {
+            while (j < candidates.size() && !(contacts_.elements[candidates[j]].position == at))
+                ++j;
+            if (j == candidates.size())
+                break;
+            const Element& e = contacts_.elements[candidates[j]];
+            add(e.circuit, e.closed);
+        }
+    } else {
+        std::vector<LadderPosition> hits;
+        FindHits(text, kContacts, false, hits);
+        for (const LadderPosition& hit : hits) {
+            const CContactCell* cell = program_.GetRowAtLine(hit.line)->GetCell(static_cast<std::size_t>(hit.column));
+            // Kind codes 1 and 3: a normally closed contact, joined upwards or not.
+            add(program_.GetCircuitOfLine(hit.line), cell != nullptr && cell->Kind() == CContactCell::kClosedContact);
+        }
+    }
+    return referenceTexts_.emplace(text, std::move(texts)).first->second;
 }
 
 } // namespace korveld::ladder

@@ -37,6 +37,12 @@ public:
     void FindHits(const std::string& text, Target target, bool onePerCircuit,
                   std::vector<LadderPosition>& hits) const;
 
+    // The reference texts of an instruction with this text: the label of
+    // each circuit whose contacts use it, "/" before it for a normally closed
+    // contact, a circuit again only when other contacts came between. They
+    // depend on the text alone, so each text is worked out once.
+    [[nodiscard]] const std::vector<std::string>& ContactReferenceTexts(const std::string& text) const;
+
 private:
     struct Element {
         LadderPosition position;
@@ -44,6 +50,8 @@ private:
         std::string upper;
         const CContactCell* cell = nullptr;
         const COutputBox* box = nullptr;
+        // A normally closed contact (the reference lists mark it).
+        bool closed = false;
     };
     using Bucket = std::vector<std::uint32_t>;
     using KeyMap = std::unordered_map<std::string, Bucket>;
@@ -65,6 +73,7 @@ private:
     Side contacts_;
     Side boxes_;
     mutable std::unordered_map<std::string, std::vector<LadderPosition>> found_;
+    mutable std::unordered_map<std::string, std::vector<std::string>> referenceTexts_;
 };
 
 } // namespace korveld::ladder

@@ -262,6 +262,11 @@ void CHoldMonitorViewCore::OnPlcReply(int result, std::int32_t tag)
     ReplyBytes r = TakeReply(done.get(), result, 1);
     if (tag == kTagHoldBlock && r.Good() && r.data[0] >= 2 && r.data.size() < kHeldValuesOffset)
         r = TakeReply(done.get(), result, kHeldValuesOffset);
+    // "Not captured yet" is the status and its five bytes, nothing else; an
+    // answer of another length is none the controller gives, and polling on
+    // it would go on at the link's full speed with nothing ever shown.
+    if (tag == kTagHoldBlock && r.Good() && r.data[0] == kBlockNotReady && r.data.size() != kHeldValuesOffset)
+        r.result = comm::kResultBadReply;
     if (closing_) {
         EndRun(true);
         return;

@@ -77,10 +77,8 @@ void CIndirectMonitorCore::Failed()
     if (showData)
         showData(std::string(res::LoadString(str::kNoRegister)));
     paused_ = true;
-    if (!failureReported_) {
-        failureReported_ = true;
+    if (episode_.Failed())
         host_.ShowCommError();
-    }
 }
 
 void CIndirectMonitorCore::OnReply(int result, std::int32_t tag)
@@ -94,7 +92,7 @@ void CIndirectMonitorCore::OnReply(int result, std::int32_t tag)
             Failed();
             return;
         }
-        failureReported_ = false;
+        episode_.Succeeded();
         host_.RearmCommError();
         value_ = static_cast<std::uint16_t>(r.data[0] * 256 + r.data[1]);
         const auto& list = plcdef::PlcConfigList();

@@ -4,6 +4,7 @@
 // while the window is open. While the link is down it shows "****", reports
 // the failure once and pauses until Tick finds the connection up again.
 
+#include "comm/CommErrorEpisode.h"
 #include "monitors/IMonitorHost.h"
 #include "platform/Messages.h"
 
@@ -58,7 +59,7 @@ private:
     std::shared_ptr<comm::CPlcRequest> indirectRequest_;
     bool started_ = false;
     bool paused_ = false;
-    bool failureReported_ = false;
+    comm::CommErrorEpisode episode_; // one box until a set-register read succeeds
     bool closing_ = false;
     bool setBusy_ = false;
     bool indirectBusy_ = false;

@@ -185,6 +185,11 @@ bool COnOffTraceCore::DecodeBlock(std::span<const std::uint8_t> reply, TraceChan
 void COnOffTraceCore::DecodeBlockReply(int result)
 {
     ReplyBytes r = TakeReply(readRequest_.get(), result, 1);
+    // Every answer is one channel block, "not ready" too: longer, or a "not
+    // ready" of another length, is none the controller gives (polled again,
+    // it would run at the link's full speed with nothing ever shown).
+    if (r.Good() && (r.data.size() > kTraceBlockSize || (r.data[0] != 2 && r.data.size() != kTraceBlockSize)))
+        r.result = comm::kResultBadReply;
     TraceChannelData block;
     if (r.Good() && r.data[0] == 2 && !DecodeBlock(r.data, block))
         r.result = comm::kResultBadReply;

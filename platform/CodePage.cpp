@@ -1,5 +1,9 @@
 #include "platform/CodePage.h"
 
+#include "platform/Prompt.h"
+#include "res/StringTable.h"
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -8,6 +12,9 @@
 namespace korveld::platform {
 
 namespace {
+
+// "The character "%1" cannot be stored ..."
+constexpr std::uint32_t kOutsideCodePage = 64929;
 
 struct CodePageState {
     std::string name{kDefaultCodePage};
@@ -126,10 +133,80 @@ std::string ToUtf8(std::string_view bytes)
     return Convert("UTF-8", name.c_str(), bytes, true).value_or(std::string());
 }
 
+std::optional<std::string> ToUtf8Exact(std::string_view bytes)
+{
+    std::string name = CodePageName();
+    return Convert("UTF-8", name.c_str(), bytes, false);
+}
+
 std::optional<std::string> FromUtf8(std::string_view utf8)
 {
     std::string name = CodePageName();
     return Convert(name.c_str(), "UTF-8", utf8, false);
+}
+
+namespace {
+
+// Walks the UTF-8 characters of a text that does not convert whole: each
+// one's code-page bytes, or nullopt for one the page cannot hold. Stops when
+// `each` returns false.
+template <typename Each>
+void ForEachCharacter(const std::string& page, std::string_view utf8, Each each)
+{
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        n = std::min(n, utf8.size() - at);
+        const std::string_view one = utf8.substr(at, n);
+        if (!each(one, Convert(page.c_str(), "UTF-8", one, false)))
+            return;
+        at += n;
+    }
+}
+
+} // namespace
+
+std::string FromUtf8Replacing(std::string_view utf8)
+{
+    const std::string page = CodePageName();
+    if (auto whole = Convert(page.c_str(), "UTF-8", utf8, false))
+        return *whole;
+    std::string out;
+    ForEachCharacter(page, utf8, [&](std::string_view, const std::optional<std::string>& bytes) {
+        out += bytes ? *bytes : std::string("?");
+        return true;
+    });
+    return out;
+}
+
+std::string FirstCharacterOutsideCodePage(std::string_view utf8)
+{
+    const std::string page = CodePageName();
+    if (Convert(page.c_str(), "UTF-8", utf8, false))
+        return {};
+    std::string bad;
+    ForEachCharacter(page, utf8, [&](std::string_view one, const std::optional<std::string>& bytes) {
+        if (bytes)
+            return true;
+        bad = one;
+        return false;
+    });
+    return bad;
+}
+
+std::optional<std::string> TypedTextToCodePage(std::string_view utf8)
+{
+    if (auto bytes = FromUtf8(utf8))
+        return bytes;
+    std::string text(res::LoadString(kOutsideCodePage));
+    const std::string bad = FirstCharacterOutsideCodePage(utf8);
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, bad.empty() ? std::string("?") : bad);
+    if (const auto at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, CodePageName());
+    (void)ShowText(text, PromptButtons::Ok, PromptIcon::Warning, kOutsideCodePage);
+    return std::nullopt;
 }
 
 } // namespace korveld::platform

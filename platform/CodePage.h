@@ -22,7 +22,23 @@ bool SetCodePage(std::string_view name);
 
 // Code-page bytes to UTF-8 for display; a byte that does not convert shows as '?'.
 [[nodiscard]] std::string ToUtf8(std::string_view bytes);
+// Code-page bytes to UTF-8 when every byte is part of a character of the
+// page; nullopt otherwise (a name that must find its file again).
+[[nodiscard]] std::optional<std::string> ToUtf8Exact(std::string_view bytes);
 // UTF-8 input to code-page bytes; nullopt when the code page cannot hold it.
 [[nodiscard]] std::optional<std::string> FromUtf8(std::string_view utf8);
+
+// UTF-8 to code-page bytes for output only (printing): a character the code
+// page cannot hold becomes '?'.
+[[nodiscard]] std::string FromUtf8Replacing(std::string_view utf8);
+
+// The first character of a UTF-8 text that the code page cannot hold (as
+// UTF-8); empty when it holds them all.
+[[nodiscard]] std::string FirstCharacterOutsideCodePage(std::string_view utf8);
+
+// Typed text to code-page bytes for a text that is stored. When the code page
+// cannot hold a character, the user is told which one and why, and nullopt
+// comes back: the caller keeps its dialog open.
+[[nodiscard]] std::optional<std::string> TypedTextToCodePage(std::string_view utf8);
 
 } // namespace korveld::platform

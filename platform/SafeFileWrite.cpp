@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -48,6 +49,63 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+// The temporary name is short and fixed for each target: a target whose
+// name is as long as the file system allows must still be savable, and a
+// temporary file left by a killed save must be found again at the next one.
+std::string TemporaryBeside(const std::string& target)
+{
+    const auto slash = target.find_last_of('/');
+    const std::string_view name = slash == std::string::npos ? std::string_view(target)
+                                                             : std::string_view(target).substr(slash + 1);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string tag(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        tag[static_cast<std::size_t>(i)] = kHex[h & 0xF];
+    return FolderOf(target) + ".~" + tag + ".tmp";
+}
+
+// After a rename the folder holds the new name only once the folder itself
+// is on the disk; a failure here leaves the old or the new file, so it is
+// not reported.
+void SyncFolderOf(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// Writes the bytes into a fresh temporary file at `temp` and flushes them;
+// `mode` (when not 0) becomes its permission bits. The file is removed again
+// on failure.
+bool WriteTemporary(const std::string& temp, std::span<const std::uint8_t> bytes, mode_t mode)
+{
+    // One left by a save that was killed; O_EXCL then never follows a link
+    // someone put in its place.
+    (void)::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes);
+    if (ok && mode != 0 && ::fchmod(fd, mode) != 0)
+        ok = false;
+    // A full disk may only show at the flush.
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok)
+        (void)::unlink(temp.c_str());
+    return ok;
+}
+
 } // namespace
 
 void SimulateDiskFullAfter(long bytes)
@@ -85,7 +143,7 @@ std::string ResolveSaveTarget(const std::string& path)
 
 std::string SaveTemporaryPath(const std::string& path)
 {
-    return ResolveSaveTarget(path) + ".~tmp";
+    return TemporaryBeside(ResolveSaveTarget(path));
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view text)
@@ -110,26 +168,38 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
         if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
             return false;
     }
-    const std::string temp = target + ".~tmp";
-    // One left by a save that was killed; O_EXCL then never follows a link
-    // someone put in its place.
-    (void)::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes);
-    // A full disk may only show at the flush.
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
+    const std::string temp = TemporaryBeside(target);
     // A new file gets the umask's bits from open; an existing one keeps its own.
-    if (ok && exists && ::fchmod(fd, old.st_mode & 07777) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok)
+    if (!WriteTemporary(temp, bytes, exists ? (old.st_mode & 07777) : 0))
+        return false;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         (void)::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}
+
+bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        return false;
+    IgnoreFileSizeSignal();
+    const std::string temp = TemporaryBeside(path);
+    if (!WriteTemporary(temp, bytes, 0))
+        return false;
+    // The name is taken only when nothing has it, a dangling link included;
+    // neither call follows a link at the name.
+    bool ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the rename flag: a hard link fails the same way.
+        ok = ::link(temp.c_str(), path.c_str()) == 0;
+        (void)::unlink(temp.c_str());
+    } else if (!ok) {
+        (void)::unlink(temp.c_str());
+    }
+    if (ok)
+        SyncFolderOf(path);
     return ok;
 }
 

@@ -6,8 +6,11 @@
 // A symbolic link is written through to the file it names (the link stays);
 // an existing target keeps its permission bits, and one that may not be
 // written (or carries no write permission at all) is refused. The temporary
-// file has a fixed name beside the target, so that one left behind by a
-// killed program goes at the next save of the same file.
+// file has a short name beside the target, fixed for each target, so that
+// any name that can exist can be saved and one left behind by a killed
+// program goes at the next save of the same file. The file is flushed before
+// the rename and the folder after it: a power cut leaves the old or the new
+// file.
 
 #include <cstdint>
 #include <span>
@@ -20,6 +23,12 @@ namespace korveld::platform {
 // as it was before and no temporary file is left behind.
 [[nodiscard]] bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] bool WriteFileReplacing(const std::string& path, std::string_view text);
+
+// Makes a new file: the bytes go to a temporary file beside `path` that
+// takes the name only when nothing has it yet. A symbolic link at `path`,
+// dangling or not, is never followed: the name counts as taken. False (and
+// nothing left behind) when the name is taken or the write fails.
+[[nodiscard]] bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The file the bytes of a save of `path` end in: a symbolic link followed to
 // the file it names (that file need not exist yet).

@@ -41,12 +41,56 @@ std::string FolderOfProjectPath(const std::string& path)
     return path.substr(0, dot);
 }
 
+// True when something has the name, a symbolic link (dangling or not)
+// included; `link` tells whether it is one.
+bool NameTaken(const std::string& path, bool* link = nullptr)
+{
+    struct stat st{};
+    const bool taken = !path.empty() && ::lstat(path.c_str(), &st) == 0;
+    if (link != nullptr)
+        *link = taken && S_ISLNK(st.st_mode);
+    return taken;
+}
+
+bool IsLink(const std::string& path)
+{
+    bool link = false;
+    return NameTaken(path, &link) && link;
+}
+
+bool IsRealFolder(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Both paths name one existing file (through whatever links lie on the way).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return NameTaken(a);
+    struct stat sa{}, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    std::string p = path;
+    while (!p.empty() && p.back() == '/')
+        p.pop_back();
+    const std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+// The copy never takes a name that is already there, and never writes
+// through a link at it.
 bool CopyWithoutOverwrite(const std::string& from, const std::string& to)
 {
-    if (FileExists(to))
+    if (NameTaken(to))
         return false;
     const auto bytes = platform::ReadRegularFile(from);
-    return bytes && platform::WriteFileReplacing(to, *bytes);
+    return bytes && platform::WriteNewFile(to, *bytes);
 }
 
 } // namespace
@@ -101,7 +145,7 @@ bool CDocProjectManager::OnOpenDocument(const std::string& path)
         read = ReadProjectFile(*bytes);
     if (!read.ok) {
         if (!read.unusableName.empty())
-            platform::ShowText(platform::ToUtf8(read.unusableName) + Text(str::kUnusableName),
+            platform::ShowText(read.unusableName + Text(str::kUnusableName),
                                PromptButtons::Ok, PromptIcon::Error, str::kUnusableName);
         else
             platform::ShowText(path + "\n" + Text(str::kReadFailed), PromptButtons::Ok, PromptIcon::Error,
@@ -231,8 +275,14 @@ CDocProjectManager::AddResult CDocProjectManager::AddChosenFile(const std::strin
         platform::ShowMessage(str::kCannotRegister);
         return AddResult::Unsupported;
     }
+    // The project file keeps the name in the code page: say which character
+    // it cannot hold.
+    if (!platform::FromUtf8(name)) {
+        (void)platform::TypedTextToCodePage(name);
+        return AddResult::Unusable;
+    }
     if (!IsUsableMemberName(name)) {
-        platform::ShowText(platform::ToUtf8(name) + Text(str::kUnusableName), PromptButtons::Ok,
+        platform::ShowText(name + Text(str::kUnusableName), PromptButtons::Ok,
                            PromptIcon::Error, str::kUnusableName);
         return AddResult::Unusable;
     }
@@ -392,6 +442,7 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     }
     if (new_)
         folderPrompt_ = true;
+    reportedLinks_.clear();
     projectPath_ = path;
     projectFolder_ = FolderOfProjectPath(path);
 
@@ -410,23 +461,6 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
         RebuildViews();
     }
 
-    bool allRemoved = true;
-    for (const auto& p : removed_)
-        if (::unlink(p.c_str()) != 0 && errno != ENOENT) {
-            allRemoved = false;
-            break;
-        }
-    if (allRemoved)
-        removed_.clear();
-
-    if (!projectFolder_.empty())
-        for (int k = 1; k <= 9; ++k)
-            if (!folderPresent_[static_cast<std::size_t>(k)]) {
-                const std::string dir = projectFolder_ + "/" + GetKindLabel(k);
-                if (FileExists(dir))
-                    (void)::rmdir(dir.c_str());
-            }
-
     new_ = false;
     std::vector<ProjectRecord> records;
     records.reserve(members_.size());
@@ -442,8 +476,70 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     for (IProjectView* v : std::vector<IProjectView*>(views_))
         v->SetRootLabel(GetProjectName());
     DoFolderWork();
+    // Removals come after the copies: a member added back from its own kind
+    // folder points at the very file the list names.
+    DeleteRemovedFiles();
+    RemoveUnusedKindFolders();
     SetModifiedFlag(false);
     return true;
+}
+
+std::string CDocProjectManager::LinkOnTheWay(const std::string& folder) const
+{
+    // The project folder itself, the kind folder below it, in that order.
+    const std::string kind = ParentOf(folder + "x");
+    const std::string project = ParentOf(kind);
+    for (const std::string& p : {project, kind})
+        if (!p.empty() && IsLink(p))
+            return p;
+    return {};
+}
+
+void CDocProjectManager::ReportLink(const std::string& path)
+{
+    // One box per link and save: the copies and the removals may both meet it.
+    if (std::find(reportedLinks_.begin(), reportedLinks_.end(), path) != reportedLinks_.end())
+        return;
+    reportedLinks_.push_back(path);
+    platform::ShowText(path + Text(str::kLinkOutOfProject), PromptButtons::Ok, PromptIcon::Warning,
+                       str::kLinkOutOfProject);
+}
+
+void CDocProjectManager::DeleteRemovedFiles()
+{
+    std::vector<std::string> left;
+    for (std::size_t i = 0; i < removed_.size(); ++i) {
+        const std::string& p = removed_[i];
+        // A member that uses the file again keeps it.
+        const bool used = std::any_of(members_.begin(), members_.end(),
+                                      [&](const auto& m) { return SameFile(m->Path(), p); });
+        if (used)
+            continue;
+        // A received project may carry a link in a folder's place: what lies
+        // behind it is no copy of ours.
+        if (const std::string link = LinkOnTheWay(ParentOf(p) + "/"); !link.empty()) {
+            ReportLink(link);
+            continue;
+        }
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT) {
+            // Kept for the next save, with everything after it.
+            left.assign(removed_.begin() + static_cast<std::ptrdiff_t>(i), removed_.end());
+            break;
+        }
+    }
+    removed_ = std::move(left);
+}
+
+void CDocProjectManager::RemoveUnusedKindFolders()
+{
+    if (projectFolder_.empty() || !IsRealFolder(projectFolder_))
+        return;
+    for (int k = 1; k <= 9; ++k)
+        if (!folderPresent_[static_cast<std::size_t>(k)]) {
+            const std::string dir = projectFolder_ + "/" + GetKindLabel(k);
+            if (IsRealFolder(dir))
+                (void)::rmdir(dir.c_str());
+        }
 }
 
 void CDocProjectManager::DoFolderWork()
@@ -461,12 +557,19 @@ void CDocProjectManager::DoFolderWork()
         if (answer != platform::kIdOk)
             return;
     }
+    // Nothing is made or written behind a link in the project folder's
+    // place: it would lead out of the project.
+    if (IsLink(projectFolder_)) {
+        ReportLink(projectFolder_);
+        return;
+    }
     changed_ = false;
-    (void)::mkdir(projectFolder_.c_str(), 0777);
+    if (!NameTaken(projectFolder_))
+        (void)::mkdir(projectFolder_.c_str(), 0777);
     for (int k = 1; k <= 9; ++k)
         if (folderPresent_[static_cast<std::size_t>(k)]) {
             const std::string dir = projectFolder_ + "/" + GetKindLabel(k);
-            if (!FileExists(dir))
+            if (!NameTaken(dir))
                 (void)::mkdir(dir.c_str(), 0777);
         }
     // A member is pointed at its kind folder only once its copy is there, so
@@ -475,11 +578,30 @@ void CDocProjectManager::DoFolderWork()
         if (m->GetCopied())
             continue;
         const std::string target = KindFolder(m->GetKind());
-        if (!CopyWithoutOverwrite(m->Path(), target + m->GetFileName())) {
-            platform::ShowText(m->Path() + Text(str::kCopyFailed), PromptButtons::Ok, PromptIcon::Warning,
-                               str::kCopyFailed);
-            changed_ = true;
-            break;
+        const std::string to = target + m->GetFileName();
+        // Added back from its own kind folder: it is there already.
+        if (!SameFile(m->Path(), to)) {
+            std::string link = LinkOnTheWay(target);
+            if (link.empty() && IsLink(to))
+                link = to;
+            if (!link.empty()) {
+                ReportLink(link);
+                changed_ = true;
+                break;
+            }
+            // A removed member's copy of the same name gives way to the new one.
+            const auto listed = std::find(removed_.begin(), removed_.end(), to);
+            if (listed != removed_.end() &&
+                std::none_of(members_.begin(), members_.end(), [&](const auto& o) { return SameFile(o->Path(), to); })) {
+                if (::unlink(to.c_str()) == 0 || errno == ENOENT)
+                    removed_.erase(listed);
+            }
+            if (!CopyWithoutOverwrite(m->Path(), to)) {
+                platform::ShowText(m->Path() + Text(str::kCopyFailed), PromptButtons::Ok, PromptIcon::Warning,
+                                   str::kCopyFailed);
+                changed_ = true;
+                break;
+            }
         }
         m->SetSourceFolder(m->GetFolder());
         m->SetFolder(target);

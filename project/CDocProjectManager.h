@@ -104,12 +104,19 @@ private:
     void RecountFolderMarks();
     bool AskRemoveMissing(const std::string& path);
     void DoFolderWork();
+    void DeleteRemovedFiles();
+    void RemoveUnusedKindFolders();
+    // The first of the two folders above a file in `folder` (the kind folder
+    // and the project folder) that is a symbolic link; empty when neither is.
+    [[nodiscard]] std::string LinkOnTheWay(const std::string& folder) const;
+    void ReportLink(const std::string& path);
 
     bool changed_ = false;
     bool new_ = false;
     bool fileChecks_ = true;
     bool folderPrompt_ = false;
     std::vector<std::string> removed_;
+    std::vector<std::string> reportedLinks_; // in this save
     int addFilterIndex_ = 0;
     std::array<std::string, 6> fileProps_;
     std::array<std::string, 2> folderProps_;

@@ -1,5 +1,7 @@
 #include "project/ProjectFile.h"
 
+#include "platform/CodePage.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -111,7 +113,7 @@ bool IsUsableMemberName(const std::string& name)
     if (name.size() >= 2 && name[1] == ':' &&
         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
         return false;
-    return true;
+    return platform::FromUtf8(name).has_value();
 }
 
 std::vector<std::uint8_t> WriteProjectFile(const std::vector<ProjectRecord>& records)
@@ -134,7 +136,9 @@ std::vector<std::uint8_t> WriteProjectFile(const std::vector<ProjectRecord>& rec
             Put16(out, kFirstClassRef);
         }
         Put32(out, static_cast<std::uint32_t>(records[i].kind));
-        PutText(out, records[i].fileName);
+        // Every member name passed the usable-name check, which asks the code
+        // page too; a name it could not hold would not find its file again.
+        PutText(out, platform::FromUtf8(records[i].fileName).value_or(records[i].fileName));
         PutText(out, records[i].comment);
     }
     return out;
@@ -177,11 +181,15 @@ ProjectReadResult ReadProjectFile(std::span<const std::uint8_t> bytes)
             return r;
         }
         rec.kind = static_cast<std::int32_t>(kind);
-        if (!IsUsableMemberName(rec.fileName)) {
-            r.unusableName = rec.fileName;
+        // The name is checked as the file system will see it: a code-page
+        // trail byte may equal a separator's.
+        auto name = platform::ToUtf8Exact(rec.fileName);
+        if (!name || !IsUsableMemberName(*name)) {
+            r.unusableName = name ? *name : platform::ToUtf8(rec.fileName);
             r.records.clear();
             return r;
         }
+        rec.fileName = std::move(*name);
         r.records.push_back(std::move(rec));
     }
     r.ok = true;

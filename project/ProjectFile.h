@@ -2,6 +2,10 @@
 // The project file (.kpj): the object archive of the member records, little
 // endian, with no header of its own. It holds each member's kind, file name
 // and comment; where the files lie follows from the project file's path.
+//
+// The file keeps its texts in the code page. A record's file name is the
+// platform's own (as the file system names the file) and is converted here,
+// on reading and on writing; its comment stays in code-page bytes.
 
 #include <cstdint>
 #include <optional>
@@ -21,14 +25,16 @@ struct ProjectRecord {
 struct ProjectReadResult {
     std::vector<ProjectRecord> records;
     // Set when the file was refused: the member name that may not be used
-    // (a path of its own), else empty for a format fault.
+    // (a path of its own, or bytes that are no text of the code page), for
+    // display; else empty for a format fault.
     bool ok = false;
     std::string unusableName;
 };
 
 // A member name is joined to folders that are copied, deleted and opened:
-// it must be a plain file name. Refused: empty, a separator, "..", a drive
-// letter, a control character.
+// it must be a plain file name that the project file can hold. Refused:
+// empty, a separator, "..", a drive letter, a control character, a character
+// the code page cannot hold.
 [[nodiscard]] bool IsUsableMemberName(const std::string& name);
 
 [[nodiscard]] std::vector<std::uint8_t> WriteProjectFile(const std::vector<ProjectRecord>& records);

@@ -1,5 +1,6 @@
 #include "project/ProjectFileListPrint.h"
 
+#include "platform/CodePage.h"
 #include "plcdef/TextUtil.h"
 #include "project/CDocProjectManager.h"
 #include "project/ProjectStrings.h"
@@ -69,14 +70,17 @@ std::optional<ProjectPrintLayout> LayoutProjectPrint(int width, int height, doub
 
 namespace {
 
+// The printer draws code-page text; names and paths are the platform's.
+std::string Printed(const std::string& platformText) { return platform::FromUtf8Replacing(platformText); }
+
 std::string RowValue(int row, const CDataProject* m)
 {
     if (m == nullptr)
         return {};
     const std::string path = m->Path();
     switch (row) {
-    case 0: return m->GetFileName();
-    case 1: return m->GetFolder();
+    case 0: return Printed(m->GetFileName());
+    case 1: return Printed(m->GetFolder());
     case 2: return CDataProject::GetSizeText(path);
     case 3: return CDataProject::GetCreatedTimeText(path);
     case 4: return CDataProject::GetWrittenTimeText(path);
@@ -95,7 +99,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
     const int H = l.textHeight, A = std::max(1, l.charWidth);
     const int row = H + 40;
     if (ps.printFileName || ps.printPageNumber)
-        plcdef::PrintPageHeader(title, l.body, l.headerX, l.headerY, canvas, {c, l.lastPage});
+        plcdef::PrintPageHeader(Printed(title), l.body, l.headerX, l.headerY, canvas, {c, l.lastPage});
 
     const auto verticals = [&](int y, std::initializer_list<int> xs) {
         for (int x : xs)
@@ -104,7 +108,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
     int p = 1;
     int y = top + 20;
     if (c == 1) {
-        canvas.DrawText(left + 40, y, plcdef::ShortenText((right - left - 80) / A, tree.root, 0));
+        canvas.DrawText(left + 40, y, plcdef::ShortenText((right - left - 80) / A, Printed(tree.root), 0));
         canvas.ThickLine(left, y - 20, right, y - 20);
         verticals(y, {left, right});
     }
@@ -123,7 +127,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
     const int lastRow = sw.comment ? 5 : sw.writeTime ? 4 : sw.newTime ? 3 : sw.fileSize ? 2 : sw.path ? 1 : 0;
     for (const auto& folder : tree.folders) {
         if (p == c) {
-            canvas.DrawText(l.x1 + 40, y, folder.label);
+            canvas.DrawText(l.x1 + 40, y, Printed(folder.label));
             canvas.ThickLine(l.x1, y - 20, right, y - 20);
             verticals(y, {l.x1, left, right});
             canvas.ThickLine(l.x2, y + H + 20, right, y + H + 20);

@@ -54,7 +54,8 @@ public:
 };
 
 // The tree as shown: the root's text, the folders in order and their files
-// in order.
+// in order (the platform's texts, as the members' names). The canvas gets
+// code-page text.
 struct PrintedTree {
     struct Folder {
         std::string label;

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kUnusableName = 64922;
 inline constexpr std::uint32_t kCopyFailed = 64923;
 inline constexpr std::uint32_t kSaveFailed = 64924;
 inline constexpr std::uint32_t kReadFailed = 64925;
+inline constexpr std::uint32_t kLinkOutOfProject = 64926;
 inline constexpr std::uint32_t kPageTooSmall = 64927;
 inline constexpr std::uint32_t kCommentStatus = 64928;
 inline constexpr std::uint32_t kPaneFileLabelFirst = 64930; // six file rows, then the folder-name label

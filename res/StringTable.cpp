@@ -20,6 +20,7 @@ constexpr Entry kEntries[] = {
 #include "res/strings/ladder.inc"
 #include "res/strings/app.inc"
 #include "res/strings/editor.inc"
+#include "res/strings/platform.inc"
 };
 
 const std::vector<Entry>& Sorted()

@@ -129,6 +129,8 @@ void FrameLink::OnConnect()
 {
     probeIndex_ = 100;
     comm::State().errorBoxShown = 0;
+    // A new connection: the windows' read cycles may tell their next failure again.
+    ++comm::State().connectCount;
     port_ = ConnectionOfWay(connectWay_);
     const std::int32_t way = connectWay_ > 8 ? 0 : connectWay_;
     auto fail = [this] {

@@ -22,16 +22,47 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/ModalCloseFilter.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIcon>
+#include <QProxyStyle>
 #include <QTimer>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace korveld::app {
+
+namespace {
+
+// The style reads a standard icon from its image files each time one is
+// asked for: every tool bar asks for its extension button's, and commands
+// share icons. Each icon is read once, for each direction it is asked in.
+class StandardIconCache final : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (option != nullptr)
+            return QProxyStyle::standardIcon(which, option, widget);
+        const bool rightToLeft =
+            (widget != nullptr ? widget->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+        const int key = static_cast<int>(which) * 2 + (rightToLeft ? 1 : 0);
+        auto found = icons_.constFind(key);
+        if (found == icons_.constEnd())
+            found = icons_.insert(key, QProxyStyle::standardIcon(which, option, widget));
+        return found.value();
+    }
+
+private:
+    mutable QHash<int, QIcon> icons_;
+};
+
+} // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
 {
@@ -51,6 +82,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
     // program's windows by "KORVELD" must find the main frame, not those.
     QCoreApplication::setApplicationName(QStringLiteral("zk480-programming-tool"));
     QApplication qapp(argc, argv);
+    QApplication::setStyle(new StandardIconCache);
     // Qt may have taken its own options (-platform ...) out of argv.
     args.clear();
     for (const QString& a : QApplication::arguments().mid(1))
@@ -81,6 +113,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
         if (application.InitInstance(args)) {
+            // Closing the main window ends the program, whatever boxes are up.
+            platform::ModalCloseFilter closeOverBoxes(application.MainFrame());
             QApplication::setQuitOnLastWindowClosed(true);
             if (atFirstIdle)
                 QTimer::singleShot(0, &qapp, atFirstIdle);

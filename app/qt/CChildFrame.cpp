@@ -7,6 +7,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "res/Resources.h"
 
+#include <QAction>
 #include <QCloseEvent>
 
 namespace korveld::app {
@@ -15,6 +16,12 @@ CChildFrame::CChildFrame(CMfrmKorveld* frame, const CDocTemplate& tmpl, std::uni
     : frame_(frame), tmpl_(tmpl), doc_(std::move(doc))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window menu's own Close carries Ctrl+F4 (and Ctrl+W) for every open
+    // window at once, so that the key matched none of them with two windows
+    // open, and Ctrl+W no editor key. The frame closes the active window on
+    // Ctrl+F4 instead.
+    for (QAction* a : actions())
+        a->setShortcuts({});
     if (QWidget* view = doc_->CreateView(this))
         setWidget(view);
     std::string title = doc_->Title();

@@ -11,6 +11,7 @@
 #include "app/qt/CDocument.h"
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
+#include "app/qt/LadderBarPictures.h"
 #include "app/link/qt/CDlgConfiguration.h"
 #include "app/startup/qt/CDlgOptionPropPageGeneral.h"
 #include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
@@ -27,6 +28,7 @@
 #include "monitors/qt/CDlgPlcLinkInfo.h"
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ApplicationPrinter.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -43,6 +45,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -56,6 +59,7 @@
 #include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 namespace korveld::app {
@@ -63,6 +67,9 @@ namespace korveld::app {
 namespace {
 
 using namespace res::cmd;
+
+constexpr std::uint32_t kMoreWindowsText = 66420;
+constexpr std::uint32_t kSelectWindowText = 66421;
 
 QString Text(std::uint32_t id)
 {
@@ -78,6 +85,8 @@ QString MenuText(std::string_view t)
 // The ladder editor's buttons: small symbols drawn here.
 QIcon LadderGlyph(std::uint32_t command)
 {
+    if (QIcon picture = LadderBarPicture(command); !picture.isNull())
+        return picture;
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -91,12 +100,6 @@ QIcon LadderGlyph(std::uint32_t command)
             p.drawLine(4, 12, 11, 2);
         if (orLink)
             p.drawLine(0, 7, 0, 15);
-    };
-    const auto label = [&p](const char* t) {
-        QFont f = p.font();
-        f.setPixelSize(8);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(t));
     };
     switch (command) {
     case 32860: contact(false, false); break;
@@ -116,17 +119,6 @@ QIcon LadderGlyph(std::uint32_t command)
     case 32867: p.drawRect(3, 3, 9, 9); p.drawLine(3, 3, 12, 12); break;
     case 32868: p.drawLine(0, 7, 15, 7); p.drawLine(3, 3, 12, 12); break;
     case 32869: p.drawLine(7, 0, 7, 15); p.drawLine(3, 3, 12, 12); break;
-    case 32875: label("CD"); break;
-    case 57635: label("X"); break;
-    case 57634: label("C"); break;
-    case 57637: label("P"); break;
-    case 32807: label("F"); break;
-    case 32809: label("F3"); break;
-    case 32803: label("J"); break;
-    case 32801: label("M"); break;
-    case 32802: label("E"); break;
-    case 32887: label("W"); break;
-    case 32888: label("R"); break;
     default: return {};
     }
     return QIcon(pm);
@@ -239,11 +231,21 @@ bool CMfrmKorveld::Create()
         ToolBarWanted(146) = show ? 1 : 0;
         ShowToolBar(146, show);
     });
+    SetCommandHandler(kFilePrintSetup, [this] { (void)platform::RunPrinterSetup(this); });
     SetCommandHandler(kHelpIndex, [] { OnHelpIndex(); });
     SetCommandHandler(kAppExit, [this] { close(); });
     SetCommandHandler(kWindowCascade, [this] { mdi_->cascadeSubWindows(); });
     SetCommandHandler(kWindowTile, [this] { mdi_->tileSubWindows(); });
     SetCommandHandler(kWindowArrange, [this] { mdi_->tileSubWindows(); });
+    // Ctrl+F4 closes the active child window, as its system menu's Close does.
+    auto* closeChild = new QAction(this);
+    closeChild->setObjectName(QStringLiteral("CloseChildWindow"));
+    closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    connect(closeChild, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* active = mdi_->activeSubWindow())
+            active->close();
+    });
+    addAction(closeChild);
     InstallOnlineCommands();
     UpdateCommandUi();
     return true;
@@ -439,7 +441,7 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         } else if (!shortcut.isEmpty()) {
             a->setShortcut(QKeySequence(shortcut));
         }
-        a->setIcon(CommandIcon(style(), e.command));
+        // The icon comes with the first tool bar that shows the action.
         a->setIconVisibleInMenu(false);
         const std::uint32_t id = e.command;
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -559,6 +561,33 @@ void CMfrmKorveld::UpdateRecentFileMenu()
         recentItems_.push_back(fileMenu_->insertSeparator(exitItem));
 }
 
+void CMfrmKorveld::GiveIcons(QToolBar* bar)
+{
+    // Most bars stay hidden until a window of theirs is opened; making every
+    // action's icon at the start would hold the main window up for them.
+    static const char* const kIconGiven = "korveldIconGiven";
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || a->property(kIconGiven).toBool())
+            continue;
+        a->setProperty(kIconGiven, true);
+        bool isCommand = false;
+        const uint command = a->data().toUInt(&isCommand);
+        if (!isCommand)
+            continue;
+        QIcon icon = CommandIcon(style(), command);
+        if (!icon.isNull())
+            a->setIcon(icon);
+    }
+}
+
+void CMfrmKorveld::GiveIconsWhenShown(QToolBar* bar)
+{
+    connect(bar, &QToolBar::visibilityChanged, this, [this, bar](bool visible) {
+        if (visible)
+            GiveIcons(bar);
+    });
+}
+
 bool CMfrmKorveld::BuildToolBars()
 {
     const bool driven = options_.IsDriven();
@@ -572,6 +601,7 @@ bool CMfrmKorveld::BuildToolBars()
             mainBar_->addAction(actions_.at(c));
     }
     addToolBar(Qt::TopToolBarArea, mainBar_);
+    GiveIconsWhenShown(mainBar_);
     for (const auto& tb : res::EditorToolBars()) {
         auto* bar = new QToolBar(Text(tb.titleId), this);
         bar->setObjectName(QStringLiteral("ToolBar%1").arg(tb.resourceId));
@@ -582,6 +612,7 @@ bool CMfrmKorveld::BuildToolBars()
                 bar->addAction(a);
         }
         bar->hide();
+        GiveIconsWhenShown(bar);
         editorBars_[tb.resourceId] = bar;
     }
     for (auto id : res::ToolBarDockOrder())
@@ -599,6 +630,7 @@ bool CMfrmKorveld::BuildToolBars()
     userText_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     userText_->setFixedWidth(150);
     userBar_->addWidget(userText_);
+    GiveIconsWhenShown(userBar_);
     userBar_->addSeparator();
     // The bar sits on the main bar's row, right of it.
     insertToolBar(editorBars_.at(132), userBar_);
@@ -699,8 +731,12 @@ QToolBar* CMfrmKorveld::GetToolBar(std::uint32_t resourceId) const
 
 void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
 {
-    if (QToolBar* b = GetToolBar(resourceId))
+    if (QToolBar* b = GetToolBar(resourceId)) {
+        // Shown while the frame itself is hidden, a bar is not told it is.
+        if (show)
+            GiveIcons(b);
         b->setVisible(show);
+    }
 }
 
 bool CMfrmKorveld::IsToolBarVisible(std::uint32_t resourceId) const
@@ -858,7 +894,8 @@ void CMfrmKorveld::UpdateWindowMenu()
         return;
     windowItems_.push_back(windowMenu_->addSeparator());
     QMdiSubWindow* active = mdi_->activeSubWindow();
-    // The first nine windows, numbered, the active one checked.
+    // The first nine windows, numbered, the active one checked; the rest
+    // are reached through More windows....
     for (qsizetype i = 0; i < windows.size() && i < 9; ++i) {
         QMdiSubWindow* w = windows[i];
         QString title = w->windowTitle();
@@ -876,6 +913,42 @@ void CMfrmKorveld::UpdateWindowMenu()
         });
         windowItems_.push_back(a);
     }
+    if (windows.size() > 9) {
+        auto* more = windowMenu_->addAction(Text(kMoreWindowsText));
+        more->setObjectName(QStringLiteral("windowItemMore"));
+        connect(more, &QAction::triggered, this, &CMfrmKorveld::OnMoreWindows);
+        windowItems_.push_back(more);
+    }
+}
+
+void CMfrmKorveld::OnMoreWindows()
+{
+    const auto windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("SelectWindowDialog"));
+    dlg.setWindowTitle(Text(kSelectWindowText));
+    auto* list = new QListWidget(&dlg);
+    list->setObjectName(QStringLiteral("WindowList"));
+    for (QMdiSubWindow* w : windows)
+        list->addItem(w->windowTitle());
+    list->setCurrentRow(std::max<int>(0, static_cast<int>(windows.indexOf(mdi_->activeSubWindow()))));
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    connect(list, &QListWidget::itemActivated, &dlg, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(list);
+    layout->addWidget(box);
+    const std::vector<QPointer<QMdiSubWindow>> kept(windows.begin(), windows.end());
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const int row = list->currentRow();
+    if (row < 0 || row >= static_cast<int>(kept.size()) || !kept[static_cast<std::size_t>(row)])
+        return;
+    QMdiSubWindow* w = kept[static_cast<std::size_t>(row)];
+    if (w->isMinimized())
+        w->showNormal();
+    mdi_->setActiveSubWindow(w);
 }
 
 void CMfrmKorveld::DestroyWindowSequence()

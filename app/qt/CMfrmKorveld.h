@@ -178,6 +178,8 @@ public:
     // Window menu: the open windows below its commands, refreshed each time
     // the menu opens.
     void UpdateWindowMenu();
+    // Window > More windows...: every open window listed, the chosen one activated.
+    void OnMoreWindows();
     [[nodiscard]] QMenu* WindowMenu() const { return windowMenu_; }
 
     // A controller state in place of the link's (command enabling tests).
@@ -203,6 +205,9 @@ private:
     void AddActions(std::span<const res::MenuEntry> menu);
     std::vector<QMenu*> MakeMenus(std::span<const res::MenuEntry> menu);
     bool BuildToolBars();
+    // Each action of the bar gets its icon, once.
+    void GiveIcons(QToolBar* bar);
+    void GiveIconsWhenShown(QToolBar* bar);
     void BuildStatusBar();
     void OnMessage(const platform::Message& m);
 

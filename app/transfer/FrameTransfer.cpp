@@ -16,7 +16,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace korveld::app {
@@ -67,23 +66,15 @@ constexpr std::size_t kSizeWordOffset = 0x113E;
 
 int CheckProgramFile(const std::string& path)
 {
-    // Checked without blocking first: a FIFO would hold the stream's open.
-    if (!platform::IsReadableRegularFile(path))
+    // No program is near the limit: a larger file reads as one past it and
+    // fails the size check below.
+    const auto bytes = platform::ReadRegularFile(path, static_cast<std::size_t>(kMaxProgramFile) + 1);
+    if (!bytes)
         return kProgramFileCannotOpen;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return kProgramFileCannotOpen;
-    const auto end = in.tellg();
-    if (end < 0)
-        return kProgramFileCannotOpen;
-    const auto length = static_cast<std::uint64_t>(end);
+    const auto length = static_cast<std::uint64_t>(bytes->size());
     if (length < kProgramHeader + 2)
         return kProgramFileIllegal;
-    in.seekg(static_cast<std::streamoff>(kSizeWordOffset));
-    unsigned char w[2] = {};
-    if (!in.read(reinterpret_cast<char*>(w), 2))
-        return kProgramFileIllegal;
-    std::uint64_t size = w[0] | (w[1] << 8);
+    std::uint64_t size = (*bytes)[kSizeWordOffset] | ((*bytes)[kSizeWordOffset + 1] << 8);
     // A program beyond 64 KiB keeps its size in words.
     if (length >= kProgramHeader + 0x10000)
         size *= 2;

@@ -31,8 +31,9 @@ int CDlgLadInputComment::exec()
 
 void CDlgLadInputComment::accept()
 {
-    // A character the code page cannot hold is not taken: the edit stays open.
-    auto bytes = platform::FromUtf8(edit_->text().toStdString());
+    // A character the code page cannot hold is not taken: the user is told
+    // which, and the edit stays open.
+    auto bytes = platform::TypedTextToCodePage(edit_->text().toStdString());
     if (!bytes) {
         edit_->setFocus();
         return;

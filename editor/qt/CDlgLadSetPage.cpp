@@ -1,6 +1,8 @@
 #include "editor/qt/CDlgLadSetPage.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/ApplicationPrinter.h"
+#include "res/StringTable.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,10 +30,17 @@ QLineEdit* NumberEdit(int id, int value, QWidget* parent)
 // The width of the paper printing goes to, for the interval check.
 double PaperWidthMm()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    const QPageLayout layout = printer.pageLayout();
-    return layout.fullRect(QPageLayout::Millimeter).width();
+    return platform::ApplicationPrinter().pageLayout().fullRect(QPageLayout::Millimeter).width();
 }
+
+QString Text(std::uint32_t id)
+{
+    const auto t = res::LoadString(id);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+constexpr std::uint32_t kPrinterNameLabel = 65769;
+constexpr std::uint32_t kPrinterSetupButton = 65770;
 
 } // namespace
 
@@ -90,10 +98,15 @@ CDlgLadSetPage::CDlgLadSetPage(const plcdef::PrintSettings& page, const LadderPr
     crossLayout->addWidget(crossReference_);
 
     auto* printerRow = new QHBoxLayout;
-    printerRow->addWidget(new QLabel(QStringLiteral("Printer name:"), this));
-    printer_ = new QLabel(QPrinterInfo::defaultPrinterName(), this);
+    printerRow->addWidget(new QLabel(Text(kPrinterNameLabel), this));
+    printer_ = new QLabel(platform::ApplicationPrinterName(), this);
     printer_->setObjectName(QStringLiteral("static1239"));
     printerRow->addWidget(printer_, 1);
+    auto* setup = new QPushButton(Text(kPrinterSetupButton), this);
+    setup->setObjectName(QStringLiteral("button1236"));
+    setup->setAutoDefault(false);
+    connect(setup, &QPushButton::clicked, this, &CDlgLadSetPage::OnPrinterSetup);
+    printerRow->addWidget(setup);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     preview_ = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
@@ -162,6 +175,14 @@ void CDlgLadSetPage::accept()
 {
     if (Exchange())
         done(QDialog::Accepted);
+}
+
+void CDlgLadSetPage::OnPrinterSetup()
+{
+    if (!Exchange())
+        return;
+    (void)platform::RunPrinterSetup(this);
+    printer_->setText(platform::ApplicationPrinterName());
 }
 
 void CDlgLadSetPage::OnPrintPreview()

@@ -30,6 +30,8 @@ public:
 
     void accept() override;
     void OnPrintPreview();
+    // Printer setup (&C)...: the values must pass first; the dialog stays open.
+    void OnPrinterSetup();
 
 private:
     bool Exchange();

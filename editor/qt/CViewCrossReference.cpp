@@ -13,12 +13,11 @@
 #include "plcdef/TextUtil.h"
 #include "res/StringTable.h"
 #include "tables/qt/CDlgSetPageTable.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -208,21 +207,14 @@ int CViewCrossReference::PrintTo(QPagedPaintDevice& device)
 
 void CViewCrossReference::OnPrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintTo(printer);
+    (void)PrintTo(platform::ApplicationPrinter());
 }
 
 void CViewCrossReference::OnPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& p) { (void)PrintTo(p); });
 }
 
 void CViewCrossReference::OnSetPage()

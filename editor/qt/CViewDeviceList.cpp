@@ -9,10 +9,9 @@
 #include "platform/qt/CGridCtrl.h"
 #include "res/StringTable.h"
 #include "tables/qt/CDlgSetPageTable.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -146,11 +145,8 @@ int CViewDeviceList::PrintTo(QPagedPaintDevice& device)
 void CViewDeviceList::OnPrint()
 {
     const int row = grid_->Row(), col = grid_->Col();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        (void)PrintTo(printer);
+    if (platform::RunPrintDialog(this))
+        (void)PrintTo(platform::ApplicationPrinter());
     grid_->SetRow(row);
     grid_->SetCol(col);
 }
@@ -158,11 +154,7 @@ void CViewDeviceList::OnPrint()
 void CViewDeviceList::OnPrintPreview()
 {
     const int row = grid_->Row(), col = grid_->Col();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& p) { (void)PrintTo(p); });
     grid_->SetRow(row);
     grid_->SetCol(col);
 }

@@ -2,9 +2,8 @@
 
 #include "editor/qt/CDlgLadSetPage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ApplicationPrinter.h"
 
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace korveld::editor::qt {
@@ -14,11 +13,6 @@ namespace {
 void ShowPrintMessage(std::uint32_t id)
 {
     (void)platform::ShowMessage(id, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-}
-
-void SetUpPrinter(QPrinter& printer)
-{
-    printer.setResolution(600);
 }
 
 } // namespace
@@ -80,15 +74,13 @@ std::uint32_t CViewLadder::PrintTo(QPagedPaintDevice& device)
 
 void CViewLadder::OnFrameworkPrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
+    QPrinter& printer = platform::ApplicationPrinter();
     // Laid out before the print dialog and again for the printer it chose.
     if (const std::uint32_t message = PreparePrint(printer); message != 0) {
         ShowPrintMessage(message);
         return;
     }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
     if (const std::uint32_t message = PreparePrint(printer); message != 0) {
         ShowPrintMessage(message);
@@ -99,21 +91,19 @@ void CViewLadder::OnFrameworkPrint()
 
 void CViewLadder::OnFrameworkPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer);
-    if (const std::uint32_t message = PreparePrint(printer); message != 0) {
+    if (const std::uint32_t message = PreparePrint(platform::ApplicationPrinter()); message != 0) {
         ShowPrintMessage(message);
         return;
     }
-    QPrintPreviewDialog dlg(&printer, this);
-    dlg.setObjectName(QStringLiteral("LadderPrintPreview"));
     // The preview repaints for every page set-up it is shown with; a layout
     // that no longer fits prints nothing.
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) {
-        if (PreparePrint(*p) == 0)
-            (void)PrintPrepared(*p);
-    });
-    dlg.exec();
+    platform::RunPrintPreview(
+        this,
+        [this](QPrinter& p) {
+            if (PreparePrint(p) == 0)
+                (void)PrintPrepared(p);
+        },
+        QStringLiteral("LadderPrintPreview"));
 }
 
 } // namespace korveld::editor::qt

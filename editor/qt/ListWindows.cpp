@@ -88,10 +88,18 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run
     app::ChainCommandUi<Doc>(f, id, std::move(run), std::move(update));
 }
 
-app::CommandUi Enabled(bool on, bool checked = false)
+// A plain command: enabled or not, never a check mark.
+app::CommandUi Enabled(bool on)
 {
     app::CommandUi ui;
     ui.enabled = on;
+    return ui;
+}
+
+// One of a choice of layouts or kinds: checked while it is the one shown.
+app::CommandUi Enabled(bool on, bool checked)
+{
+    app::CommandUi ui = Enabled(on);
     ui.checked = checked;
     return ui;
 }

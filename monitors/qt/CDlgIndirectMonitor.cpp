@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace korveld::monitors::qt {
 
@@ -17,8 +18,11 @@ CDlgIndirectMonitor::CDlgIndirectMonitor(app::CMfrmKorveld& frame)
     : QDialog(&frame), host_(frame), core_(host_), edit_(new QLineEdit(this)), dec_(new QRadioButton(Text(str::kDec), this)),
       hex_(new QRadioButton(Text(str::kHex), this)), set_(new QLabel(this)), indirect_(new QLabel(this)),
       data_(new QLabel(this)), setButton_(new QPushButton(Text(str::kSet), this)),
-      closeButton_(new QPushButton(Text(str::kClose), this)), resume_(new QTimer(this))
+      closeButton_(new QPushButton(Text(str::kClose), this)), resume_(new QTimer(this)), flush_(new QTimer(this))
 {
+    flush_->setSingleShot(true);
+    connect(flush_, &QTimer::timeout, this, &CDlgIndirectMonitor::FlushPolled);
+    sinceFlush_.start();
     setObjectName(QStringLiteral("Dialog214"));
     setWindowTitle(Text(str::kIndirectTitle));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,8 +58,8 @@ CDlgIndirectMonitor::CDlgIndirectMonitor(app::CMfrmKorveld& frame)
     g->addWidget(setButton_, 3, 2);
     g->addWidget(closeButton_, 3, 3);
     core_.showSetRegister = [this](const std::string& t) { set_->setText(QString::fromStdString(t)); };
-    core_.showIndirectRegister = [this](const std::string& t) { indirect_->setText(QString::fromStdString(t)); };
-    core_.showData = [this](const std::string& t) { data_->setText(QString::fromStdString(t)); };
+    core_.showIndirectRegister = [this](const std::string& t) { ShowPolled(pendingIndirect_, t); };
+    core_.showData = [this](const std::string& t) { ShowPolled(pendingData_, t); };
     core_.isHex = [this] { return hex_->isChecked(); };
     connect(setButton_, &QPushButton::clicked, this, &CDlgIndirectMonitor::OnSet);
     connect(closeButton_, &QPushButton::clicked, this, &CDlgIndirectMonitor::reject);
@@ -70,6 +74,25 @@ CDlgIndirectMonitor::~CDlgIndirectMonitor()
 {
     if (!ended_)
         core_.StopAndWait();
+}
+
+void CDlgIndirectMonitor::ShowPolled(std::optional<QString>& pending, const std::string& text)
+{
+    pending = QString::fromStdString(text);
+    if (!flush_->isActive())
+        flush_->start(std::max<int>(0, 16 - static_cast<int>(sinceFlush_.elapsed())));
+}
+
+void CDlgIndirectMonitor::FlushPolled()
+{
+    // Both at once, so that a register and its data never show apart.
+    if (pendingIndirect_)
+        indirect_->setText(*pendingIndirect_);
+    if (pendingData_)
+        data_->setText(*pendingData_);
+    pendingIndirect_.reset();
+    pendingData_.reset();
+    sinceFlush_.restart();
 }
 
 void CDlgIndirectMonitor::OnSet()

@@ -6,6 +6,9 @@
 #include "monitors/qt/FrameMonitorHost.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -35,6 +38,10 @@ protected:
 
 private:
     void StopAndEnd();
+    // The poll's texts reach their labels at most at the screen's rate: the
+    // first at once, the next ones gathered until a frame's time has passed.
+    void ShowPolled(std::optional<QString>& pending, const std::string& text);
+    void FlushPolled();
 
     FrameMonitorHost host_;
     CIndirectMonitorCore core_;
@@ -47,6 +54,10 @@ private:
     QPushButton* setButton_;
     QPushButton* closeButton_;
     QTimer* resume_;
+    QTimer* flush_;
+    QElapsedTimer sinceFlush_;
+    std::optional<QString> pendingIndirect_;
+    std::optional<QString> pendingData_;
     bool ended_ = false;
 };
 

@@ -63,7 +63,14 @@ int CDlgSetTrigger::exec()
 
 void CDlgSetTrigger::accept()
 {
-    label = platform::FromUtf8(edit_->text().toStdString()).value_or(std::string());
+    // A character the code page cannot hold is not taken: the user is told
+    // which, and the typed text stays in the edit.
+    auto bytes = platform::TypedTextToCodePage(edit_->text().toStdString());
+    if (!bytes) {
+        edit_->setFocus();
+        return;
+    }
+    label = std::move(*bytes);
     condition = up_->isChecked() ? 0 : down_->isChecked() ? 1 : -1;
     QDialog::accept();
 }

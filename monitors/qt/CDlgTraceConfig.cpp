@@ -74,6 +74,9 @@ CDlgTraceConfig::CDlgTraceConfig(QWidget* parent) : QDialog(parent)
             EnableSetValue(i);
         });
     }
+    // The rows keep to the top beside the taller option column: the space
+    // left over goes below the last channel, not around the headings.
+    grid->setRowStretch(kTraceChannels + 1, 1);
     outer->addLayout(grid);
     auto* options = new QVBoxLayout;
     sampling_ = Radios(this, options, str::kTraceTimeGroup, str::kTraceTimeRadio, 6);

@@ -3,12 +3,16 @@
 #include "platform/CodePage.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 namespace korveld::platform {
 
@@ -113,8 +117,40 @@ void CGridCtrl::Refresh()
     SyncCurrent();
 }
 
+void CGridCtrl::FitHeadings()
+{
+    if (cells_.FixedRows() == 0)
+        return;
+    const QFontMetricsF fm(font());
+    // The item's text margins on both sides, the grid line, and a pixel for
+    // the fractions the text is laid out with.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    for (int c = 0; c < cells_.Cols(); ++c) {
+        const int w = cells_.ColWidthPixels(c);
+        if (w == 0)
+            continue;
+        int need = 0;
+        for (int r = 0; r < cells_.FixedRows(); ++r) {
+            const std::string& t = cells_.TextMatrix(r, c);
+            if (t.empty())
+                continue;
+            // A heading merged across columns has the room of them all.
+            if (cells_.MergeCells() != GridCells::kMergeNever && cells_.MergeRow(r) &&
+                ((c > 0 && cells_.TextMatrix(r, c - 1) == t) || (c + 1 < cells_.Cols() && cells_.TextMatrix(r, c + 1) == t)))
+                continue;
+            const QString shown = codePageTexts_ ? QString::fromStdString(ToUtf8(t)) : QString::fromStdString(t);
+            need = std::max(need, static_cast<int>(std::ceil(fm.horizontalAdvance(shown))) + margins);
+        }
+        if (need > w)
+            cells_.SetColWidth(c, need * GridCells::kTwipsPerPixel);
+    }
+}
+
 void CGridCtrl::ApplySizes()
 {
+    // A column is never narrower than its heading: a cut heading ("Addre...")
+    // names nothing.
+    FitHeadings();
     for (int c = 0; c < cells_.Cols(); ++c) {
         const int w = cells_.ColWidthPixels(c);
         setColumnHidden(c, w == 0);

@@ -89,6 +89,7 @@ protected:
 
 private:
     void ApplySizes();
+    void FitHeadings();
     void ApplySpans();
     void SyncCurrent();
     void SyncSelection();

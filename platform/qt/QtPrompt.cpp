@@ -41,6 +41,11 @@ void QtPrompt::SetParentWindow(QWidget* parent) { Parent() = parent; }
 int QtPrompt::Show(const PromptRequest& r)
 {
     FittedBox box(Parent().data());
+    // A message box has its caption and close button only: a window manager
+    // left to its defaults gives a window without these hints minimize and
+    // maximize buttons.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     box.setWindowTitle(QString::fromUtf8(res::LoadString(57344).data(),
                                          static_cast<qsizetype>(res::LoadString(57344).size())));
     box.setText(QString::fromStdString(r.text));

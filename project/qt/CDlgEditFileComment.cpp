@@ -38,7 +38,7 @@ CDlgEditFileComment::CDlgEditFileComment(QWidget* parent) : QDialog(parent)
 
 void CDlgEditFileComment::SetFileName(const std::string& name)
 {
-    name_->setText(QString::fromStdString(platform::ToUtf8(name)));
+    name_->setText(QString::fromStdString(name));
 }
 
 void CDlgEditFileComment::SetComment(const std::string& comment)
@@ -49,11 +49,17 @@ void CDlgEditFileComment::SetComment(const std::string& comment)
     edit_->setPlainText(t);
 }
 
-std::string CDlgEditFileComment::Comment() const
+void CDlgEditFileComment::accept()
 {
     QString t = edit_->toPlainText();
     t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return platform::FromUtf8(t.toStdString()).value_or(t.toStdString());
+    auto bytes = platform::TypedTextToCodePage(t.toStdString());
+    if (!bytes) {
+        edit_->setFocus();
+        return;
+    }
+    comment_ = std::move(*bytes);
+    QDialog::accept();
 }
 
 std::optional<std::string> CDlgEditFileComment::Edit(const std::string& name, const std::string& comment)

@@ -16,13 +16,18 @@ public:
     explicit CDlgEditFileComment(QWidget* parent = nullptr);
     void SetFileName(const std::string& name);
     void SetComment(const std::string& comment);
-    [[nodiscard]] std::string Comment() const;
+    // The comment in code-page bytes, as taken at OK.
+    [[nodiscard]] const std::string& Comment() const { return comment_; }
     // Runs the dialog; the new comment on OK.
     static std::optional<std::string> Edit(const std::string& name, const std::string& comment);
+
+    // OK takes the text only when the code page holds it; else says why.
+    void accept() override;
 
 private:
     QLabel* name_;
     QPlainTextEdit* edit_;
+    std::string comment_;
 };
 
 } // namespace korveld::project::qt

@@ -2,6 +2,7 @@
 
 #include "plcdef/PrintPageHeader.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ApplicationPrinter.h"
 #include "project/ProjectFileListPrint.h"
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace korveld::project::qt {
@@ -29,6 +29,16 @@ CDlgSetPageProject::CDlgSetPageProject(QWidget* parent) : QDialog(parent)
     printer_ = new QLabel(this);
     printer_->setObjectName(QStringLiteral("id1347"));
     grid->addWidget(printer_, 1, 0, 1, 3);
+    auto* setup = new QPushButton(Q(str::kPrinterSetup), this);
+    setup->setObjectName(QStringLiteral("id1346"));
+    setup->setAutoDefault(false);
+    grid->addWidget(setup, 0, 2);
+    connect(setup, &QPushButton::clicked, this, [this] {
+        if (!Validate())
+            return;
+        (void)platform::RunPrinterSetup(this);
+        printer_->setText(platform::ApplicationPrinterName());
+    });
 
     auto* margin = new QGroupBox(Q(str::kMargin), this);
     auto* mg = new QGridLayout(margin);
@@ -81,9 +91,7 @@ CDlgSetPageProject::CDlgSetPageProject(QWidget* parent) : QDialog(parent)
         if (Validate())
             done(kPrintPreview);
     });
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull())
-        printer_->setText(info.printerName());
+    printer_->setText(platform::ApplicationPrinterName());
 }
 
 void CDlgSetPageProject::LoadSettings()

@@ -10,6 +10,7 @@
 #include "project/qt/ProjectPictures.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "res/StringTable.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,8 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -31,12 +30,10 @@ namespace korveld::project::qt {
 namespace {
 
 std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
-QString Shown(const std::string& bytes) { return QString::fromStdString(platform::ToUtf8(bytes)); }
-std::string Bytes(const QString& shown)
-{
-    const std::string u = shown.toStdString();
-    return platform::FromUtf8(u).value_or(u);
-}
+// Node texts are member names, kind labels and the project name: the
+// platform's own texts, as the file system names the files.
+QString Shown(const std::string& text) { return QString::fromStdString(text); }
+std::string Bytes(const QString& shown) { return shown.toStdString(); }
 
 constexpr int kKindRole = Qt::UserRole + 1;
 
@@ -56,7 +53,7 @@ public:
     [[nodiscard]] int AverageCharWidth() const override { return fm_.averageCharWidth(); }
     void DrawText(int x, int y, const std::string& text) override
     {
-        p_.drawText(QPoint(x, y + fm_.ascent()), Shown(text));
+        p_.drawText(QPoint(x, y + fm_.ascent()), QString::fromStdString(platform::ToUtf8(text)));
     }
     void ThickLine(int x1, int y1, int x2, int y2) override
     {
@@ -378,6 +375,13 @@ std::optional<ProjectPrintLayout> CTreeViewProject::OnPreparePrinting(QPrinter& 
 
 bool CTreeViewProject::PrintFileList(QPrinter& printer)
 {
+    // The list measures its margins from the paper's edge; the printer is the
+    // application's, and the other jobs measure from its printable area.
+    struct FullPage {
+        QPrinter& printer;
+        bool was;
+        ~FullPage() { printer.setFullPage(was); }
+    } fullPage{printer, printer.fullPage()};
     printer.setFullPage(true);
     const auto layout = OnPreparePrinting(printer);
     if (!layout)
@@ -398,18 +402,13 @@ bool CTreeViewProject::PrintFileList(QPrinter& printer)
 
 void CTreeViewProject::OnFilePrint()
 {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() == QDialog::Accepted)
-        (void)PrintFileList(printer);
+    if (platform::RunPrintDialog(this))
+        (void)PrintFileList(platform::ApplicationPrinter());
 }
 
 void CTreeViewProject::OnFilePrintPreview()
 {
-    QPrinter printer;
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { (void)PrintFileList(*pr); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& pr) { (void)PrintFileList(pr); });
 }
 
 void CTreeViewProject::OnFileSetPage()

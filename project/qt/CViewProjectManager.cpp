@@ -21,7 +21,10 @@ namespace korveld::project::qt {
 
 namespace {
 
-QString Shown(const std::string& bytes)
+// Names, paths and the file texts are the platform's own; only the comment
+// is code-page text.
+QString Shown(const std::string& text) { return QString::fromStdString(text); }
+QString ShownComment(const std::string& bytes)
 {
     QString t = QString::fromStdString(platform::ToUtf8(bytes));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -81,7 +84,9 @@ void CViewProjectManager::paintEvent(QPaintEvent*)
         // Label order: name, path, size, new time, write time, comment.
         const int valueOf[6] = {0, 1, 3, 4, 5, 2};
         for (int i = 0; i < 6; ++i)
-            rows.emplace_back(Label(str::kPaneFileLabelFirst + static_cast<std::uint32_t>(i)), Shown(f[valueOf[i]]));
+            rows.emplace_back(Label(str::kPaneFileLabelFirst + static_cast<std::uint32_t>(i)),
+                              valueOf[i] == CDocProjectManager::kPropComment ? ShownComment(f[valueOf[i]])
+                                                                             : Shown(f[valueOf[i]]));
     } else {
         const auto f = d.GetFolderProperties();
         rows.emplace_back(Label(str::kPaneFolderName), Shown(f[0]));

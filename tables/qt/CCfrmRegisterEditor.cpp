@@ -7,6 +7,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tables/RegisterJump.h"
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 
@@ -16,6 +17,7 @@ namespace korveld::tables::qt {
 
 namespace {
 constexpr std::uint32_t kOnlineTitle = 62173;
+constexpr std::uint32_t kRegisterTransfer = 32830;
 
 QMdiSubWindow* FrameOf(CDocRegisterEditor& doc)
 {
@@ -119,6 +121,47 @@ void RegisterRegisterEditorTemplates()
                 ui.enabled = d != nullptr && d->IsOnline() && f->IsCommandEnabled(0, 1, 0);
                 return ui;
             });
+        // Edit > Jump: the first word of each area, and the jump dialog.
+        auto activeView = [f]() -> CViewRegisterEditor* {
+            CDocRegisterEditor* d = ActiveRegisterDoc(*f);
+            return d != nullptr ? d->View() : nullptr;
+        };
+        auto whenRegisterWindow = [activeView] {
+            app::CommandUi ui;
+            ui.enabled = activeView() != nullptr;
+            return ui;
+        };
+        for (const AreaJump& j : AreaJumps())
+            f->SetCommandHandler(
+                j.command,
+                [activeView, word = j.firstWord] {
+                    if (CViewRegisterEditor* v = activeView())
+                        v->JumpToWord(word);
+                },
+                whenRegisterWindow);
+        f->SetCommandHandler(
+            32825u,
+            [activeView] {
+                if (CViewRegisterEditor* v = activeView())
+                    v->OnEditJumpSpecifyAddress();
+            },
+            whenRegisterWindow);
+        // View > Bit, Hexa, Signed and Unsigned decimal, the current one checked.
+        for (const auto& [id, kind] : {std::pair{32982u, int{kKindBit}}, std::pair{32981u, int{kKindHex}},
+                                       std::pair{32983u, int{kKindSigned}}, std::pair{32984u, int{kKindUnsigned}}})
+            f->SetCommandHandler(
+                id,
+                [activeView, kind = kind] {
+                    if (CViewRegisterEditor* v = activeView())
+                        v->SetKind(kind);
+                },
+                [activeView, kind = kind] {
+                    app::CommandUi ui;
+                    CViewRegisterEditor* v = activeView();
+                    ui.enabled = v != nullptr;
+                    ui.checked = v != nullptr && v->Kind() == kind;
+                    return ui;
+                });
         // Edit > Set, Reset, Set/Reset and Change data of a register window.
         for (std::uint32_t id : {32828u, 32829u, 32827u, 32826u}) {
             auto previous = f->Handler(id);
@@ -157,11 +200,13 @@ void RegisterRegisterEditorTemplates()
                     return ui;
                 });
         }
-        // File > Transfer of a register window: its own presets.
-        {
-            auto previous = f->Handler(res::cmd::kFileTransfer);
+        // File > Transfer of a register window (its menu's item, Ctrl+T, and
+        // the main menu's command while a register window is active): its own
+        // presets.
+        for (std::uint32_t id : {res::cmd::kFileTransfer, kRegisterTransfer}) {
+            auto previous = f->Handler(id);
             f->SetCommandHandler(
-                res::cmd::kFileTransfer,
+                id,
                 [f, run = previous.first] {
                     CDocRegisterEditor* d = ActiveRegisterDoc(*f);
                     if (d != nullptr && d->View() != nullptr) {

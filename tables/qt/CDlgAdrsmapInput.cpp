@@ -71,13 +71,14 @@ int CDlgAdrsmapInput::exec()
 
 void CDlgAdrsmapInput::accept()
 {
-    const auto signalBytes = platform::FromUtf8(signalEdit_->text().toStdString());
-    const auto addressBytes = platform::FromUtf8(addressEdit_->text().toStdString());
-    // A character the code page cannot hold is not taken: the edit stays open.
+    // A character the code page cannot hold is not taken: the user is told
+    // which, and the edit stays open.
+    const auto signalBytes = platform::TypedTextToCodePage(signalEdit_->text().toStdString());
     if (!signalBytes) {
         signalEdit_->setFocus();
         return;
     }
+    const auto addressBytes = platform::TypedTextToCodePage(addressEdit_->text().toStdString());
     if (!addressBytes) {
         addressEdit_->setFocus();
         return;

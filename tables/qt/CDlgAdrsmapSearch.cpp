@@ -86,7 +86,7 @@ int CDlgAdrsmapSearch::exec()
 
 void CDlgAdrsmapSearch::accept()
 {
-    const auto bytes = platform::FromUtf8(edit_->text().toStdString());
+    const auto bytes = platform::TypedTextToCodePage(edit_->text().toStdString());
     if (!bytes) {
         edit_->setFocus();
         return;

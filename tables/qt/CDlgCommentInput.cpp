@@ -65,8 +65,20 @@ void CDlgCommentInput::Refuse(std::uint32_t id, const std::string& text, QLineEd
 
 void CDlgCommentInput::accept()
 {
-    strAddress = ToBytes(address->text());
-    strComment = ToBytes(comment->text());
+    // A character the code page cannot hold is not taken: the user is told
+    // which, and the edit stays open.
+    auto typedAddress = platform::TypedTextToCodePage(address->text().toStdString());
+    if (!typedAddress) {
+        address->setFocus();
+        return;
+    }
+    auto typedComment = platform::TypedTextToCodePage(comment->text().toStdString());
+    if (!typedComment) {
+        comment->setFocus();
+        return;
+    }
+    strAddress = std::move(*typedAddress);
+    strComment = std::move(*typedComment);
     if (strAddress.empty() && strComment.empty()) {
         QDialog::accept();
         return;

@@ -81,10 +81,21 @@ void CDlgCommentReplace::done(int result)
     QDialog::done(result);
 }
 
-void CDlgCommentReplace::Exchange()
+bool CDlgCommentReplace::Exchange()
 {
-    strFindText = ToBytes(findEdit->text());
-    strReplaceText = ToBytes(replaceEdit->text());
+    auto find = platform::TypedTextToCodePage(findEdit->text().toStdString());
+    if (!find) {
+        findEdit->setFocus();
+        return false;
+    }
+    auto replacement = platform::TypedTextToCodePage(replaceEdit->text().toStdString());
+    if (!replacement) {
+        replaceEdit->setFocus();
+        return false;
+    }
+    strFindText = std::move(*find);
+    strReplaceText = std::move(*replacement);
+    return true;
 }
 
 void CDlgCommentReplace::Mark(int row)
@@ -121,7 +132,8 @@ bool CDlgCommentReplace::SearchFrom(int row)
 void CDlgCommentReplace::OnFindNext()
 {
     Unmark();
-    Exchange();
+    if (!Exchange())
+        return;
     if (strFindText.empty()) {
         (void)platform::ShowMessage(str::kSpecifySearch);
         findEdit->setFocus();
@@ -145,7 +157,8 @@ void CDlgCommentReplace::OnFindNext()
 
 void CDlgCommentReplace::OnReplace()
 {
-    Exchange();
+    if (!Exchange())
+        return;
     const int r = pView->Grid().Row();
     if (markedRow_ == 0 || r < 1 || r > pView->EntryCount())
         return;
@@ -174,7 +187,8 @@ void CDlgCommentReplace::OnReplace()
 
 void CDlgCommentReplace::OnReplaceAll()
 {
-    Exchange();
+    if (!Exchange())
+        return;
     if (strFindText.empty()) {
         (void)platform::ShowMessage(str::kSpecifySearch);
         Unmark();

@@ -41,7 +41,9 @@ protected:
     void done(int result) override;
 
 private:
-    void Exchange();
+    // False (the user told why, the edit focused) when a text holds a
+    // character the code page cannot hold.
+    [[nodiscard]] bool Exchange();
     void Mark(int row);
     void Unmark();
     bool SearchFrom(int row);

@@ -87,7 +87,12 @@ void CDlgCommentSearch::OnCondition()
 
 void CDlgCommentSearch::accept()
 {
-    strFindText = ToBytes(edit->text());
+    auto typed = platform::TypedTextToCodePage(edit->text().toStdString());
+    if (!typed) {
+        edit->setFocus();
+        return;
+    }
+    strFindText = std::move(*typed);
     nCondition = findAddress->isChecked() ? 0 : findComment->isChecked() ? 1 : -1;
     nDirection = up->isChecked() ? 0 : down->isChecked() ? 1 : -1;
     if (strFindText.empty()) {

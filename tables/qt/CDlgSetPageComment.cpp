@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 #include "tables/qt/CommentUi.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,9 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -84,8 +82,7 @@ CDlgSetPageComment::CDlgSetPageComment(const plcdef::PrintSettings& page, const 
 
 void CDlgSetPageComment::Initialise()
 {
-    const QString printer = QPrinterInfo::defaultPrinterName();
-    printerName->setText(T(str::kPrinterName) + QLatin1Char(' ') + (printer.isEmpty() ? T(str::kNoPrinter) : printer));
+    printerName->setText(T(str::kPrinterName) + QLatin1Char(' ') + platform::ApplicationPrinterName());
     pageNumber->setChecked(page_.printPageNumber);
     fileName->setChecked(page_.printFileName);
     const int values[] = {page_.marginLeft, page_.marginRight, page_.marginTop, page_.marginBottom};
@@ -128,9 +125,7 @@ void CDlgSetPageComment::OnPrinterSetup()
 {
     if (!Exchange())
         return;
-    QPrinter printer;
-    QPageSetupDialog dlg(&printer, this);
-    (void)dlg.exec();
+    (void)platform::RunPrinterSetup(this);
     Initialise();
 }
 

@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgSetPageRegister.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CPrinterRow.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -64,7 +64,8 @@ CDlgSetPageRegister::CDlgSetPageRegister(const plcdef::PrintSettings& page, cons
     connect(all, &QRadioButton::clicked, this, [enable] { enable(false); });
     connect(specify, &QRadioButton::clicked, this, [enable] { enable(true); });
 
-    auto* printer = new QLabel(QStringLiteral("Printer name: ") + QPrinterInfo::defaultPrinterName(), this);
+    auto* printer = new platform::CPrinterRow(
+        65769, 65770, [this] { return Exchange(); }, QStringLiteral("static1316"), QStringLiteral("button1313"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* preview = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
     connect(preview, &QPushButton::clicked, this, &CDlgSetPageRegister::OnPrintPreview);

@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgSetPageTable.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CPrinterRow.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,7 +37,8 @@ CDlgSetPageTable::CDlgSetPageTable(const plcdef::PrintSettings& page, QWidget* p
         row->addWidget(new QLabel(QStringLiteral("mm"), marginBox));
         form->addRow(QString::fromLatin1(labels[i]), row);
     }
-    auto* printer = new QLabel(QStringLiteral("Printer name: ") + QPrinterInfo::defaultPrinterName(), this);
+    auto* printer = new platform::CPrinterRow(
+        65769, 65770, [this] { return Exchange(); }, QStringLiteral("static1315"), QStringLiteral("button1312"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* preview = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
     connect(preview, &QPushButton::clicked, this, &CDlgSetPageTable::OnPrintPreview);

@@ -1,6 +1,7 @@
 #include "tables/qt/CDocFileRegisterEditor.h"
 
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "res/StringTable.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
@@ -10,7 +11,6 @@
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
-#include <fstream>
 #include <vector>
 
 namespace korveld::tables::qt {
@@ -41,15 +41,13 @@ std::function<std::optional<std::string>(const std::string&)>& CDocFileRegisterE
 
 bool CDocFileRegisterEditor::OnOpenDocument(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(kFileRegisterBytes);
-    if (in)
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in && !in.eof()) {
+    // The user names the file: a FIFO or a folder must not block or reach a reader.
+    const auto read = platform::ReadRegularFile(path, kFileRegisterBytes);
+    if (!read) {
         platform::ShowMessage(kReadFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::vector<std::uint8_t>& bytes = *read;
     (void)LoadFileRegisterData(*image_, bytes);
     new_ = false;
     modified_ = false;

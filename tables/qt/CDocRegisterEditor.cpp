@@ -2,6 +2,7 @@
 
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 #include "tables/RegisterDataFile.h"
 #include "tables/qt/CViewRegisterEditor.h"
@@ -11,7 +12,6 @@
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
-#include <fstream>
 #include <vector>
 
 namespace korveld::tables::qt {
@@ -40,15 +40,13 @@ std::function<std::optional<std::string>(const std::string&)>& CDocRegisterEdito
 
 bool CDocRegisterEditor::OnOpenDocument(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(kRegisterImageSize);
-    if (in)
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in && !in.eof()) {
+    // The user names the file: a FIFO or a folder must not block or reach a reader.
+    const auto read = platform::ReadRegularFile(path, kRegisterImageSize);
+    if (!read) {
         platform::ShowMessage(kReadFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::vector<std::uint8_t>& bytes = *read;
     (void)LoadRegisterData(*image_, bytes);
     new_ = false;
     modified_ = false;

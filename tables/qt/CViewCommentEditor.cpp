@@ -12,13 +12,12 @@
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CommentUi.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -560,20 +559,15 @@ bool CViewCommentEditor::PrintTo(QPagedPaintDevice& device)
 void CViewCommentEditor::OnFilePrint()
 {
     OnViewSort();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintTo(printer);
+    (void)PrintTo(platform::ApplicationPrinter());
 }
 
 void CViewCommentEditor::OnFilePrintPreview()
 {
     OnViewSort();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
-    (void)dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& p) { (void)PrintTo(p); });
 }
 
 void CViewCommentEditor::OnFileSetPage()

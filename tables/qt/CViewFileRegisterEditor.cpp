@@ -15,6 +15,7 @@
 #include "tables/qt/CDlgSetPageFileRegister.h"
 #include "tables/qt/FileRegisterPrinter.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,8 +24,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolBar>
@@ -45,25 +44,14 @@ constexpr std::uint32_t kChangeFailedStatus = 65245;
 constexpr std::uint32_t kChangeFailedBox = 65246;
 constexpr std::uint32_t kChangeDone = 65247;
 constexpr std::uint32_t kToolBar = 146;
+constexpr std::uint32_t kOwnToolBars[] = {kToolBar};
 constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 139, 141, 142, 144, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
 } // namespace
 
 CViewFileRegisterEditor::CViewFileRegisterEditor(CDocFileRegisterEditor& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
+    : CWordTableView(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
 {
-    setFocusPolicy(Qt::StrongFocus);
-    QFont font(QString::fromStdString(app::Settings().FontName));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
-    setFont(font);
-    viewport()->setFont(font);
-    const QFontMetrics fm(font);
-    cw_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
-    lineHeight_ = std::max(1, fm.height());
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const FileRegisterPrintRange& range = GetFileRegisterPrintRange();
     const BankRangeCheck banks = CheckBankRange(range.choice, range.from, range.to);
     if (banks.ok)
@@ -104,12 +92,9 @@ void CViewFileRegisterEditor::OnFilePrint()
     } else {
         job.image = std::make_shared<FileRegisterImage>(doc_.Image());
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintFileRegisters(printer, job);
+    (void)PrintFileRegisters(platform::ApplicationPrinter(), job);
 }
 
 void CViewFileRegisterEditor::OnFilePrintPreview()
@@ -118,12 +103,7 @@ void CViewFileRegisterEditor::OnFilePrintPreview()
     // when it opened.
     const FileRegisterPrintJob job{std::make_shared<FileRegisterImage>(doc_.Image()), doc_.Title(), printFrom_,
                                    printTo_};
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-            [&job](QPrinter* p) { (void)PrintFileRegisters(*p, job); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [&job](QPrinter& p) { (void)PrintFileRegisters(p, job); });
 }
 
 void CViewFileRegisterEditor::OnFileSetPage()
@@ -162,22 +142,7 @@ CViewFileRegisterEditor::~CViewFileRegisterEditor()
         (void)write_->Cancel();
 }
 
-app::CMfrmKorveld* CViewFileRegisterEditor::MainFrame() const
-{
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-bool CViewFileRegisterEditor::IsConnected() const
-{
-    auto* f = MainFrame();
-    if (f == nullptr)
-        return false;
-    auto port = f->GetPlcPort();
-    return port && port->IsConnected();
-}
+bool CViewFileRegisterEditor::CanTransfer() const { return OnlineCheck(); }
 
 bool CViewFileRegisterEditor::OnlineCheck() const
 {
@@ -185,114 +150,37 @@ bool CViewFileRegisterEditor::OnlineCheck() const
     return f != nullptr && f->IsCommandEnabled(2, 1, 0);
 }
 
-int CViewFileRegisterEditor::FirstRow() const { return verticalScrollBar()->value(); }
+void CViewFileRegisterEditor::RecalcLayout() { LayoutScrollBars(64 * cw_ - cw_ / 2); }
 
-void CViewFileRegisterEditor::RecalcLayout()
+std::span<const std::uint32_t> CViewFileRegisterEditor::OwnToolBars() const { return kOwnToolBars; }
+
+std::span<const std::uint32_t> CViewFileRegisterEditor::OtherToolBars() const { return kOtherToolBars; }
+
+void CViewFileRegisterEditor::StatusIdle()
 {
-    rowsPerPage_ = viewport()->height() / lineHeight_ - 1;
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, kFileRegisterWords - std::max(rowsPerPage_, 1)));
-    v->setPageStep(std::max(rowsPerPage_, 1));
-    v->setSingleStep(1);
-    QScrollBar* h = horizontalScrollBar();
-    const int width = 64 * cw_ - cw_ / 2;
-    h->setRange(0, std::max(0, width - viewport()->width()));
-    h->setPageStep(std::max(1, viewport()->width()));
-    h->setSingleStep(cw_);
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
 }
 
-void CViewFileRegisterEditor::SetCursor(int column, int row)
+void CViewFileRegisterEditor::PaintTable(QPainter& p, int x0, int first, int from, int end, bool header)
 {
-    cursorColumn_ = std::clamp(column, 0, kFileRegisterColumns - 1);
-    cursorRow_ = std::clamp(row, 0, kFileRegisterWords - 1);
-}
-
-void CViewFileRegisterEditor::ScrollToRow(int row) { verticalScrollBar()->setValue(row); }
-
-bool CViewFileRegisterEditor::IsCursorVisible() const
-{
-    const int first = FirstRow();
-    if (cursorRow_ < first || cursorRow_ >= first + rowsPerPage_)
-        return false;
-    const CellSpan s = FileRegisterColumnSpan(cursorColumn_, cw_);
-    const int hx = horizontalScrollBar()->value();
-    return s.left >= hx && s.right <= hx + viewport()->width();
-}
-
-void CViewFileRegisterEditor::ScrollToCursor(bool fullyLeft)
-{
-    const int first = FirstRow();
-    if (cursorRow_ < first)
-        ScrollToRow(cursorRow_);
-    else if (cursorRow_ >= first + rowsPerPage_)
-        ScrollToRow(std::max(0, cursorRow_ + 1 - rowsPerPage_));
-    QScrollBar* h = horizontalScrollBar();
-    if (fullyLeft) {
-        h->setValue(0);
-        return;
-    }
-    const CellSpan s = FileRegisterColumnSpan(cursorColumn_, cw_);
-    if (s.left < h->value())
-        h->setValue(s.left);
-    else if (s.right > h->value() + viewport()->width())
-        h->setValue(s.right - viewport()->width());
-}
-
-void CViewFileRegisterEditor::paintEvent(QPaintEvent*)
-{
-    QPainter p(viewport());
-    p.fillRect(viewport()->rect(), Qt::white);
-    p.setPen(Qt::black);
-    const QFontMetrics fm(font());
-    const int ascent = fm.ascent();
-    const int x0 = -horizontalScrollBar()->value();
-    const int first = FirstRow();
-    const int end = first + rowsPerPage_ + 1;
     const FileRegisterImage& img = doc_.Image();
-    // One character a cell of cw pixels, so that the texts stay on the
-    // columns the hit test and the cursor use whatever the font's advance.
-    auto text = [&](int x, int y, const std::string& s) {
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (s[i] != ' ')
-                p.drawText(x + static_cast<int>(i) * cw_, y + ascent, QString(QLatin1Char(s[i])));
-    };
-    int y = 0;
-    const std::string head = FileRegisterHeaderText();
-    text(x0, y, head);
-    text(x0 + static_cast<int>(head.size()) * cw_ + cw_ / 2, y, "HEX");
-    y += lineHeight_;
-    int row = first;
-    for (; row < end && row < kFileRegisterWords; ++row, y += lineHeight_) {
+    if (header)
+        DrawHeader(p, x0, 0, FileRegisterHeaderText());
+    for (int row = from; row < end && row < kFileRegisterWords; ++row) {
+        const int y = (row - first + 1) * lineHeight_;
         const auto addr = static_cast<std::size_t>(row) * 2;
         const std::uint8_t high = img[addr];
         const std::uint8_t low = img[addr + 1];
-        const auto word = static_cast<std::uint16_t>((high << 8) | low);
-        text(x0 + cw_, y, FileRegisterRowLabel(row, row == first));
-        for (int c = 0; c < 16; ++c) {
-            const int cx = x0 + 8 * cw_ + 2 * cw_ * c;
-            if (row == cursorRow_ && c == cursorColumn_) {
-                QPolygon tri;
-                tri << QPoint(cx + 1, y + lineHeight_ / 4) << QPoint(cx + cw_ - 1, y + lineHeight_ / 2)
-                    << QPoint(cx + 1, y + 3 * lineHeight_ / 4);
-                p.setBrush(Qt::black);
-                p.drawPolygon(tri);
-            }
-            const QRect box(cx + cw_, y + lineHeight_ / 4, cw_ - 2, lineHeight_ / 2);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(box);
-            if ((word >> (15 - c)) & 1)
-                p.fillRect(box, Qt::black);
-        }
-        text(x0 + 40 * cw_, y, FileRegisterRowValues(high, low));
+        DrawText(p, x0 + cw_, y, FileRegisterRowLabel(row, row == first));
+        DrawLamps(p, x0 + 8 * cw_, y, static_cast<std::uint16_t>((high << 8) | low),
+                  row == cursorRow_ ? cursorColumn_ : -1, false);
+        DrawText(p, x0 + 40 * cw_, y, FileRegisterRowValues(high, low));
         if (row == cursorRow_ && cursorColumn_ >= kColumnDcH) {
             const CellSpan s = FileRegisterColumnSpan(cursorColumn_, cw_);
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p.fillRect(x0 + s.left, y, s.right - s.left, lineHeight_, Qt::white);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            Invert(p, x0 + s.left, y, s.right - s.left);
         }
     }
-    if (row >= kFileRegisterWords)
-        text(x0, y, std::string(kFileRegisterRowChars, ' '));
 }
 
 void CViewFileRegisterEditor::resizeEvent(QResizeEvent* event)
@@ -301,21 +189,13 @@ void CViewFileRegisterEditor::resizeEvent(QResizeEvent* event)
     RecalcLayout();
 }
 
-void CViewFileRegisterEditor::scrollContentsBy(int, int) { viewport()->update(); }
-
 void CViewFileRegisterEditor::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     if (!firstUpdate_)
         return;
     firstUpdate_ = false;
-    // The frame only shrinks: to 66 characters and at most 1200 pixels of rows.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const int w = std::min(66 * cw_, client.width());
-        const int h = std::min(1200, client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    ShrinkFrame(66);
     RecalcLayout();
     SetCursor(0, 0);
     if (auto* f = MainFrame()) {
@@ -330,192 +210,38 @@ void CViewFileRegisterEditor::showEvent(QShowEvent* event)
     }
 }
 
-bool CViewFileRegisterEditor::MoveCursorTo(QPoint at)
-{
-    if (auto* f = MainFrame())
-        f->SetStatusIdle();
-    const int column = FileRegisterHitTest(at.x() + horizontalScrollBar()->value(), cw_);
-    if (column < 0 || at.y() <= lineHeight_)
-        return false;
-    SetCursor(column, (at.y() - lineHeight_) / lineHeight_ + FirstRow());
-    if (!IsCursorVisible())
-        ScrollToCursor(false);
-    viewport()->update();
-    return true;
-}
-
 void CViewFileRegisterEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (auto* f = MainFrame())
-        f->SetStatusIdle();
+    StatusIdle();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = (mods & Qt::ControlModifier) != 0;
     const bool shift = (mods & Qt::ShiftModifier) != 0;
-    const bool wasVisible = IsCursorVisible();
-    int col = cursorColumn_;
-    int row = cursorRow_;
-    bool fullyLeft = false;
+    if (EditingKey(event->key(), shift))
+        return;
     switch (event->key()) {
-    case Qt::Key_PageUp:
-        SetCursor(col, row - rowsPerPage_);
-        if (wasVisible)
-            ScrollToRow(FirstRow() - rowsPerPage_);
-        else
-            ScrollToCursor(false);
-        viewport()->update();
-        return;
-    case Qt::Key_PageDown:
-        SetCursor(col, row + rowsPerPage_);
-        if (wasVisible)
-            ScrollToRow(FirstRow() + rowsPerPage_);
-        else
-            ScrollToCursor(false);
-        viewport()->update();
-        return;
-    case Qt::Key_End:
-        col = kColumnHex;
-        if (ctrl)
-            row = kFileRegisterWords - 1;
-        break;
-    case Qt::Key_Home:
-        col = 0;
-        if (ctrl)
-            row = 0;
-        fullyLeft = true;
-        break;
-    case Qt::Key_Left:
-        if (col == 0)
-            fullyLeft = true;
-        col -= ctrl ? 2 : 1;
-        break;
-    case Qt::Key_Right: col += ctrl ? 2 : 1; break;
-    case Qt::Key_Up: row -= ctrl ? 4 : 1; break;
-    case Qt::Key_Down: row += ctrl ? 4 : 1; break;
-    // The accelerators of the file register editor.
-    case Qt::Key_Insert:
-        if (shift && CanSetReset())
-            OnEditSet();
-        return;
-    case Qt::Key_Delete:
-        if (shift && CanSetReset())
-            OnEditReset();
-        return;
-    case Qt::Key_Space:
-        if (CanSetReset())
-            OnEditSetReset();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (CanChangeData())
-            OnEditChangeData();
-        return;
     case Qt::Key_G:
         if (ctrl && !shift) {
             OnEditJump();
             return;
         }
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+        break;
     case Qt::Key_P:
         if (ctrl && !shift) {
             OnFilePrint();
             return;
         }
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+        break;
     case Qt::Key_T:
         if (ctrl && !shift) {
             if (OnlineCheck())
                 OnFileTransfer();
             return;
         }
-        [[fallthrough]];
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+        break;
+    default: break;
     }
-    SetCursor(col, row);
-    if (fullyLeft) {
-        if (!(IsCursorVisible() && horizontalScrollBar()->value() == 0))
-            ScrollToCursor(true);
-    } else if (!IsCursorVisible()) {
-        ScrollToCursor(false);
-    }
-    viewport()->update();
-}
-
-void CViewFileRegisterEditor::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    (void)MoveCursorTo(event->position().toPoint());
-}
-
-void CViewFileRegisterEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!MoveCursorTo(event->position().toPoint()))
-        return;
-    if (doc_.IsOnline() && !OnlineCheck())
-        return;
-    if (cursorColumn_ < 16)
-        OnEditSetReset();
-    else
-        OnEditChangeData();
-}
-
-void CViewFileRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    (void)MoveCursorTo(event->pos());
-    const bool check = OnlineCheck();
-    const bool editable = !doc_.IsOnline() || check;
-    const bool bitColumn = cursorColumn_ < 16;
-    QMenu menu(this);
-    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
-    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
-    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
-    menu.addSeparator();
-    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
-    menu.addSeparator();
-    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
-    for (QAction* a : {set, reset, toggle})
-        a->setEnabled(editable && bitColumn);
-    change->setEnabled(editable && !bitColumn);
-    transfer->setEnabled(check);
-    menu.exec(event->globalPos() + QPoint(15, 10));
-}
-
-void CViewFileRegisterEditor::wheelEvent(QWheelEvent* event)
-{
-    const int notches = wheel_.Add(event->angleDelta().y());
-    if (notches != 0)
-        ScrollToRow(FirstRow() - 2 * notches);
-    viewport()->update();
-    event->accept();
-}
-
-void CViewFileRegisterEditor::OnActivateView(bool activate)
-{
-    auto* f = MainFrame();
-    if (!activate || f == nullptr)
-        return;
-    for (std::uint32_t id : kOtherToolBars)
-        f->ShowToolBar(id, false);
-    if (f->ToolBarWanted(kToolBar) != 0 && !f->IsToolBarVisible(kToolBar))
-        f->ShowToolBar(kToolBar, true);
-}
-
-void CViewFileRegisterEditor::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    auto* f = MainFrame();
-    QWidget* to = QApplication::focusWidget();
-    if (f == nullptr || to == nullptr)
-        return;
-    QToolBar* bar = f->GetToolBar(kToolBar);
-    if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
-        f->ShowToolBar(kToolBar, false);
-        f->ToolBarWanted(kToolBar) = 0;
-    }
+    if (!NavigationKey(event->key(), ctrl))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CViewFileRegisterEditor::InstallToolBar()
@@ -743,11 +469,12 @@ void CViewFileRegisterEditor::StoreReadReply(int result)
     if (result != comm::kResultDone) {
         errorState_ = true;
         reading_ = false;
-        if (!closing_ && f != nullptr)
+        if (readEpisode_.Failed() && !closing_ && f != nullptr)
             f->Link().ShowCommError();
         return;
     }
     comm::State().errorBoxShown = 0;
+    readEpisode_.Succeeded();
     if (errorState_ != shownErrorState_) {
         shownErrorState_ = errorState_;
         if (f != nullptr)
@@ -757,22 +484,13 @@ void CViewFileRegisterEditor::StoreReadReply(int result)
     if (!reading_)
         return;
     if (piece_.length > 0 && request_) {
-        // Only what arrived, and never past the image.
+        // Only what arrived, and never past the image; only the rows that
+        // changed are drawn again, at the screen's rate.
         FileRegisterImage& img = doc_.Image();
-        std::size_t n = std::min<std::size_t>(piece_.length, request_->GetReplyLength());
-        n = std::min(n, img.size() - std::min<std::size_t>(piece_.start, img.size()));
-        // A repaint of the screen takes many round trips: a cycle that
-        // brought nothing new draws nothing.
-        const std::uint8_t* reply = request_->GetReplyData();
-        if (!std::equal(reply, reply + n, img.begin() + piece_.start)) {
-            std::copy_n(reply, n, img.begin() + piece_.start);
-            cycleChanged_ = true;
-        }
+        StoreRead(img.data(), img.size(), piece_.start, request_->GetReplyData(),
+                  std::min<std::size_t>(piece_.length, request_->GetReplyLength()));
     }
     if (remaining_ == 0) {
-        if (cycleChanged_)
-            viewport()->update();
-        cycleChanged_ = false;
         reading_ = false;
         OnStartMonitoring();
         return;

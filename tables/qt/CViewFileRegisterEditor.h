@@ -7,10 +7,11 @@
 
 #include "app/TableEditorServices.h"
 #include "comm/CPlcRequest.h"
+#include "comm/CommErrorEpisode.h"
 #include "platform/Messages.h"
 #include "tables/FileRegisterLayout.h"
+#include "tables/qt/CWordTableView.h"
 
-#include <QAbstractScrollArea>
 #include <memory>
 
 namespace korveld::app {
@@ -25,7 +26,7 @@ inline constexpr std::int32_t kTagFileRegisterRead = 41;
 inline constexpr std::int32_t kTagFileRegisterSetBit = 72;
 inline constexpr std::int32_t kTagFileRegisterWrite = 73;
 
-class CViewFileRegisterEditor final : public QAbstractScrollArea, public app::ICancelableView {
+class CViewFileRegisterEditor final : public CWordTableView, public app::ICancelableView {
     Q_OBJECT
 public:
     CViewFileRegisterEditor(CDocFileRegisterEditor& doc, QWidget* parent);
@@ -34,18 +35,7 @@ public:
     [[nodiscard]] platform::TargetId Target() const { return target_.Id(); }
     [[nodiscard]] CDocFileRegisterEditor& Doc() const { return doc_; }
 
-    void SetCursor(int column, int row);
-    [[nodiscard]] int CursorColumn() const { return cursorColumn_; }
-    [[nodiscard]] int CursorRow() const { return cursorRow_; }
-    [[nodiscard]] int FirstRow() const;
-    [[nodiscard]] int RowsPerPage() const { return rowsPerPage_; }
-    [[nodiscard]] int CharWidth() const { return cw_; }
-    [[nodiscard]] int LineHeight() const { return lineHeight_; }
-    void ScrollToRow(int row);
-    void ScrollToCursor(bool fullyLeft);
-    [[nodiscard]] bool IsCursorVisible() const;
     void RecalcLayout();
-    void OnActivateView(bool activate);
 
     // Read cycle.
     void OnStartMonitoring();
@@ -54,15 +44,15 @@ public:
     [[nodiscard]] int ReadsSent() const { return readsSent_; }
 
     // Editing (Set, Reset, Set/Reset, Change data) and their enabling.
-    void OnEditSet() { SetOrReset(1); }
-    void OnEditReset() { SetOrReset(0); }
-    void OnEditSetReset();
-    void OnEditChangeData();
-    [[nodiscard]] bool CanSetReset() const;
-    [[nodiscard]] bool CanChangeData() const;
+    void OnEditSet() override { SetOrReset(1); }
+    void OnEditReset() override { SetOrReset(0); }
+    void OnEditSetReset() override;
+    void OnEditChangeData() override;
+    [[nodiscard]] bool CanSetReset() const override;
+    [[nodiscard]] bool CanChangeData() const override;
     [[nodiscard]] bool HasWriteRequest() const { return write_ != nullptr; }
     // File > Transfer: online PLC -> WIN, offline WIN -> PLC of the saved file.
-    void OnFileTransfer();
+    void OnFileTransfer() override;
 
     // Printing over the view's bank range; an online print reads the banks
     // through the Transfer dialog first, a preview shows the live image.
@@ -76,16 +66,20 @@ public:
     [[nodiscard]] int PrintToBank() const { return printTo_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    [[nodiscard]] int RowCount() const override { return kFileRegisterWords; }
+    [[nodiscard]] int LastColumn() const override { return kFileRegisterColumns - 1; }
+    [[nodiscard]] CellSpan CellOf(int column) const override { return FileRegisterColumnSpan(column, cw_); }
+    [[nodiscard]] int HitTest(int x) const override { return FileRegisterHitTest(x, cw_); }
+    [[nodiscard]] int RowOfByte(std::size_t address) const override { return static_cast<int>(address / 2); }
+    void PaintTable(QPainter& p, int x0, int first, int from, int end, bool header) override;
+    void StatusIdle() override;
+    [[nodiscard]] std::span<const std::uint32_t> OwnToolBars() const override;
+    [[nodiscard]] std::span<const std::uint32_t> OtherToolBars() const override;
+
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
+    [[nodiscard]] bool CanTransfer() const override;
     void showEvent(QShowEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void OnMessage(const platform::Message& m);
@@ -95,21 +89,10 @@ private:
     void SendPiece();
     void SetOrReset(int value);
     [[nodiscard]] bool OnlineCheck() const;
-    [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
-    [[nodiscard]] bool IsConnected() const;
     [[nodiscard]] int GetCursorBit() const;
     void InstallToolBar();
-    // A click at the point: the cursor moves there; false when the point is
-    // on no column or on the header line.
-    bool MoveCursorTo(QPoint at);
 
     CDocFileRegisterEditor& doc_;
-    int cursorColumn_ = 0;
-    int cursorRow_ = 0;
-    int cw_ = 10;
-    int lineHeight_ = 22;
-    int rowsPerPage_ = 0;
-    WheelAccumulator wheel_;
     bool firstUpdate_ = true;
 
     std::shared_ptr<comm::CPlcRequest> request_;
@@ -118,6 +101,7 @@ private:
     bool reading_ = false;
     bool closing_ = false;
     bool errorState_ = false;
+    comm::CommErrorEpisode readEpisode_; // one box per run of failed reads
     bool shownErrorState_ = false;
     struct RangeCache {
         int x = -1, first = -1, rows = -1;
@@ -125,7 +109,6 @@ private:
     FileRegisterRange range_;
     FileRegisterRange piece_;
     std::uint32_t remaining_ = 0;
-    bool cycleChanged_ = false;
     int readsSent_ = 0;
     int printFrom_ = 0;
     int printTo_ = 255;

@@ -15,14 +15,13 @@
 #include "plcdef/PrintPageHeader.h"
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QFontDatabase>
@@ -553,21 +552,14 @@ bool CViewLinkTableEditor::PrintTo(QPagedPaintDevice& device)
 
 void CViewLinkTableEditor::OnPrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintTo(printer);
+    (void)PrintTo(platform::ApplicationPrinter());
 }
 
 void CViewLinkTableEditor::OnPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& p) { (void)PrintTo(p); });
 }
 
 void CViewLinkTableEditor::OnSetPage()

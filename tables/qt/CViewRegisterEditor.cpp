@@ -1,6 +1,7 @@
 #include "tables/qt/CViewRegisterEditor.h"
 
 #include "app/startup/AppSettings.h"
+#include "app/link/FrameLink.h"
 #include "app/link/RequestWait.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -18,6 +19,7 @@
 #include "tables/qt/CDlgSetPageRegister.h"
 #include "tables/qt/RegisterPrinter.h"
 #include "tables/qt/CDocRegisterEditor.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -26,8 +28,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolBar>
@@ -46,25 +46,14 @@ constexpr std::uint32_t kSetResetDone = 65430;
 constexpr std::uint32_t kChangeFailedStatus = 65245;
 constexpr std::uint32_t kChangeFailedBox = 65246;
 constexpr std::uint32_t kChangeDone = 65247;
+constexpr std::uint32_t kOwnToolBars[] = {139, 141};
 constexpr std::uint32_t kOtherToolBars[] = {132, 133, 136, 137, 142, 144, 146, 147, 149,
                                             151, 152, 153, 154, 155, 156, 157};
 } // namespace
 
 CViewRegisterEditor::CViewRegisterEditor(CDocRegisterEditor& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
+    : CWordTableView(parent), doc_(doc), target_([this](const platform::Message& m) { OnMessage(m); })
 {
-    setFocusPolicy(Qt::StrongFocus);
-    QFont font(QString::fromStdString(app::Settings().FontName));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(std::max(8, app::Settings().FontHeightRegister));
-    setFont(font);
-    viewport()->setFont(font);
-    const QFontMetrics fm(font);
-    cw_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
-    lineHeight_ = std::max(1, fm.height());
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RecalcLayout();
 }
 
@@ -77,24 +66,18 @@ CViewRegisterEditor::~CViewRegisterEditor()
         (void)write_->Cancel();
 }
 
-app::CMfrmKorveld* CViewRegisterEditor::MainFrame() const
+bool CViewRegisterEditor::RefreshExtent()
 {
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-        if (auto* f = qobject_cast<app::CMfrmKorveld*>(w))
-            return f;
-    return nullptr;
-}
-
-bool CViewRegisterEditor::IsConnected() const
-{
-    auto* f = MainFrame();
-    if (f == nullptr)
+    std::int32_t kind = 0;
+    if (auto* f = MainFrame())
+        kind = f->GetPlcKind();
+    if (VisibleExtent(doc_.IsOnline(), kind) == extent_)
         return false;
-    auto port = f->GetPlcPort();
-    return port && port->IsConnected();
+    // Another controller kind shows other areas: rows, scroll range and
+    // cursor follow, and the next cycle reads only what is there now.
+    RecalcLayout();
+    return true;
 }
-
-int CViewRegisterEditor::FirstRow() const { return verticalScrollBar()->value(); }
 
 void CViewRegisterEditor::RecalcLayout()
 {
@@ -103,23 +86,23 @@ void CViewRegisterEditor::RecalcLayout()
         kind = f->GetPlcKind();
     extent_ = VisibleExtent(doc_.IsOnline(), kind);
     totalRows_ = TotalRows(kind_, extent_);
-    rowsPerPage_ = viewport()->height() / lineHeight_ - 1;
-    QScrollBar* v = verticalScrollBar();
-    v->setRange(0, std::max(0, totalRows_ - std::max(rowsPerPage_, 1)));
-    v->setPageStep(std::max(rowsPerPage_, 1));
-    v->setSingleStep(1);
-    QScrollBar* h = horizontalScrollBar();
-    const int width = (8 * 7 + 6) * cw_ - cw_ / 2;
-    h->setRange(0, std::max(0, width - viewport()->width()));
-    h->setPageStep(std::max(1, viewport()->width()));
-    h->setSingleStep(cw_);
+    LayoutScrollBars((8 * 7 + 6) * cw_ - cw_ / 2);
     SetCursor(cursorColumn_, cursorRow_);
 }
 
-void CViewRegisterEditor::SetCursor(int column, int row)
+int CViewRegisterEditor::RowOfByte(std::size_t address) const
 {
-    cursorColumn_ = std::clamp(column, 0, LastColumn(kind_));
-    cursorRow_ = totalRows_ > 0 ? std::clamp(row, 0, totalRows_ - 1) : 0;
+    return static_cast<int>(kind_ == kKindBit ? address / 2 : address / 2 / kWordsPerRow);
+}
+
+std::span<const std::uint32_t> CViewRegisterEditor::OwnToolBars() const { return kOwnToolBars; }
+
+std::span<const std::uint32_t> CViewRegisterEditor::OtherToolBars() const { return kOtherToolBars; }
+
+void CViewRegisterEditor::StatusIdle()
+{
+    if (auto* f = MainFrame())
+        f->SetStatusIdle();
 }
 
 void CViewRegisterEditor::SetKind(int kind)
@@ -147,38 +130,6 @@ void CViewRegisterEditor::SetKind(int kind)
     viewport()->update();
 }
 
-void CViewRegisterEditor::ScrollToRow(int row) { verticalScrollBar()->setValue(row); }
-
-bool CViewRegisterEditor::IsCursorVisible() const
-{
-    const int first = FirstRow();
-    if (cursorRow_ < first || cursorRow_ >= first + rowsPerPage_)
-        return false;
-    const CellSpan s = ColumnSpan(kind_, cursorColumn_, cw_);
-    const int hx = horizontalScrollBar()->value();
-    return s.left >= hx && s.right <= hx + viewport()->width();
-}
-
-void CViewRegisterEditor::ScrollToCursor(bool fullyLeft)
-{
-    const int first = FirstRow();
-    if (cursorRow_ < first)
-        ScrollToRow(cursorRow_);
-    else if (cursorRow_ >= first + rowsPerPage_)
-        ScrollToRow(std::max(0, cursorRow_ + 1 - rowsPerPage_));
-    QScrollBar* h = horizontalScrollBar();
-    if (fullyLeft) {
-        h->setValue(0);
-        return;
-    }
-    const CellSpan s = ColumnSpan(kind_, cursorColumn_, cw_);
-    const int extra = kind_ == kKindBit ? 0 : 10;
-    if (s.left < h->value())
-        h->setValue(s.left + extra);
-    else if (s.right > h->value() + viewport()->width())
-        h->setValue(s.right - viewport()->width() + extra);
-}
-
 std::string CViewRegisterEditor::AddressText(std::uint32_t byteAddress) const
 {
     if (!doc_.IsOnline())
@@ -188,96 +139,57 @@ std::string CViewRegisterEditor::AddressText(std::uint32_t byteAddress) const
         [](int r, int s) { return plcdef::GetIoModuleType(r, s); });
 }
 
-void CViewRegisterEditor::paintEvent(QPaintEvent*)
+void CViewRegisterEditor::PaintTable(QPainter& p, int x0, int first, int from, int end, bool header)
 {
-    QPainter p(viewport());
-    p.fillRect(viewport()->rect(), Qt::white);
-    p.setPen(Qt::black);
-    const QFontMetrics fm(font());
-    const int ascent = fm.ascent();
-    const int x0 = -horizontalScrollBar()->value();
-    const int first = FirstRow();
-    const int end = first + rowsPerPage_ + 1;
     const RegisterImage& img = doc_.Image();
-    auto text = [&](int x, int y, const std::string& s) { p.drawText(x, y + ascent, QString::fromStdString(s)); };
-    auto invert = [&](int x, int y, int w) {
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(x, y, w, lineHeight_, Qt::white);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    };
-    int y = 0;
+    const auto lineY = [&](int row) { return (row - first + 1) * lineHeight_; };
     if (kind_ == kKindBit) {
-        const std::string head = BitHeaderText();
-        text(x0, y, head);
-        const int hx = x0 + static_cast<int>(head.size()) * cw_;
-        text(hx + cw_ / 2, y, "HEX");
-        y += lineHeight_;
-        int row = first;
+        if (header)
+            DrawHeader(p, x0, 0, BitHeaderText());
         const int words = extent_ / 2;
-        for (; row < end && row < words; ++row, y += lineHeight_) {
+        int row = from;
+        for (; row < end && row < words; ++row) {
+            const int y = lineY(row);
             const auto addr = static_cast<std::uint32_t>(row * 2);
             const std::string at = AddressText(addr);
             const bool reserved = at == "Res.";
-            text(x0 + cw_, y, at);
-            for (int c = 0; c < 16; ++c) {
-                const int cx = x0 + 5 * cw_ + 2 * cw_ * c;
-                const int bit = GetBit(c);
-                const std::uint16_t word = static_cast<std::uint16_t>((img[addr] << 8) | img[addr + 1]);
-                if (row == cursorRow_ && c == cursorColumn_) {
-                    QPolygon tri;
-                    tri << QPoint(cx + 1, y + lineHeight_ / 4) << QPoint(cx + cw_ - 1, y + lineHeight_ / 2)
-                        << QPoint(cx + 1, y + 3 * lineHeight_ / 4);
-                    p.setBrush(Qt::black);
-                    p.drawPolygon(tri);
-                }
-                const QRect box(cx + cw_, y + lineHeight_ / 4, cw_ - 2, lineHeight_ / 2);
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(box);
-                if (reserved) {
-                    p.drawLine(box.topLeft(), box.bottomRight());
-                    p.drawLine(box.topRight(), box.bottomLeft());
-                } else if ((word >> bit) & 1) {
-                    p.fillRect(box, Qt::black);
-                }
-            }
-            text(x0 + 37 * cw_, y, BitRowValues(img[addr], img[addr + 1], reserved));
+            DrawText(p, x0 + cw_, y, at);
+            const auto word = static_cast<std::uint16_t>((img[addr] << 8) | img[addr + 1]);
+            DrawLamps(p, x0 + 5 * cw_, y, word, row == cursorRow_ ? cursorColumn_ : -1, reserved);
+            DrawText(p, x0 + 37 * cw_, y, BitRowValues(img[addr], img[addr + 1], reserved));
             if (row == cursorRow_ && cursorColumn_ >= 16) {
                 const CellSpan s = ColumnSpan(kind_, cursorColumn_, cw_);
-                invert(x0 + s.left, y, s.right - s.left);
+                Invert(p, x0 + s.left, y, s.right - s.left);
             }
         }
-        if (row >= words)
-            text(x0, y, std::string(8 + 8 * 8, ' '));
         return;
     }
-    text(x0, y, WordHeaderText());
-    y += lineHeight_;
+    if (header)
+        DrawText(p, x0, 0, WordHeaderText());
     const int rows = extent_ / 2 / kWordsPerRow;
-    int row = first;
-    for (; row < end && row < rows; ++row, y += lineHeight_) {
+    for (int row = from; row < end && row < rows; ++row) {
+        const int y = lineY(row);
         const auto addr = static_cast<std::uint32_t>(row * kWordsPerRow * 2);
         const std::string at = AddressText(addr);
-        text(x0 + cw_, y, at);
+        DrawText(p, x0 + cw_, y, at);
         int x = x0 + (kind_ == kKindHex ? 5 : 6) * cw_;
         for (int j = 0; j < kWordsPerRow; ++j) {
             const std::uint32_t a = addr + static_cast<std::uint32_t>(j) * 2;
             const auto value = static_cast<std::uint16_t>((img[a] << 8) | img[a + 1]);
             const bool starred = at == "Res." || (at == "A10 " && j == kWordsPerRow - 1);
             const std::string cell = WordCellText(kind_, value, starred);
-            text(x, y, cell);
+            DrawText(p, x, y, cell);
             if (row == cursorRow_ && j == cursorColumn_) {
                 if (kind_ == kKindHex)
-                    invert(x + 2 * cw_, y, 4 * cw_);
+                    Invert(p, x + 2 * cw_, y, 4 * cw_);
                 else if (kind_ == kKindSigned)
-                    invert(x, y, 6 * cw_);
+                    Invert(p, x, y, 6 * cw_);
                 else
-                    invert(x + cw_, y, 5 * cw_);
+                    Invert(p, x + cw_, y, 5 * cw_);
             }
             x += static_cast<int>(cell.size()) * cw_;
         }
     }
-    if (row >= rows)
-        text(x0, y, std::string(8 + 8 * 8, ' '));
 }
 
 void CViewRegisterEditor::resizeEvent(QResizeEvent* event)
@@ -286,22 +198,14 @@ void CViewRegisterEditor::resizeEvent(QResizeEvent* event)
     RecalcLayout();
 }
 
-void CViewRegisterEditor::scrollContentsBy(int, int) { viewport()->update(); }
-
 void CViewRegisterEditor::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     if (!firstUpdate_)
         return;
     firstUpdate_ = false;
-    // The frame only shrinks: to the width of the word views and at most
-    // 1200 pixels of rows.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && !sub->isMaximized()) {
-        const QSize client = viewport()->size();
-        const int w = std::min((8 * 7 + 8) * cw_, client.width());
-        const int h = std::min(1200, client.height());
-        sub->resize(sub->width() - (client.width() - w), sub->height() - (client.height() - h));
-    }
+    // To the width of the word views.
+    ShrinkFrame(8 * 7 + 8);
     RecalcLayout();
     if (auto* f = MainFrame()) {
         request_ = comm::CPlcRequest::Create(f->GetPlcPort(), target_.Id(), kTagRegisterRead, counter_);
@@ -317,152 +221,40 @@ void CViewRegisterEditor::showEvent(QShowEvent* event)
 
 void CViewRegisterEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (auto* f = MainFrame())
-        f->SetStatusIdle();
-    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-    const bool wasVisible = IsCursorVisible();
-    int col = cursorColumn_;
-    int row = cursorRow_;
-    bool fullyLeft = false;
+    StatusIdle();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = (mods & Qt::ControlModifier) != 0;
+    const bool shift = (mods & Qt::ShiftModifier) != 0;
+    if (EditingKey(event->key(), shift))
+        return;
     switch (event->key()) {
-    case Qt::Key_PageUp:
-        SetCursor(col, row - rowsPerPage_);
-        if (wasVisible)
-            ScrollToRow(FirstRow() - rowsPerPage_);
-        else
-            ScrollToCursor(false);
-        viewport()->update();
-        return;
-    case Qt::Key_PageDown:
-        SetCursor(col, row + rowsPerPage_);
-        if (wasVisible)
-            ScrollToRow(FirstRow() + rowsPerPage_);
-        else
-            ScrollToCursor(false);
-        viewport()->update();
-        return;
-    case Qt::Key_End:
-        col = LastColumn(kind_);
-        if (ctrl)
-            row = totalRows_ - 1;
-        break;
-    case Qt::Key_Home:
-        col = 0;
-        if (ctrl)
-            row = 0;
-        fullyLeft = true;
-        break;
-    case Qt::Key_Left:
-        if (col == 0)
-            fullyLeft = true;
-        col -= ctrl ? 2 : 1;
-        break;
-    case Qt::Key_Right: col += ctrl ? 2 : 1; break;
-    case Qt::Key_Up: row -= ctrl ? 4 : 1; break;
-    case Qt::Key_Down: row += ctrl ? 4 : 1; break;
-    // The accelerators of the register editor's editing commands.
-    case Qt::Key_Insert:
-        if ((event->modifiers() & Qt::ShiftModifier) && CanSetReset())
-            OnEditSet();
-        return;
-    case Qt::Key_Delete:
-        if ((event->modifiers() & Qt::ShiftModifier) && CanSetReset())
-            OnEditReset();
-        return;
-    case Qt::Key_Space:
-        if (CanSetReset())
-            OnEditSetReset();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (CanChangeData())
-            OnEditChangeData();
-        return;
     case Qt::Key_P:
-        if (ctrl && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (ctrl && !shift) {
             OnFilePrint();
             return;
         }
-        [[fallthrough]];
+        break;
     case Qt::Key_G:
-        if (ctrl && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (ctrl && !shift) {
             OnEditJumpSpecifyAddress();
             return;
         }
-        [[fallthrough]];
-    default:
-        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-            if (auto jump = AreaJumpOfKey(static_cast<char>('A' + (event->key() - Qt::Key_A)),
-                                          (event->modifiers() & Qt::ShiftModifier) != 0, ctrl)) {
-                JumpToWord(jump->firstWord);
-                return;
-            }
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+        break;
+    default: break;
     }
-    SetCursor(col, row);
-    if (fullyLeft) {
-        if (!(IsCursorVisible() && horizontalScrollBar()->value() == 0))
-            ScrollToCursor(true);
-    } else if (!IsCursorVisible()) {
-        ScrollToCursor(false);
-    }
-    viewport()->update();
-}
-
-bool CViewRegisterEditor::MoveCursorTo(QPoint at)
-{
-    if (auto* f = MainFrame())
-        f->SetStatusIdle();
-    const int column = HitTestColumn(kind_, at.x() + horizontalScrollBar()->value(), cw_);
-    if (column < 0 || at.y() <= lineHeight_)
-        return false;
-    SetCursor(column, (at.y() - lineHeight_) / lineHeight_ + FirstRow());
-    if (!IsCursorVisible())
-        ScrollToCursor(false);
-    viewport()->update();
-    return true;
-}
-
-void CViewRegisterEditor::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
+    if (NavigationKey(event->key(), ctrl))
         return;
-    (void)MoveCursorTo(event->position().toPoint());
+    // The second key of a jump (Shift+Y, Shift+C, Shift+O, Ctrl+Shift+C);
+    // the first ones are the menu's.
+    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        if (auto jump = AreaJumpOfKey(static_cast<char>('A' + (event->key() - Qt::Key_A)), shift, ctrl)) {
+            JumpToWord(jump->firstWord);
+            return;
+        }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
-void CViewRegisterEditor::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !MoveCursorTo(event->position().toPoint()))
-        return;
-    if (IsCursorWordProtected() || (doc_.IsOnline() && !OnlineCheck()))
-        return;
-    if (kind_ == kKindBit && cursorColumn_ < 16)
-        OnEditSetReset();
-    else
-        OnEditChangeData();
-}
-
-void CViewRegisterEditor::contextMenuEvent(QContextMenuEvent* event)
-{
-    (void)MoveCursorTo(event->pos());
-    const bool check = OnlineCheck();
-    const bool editable = (!doc_.IsOnline() || check) && !IsCursorWordProtected();
-    const bool bitColumn = kind_ == kKindBit && cursorColumn_ < 16;
-    QMenu menu(this);
-    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
-    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
-    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
-    menu.addSeparator();
-    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
-    menu.addSeparator();
-    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
-    for (QAction* a : {set, reset, toggle})
-        a->setEnabled(editable && bitColumn);
-    change->setEnabled(editable && !bitColumn);
-    transfer->setEnabled(check && !doc_.IsDosFile());
-    menu.exec(event->globalPos() + QPoint(15, 10));
-}
+bool CViewRegisterEditor::CanTransfer() const { return OnlineCheck() && !doc_.IsDosFile(); }
 
 bool CViewRegisterEditor::OnlineCheck() const
 {
@@ -613,43 +405,6 @@ void CViewRegisterEditor::OnWriteReply(int result, std::int32_t tag)
     }
 }
 
-void CViewRegisterEditor::wheelEvent(QWheelEvent* event)
-{
-    const int notches = wheel_.Add(event->angleDelta().y());
-    if (notches != 0)
-        ScrollToRow(FirstRow() - 2 * notches);
-    viewport()->update();
-    event->accept();
-}
-
-void CViewRegisterEditor::OnActivateView(bool activate)
-{
-    auto* f = MainFrame();
-    if (!activate || f == nullptr)
-        return;
-    for (std::uint32_t id : kOtherToolBars)
-        f->ShowToolBar(id, false);
-    for (std::uint32_t id : {139u, 141u})
-        if (f->ToolBarWanted(id) != 0 && !f->IsToolBarVisible(id))
-            f->ShowToolBar(id, true);
-}
-
-void CViewRegisterEditor::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    auto* f = MainFrame();
-    QWidget* to = QApplication::focusWidget();
-    if (f == nullptr || to == nullptr)
-        return;
-    for (std::uint32_t id : {139u, 141u}) {
-        QToolBar* bar = f->GetToolBar(id);
-        if (bar != nullptr && (to == bar || bar->isAncestorOf(to))) {
-            f->ShowToolBar(id, false);
-            f->ToolBarWanted(id) = 0;
-        }
-    }
-}
-
 void CViewRegisterEditor::InstallToolBars()
 {
     auto* f = MainFrame();
@@ -658,52 +413,32 @@ void CViewRegisterEditor::InstallToolBars()
     QToolBar* bar = f->GetToolBar(139);
     if (bar == nullptr || !bar->actions().isEmpty() || bar == f->GetToolBar(0))
         return;
-    // The bar's buttons act on the active register window.
-    const std::pair<const char*, int> kinds[] = {{"Bit", kKindBit},
-                                                 {"Signed decimal", kKindSigned},
-                                                 {"Unsigned decimal", kKindUnsigned},
-                                                 {"Hexa", kKindHex}};
+    // The buttons run the menu's commands, with their enabling, on the
+    // active register window.
     QPointer<app::CMfrmKorveld> frame(f);
-    auto active = [frame]() -> CViewRegisterEditor* {
-        if (!frame)
-            return nullptr;
-        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
-        return sub ? qobject_cast<CViewRegisterEditor*>(sub->widget()) : nullptr;
-    };
-    if (QToolBar* jumps = f->GetToolBar(141); jumps != nullptr && jumps != bar && jumps->actions().isEmpty()) {
-        jumps->addAction(QStringLiteral("Specify address"), jumps, [active] {
-            if (auto* v = active())
-                v->OnEditJumpSpecifyAddress();
+    auto add = [frame](QToolBar* to, const QString& name, std::uint32_t command) {
+        to->addAction(name, to, [frame, command] {
+            if (frame)
+                (void)frame->RunCommand(command);
         });
+    };
+    const std::pair<const char*, std::uint32_t> usual[] = {
+        {"Save", 57603},          {"Transfer", 32830},         {"Print", 57607},
+        {"Print preview", 57609}, {"Bit", 32982},              {"Signed decimal", 32983},
+        {"Unsigned decimal", 32984}, {"Hexa", 32981},          {"Set", 32828},
+        {"Reset", 32829},         {"Set/Reset", 32827},        {"Change data", 32826},
+    };
+    for (const auto& [name, command] : usual)
+        add(bar, QString::fromLatin1(name), command);
+    if (QToolBar* jumps = f->GetToolBar(141); jumps != nullptr && jumps != bar && jumps->actions().isEmpty()) {
+        add(jumps, QStringLiteral("Specify address"), 32825);
         for (const AreaJump& j : AreaJumps()) {
             QString name = j.ctrl ? QStringLiteral("Ex") : QString();
             name += QLatin1Char(j.key);
             if (j.secondKey != 0)
                 name += QStringLiteral("/") + QLatin1Char(j.secondKey);
-            jumps->addAction(name, jumps, [active, word = j.firstWord] {
-                if (auto* v = active())
-                    v->JumpToWord(word);
-            });
+            add(jumps, name, j.command);
         }
-    }
-    const std::pair<const char*, void (*)(CViewRegisterEditor&)> files[] = {
-        {"Save", [](CViewRegisterEditor& v) { (void)v.Doc().OnFileSave(); }},
-        {"Print", [](CViewRegisterEditor& v) { v.OnFilePrint(); }},
-        {"Print preview", [](CViewRegisterEditor& v) { v.OnFilePrintPreview(); }},
-    };
-    for (const auto& [name, run] : files)
-        bar->addAction(QString::fromLatin1(name), bar, [active, run = run] {
-            if (auto* v = active())
-                run(*v);
-        });
-    for (const auto& [name, kind] : kinds) {
-        bar->addAction(QString::fromLatin1(name), bar, [frame, kind = kind] {
-            if (!frame)
-                return;
-            if (QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow())
-                if (auto* v = qobject_cast<CViewRegisterEditor*>(sub->widget()))
-                    v->SetKind(kind);
-        });
     }
 }
 
@@ -762,12 +497,9 @@ void CViewRegisterEditor::OnFilePrint()
     RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
     if (doc_.IsOnline() && !ReadPrintRange(job.image))
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintRegisters(printer, job);
+    (void)PrintRegisters(platform::ApplicationPrinter(), job);
 }
 
 void CViewRegisterEditor::OnFilePrintPreview()
@@ -775,11 +507,7 @@ void CViewRegisterEditor::OnFilePrintPreview()
     // The preview repaints as often as it likes; it shows what was there
     // when it opened.
     const RegisterPrintJob job = MakePrintJob(kind_, doc_.Image(), doc_.Title(), doc_.IsOnline());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&job](QPrinter* p) { (void)PrintRegisters(*p, job); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [&job](QPrinter& p) { (void)PrintRegisters(p, job); });
 }
 
 void CViewRegisterEditor::OnFileTransfer()
@@ -824,6 +552,10 @@ void CViewRegisterEditor::OnMessage(const platform::Message& m)
 {
     if (m.msg == kMsgStartMonitoring)
         OnStartMonitoring();
+    else if (m.msg == app::kMsgBlockRead)
+        // New module types change the X/Y and I/O row letters, which no
+        // read of the image would redraw.
+        viewport()->update();
     else if (m.msg == comm::kMsgRequestDone)
         OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
 }
@@ -837,6 +569,10 @@ void CViewRegisterEditor::OnStartMonitoring()
     if (reading_)
         return;
     reading_ = true;
+    if (RefreshExtent()) {
+        cache_ = {};
+        viewport()->update();
+    }
     const int x = -horizontalScrollBar()->value();
     if (cache_.x != x || cache_.first != FirstRow() || cache_.rows != rowsPerPage_ || cache_.kind != kind_) {
         cache_ = {x, FirstRow(), rowsPerPage_, kind_};
@@ -876,10 +612,11 @@ void CViewRegisterEditor::OnPlcReply(int result, std::int32_t tag)
         if (f != nullptr && IsConnected())
             f->SetStatusText(0, kCommErrorText);
         reading_ = false;
-        if (!closing_ && f != nullptr)
+        if (readEpisode_.Failed() && !closing_ && f != nullptr)
             f->Link().ShowCommError();
         return;
     }
+    readEpisode_.Succeeded();
     if (errorState_ != shownErrorState_) {
         shownErrorState_ = errorState_;
         if (f != nullptr)
@@ -887,17 +624,16 @@ void CViewRegisterEditor::OnPlcReply(int result, std::int32_t tag)
     }
     errorState_ = false;
     if (pieceLength_ > 0 && reading_ && request_) {
-        // Only what arrived, and never past the image.
+        // Only what arrived, and never past the image; only the rows that
+        // changed are drawn again, at the screen's rate.
         RegisterImage& img = doc_.Image();
-        std::size_t n = std::min<std::size_t>(pieceLength_, request_->GetReplyLength());
-        n = std::min(n, img.size() - std::min<std::size_t>(pieceStart_, img.size()));
-        std::copy_n(request_->GetReplyData(), n, img.begin() + pieceStart_);
+        StoreRead(img.data(), img.size(), pieceStart_, request_->GetReplyData(),
+                  std::min<std::size_t>(pieceLength_, request_->GetReplyLength()));
     }
     comm::State().errorBoxShown = 0;
     if (!reading_)
         return;
     if (remaining_ == 0) {
-        viewport()->update();
         reading_ = false;
         OnStartMonitoring();
         return;

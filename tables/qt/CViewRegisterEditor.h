@@ -7,11 +7,12 @@
 
 #include "app/TableEditorServices.h"
 #include "comm/CPlcRequest.h"
+#include "comm/CommErrorEpisode.h"
 #include "platform/Messages.h"
 #include "tables/RegisterImage.h"
 #include "tables/RegisterLayout.h"
+#include "tables/qt/CWordTableView.h"
 
-#include <QAbstractScrollArea>
 #include <memory>
 
 namespace korveld::app {
@@ -26,7 +27,7 @@ inline constexpr std::int32_t kTagRegisterRead = 28;
 inline constexpr std::int32_t kTagRegisterSetBit = 31;
 inline constexpr std::int32_t kTagRegisterWrite = 32;
 
-class CViewRegisterEditor final : public QAbstractScrollArea, public app::ICancelableView {
+class CViewRegisterEditor final : public CWordTableView, public app::ICancelableView {
     Q_OBJECT
 public:
     CViewRegisterEditor(CDocRegisterEditor& doc, QWidget* parent);
@@ -38,18 +39,8 @@ public:
     // Display kind (0 bit, 1 hexadecimal, 2 signed, 3 unsigned).
     [[nodiscard]] int Kind() const { return kind_; }
     void SetKind(int kind);
-    void SetCursor(int column, int row);
-    [[nodiscard]] int CursorColumn() const { return cursorColumn_; }
-    [[nodiscard]] int CursorRow() const { return cursorRow_; }
-    [[nodiscard]] int FirstRow() const;
-    [[nodiscard]] int RowsPerPage() const { return rowsPerPage_; }
     [[nodiscard]] int TotalRowCount() const { return totalRows_; }
-    [[nodiscard]] int CharWidth() const { return cw_; }
-    [[nodiscard]] int LineHeight() const { return lineHeight_; }
     [[nodiscard]] std::uint16_t Extent() const { return extent_; }
-    void ScrollToRow(int row);
-    void ScrollToCursor(bool fullyLeft);
-    [[nodiscard]] bool IsCursorVisible() const;
 
     // Read cycle.
     void OnStartMonitoring();
@@ -61,7 +52,9 @@ public:
     [[nodiscard]] int PiecesSent() const { return piecesSent_; }
 
     void RecalcLayout();
-    void OnActivateView(bool activate);
+    // Lays the rows out again when the connected controller's kind changed
+    // the visible extent; true when it did.
+    bool RefreshExtent();
 
     // Jumps: the first word of an area, and the address of the jump dialog.
     void JumpToWord(int firstWord);
@@ -74,30 +67,36 @@ public:
     void OnFilePrintPreview();
     void OnFileSetPage();
     // File > Transfer: online PLC -> WIN, offline WIN -> PLC of the saved file.
-    void OnFileTransfer();
+    void OnFileTransfer() override;
 
     // Editing (Set, Reset, Set/Reset, Change data) and their enabling; the
     // protected words are refused on every path.
-    void OnEditSet() { SetOrReset(1); }
-    void OnEditReset() { SetOrReset(0); }
-    void OnEditSetReset();
-    void OnEditChangeData();
-    [[nodiscard]] bool CanSetReset() const;
-    [[nodiscard]] bool CanChangeData() const;
+    void OnEditSet() override { SetOrReset(1); }
+    void OnEditReset() override { SetOrReset(0); }
+    void OnEditSetReset() override;
+    void OnEditChangeData() override;
+    [[nodiscard]] bool CanSetReset() const override;
+    [[nodiscard]] bool CanChangeData() const override;
     [[nodiscard]] bool HasWriteRequest() const { return write_ != nullptr; }
     [[nodiscard]] bool IsCursorWordProtected() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    [[nodiscard]] int RowCount() const override { return totalRows_; }
+    [[nodiscard]] int LastColumn() const override { return tables::LastColumn(kind_); }
+    [[nodiscard]] CellSpan CellOf(int column) const override { return ColumnSpan(kind_, column, cw_); }
+    [[nodiscard]] int HitTest(int x) const override { return HitTestColumn(kind_, x, cw_); }
+    [[nodiscard]] int ScrollCorrection() const override { return kind_ == kKindBit ? 0 : 10; }
+    [[nodiscard]] int RowOfByte(std::size_t address) const override;
+    void BeforePaint() override { (void)RefreshExtent(); }
+    void PaintTable(QPainter& p, int x0, int first, int from, int end, bool header) override;
+    void StatusIdle() override;
+    [[nodiscard]] std::span<const std::uint32_t> OwnToolBars() const override;
+    [[nodiscard]] std::span<const std::uint32_t> OtherToolBars() const override;
+
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
+    [[nodiscard]] bool CanTransfer() const override;
     void showEvent(QShowEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void OnMessage(const platform::Message& m);
@@ -107,25 +106,16 @@ private:
     void OnWriteReply(int result, std::int32_t tag);
     [[nodiscard]] bool OnlineCheck() const;
     [[nodiscard]] int GetCursorBit() const;
-    bool MoveCursorTo(QPoint at);
-    [[nodiscard]] app::CMfrmKorveld* MainFrame() const;
     // The print range read from the controller into `image`; false (with the
     // stop message unless cancelled) when nothing is to be printed.
     bool ReadPrintRange(RegisterImage& image);
     [[nodiscard]] std::string AddressText(std::uint32_t byteAddress) const;
-    [[nodiscard]] bool IsConnected() const;
     void InstallToolBars();
 
     CDocRegisterEditor& doc_;
     int kind_ = kKindBit;
-    int cursorColumn_ = 0;
-    int cursorRow_ = 0;
-    int cw_ = 10;
-    int lineHeight_ = 22;
-    int rowsPerPage_ = 0;
     int totalRows_ = 0;
     std::uint16_t extent_ = kRegisterExtentFull;
-    WheelAccumulator wheel_;
     bool firstUpdate_ = true;
 
     // Read cycle state.
@@ -135,6 +125,7 @@ private:
     bool reading_ = false;
     bool closing_ = false;
     bool errorState_ = false;
+    comm::CommErrorEpisode readEpisode_; // one box per run of failed reads
     bool shownErrorState_ = false;
     struct RangeCache {
         int x = -1, first = -1, rows = -1, kind = -1;

@@ -12,6 +12,7 @@
 #include "tables/qt/CDocRioTableEditor.h"
 #include "tables/qt/CRioTablePrint.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -19,8 +20,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <algorithm>
@@ -375,21 +374,14 @@ bool CViewRioTableEditor::PrintTo(QPagedPaintDevice& device)
 
 void CViewRioTableEditor::OnPrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintTo(printer);
+    (void)PrintTo(platform::ApplicationPrinter());
 }
 
 void CViewRioTableEditor::OnPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& p) { (void)PrintTo(p); });
 }
 
 void CViewRioTableEditor::OnFileSetPage()

@@ -13,11 +13,10 @@
 #include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CTaskTablePrint.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QFileDialog>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -288,22 +287,15 @@ bool CViewTaskTableEditor::PrintTo(QPagedPaintDevice& device)
 void CViewTaskTableEditor::OnPrint()
 {
     OnViewSort();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!platform::RunPrintDialog(this))
         return;
-    (void)PrintTo(printer);
+    (void)PrintTo(platform::ApplicationPrinter());
 }
 
 void CViewTaskTableEditor::OnPrintPreview()
 {
     OnViewSort();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    QPrintPreviewDialog dlg(&printer, this);
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter* p) { (void)PrintTo(*p); });
-    dlg.exec();
+    platform::RunPrintPreview(this, [this](QPrinter& p) { (void)PrintTo(p); });
 }
 
 void CViewTaskTableEditor::OnSetPage()

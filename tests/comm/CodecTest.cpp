@@ -1,4 +1,5 @@
 #include "comm/CPlcPort.h"
+#include "comm/CommErrorEpisode.h"
 #include "comm/CommState.h"
 #include "comm/CommStrings.h"
 #include "comm/FrameCodec.h"
@@ -9,6 +10,8 @@
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -168,6 +171,62 @@ TEST(CommError, OneBoxUntilARequestSucceedsAndNoneWhileDisconnecting)
     State().disconnectFlag = 1;
     ShowCommError(&frame);
     EXPECT_EQ(prompt->Shown().size(), 2u);
+    State().Reset();
+}
+
+// While the box is up the UI thread goes on delivering replies: a good one
+// clears the flag and a failure right after it must not open a second box.
+TEST(CommError, NoSecondBoxOpensOverTheOneOnScreen)
+{
+    State().Reset();
+    struct Reentering final : platform::IPrompt {
+        RecordingFrame* frame = nullptr;
+        int shown = 0;
+        int Show(const platform::PromptRequest&) override
+        {
+            if (++shown == 1) {
+                State().errorBoxShown = 0; // the frame's good status poll
+                ShowCommError(frame);      // the read cycle it restarted fails again
+            }
+            return platform::kIdOk;
+        }
+    };
+    auto owned = std::make_unique<Reentering>();
+    Reentering* prompt = owned.get();
+    RecordingFrame frame;
+    prompt->frame = &frame;
+    auto previous = platform::SetPrompt(std::move(owned));
+    ShowCommError(&frame);
+    EXPECT_EQ(prompt->shown, 1);
+    // Closed: the next failure after a good reply shows it again.
+    State().errorBoxShown = 0;
+    ShowCommError(&frame);
+    EXPECT_EQ(prompt->shown, 2);
+    platform::SetPrompt(std::move(previous));
+    State().Reset();
+}
+
+// A read cycle's run of failures may show the box once: not again when other
+// windows' good replies re-arm the box, again once the cycle itself has had a
+// good reply or the user has connected anew; a failure while disconnecting
+// begins no run.
+TEST(CommError, ARunOfFailuresOfOneCycleMayShowTheBoxOnce)
+{
+    State().Reset();
+    CommErrorEpisode cycle;
+    EXPECT_TRUE(cycle.Failed());
+    State().errorBoxShown = 0; // the frame's good status poll
+    EXPECT_FALSE(cycle.Failed());
+    cycle.Succeeded();
+    EXPECT_TRUE(cycle.Failed());
+    ++State().connectCount;
+    EXPECT_TRUE(cycle.Failed());
+    EXPECT_FALSE(cycle.Failed());
+    cycle.Succeeded();
+    State().disconnectFlag = 1;
+    EXPECT_FALSE(cycle.Failed());
+    State().disconnectFlag = 0;
+    EXPECT_TRUE(cycle.Failed());
     State().Reset();
 }
 

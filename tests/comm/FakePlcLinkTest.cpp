@@ -317,6 +317,33 @@ TEST_F(FakePlcLink, TcpPeerClosingMidReplyGivesBadReplyWithoutHang)
     EXPECT_LT(took, Ms(4000)) << "the close, not the deadline, ended it";
 }
 
+// A controller that closed the socket (restarted, say) and listens again on
+// its port answers the next exchange: the port connects to it again, as the
+// status poll that goes on after failures expects. A port the user has
+// disconnected never connects by itself.
+TEST_F(FakePlcLink, TcpControllerBackOnItsPortIsReachedAgain)
+{
+    auto port = TcpPort(fakeplc::TcpHeader::None, 0, 1000);
+    const auto where = static_cast<std::uint16_t>(State().RemotePort());
+    EXPECT_EQ(Status(port), kResultDone);
+    plc_.Stop();
+    EXPECT_NE(Status(port), kResultDone);
+    EXPECT_NE(Status(port), kResultDone) << "nothing listens";
+    FakePlc back;
+    ASSERT_EQ(back.StartTcp({.port = where}), where) << back.LastError();
+    EXPECT_EQ(Status(port), kResultDone);
+    EXPECT_TRUE(port->IsConnected());
+    back.Stop();
+
+    EXPECT_NE(Status(port), kResultDone);
+    EXPECT_EQ(port->Disconnect(), 1);
+    FakePlc again;
+    ASSERT_EQ(again.StartTcp({.port = where}), where) << again.LastError();
+    EXPECT_NE(Status(port), kResultDone);
+    EXPECT_EQ(again.RequestCount(), 0u);
+    EXPECT_FALSE(port->IsConnected());
+}
+
 // Every builder reaches the controller and comes back with the reply its
 // frame announces: the two sides agree on every command's frame.
 TEST_F(FakePlcLink, EveryBuilderIsAnswered)

@@ -4,23 +4,41 @@
 // stdout what it did and every message box it met.
 //   KORVELD_DRIVE  comma-separated steps:
 //     wmclose   the window manager's close request for the main window
+//     xclose    the same request sent through the X server, as a window
+//               manager sends it (under the xcb platform only)
 //     command:N the menu command with id N, as a menu choice
 //     openurl   records the URLs the program hands to the desktop (file:)
+//     keepboxes from now on message boxes are reported but left open, as a
+//               user away from the screen leaves them
+//     wait:MS   the next step comes MS milliseconds later
+//     panes     reports the status bar's panes ("PANES p0|p1|...")
+//     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
-// button, as Enter does.
+// button, as Enter does (after keepboxes: reported once and left open).
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGenericPlugin>
+#include <QLabel>
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
+#if defined(KORVELD_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +46,41 @@ void Say(const QString& line)
 {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+#if defined(KORVELD_HAVE_XCB)
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    auto* r = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t a = r != nullptr ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+#endif
+
+// WM_DELETE_WINDOW to the window, as a window manager's close button sends it.
+bool SendXClose(QWidget* window)
+{
+#if defined(KORVELD_HAVE_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(window->winId());
+    ev.type = Atom(c, "WM_PROTOCOLS");
+    ev.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 class ProgramDriver : public QObject {
@@ -47,10 +100,34 @@ public slots:
     void OpenUrl(const QUrl& url) { Say(QStringLiteral("OPENURL ") + url.toString()); }
 
 private:
+    static QString BoxText(QMessageBox* box) { return box->text().replace(QLatin1Char('\n'), QLatin1Char('|')); }
+
+    // Every box on screen that was not reported yet; the number of boxes open.
+    int ReportOpenBoxes()
+    {
+        int open = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            ++open;
+            bool known = false;
+            for (const auto& k : seen_)
+                known = known || k == box;
+            if (!known) {
+                seen_.emplace_back(box);
+                Say(QStringLiteral("BOX ") + BoxText(box));
+            }
+        }
+        return open;
+    }
+
     void Tick()
     {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            Say(QStringLiteral("BOX ") + box->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
+        if (keepBoxes_) {
+            (void)ReportOpenBoxes();
+        } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Say(QStringLiteral("BOX ") + BoxText(box));
             if (QPushButton* b = box->defaultButton())
                 b->click();
             else
@@ -63,9 +140,32 @@ private:
                 main = m;
         if (main == nullptr || ++ticks_ < 5 || (ticks_ % 3) != 0 || steps_.isEmpty())
             return;
+        if (waitMs_ > 0 && waited_.elapsed() < waitMs_)
+            return;
+        waitMs_ = 0;
         const QString step = steps_.takeFirst();
         Say(QStringLiteral("STEP ") + step);
-        if (step == QLatin1String("wmclose")) {
+        if (step == QLatin1String("keepboxes")) {
+            keepBoxes_ = true;
+        } else if (step.startsWith(QLatin1String("wait:"))) {
+            waitMs_ = step.mid(5).toLongLong();
+            waited_.start();
+        } else if (step == QLatin1String("panes")) {
+            QStringList texts;
+            for (int i = 0;; ++i) {
+                auto* l = main->findChild<QLabel*>(QStringLiteral("StatusPane%1").arg(i));
+                if (l == nullptr)
+                    break;
+                texts << l->text();
+            }
+            Say(QStringLiteral("PANES ") + texts.join(QLatin1Char('|')));
+        } else if (step == QLatin1String("xclose")) {
+            if (keepBoxes_)
+                Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
+            Say(SendXClose(main) ? QStringLiteral("XCLOSE sent") : QStringLiteral("XCLOSE unavailable"));
+        } else if (step == QLatin1String("wmclose")) {
+            if (keepBoxes_)
+                Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != main)
                     Say(QStringLiteral("BESIDE %1").arg(QString::fromLatin1(w->metaObject()->className())));
@@ -98,6 +198,10 @@ private:
     QStringList steps_;
     QTimer timer_;
     int ticks_ = 0;
+    bool keepBoxes_ = false;
+    std::vector<QPointer<QMessageBox>> seen_;
+    qint64 waitMs_ = 0;
+    QElapsedTimer waited_;
 };
 
 class ProgramDriverPlugin : public QGenericPlugin {

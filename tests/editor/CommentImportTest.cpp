@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korveld::editor {
 namespace {
@@ -153,6 +157,46 @@ TEST(CommentImport, BrokenFilesAreRefusedWholeAndChangeNothing)
     platform::ScopedScriptedPrompt prompt;
     b.doc.OnCommentImport();
     EXPECT_EQ(prompt->ShownIds(), Ids{str::kCommentImportFailed});
+}
+
+// A FIFO or a folder named like a comment file is refused at once; the
+// import runs in a child so that a reader waiting on the FIFO cannot hold the
+// test up.
+TEST(CommentImport, AFifoOrAFolderIsRefusedWithoutWaiting)
+{
+    const fs::path fifo = test::ScratchDir() / "pipe.kcm";
+    const fs::path folder = test::ScratchDir() / "folder.csv";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(folder);
+    for (const fs::path& p : {fifo, folder}) {
+        SCOPED_TRACE(p.string());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CommentBench b;
+            const Pairs before = b.Comments();
+            b.chosen = p.string();
+            platform::ScopedScriptedPrompt prompt;
+            b.doc.OnCommentImport();
+            ::_exit(prompt->ShownIds() == Ids{str::kCommentImportFailed} && b.Comments() == before ? 0 : 1);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 1000 && done == 0; ++i) {
+            done = ::waitpid(child, &status, WNOHANG);
+            if (done == 0)
+                ::usleep(10000);
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the import waited on the file";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST(CommentImport, AFailedExportLeavesTheOldFileWhole)

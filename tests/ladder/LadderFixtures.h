@@ -106,7 +106,7 @@ inline void AddEndCircuit(CLadderProgram& program)
     ref.SetNumber(ref.Index());
 }
 
-// The line index, circuit links and indexes agree with the circuits.
+// The line index, circuit indexes and row links agree with the circuits.
 inline void ExpectConsistent(const CLadderProgram& p)
 {
     std::int32_t line = 0;
@@ -114,8 +114,6 @@ inline void ExpectConsistent(const CLadderProgram& p)
         const CLadderCircuit* circuit = p.GetCircuit(c);
         ASSERT_NE(circuit, nullptr);
         EXPECT_EQ(circuit->Index(), c);
-        EXPECT_EQ(circuit->Previous(), p.GetCircuit(c - 1));
-        EXPECT_EQ(circuit->Next(), p.GetCircuit(c + 1));
         EXPECT_EQ(p.GetFirstLineOfCircuit(c), line);
         for (std::size_t r = 0; r < circuit->GetRowCount(); ++r, ++line) {
             EXPECT_EQ(p.GetCircuitOfLine(line), c);

@@ -146,7 +146,7 @@ inline Picture Draw(const CLadderProgram& p)
 
 // The structure every edit must leave behind: eleven linked cells per row,
 // rows and boxes linked inside their circuit, mirrored vertical links,
-// circuits linked and indexed, the line index one entry per row, and
+// circuits indexed, the line index one entry per row, and
 // circuits cut exactly where rows stop hanging together.
 inline void ExpectWellFormed(const CLadderProgram& p)
 {
@@ -154,8 +154,6 @@ inline void ExpectWellFormed(const CLadderProgram& p)
     for (std::int32_t c = 0; c < p.GetCircuitCount(); ++c) {
         const CLadderCircuit* circuit = p.GetCircuit(c);
         ASSERT_EQ(circuit->Index(), c);
-        ASSERT_EQ(circuit->Previous(), p.GetCircuit(c - 1));
-        ASSERT_EQ(circuit->Next(), p.GetCircuit(c + 1));
         ASSERT_GE(circuit->GetRowCount(), 1u) << "circuit " << c;
         for (std::size_t r = 0; r < circuit->GetRowCount(); ++r) {
             lines.push_back({c, static_cast<std::int32_t>(r)});

@@ -105,10 +105,10 @@ TEST(CircuitStructure, DeletingPastTheEndStopsAtTheLastCircuit)
     ProgramOfRows(p, {1, 1, 1});
     p.DeleteCircuits(2, 2);
     ASSERT_EQ(p.GetCircuitCount(), 2);
-    EXPECT_EQ(p.GetCircuit(1)->Next(), nullptr);
+    EXPECT_EQ(p.GetCircuit(2), nullptr);
     testing::ExpectConsistent(p);
     p.DeleteCircuits(0, 1);
-    EXPECT_EQ(p.GetCircuit(0)->Previous(), nullptr);
+    EXPECT_EQ(p.GetCircuitCount(), 1);
     testing::ExpectConsistent(p);
     p.DeleteAllCircuits();
     EXPECT_EQ(p.GetLineCount(), 0);

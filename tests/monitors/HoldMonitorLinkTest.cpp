@@ -205,25 +205,25 @@ TEST_F(HoldLink, RepliesThatEndTheRun)
         {"arm reply empty", false, fakeplc::Fault::EmptyReply, 0, {str::kCannotUseStatus}, {str::kCannotUseMessage}, 0},
         // A result reply without its status byte is a bad reply, never read past its end.
         {"poll reply empty", true, fakeplc::Fault::EmptyReply, 0, {str::kTracingStatus}, {}, 1},
+        // "Not yet" is the status and five bytes: one of another length is no
+        // answer, and polling on it would run at the link's full speed.
+        {"'not yet' a byte too long", true, fakeplc::Fault::WrongLength, 0, {str::kTracingStatus}, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host_.status.clear();
         host_.errors = 0;
         prompt_->Clear();
-        if (!c.duringPolls)
-            plc_.InjectFault(c.fault, 1, c.byte);
+        plc_.TargetFaults({.command = static_cast<std::uint8_t>(c.duringPolls ? 0x1F : 0x1E)});
+        plc_.InjectFault(c.fault, 1, c.byte);
         core_->OnStartTrace();
-        if (c.duringPolls) {
-            ASSERT_TRUE(Pump([&] { return Polls() >= 1; }));
-            plc_.InjectFault(c.fault, 1, c.byte);
-        }
         ASSERT_TRUE(Pump([&] { return Idle() && !core_->IsStarted(); }));
         EXPECT_EQ(host_.status, c.status);
         EXPECT_EQ(prompt_->ShownIds(), c.messages);
         EXPECT_EQ(host_.errors, c.errors);
         EXPECT_EQ(HoldMonitorRunning(), 0);
         plc_.ClearFaults();
+        plc_.TargetFaults({});
     }
 }
 

@@ -183,6 +183,32 @@ TEST_F(OnOffTraceLink, ABlockShorterThanItsHeaderIsABadReply)
     EXPECT_EQ(Polls().size(), 2u); // "not ready", then the short block ends the run
 }
 
+// Every answer is one 172-byte block: a "not ready" of another length, or a
+// longer block, is a bad reply that ends the run (polled again, it would run
+// at the link's full speed with nothing ever shown).
+TEST_F(OnOffTraceLink, ABlockOfAnotherLengthIsABadReply)
+{
+    struct Case {
+        const char* name;
+        int pollsBeforeReady;
+    };
+    for (const Case c : {Case{"not ready", 1}, Case{"ready", 0}}) {
+        SCOPED_TRACE(c.name);
+        host_.errors = 0;
+        plc_.ClearTrace();
+        Model([&](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(c.pollsBeforeReady); });
+        plc_.TargetFaults({.command = 0x1C});
+        plc_.InjectFault(fakeplc::Fault::WrongLength, 1);
+        core_->StartTrace();
+        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        EXPECT_FALSE(core_->DataComplete());
+        EXPECT_EQ(host_.errors, 1);
+        EXPECT_EQ(Polls().size(), 1u);
+        EXPECT_TRUE(core_->CanStart());
+        plc_.ClearFaults();
+    }
+}
+
 TEST_F(OnOffTraceLink, RefusedAndUnusableStartsSayWhy)
 {
     Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetStartRefusal(1); });

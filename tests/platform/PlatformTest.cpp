@@ -77,4 +77,22 @@ TEST(CodePage, Cp932LeadBytesAndConversion)
     EXPECT_FALSE(FromUtf8("\xf0\x9f\x98\x80").has_value()); // an emoji has no CP932 form
     EXPECT_FALSE(SetCodePage("NO-SUCH-PAGE"));
     EXPECT_EQ(CodePageName(), "CP932");
+    // A lead byte with no trail is no text: exact decoding refuses it.
+    EXPECT_EQ(ToUtf8Exact("\x90\xfc" "1").value(), "\xe7\xb7\x9a" "1");
+    EXPECT_FALSE(ToUtf8Exact("A\x82").has_value());
+    EXPECT_EQ(FromUtf8Replacing("F\xc3\xb6rder\xe7\xb7\x9a"), "F?rder\x90\xfc");
+}
+
+TEST(CodePage, TypedTextTheCodePageCannotHoldIsRefusedSayingWhichCharacter)
+{
+    ASSERT_TRUE(SetCodePage("CP932"));
+    ScopedScriptedPrompt prompt;
+    EXPECT_EQ(TypedTextToCodePage("Band \xe7\xb7\x9a").value(), "Band \x90\xfc");
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(FirstCharacterOutsideCodePage("\xe7\xb7\x9a" "F\xc3\xb6rder\xc3\xa4"), "\xc3\xb6");
+    EXPECT_FALSE(TypedTextToCodePage("F\xc3\xb6rderband").has_value());
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text,
+              "The character \"\xc3\xb6\" cannot be stored: texts are kept in code page CP932.");
+    EXPECT_EQ(prompt->Shown()[0].stringId, 64929u);
 }

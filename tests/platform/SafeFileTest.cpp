@@ -177,5 +177,39 @@ TEST_F(SafeFile, OnlyRegularFilesAreReadAndNothingBlocks)
     EXPECT_FALSE(WriteFileReplacing(At("fifo.ksq"), std::string_view("x")));
 }
 
+TEST_F(SafeFile, ANameAsLongAsTheFileSystemAllowsIsSavedAndReplaced)
+{
+    // 255 bytes: the longest name a file can have here, so no suffix fits.
+    const std::string name = std::string(251, 'n') + ".ksq";
+    const std::string p = (dir_ / name).string();
+    Put(p, "old");
+    ASSERT_TRUE(fs::exists(p));
+    ASSERT_TRUE(WriteFileReplacing(p, std::string_view("new")));
+    EXPECT_EQ(Content(p), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+    const std::string fresh = (dir_ / (std::string(251, 'f') + ".kdt")).string();
+    ASSERT_TRUE(WriteFileReplacing(fresh, std::string_view("made")));
+    EXPECT_EQ(Content(fresh), "made");
+    EXPECT_EQ(fs::path(SaveTemporaryPath(fresh)).parent_path(), dir_);
+    EXPECT_NE(SaveTemporaryPath(fresh), SaveTemporaryPath(p));
+}
+
+TEST_F(SafeFile, ANewFileNeverTakesANameThatIsThereAndNeverFollowsALink)
+{
+    const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+    ASSERT_TRUE(WriteNewFile(At("made.ksq"), bytes));
+    EXPECT_EQ(Content(At("made.ksq")), "new");
+    Put(At("there.ksq"), "old");
+    EXPECT_FALSE(WriteNewFile(At("there.ksq"), bytes));
+    EXPECT_EQ(Content(At("there.ksq")), "old");
+    // A dangling link is a taken name: nothing is made where it points.
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_symlink(dir_ / "elsewhere/planted.ksq", dir_ / "link.ksq");
+    EXPECT_FALSE(WriteNewFile(At("link.ksq"), bytes));
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere/planted.ksq"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.ksq"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"elsewhere", "link.ksq", "made.ksq", "there.ksq"}));
+}
+
 } // namespace
 } // namespace korveld::platform

@@ -350,5 +350,180 @@ TEST(ProjectDocument, AKilledSaveLeavesTheOldFileWhole)
     }
 }
 
+// A member removed and then added back from the project's own kind folder
+// keeps its file; a new file under a removed member's name takes the place
+// of the old copy.
+TEST(ProjectDocument, ASaveNeverDeletesAFileAMemberStillUses)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "a");
+    WriteText(t / "src/B.ksq", "old b");
+    WriteText(t / "new/B.ksq", "new b");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    doc.AddChosenFile(t / "src/A.ksq");
+    doc.AddChosenFile(t / "src/B.ksq");
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+
+    doc.RemoveFile("A.ksq");
+    EXPECT_EQ(doc.AddChosenFile(t / "p/Ladder program/A.ksq"), CDocProjectManager::AddResult::Added);
+    doc.RemoveFile("B.ksq");
+    EXPECT_EQ(doc.AddChosenFile(t / "new/B.ksq"), CDocProjectManager::AddResult::Added);
+    ASSERT_EQ(doc.RemovedFiles().size(), 2u);
+    prompt->Clear();
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(ReadBytes(t / "p/Ladder program/A.ksq"), (Bytes{'a'}));
+    EXPECT_EQ(ReadBytes(t / "p/Ladder program/B.ksq"), (Bytes{'n', 'e', 'w', ' ', 'b'}));
+    EXPECT_TRUE(doc.RemovedFiles().empty());
+    for (const auto& m : doc.GetProjectArray()) {
+        EXPECT_TRUE(m->GetCopied()) << m->GetFileName();
+        EXPECT_EQ(m->GetFolder(), t / "p/Ladder program/");
+    }
+    EXPECT_FALSE(doc.IsChanged());
+    EXPECT_EQ(ReadBytes(t / "p.kpj"), WriteProjectFile({{1, "A.ksq", ""}, {1, "B.ksq", ""}}));
+}
+
+// A received project folder may carry links: a kind folder that is one, a
+// dangling one where a member's copy would go, the project folder itself.
+// The save tells the user and changes nothing outside the project folder.
+TEST(ProjectDocument, TheFileWorkNeverFollowsALinkOutOfTheProjectFolder)
+{
+    namespace fs = std::filesystem;
+    TempTree t;
+    WriteText(t / "outside/A.ksq", "theirs");
+    WriteText(t / "src/B.ksq", "my program");
+    fs::create_directories(t / "p");
+    fs::create_symlink(t / "outside", t / "p/Ladder program");
+    WriteText(t / "p/Register data/d.kdt", "d");
+    WriteBytes(t / "p.kpj", WriteProjectFile({{1, "A.ksq", ""}, {2, "d.kdt", ""}}));
+    const auto outside = test::Listing(t / "outside");
+    platform::ScopedScriptedPrompt prompt;
+    {
+        // The removed member's file lies behind the linked kind folder, and so
+        // would the added member's copy: one box tells of the link.
+        CDocProjectManager doc;
+        ASSERT_TRUE(doc.OnOpenDocument(t / "p.kpj"));
+        doc.RemoveFile("A.ksq");
+        ASSERT_EQ(doc.AddChosenFile(t / "src/B.ksq"), CDocProjectManager::AddResult::Added);
+        ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+        ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
+        EXPECT_EQ(prompt->Shown()[0].text, t / "p/Ladder program" + Text(str::kLinkOutOfProject));
+        EXPECT_EQ(test::Listing(t / "outside"), outside);
+        EXPECT_EQ(ReadBytes(t / "outside/A.ksq").size(), 6u);
+        EXPECT_TRUE(fs::is_symlink(t / "p/Ladder program"));
+        EXPECT_FALSE(doc.GetProjectArray().back()->GetCopied());
+        doc.RemoveFile("B.ksq");
+        ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    }
+    {
+        // A dangling link where the added member's copy would go.
+        fs::remove(t / "p/Ladder program");
+        fs::create_directories(t / "p/Ladder program");
+        fs::create_symlink(t / "outside/planted.ksq", t / "p/Ladder program/B.ksq");
+        prompt->Clear();
+        CDocProjectManager doc;
+        ASSERT_TRUE(doc.OnOpenDocument(t / "p.kpj"));
+        ASSERT_EQ(doc.AddChosenFile(t / "src/B.ksq"), CDocProjectManager::AddResult::Added);
+        ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+        ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
+        EXPECT_EQ(prompt->Shown()[0].text, t / "p/Ladder program/B.ksq" + Text(str::kLinkOutOfProject));
+        EXPECT_EQ(test::Listing(t / "outside"), outside);
+        const auto& b = *doc.GetProjectArray().back();
+        EXPECT_FALSE(b.GetCopied());
+        EXPECT_EQ(b.GetFolder(), t / "src/");
+        EXPECT_TRUE(doc.IsChanged());
+    }
+    {
+        // The project folder itself a link: nothing is made behind it.
+        fs::create_symlink(t / "outside", t / "q");
+        prompt->Clear();
+        prompt->Answer(kIdOk); // the folder exists: overwrite
+        CDocProjectManager doc;
+        doc.OnNewDocument();
+        ASSERT_EQ(doc.AddChosenFile(t / "src/B.ksq"), CDocProjectManager::AddResult::Added);
+        ASSERT_TRUE(doc.OnSaveDocument(t / "q.kpj"));
+        EXPECT_EQ(prompt->ShownIds(),
+                  (std::vector<std::uint32_t>{str::kFolderExistsOverwrite, str::kLinkOutOfProject}));
+        EXPECT_EQ(test::Listing(t / "outside"), outside);
+        EXPECT_TRUE(doc.IsChanged());
+    }
+}
+
+// The project file keeps member names in the code page; in memory and on
+// disk they are the platform's names.
+TEST(ProjectDocument, CodePageNamesInTheProjectFileFindTheirFiles)
+{
+    TempTree t;
+    // 線1.ksq and ソ.kdt in CP932; the second byte of ソ is that of a backslash.
+    Bytes kpj;
+    Add(kpj, {0x02, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(kpj, "CDataProject");
+    Add(kpj, {0x01, 0x00, 0x00, 0x00, 0x07, 0x90, 0xFC});
+    AddAscii(kpj, "1.ksq");
+    Add(kpj, {0x00, 0x01, 0x80, 0x02, 0x00, 0x00, 0x00, 0x06, 0x83, 0x5C});
+    AddAscii(kpj, ".kdt");
+    Add(kpj, {0x00});
+    WriteBytes(t / "p.kpj", kpj);
+    WriteText(t / "p/Ladder program/\xe7\xb7\x9a" "1.ksq", "l");
+    WriteText(t / "p/Register data/\xe3\x82\xbd.kdt", "dd");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    ASSERT_TRUE(doc.OnOpenDocument(t / "p.kpj"));
+    ASSERT_EQ(doc.GetProjectArray().size(), 2u);
+    EXPECT_EQ(doc.GetProjectArray()[0]->GetFileName(), "\xe7\xb7\x9a" "1.ksq");
+    EXPECT_EQ(doc.GetProjectArray()[1]->GetFileName(), "\xe3\x82\xbd.kdt");
+    EXPECT_EQ(doc.CheckSelectedFileExists("\xe7\xb7\x9a" "1.ksq"), 0);
+    doc.SelectFile("\xe3\x82\xbd.kdt");
+    EXPECT_EQ(doc.GetFileProperties()[CDocProjectManager::kPropSize], "2 byte");
+    EXPECT_TRUE(prompt->Shown().empty());
+    // Saved back byte for byte.
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_EQ(ReadBytes(t / "p.kpj"), kpj);
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    // A name the code page cannot hold is refused when it is added, saying why.
+    WriteText(t / "src/F\xc3\xb6rderband.ksq", "");
+    EXPECT_EQ(doc.AddChosenFile(t / "src/F\xc3\xb6rderband.ksq"), CDocProjectManager::AddResult::Unusable);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_NE(prompt->Shown()[0].text.find("\"\xc3\xb6\""), std::string::npos) << prompt->Shown()[0].text;
+    EXPECT_EQ(doc.GetProjectArray().size(), 2u);
+
+    // Bytes that are no text of the code page refuse the file.
+    Bytes broken = kpj;
+    broken[26] = 0x20; // 0x90 followed by a blank
+    WriteBytes(t / "b.kpj", broken);
+    prompt->Clear();
+    CDocProjectManager other;
+    EXPECT_FALSE(other.OnOpenDocument(t / "b.kpj"));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kUnusableName}));
+}
+
+// A project whose file name is as long as the file system allows (255 bytes)
+// is saved like any other: nothing is added to the name on the way.
+TEST(ProjectDocument, AProjectFileNamedAsLongAsAllowedIsSaved)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "a");
+    const std::string stem(251, 'p');
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    doc.AddChosenFile(t / "src/A.ksq");
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / (stem + ".kpj")));
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kMakeNewFolder}));
+    EXPECT_EQ(ReadBytes(t / (stem + ".kpj")), WriteProjectFile({{1, "A.ksq", ""}}));
+    EXPECT_EQ(ReadBytes(t / (stem + "/Ladder program/A.ksq")), (Bytes{'a'}));
+    // Saved again over itself.
+    doc.GetProjectArray()[0]->SetComment("c");
+    ASSERT_TRUE(doc.OnSaveDocument(t / (stem + ".kpj")));
+    EXPECT_EQ(ReadBytes(t / (stem + ".kpj")), WriteProjectFile({{1, "A.ksq", "c"}}));
+    EXPECT_EQ(test::Listing(t.Root()).size(), 6u); // src, src/A.ksq, the file, its folder, kind folder, copy
+}
+
 } // namespace
 } // namespace korveld::project

@@ -91,10 +91,12 @@ TEST(ProjectFile, RefusesWhatItCannotTrust)
 
 TEST(ProjectFile, MemberNamesMustBePlainFileNames)
 {
+    // Names are the platform's (UTF-8): one the code page cannot hold could
+    // not be written into the project file.
     for (const char* bad : {"../x", "/etc/passwd", "..", "a..b.ksq", "sub/a.ksq", "sub\\a.ksq", "C:a.ksq",
-                            "c:\\x.ksq", "a\tb.ksq", "a\x7F.ksq", ""})
+                            "c:\\x.ksq", "a\tb.ksq", "a\x7F.ksq", "", "F\xc3\xb6rderband.ksq", "\x83\x65.ksq"})
         EXPECT_FALSE(IsUsableMemberName(bad)) << bad;
-    for (const char* good : {"MAIN.ksq", "a b.kdt", "x.y.kcm", "1:2.ksq", "\x83\x65.ksq"})
+    for (const char* good : {"MAIN.ksq", "a b.kdt", "x.y.kcm", "1:2.ksq", "\xe7\xb7\x9a" "1.ksq", "\xe3\x82\xbd.kdt"})
         EXPECT_TRUE(IsUsableMemberName(good)) << good;
 
     for (const std::string bad : {"../x", "/etc/passwd"}) {

@@ -110,6 +110,11 @@ void FakePlc::InjectFault(Fault fault, int count, std::uint8_t refusalByte) {
     faults_.Arm(fault, count, refusalByte);
 }
 
+void FakePlc::TargetFaults(FaultTarget target) {
+    std::lock_guard lock(mutex_);
+    faults_.Target(target);
+}
+
 void FakePlc::SilenceFor(std::chrono::milliseconds duration) {
     std::lock_guard lock(mutex_);
     faults_.SilenceUntil(std::chrono::steady_clock::now() + duration);
@@ -192,10 +197,13 @@ ReplyPlan FakePlc::Serve(Transport transport, std::span<const std::uint8_t> pref
     {
         std::lock_guard lock(mutex_);
         // A request the controller does not hear changes nothing in it.
-        if (faults_.TakeSilence(std::chrono::steady_clock::now()))
+        const bool hit = faults_.Hits(frame);
+        if (hit && faults_.TakeSilence(std::chrono::steady_clock::now()))
             plan.silent = true;
-        else
+        else if (hit)
             plan = faults_.Apply(frame.empty() ? 0 : frame[0], model_.Handle(frame));
+        else
+            plan.frame = model_.Handle(frame);
         trace_.push_back({transport, Bytes(prefix.begin(), prefix.end()), Bytes(frame.begin(), frame.end()),
                           !plan.silent});
     }

@@ -90,6 +90,8 @@ public:
 
     // Faults for the next `count` replies (count < 0: until ClearFaults).
     void InjectFault(Fault fault, int count = 1, std::uint8_t refusalByte = 1);
+    // The faults hit only these requests from now on (default: all).
+    void TargetFaults(FaultTarget target);
     void SilenceFor(std::chrono::milliseconds duration);
     void SetSplit(std::size_t pieceBytes, std::chrono::milliseconds gap);
     void ClearFaults();

@@ -2,6 +2,18 @@
 
 namespace korveld::fakeplc {
 
+bool FaultTarget::Hits(std::span<const std::uint8_t> f) const {
+    if (!command)
+        return true;
+    if (f.empty() || f[0] != *command)
+        return false;
+    if (!area)
+        return true;
+    // Read and write memory: address (2), count (2), area.
+    const bool memory = *command == 0x01 || *command == 0x02;
+    return !memory || (f.size() > kFrameHeader + 4 && f[kFrameHeader + 4] == *area);
+}
+
 void FaultSet::Arm(Fault fault, int count, std::uint8_t value) {
     remaining_[static_cast<std::size_t>(fault)] = count;
     if (fault == Fault::Refuse)

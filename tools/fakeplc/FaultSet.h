@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace korveld::fakeplc {
 
@@ -35,10 +36,21 @@ struct ReplyPlan {
     std::chrono::milliseconds splitGap{0};
 };
 
+// Which requests the armed faults hit: every request, or only one command
+// (and, for the memory commands 0x01 and 0x02, only one memory area), so that
+// one exchange can fail while the others, the status poll say, go on.
+struct FaultTarget {
+    std::optional<std::uint8_t> command;
+    std::optional<std::uint8_t> area;
+    [[nodiscard]] bool Hits(std::span<const std::uint8_t> requestFrame) const;
+};
+
 // Faults armed for the next N replies (N < 0: until cleared) and timed silence.
 // Not thread-safe; FakePlc locks it.
 class FaultSet {
 public:
+    void Target(FaultTarget target) { target_ = target; }
+    [[nodiscard]] bool Hits(std::span<const std::uint8_t> requestFrame) const { return target_.Hits(requestFrame); }
     void Arm(Fault fault, int count, std::uint8_t value = 1);
     void Clear();
     void SilenceUntil(std::chrono::steady_clock::time_point end) { silenceEnd_ = end; }
@@ -53,6 +65,7 @@ public:
 private:
     bool Take(Fault fault);
 
+    FaultTarget target_;
     std::array<int, kFaultCount> remaining_{};
     std::uint8_t refusal_ = 1;
     std::optional<std::chrono::steady_clock::time_point> silenceEnd_;

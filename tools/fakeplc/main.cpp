@@ -50,6 +50,8 @@ void Usage() {
         "  --wrong-echo N  --empty-reply N  --wrong-length N  --refuse N\n"
         "  --split N  --close-mid-reply N  --silence N  --silence-ms MS  --card-error N\n"
         "  --short-reply N\n"
+        "  --fault-command CMD    the faults hit only requests of command CMD (e.g. 0x01)\n"
+        "  --fault-area N         ... and of read/write memory only those of area N\n"
         "hold trace:\n"
         "  --hold-trigger-after N the trigger edge comes at the Nth poll after arming\n",
         stderr);
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
         int count;
     };
     std::vector<FaultArg> faults;
+    FaultTarget faultTarget;
     long silenceMs = 0;
     DialAnswer dial = DialAnswer::Connect;
     unsigned baud = 9600;
@@ -211,6 +214,10 @@ int main(int argc, char** argv) {
                             : a == "--short-reply"     ? Fault::ShortReply
                                                        : Fault::CardError;
             faults.push_back({f, static_cast<int>(number(-1, 1000000))});
+        } else if (a == "--fault-command") {
+            faultTarget.command = static_cast<std::uint8_t>(number(0, 255));
+        } else if (a == "--fault-area") {
+            faultTarget.area = static_cast<std::uint8_t>(number(0, 255));
         } else if (a == "--hold-trigger-after") {
             holdTriggerAfter = static_cast<int>(number(0, 1000000));
         } else if (a == "--silence-ms") {
@@ -252,6 +259,7 @@ int main(int argc, char** argv) {
         m.SetCompositionWord(static_cast<std::uint16_t>(compositionWord));
         m.OnOffTrace().SetSampleCount(static_cast<std::uint16_t>(traceSamples));
     });
+    fake.TargetFaults(faultTarget);
     for (const auto& f : faults)
         fake.InjectFault(f.fault, f.count);
     if (silenceMs > 0)

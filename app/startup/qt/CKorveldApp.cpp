@@ -404,9 +404,16 @@ void CKorveldApp::OnFileNew()
             QStringList names;
             for (const auto* t : types)
                 names << QString::fromStdString(t->strings.fileNewName);
-            bool ok = false;
-            const QString s = QInputDialog::getItem(frame_.get(), QString(), QString(), names, 0, false, &ok);
-            pick = ok ? static_cast<int>(names.indexOf(s)) : -1;
+            // The chooser carries the program's title: a window without a
+            // caption of its own would show the application's id there.
+            const auto title = res::LoadString(57344);
+            QInputDialog dlg(frame_.get());
+            dlg.setObjectName(QStringLiteral("FileNewDialog"));
+            dlg.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+            dlg.setComboBoxItems(names);
+            dlg.setComboBoxEditable(false);
+            dlg.setTextValue(names.front());
+            pick = dlg.exec() == QDialog::Accepted ? static_cast<int>(names.indexOf(dlg.textValue())) : -1;
         }
     }
     if (pick < 0 || pick >= static_cast<int>(types.size()))

@@ -1,19 +1,26 @@
 // The built program as its own process, offscreen, driven by the tests' input
 // plugin: it must end, with code 0 and its settings written, when its main
 // window is closed as a window manager closes it and on File > Exit, in every
-// run mode, also while a controller is connected and polled.
+// run mode, also while a controller is connected and polled, and while
+// communication error boxes are up; a read cycle that keeps failing shows one
+// box, and a controller that went away is found again when it is back.
 #include "tools/fakeplc/FakePlc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -40,9 +47,11 @@ std::string MakeDir(const char* tag)
 }
 
 // Starts the program in workDir with the steps; waits at most startBound for
-// the steps and endBound after the last one for the process to end.
+// the steps and endBound after the last one for the process to end. onLine
+// sees each line the driver reports as it comes.
 ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& steps, const std::string& home,
-               std::size_t stepCount)
+               std::size_t stepCount, const std::function<void(const std::string&)>& onLine = {},
+               const std::vector<std::pair<std::string, std::string>>& env = {})
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -60,6 +69,8 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& s
         ::setenv("KORVELD_DRIVE", steps.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+        for (const auto& [name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<std::string> all{KORVELD_PROGRAM};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -91,6 +102,8 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& s
             for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
                 r.lines.push_back(pending.substr(0, nl));
                 pending.erase(0, nl + 1);
+                if (onLine)
+                    onLine(r.lines.back());
                 std::size_t steps = 0;
                 for (const auto& l : r.lines)
                     steps += l.rfind("STEP ", 0) == 0 ? 1 : 0;
@@ -181,6 +194,187 @@ TEST_F(ProgramEnd, EndsOnCloseAndOnExitInEveryRunMode)
             EXPECT_GT(plc.RequestCount(), before) << "the driven run was connected and polling";
         }
     }
+}
+
+std::size_t CountLines(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == text; }));
+}
+
+const std::string kCommErrorBox = "BOX Communication error.|| Confirm cable connection and comm. port setting.";
+
+// The controller answers the online window's reads badly while its status
+// polls succeed. Each good poll re-arms the box and restarts the read cycle,
+// which fails at once again: one box for the run of failures, answered as
+// Enter answers it. Once a read has succeeded, the next failure shows the box
+// again; left open, as a user away from the screen leaves it, it keeps no
+// second one from opening over it, and the main window's close ends the
+// program.
+TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
+{
+    struct Case {
+        const char* name;
+        const char* command; // the window's Tool menu command
+        std::uint8_t area;   // the memory area it reads
+        fakeplc::Fault fault;
+    };
+    const Case cases[] = {
+        {"register window, wrong echo", "32785", 0, fakeplc::Fault::WrongEcho},
+        {"file register window, extra data", "32851", 4, fakeplc::Fault::WrongLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_ + "/cfg/korveld");
+        fakeplc::FakePlc plc;
+        const auto port = plc.StartTcp();
+        ASSERT_NE(port, 0);
+        const auto failing = [&] {
+            plc.TargetFaults({.command = 0x01, .area = c.area});
+            plc.InjectFault(c.fault, -1);
+        };
+        std::size_t armedAt = 0;
+        std::size_t goodAt = 0;
+        // Armed once the start-up's own reads (the online ladder's set values) are done.
+        const std::string open = std::string("command:") + c.command;
+        const auto act = [&](const std::string& line) {
+            if (line == "STEP " + open) {
+                armedAt = plc.RequestCount();
+                failing();
+            } else if (line == "STEP mark:good") {
+                goodAt = plc.RequestCount();
+                plc.ClearFaults();
+            } else if (line == "STEP mark:bad") {
+                failing();
+            }
+        };
+        const std::string steps =
+            "wait:2500," + open + ",wait:4000,mark:good,wait:1500,keepboxes,mark:bad,wait:2500,wmclose";
+        const ProcessRun r =
+            RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 9, act);
+        const std::string said = Joined(r.lines);
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_LT(r.afterLastStep, std::chrono::seconds(5)) << said;
+        EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 2u) << said;
+        EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+        EXPECT_EQ(said.find("DISABLED"), std::string::npos) << said;
+        // While the first box was answered the cycle was started again, and failed again.
+        std::size_t failed = 0;
+        const auto trace = plc.Trace();
+        for (std::size_t i = armedAt; i < goodAt && i < trace.size(); ++i)
+            failed += trace[i].frame.size() == 8 && trace[i].frame[0] == 0x01 && trace[i].frame[7] == c.area ? 1 : 0;
+        EXPECT_GE(failed, 3u) << said;
+    }
+}
+
+// The controller goes away while an online window reads and comes back on the
+// same port: one box, the status bar tells what is so, and the poll, which
+// goes on after failures, finds the controller again.
+TEST_F(ProgramEnd, AControllerThatGoesAwayShowsOneBoxAndIsFoundAgain)
+{
+    auto plc = std::make_unique<fakeplc::FakePlc>();
+    const auto port = plc->StartTcp();
+    ASSERT_NE(port, 0);
+    std::unique_ptr<fakeplc::FakePlc> back;
+    const std::string steps = "keepboxes,wait:2500,command:32785,wait:1500,mark:away,wait:3000,panes,mark:back,"
+                              "wait:4000,panes,wmclose";
+    const ProcessRun r = RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 11,
+                                    [&](const std::string& line) {
+                                        if (line == "STEP mark:away") {
+                                            plc.reset();
+                                        } else if (line == "STEP mark:back") {
+                                            back = std::make_unique<fakeplc::FakePlc>();
+                                            (void)back->StartTcp({.port = port});
+                                        }
+                                    });
+    const std::string said = Joined(r.lines);
+    ASSERT_TRUE(r.exitCode.has_value()) << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
+    ASSERT_TRUE(back);
+    EXPECT_GT(back->RequestCount(), 2u) << "the poll reached the controller on its old port:\n" << said;
+    std::vector<std::string> panes;
+    for (const auto& l : r.lines)
+        if (l.rfind("PANES ", 0) == 0)
+            panes.push_back(l);
+    ASSERT_EQ(panes.size(), 2u) << said;
+    EXPECT_NE(panes[0].find("Communication error"), std::string::npos) << panes[0];
+    EXPECT_NE(panes[0].find(" ---- "), std::string::npos) << "no run state while it is away: " << panes[0];
+    EXPECT_EQ(panes[1].find(" ---- "), std::string::npos) << "a run state again: " << panes[1];
+    EXPECT_NE(panes[1].find("CONNECT"), std::string::npos) << panes[1];
+}
+
+// An X server of the test's own, when the machine has Xvfb.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        const std::string xvfb = "/usr/bin/Xvfb";
+        if (::access(xvfb.c_str(), X_OK) != 0)
+            return;
+        const int n = 300 + static_cast<int>(::getpid() % 500);
+        const std::string name = ":" + std::to_string(n);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(xvfb.c_str(), "Xvfb", name.c_str(), "-screen", "0", "1280x900x24", "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+            ::usleep(50'000);
+        if (fs::exists(socket))
+            name_ = name;
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    [[nodiscard]] const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The same through a real X server, closed as a window manager closes it:
+// Qt itself drops a close request for a window that a modal box blocks.
+TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
+{
+    VirtualDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    fakeplc::FakePlc plc;
+    const auto port = plc.StartTcp();
+    ASSERT_NE(port, 0);
+    const auto arm = [&](const std::string& line) {
+        if (line == "STEP command:32785") {
+            plc.TargetFaults({.command = 0x01, .area = 0});
+            plc.InjectFault(fakeplc::Fault::EmptyReply, -1);
+        }
+    };
+    // The X platform's session bus library leaves a block at exit that is not ours.
+    const ProcessRun r =
+        RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)},
+                   "keepboxes,wait:2500,command:32785,wait:2500,xclose", home_, 5, arm,
+                   {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    const std::string said = Joined(r.lines);
+    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+        GTEST_SKIP() << "built without the X11 client library";
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
+    EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+    EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
 }
 
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)

@@ -24,16 +24,20 @@
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/CDlgPrinterSetup.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,7 +49,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -152,6 +158,7 @@ protected:
         app_->MainFrame()->resize(1000, 700);
         savedPage_ = plcdef::GetPrintSettings();
         savedLadder_ = GetLadderPrintSettings();
+        platform::ResetApplicationPrinter();
         Pump();
     }
     void TearDown() override
@@ -168,6 +175,7 @@ protected:
         QCoreApplication::sendPostedEvents();
         plcdef::GetPrintSettings() = savedPage_;
         GetLadderPrintSettings() = savedLadder_;
+        platform::ResetApplicationPrinter();
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};
         app::Settings() = app::AppSettings{};
@@ -612,6 +620,103 @@ TEST_F(LadderPrintWindow, PrintingWithTheCrossReferenceMakesItAndPrintsTheRefere
                             &missing))
             << missing.toStdString() << "\n" << text.toStdString();
     }
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+// File > Set page's Printer setup chooses the application's printer: the
+// dialog shows it as "Printer name:", and the next print and print preview
+// go to it (here the PDF printer with a file of its own, Letter landscape).
+TEST_F(LadderPrintWindow, PrinterSetupChoosesThePrinterOfTheNextPrintAndPreview)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("ladsetup.ksq", 40);
+    ASSERT_NE(doc, nullptr);
+    const QString pdf = Out(QStringLiteral("printer-setup-choice.pdf"));
+    QFile::remove(pdf);
+    const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+
+    QString before, after;
+    int setPages = 0, setups = 0;
+    WatchModals([&](QWidget* w) {
+        if (auto* setup = qobject_cast<platform::CDlgPrinterSetup*>(w)) {
+            if (setups++ > 0)
+                return;
+            auto* name = setup->findChild<QComboBox*>(QStringLiteral("printerName"));
+            if (noPrinter)
+                EXPECT_EQ(name->currentText(), QStringLiteral("PDF file")) << "where none is installed";
+            name->setCurrentIndex(name->count() - 1);
+            auto* file = setup->findChild<QLineEdit*>(QStringLiteral("pdfFile"));
+            ASSERT_TRUE(file->isEnabled());
+            file->setFocus();
+            file->selectAll();
+            QTest::keyClicks(file, pdf);
+            auto* paper = setup->findChild<QComboBox*>(QStringLiteral("paperSize"));
+            paper->setCurrentIndex(paper->findText(QPageSize::name(QPageSize::Letter)));
+            auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            QTest::mouseClick(landscape, Qt::LeftButton, Qt::NoModifier, QPoint(5, landscape->height() / 2));
+            QTest::mouseClick(setup->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        } else if (auto* dlg = qobject_cast<CDlgLadSetPage*>(w)) {
+            auto* shown = dlg->findChild<QLabel*>(QStringLiteral("static1239"));
+            if (setPages++ == 0) {
+                before = shown->text();
+                auto* button = dlg->findChild<QPushButton*>(QStringLiteral("button1236"));
+                if (button == nullptr) {
+                    ADD_FAILURE() << "no Printer setup button";
+                    dlg->reject();
+                    return;
+                }
+                // The set-up opens from the button; its own dialog is watched from here.
+                QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            } else if (setups == 1 && after.isEmpty()) {
+                after = shown->text();
+                QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
+            }
+        }
+    });
+    Pick(cmd::kFileSetPage);
+    watch_.stop();
+    EXPECT_EQ(setups, 1);
+    if (noPrinter)
+        EXPECT_EQ(before, QStringLiteral("PDF file"));
+    EXPECT_EQ(after, QStringLiteral("PDF file (%1)").arg(pdf));
+    EXPECT_EQ(platform::ApplicationPrinterName(), after) << "Cancel in Set page keeps the printer chosen";
+
+    // File > Print offers that printer and prints into its file.
+    int prints = 0;
+    WatchModals([&](QWidget* w) {
+        auto* dlg = qobject_cast<QPrintDialog*>(w);
+        if (dlg == nullptr || prints++ > 0)
+            return;
+        EXPECT_EQ(dlg->printer(), &platform::ApplicationPrinter());
+        EXPECT_EQ(dlg->printer()->outputFileName(), pdf);
+        dlg->done(QDialog::Accepted);
+    });
+    Pick(cmd::kFilePrint);
+    watch_.stop();
+    EXPECT_EQ(prints, 1);
+    EXPECT_GE(PdfPages(pdf), 1);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("/MediaBox [0 0 792.000000 612.000000]")) << "Letter, landscape";
+
+    // The preview shows the pages on the same printer.
+    int previews = 0;
+    WatchModals([&](QWidget* w) {
+        auto* dlg = qobject_cast<QPrintPreviewDialog*>(w);
+        if (dlg == nullptr || previews++ > 0)
+            return;
+        EXPECT_EQ(dlg->printer(), &platform::ApplicationPrinter());
+        EXPECT_EQ(dlg->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+        EXPECT_EQ(dlg->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        auto* pages = dlg->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_GE(pages->pageCount(), 1);
+        dlg->reject();
+    });
+    Pick(cmd::kFilePrintPreview);
+    watch_.stop();
+    EXPECT_EQ(previews, 1);
     EXPECT_TRUE(prompt->Shown().empty());
 }
 

@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -497,6 +498,79 @@ TEST_F(ListWindows, APageWithoutRoomIsRefusedWithItsMessage)
             EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.message}) << c.width << "x" << c.height;
         }
     }
+}
+
+// Only a toggle or a choice shows a check mark; a plain command shows none,
+// whichever window's menu it is in. The list's headings show whole.
+TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
+{
+    CLadderDocument* ladder = OpenLadder(kFixture);
+    ASSERT_NE(ladder, nullptr);
+    QMdiSubWindow* ladderSub = Frame()->MdiArea()->subWindowList().front();
+    const auto plain = [this](std::initializer_list<std::uint32_t> commands, const char* window) {
+        Frame()->UpdateCommandUi();
+        for (std::uint32_t c : commands) {
+            QAction* a = MenuItem(c);
+            EXPECT_TRUE(a->isEnabled()) << window << " " << c;
+            EXPECT_FALSE(a->isCheckable()) << window << " " << c << " " << a->text().toStdString();
+        }
+    };
+    // Tool > Cross-reference list... and Device list... of the ladder window.
+    plain({32967, 32878}, "ladder");
+
+    CDocCrossReference* xref = OpenCrossReferenceList(CrossReferenceList::kArgument, 1);
+    ASSERT_NE(xref, nullptr);
+    // File > Set page, Print, Print preview, Printer setup; View > the three
+    // lists and Check condition.
+    plain({32973, 57607, 57609, 57606, 32968, 32969, 32970, 32972}, "cross-reference list");
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(32966)->isCheckable()) << "View > Tool bar > Cross-reference list stays a toggle";
+    EXPECT_TRUE(Frame()->Action(32966)->isChecked());
+    platform::CGridCtrl* grid = xref->View()->Grid();
+    // The cell's text room: its width less the grid line and the item's
+    // text margins, as the style lays the text out.
+    const QFontMetricsF fm(grid->font());
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    for (int c = 0; c < grid->Cols(); ++c) {
+        const QString heading = QString::fromStdString(grid->TextMatrix(0, c));
+        if (grid->columnWidth(c) > 0 && !heading.isEmpty())
+            EXPECT_GE(grid->columnWidth(c) - margins, fm.horizontalAdvance(heading)) << heading.toStdString();
+    }
+    Shot(Frame(), "xref-list-headings.png");
+
+    Frame()->MdiArea()->setActiveSubWindow(ladderSub);
+    Pump();
+    MenuItem(32878)->trigger();
+    Pump();
+    CDocDeviceList* dev = Last<CDocDeviceList>();
+    ASSERT_NE(dev, nullptr);
+    plain({32965, 57607, 57609, 57606}, "device list");
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(MenuItem(32960 + static_cast<std::uint32_t>(dev->View()->Layout()))->isChecked())
+        << "the layout shown keeps its check mark";
+}
+
+// Ctrl+W is the device list's Word register; no window's Close takes it.
+TEST_F(ListWindows, CtrlWInTheDeviceListShowsWordsAndKeepsTheWindow)
+{
+    CLadderDocument* ladder = OpenLadder(kFixture);
+    ASSERT_NE(ladder, nullptr);
+    MenuItem(32878)->trigger();
+    Pump();
+    CDocDeviceList* dev = Last<CDocDeviceList>();
+    ASSERT_NE(dev, nullptr);
+    CViewDeviceList* view = dev->View();
+    const auto windows = Frame()->MdiArea()->subWindowList().size();
+    QApplication::setActiveWindow(Frame());
+    view->Grid()->setFocus();
+    QTest::keyClick(view->Grid(), Qt::Key_B, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(view->Layout(), 1) << "Ctrl+B: bytes";
+    QTest::keyClick(view->Grid(), Qt::Key_W, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(view->Layout(), 0) << "Ctrl+W: words";
+    EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), windows) << "the window stays open";
+    EXPECT_EQ(Last<CDocDeviceList>(), dev);
 }
 
 } // namespace

@@ -196,6 +196,64 @@ TEST_F(MonitorDialogs, IndirectMonitorShowsAndFollowsThePointedRegister)
     EXPECT_TRUE(prompt_->ShownIds().empty());
 }
 
+// A pointed word that changes at every poll: the data label follows it, but
+// is drawn at most at the screen's rate, not at every reply.
+TEST_F(MonitorDialogs, IndirectMonitorDrawsAChangingWordAtTheScreensRate)
+{
+    const std::uint8_t pointer[] = {0x00, 0x20}; // D010, in D100
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x100, pointer));
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolIndirectMonitor));
+    auto* dlg = frame_->findChild<CDlgIndirectMonitor*>();
+    ASSERT_NE(dlg, nullptr);
+    dlg->RegisterEdit()->setText(QStringLiteral("D100"));
+    dlg->OnSet();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00000"); }));
+    struct Counter : QObject {
+        int texts = 0;
+        QString last;
+        QLabel* label = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && label->text() != last) {
+                last = label->text();
+                ++texts;
+            }
+            return false;
+        }
+    } counter;
+    counter.label = dlg->DataText();
+    counter.last = counter.label->text();
+    dlg->DataText()->installEventFilter(&counter);
+    auto reads = [&] {
+        int n = 0;
+        for (const auto& e : plc_.Trace())
+            n += e.frame.size() == 8 && e.frame[0] == 0x01 && e.frame[3] == 0x00 && e.frame[4] == 0x20 ? 1 : 0;
+        return n;
+    };
+    plc_.ClearTrace();
+    int seen = 0;
+    std::uint8_t v = 0;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(PumpUntil([&] {
+        const int n = reads();
+        if (n != seen) {
+            seen = n;
+            const std::uint8_t value[] = {0x00, ++v};
+            (void)plc_.WriteArea(Area::Register, 0x20, value);
+        }
+        return n >= 100;
+    }));
+    const qint64 ms = t.elapsed();
+    EXPECT_GT(counter.texts, 0);
+    EXPECT_LE(counter.texts, ms / 16 + 3) << counter.texts << " values drawn for " << seen << " polls in " << ms << " ms";
+    const QString last = QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
+    EXPECT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == last; })) << "the last value shows";
+    dlg->DataText()->removeEventFilter(&counter);
+    dlg->close();
+    EXPECT_TRUE(prompt_->ShownIds().empty());
+}
+
 TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
 {
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolIndirectMonitor));

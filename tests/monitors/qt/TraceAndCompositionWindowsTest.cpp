@@ -42,6 +42,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -424,6 +425,32 @@ TEST_F(TraceAndComposition, CompositionWithTheControllerGoneReportsOnce)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return app::Online().systemCompositionDoc == nullptr;
     }));
+}
+
+// The column headings sit right above their rows, whatever room the option
+// column beside them takes.
+TEST(TraceConfigDialog, HeadingsSitRightAboveTheChannelRows)
+{
+    testsupport::QtTestApp();
+    CDlgTraceConfig dlg(nullptr);
+    dlg.show();
+    QCoreApplication::processEvents();
+    Save(dlg.grab().toImage(), "trace-config-dialog");
+    const auto text = [](std::uint32_t id) { return QString::fromUtf8(res::LoadString(id).data()); };
+    for (std::uint32_t id : {str::kTraceColumnTrigger, str::kTraceColumnAddress, str::kTraceColumnSetValue}) {
+        QLabel* heading = nullptr;
+        for (QLabel* l : dlg.findChildren<QLabel*>())
+            if (l->text() == text(id))
+                heading = l;
+        ASSERT_NE(heading, nullptr) << id;
+        const int textBottom = heading->geometry().center().y() + heading->fontMetrics().height() / 2;
+        const int firstRow = dlg.AddressEdit(0)->geometry().top();
+        EXPECT_LE(firstRow - textBottom, heading->fontMetrics().height()) << text(id).toStdString();
+        EXPECT_GE(firstRow, textBottom - 1) << text(id).toStdString();
+    }
+    // The eight rows follow one another closely.
+    const int pitch = dlg.AddressEdit(1)->geometry().top() - dlg.AddressEdit(0)->geometry().top();
+    EXPECT_LE(pitch, 2 * dlg.AddressEdit(0)->height());
 }
 
 } // namespace

@@ -61,5 +61,35 @@ TEST(QtPrompt, DefaultButtonIsTheRequestedOneOrTheFirst)
     }
 }
 
+// A message box has a caption and a close button, never minimize or
+// maximize: the window manager is told so by the box's hints.
+TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
+{
+    (void)korveld::testsupport::QtTestApp();
+    for (PromptButtons buttons : {PromptButtons::Ok, PromptButtons::YesNo, PromptButtons::YesNoCancel}) {
+        Qt::WindowFlags flags;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = true;
+            flags = box->windowFlags();
+            box->done(0);
+        });
+        QtPrompt prompt;
+        PromptRequest r;
+        r.text = "?";
+        r.buttons = buttons;
+        (void)prompt.Show(r);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the hints below are the whole list";
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+}
+
 } // namespace
 } // namespace korveld::platform

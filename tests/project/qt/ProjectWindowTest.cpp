@@ -22,6 +22,7 @@
 #include "project/ProjectStrings.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CDlgAddToProject.h"
+#include "project/qt/CDlgEditFileComment.h"
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
@@ -48,6 +49,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QStyle>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,22 @@ void AnswerFileDialog(const std::string& path)
         dlg->selectFile(QString::fromStdString(path));
         QMetaObject::invokeMethod(dlg, "accept");
     });
+}
+
+// Runs `fill` on the dialog of type D once it is shown modally.
+template <class D>
+void WhenShown(std::function<void(D&)> fill)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [fill, timer] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fill(*d);
+        }
+    });
+    timer->start();
 }
 
 std::vector<std::uint8_t> OneCircuitKsq()
@@ -607,6 +627,130 @@ TEST_F(ProjectWindow, ItsMenuBarCarriesItsCommandsAndKeepsTheMainMenus)
     f->MdiArea()->closeAllSubWindows();
     Pump();
     EXPECT_EQ(f->ShownMenu().data(), res::MainMenu().data());
+}
+
+// A member whose name goes beyond ASCII: shown in the tree as it is named,
+// its comment typed in the comment dialog (one the code page cannot hold is
+// refused, saying why), opened in its editor, deleted, and kept in the
+// project file in the code page.
+TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage)
+{
+    const auto& t = tree_;
+    const std::string name = "\xe7\xb7\x9a" "1.ksq"; // the line's first ladder program
+    WriteBytes(t / ("src/" + name), OneCircuitKsq());
+    const app::CDocTemplate* tmpl = nullptr;
+    for (const auto& tp : app_->Templates())
+        if (tp.resourceId == 132)
+            tmpl = &tp;
+    ASSERT_NE(tmpl, nullptr);
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenNew(*tmpl));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    platform::ScopedScriptedPrompt prompt;
+    AnswerFileDialog(t / ("src/" + name));
+    SendKey(tree, Qt::Key_Insert);
+    Pump();
+    ASSERT_EQ(tree->Root()->childCount(), 1);
+    ASSERT_EQ(tree->Root()->child(0)->childCount(), 1);
+    QTreeWidgetItem* node = tree->Root()->child(0)->child(0);
+    EXPECT_EQ(node->text(0), QString::fromUtf8("\xe7\xb7\x9a" "1.ksq"));
+    tree->setCurrentItem(node);
+    Pump();
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropName], name);
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize],
+              std::to_string(OneCircuitKsq().size()) + " byte");
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    // Ctrl+E: a comment with a character the code page cannot hold keeps the
+    // dialog open with a message; one it can hold is taken.
+    bool stayedOpen = false;
+    WhenShown<CDlgEditFileComment>([&](CDlgEditFileComment& dlg) {
+        auto* edit = dlg.findChild<QPlainTextEdit*>(QStringLiteral("id1015"));
+        QPushButton* ok = nullptr;
+        for (auto* b : dlg.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                ok = b;
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(ok, nullptr);
+        edit->setPlainText(QString::fromUtf8("F\xc3\xb6rderband"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        stayedOpen = dlg.isVisible();
+        edit->setPlainText(QString::fromUtf8("\xe7\xb7\x9a"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text,
+              "The character \"\xc3\xb6\" cannot be stored: texts are kept in code page CP932.");
+    ASSERT_EQ(doc->Project().GetProjectArray().size(), 1u);
+    EXPECT_EQ(doc->Project().GetProjectArray()[0]->GetComment(), "\x90\xfc");
+
+    // Enter saves first (Save as, make the folder) and opens the copy.
+    prompt->Clear();
+    tree->setCurrentItem(tree->Root()->child(0)->child(0));
+    AnswerFileDialog(t / "p.kpj");
+    SendKey(tree, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kSaveBeforeEditor, str::kMakeNewFolder}));
+    ASSERT_EQ(opened_, (std::vector<std::string>{t / ("p/Ladder program/" + name)}));
+    Bytes kpj;
+    Add(kpj, {0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(kpj, "CDataProject");
+    Add(kpj, {0x01, 0x00, 0x00, 0x00, 0x07, 0x90, 0xFC});
+    AddAscii(kpj, "1.ksq");
+    Add(kpj, {0x02, 0x90, 0xFC});
+    EXPECT_EQ(ReadBytes(t / "p.kpj"), kpj);
+
+    // Delete takes the member; the next save drops it from the file and its copy.
+    QMdiSubWindow* projectWindow = app_->MainFrame()->MdiArea()->subWindowList().front();
+    app_->MainFrame()->MdiArea()->setActiveSubWindow(projectWindow);
+    tree->setFocus();
+    Pump();
+    ASSERT_NE(tree->Root(), nullptr);
+    ASSERT_EQ(tree->Root()->childCount(), 1);
+    tree->setCurrentItem(tree->Root()->child(0)->child(0));
+    prompt->Clear();
+    prompt->Answer(platform::kIdOk);
+    SendKey(tree, Qt::Key_Delete);
+    Pump();
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, name + "Delete from project. OK?");
+    EXPECT_TRUE(doc->Project().GetProjectArray().empty());
+    EXPECT_EQ(tree->Root()->childCount(), 0);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kFileSave));
+    EXPECT_EQ(ReadBytes(t / "p.kpj"), (Bytes{0x00, 0x00}));
+    EXPECT_FALSE(FileExists(t / ("p/Ladder program/" + name)));
+}
+
+// A project file written with code-page names opens, and its member is found
+// where its name says.
+TEST_F(ProjectWindow, AHandMadeCodePageProjectFindsItsMember)
+{
+    const auto& t = tree_;
+    const std::string name = "\xe7\xb7\x9a" "1.ksq";
+    WriteBytes(t / ("line1/Ladder program/" + name), OneCircuitKsq());
+    Bytes kpj;
+    Add(kpj, {0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(kpj, "CDataProject");
+    Add(kpj, {0x01, 0x00, 0x00, 0x00, 0x07, 0x90, 0xFC});
+    AddAscii(kpj, "1.ksq");
+    Add(kpj, {0x00});
+    WriteBytes(t / "line1.kpj", kpj);
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ASSERT_EQ(tree->Root()->childCount(), 1);
+    QTreeWidgetItem* node = tree->Root()->child(0)->child(0);
+    EXPECT_EQ(node->text(0), QString::fromUtf8("\xe7\xb7\x9a" "1.ksq"));
+    ClickItem(tree, node, false);
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize],
+              std::to_string(OneCircuitKsq().size()) + " byte");
+    ClickItem(tree, tree->Root()->child(0)->child(0), true);
+    EXPECT_EQ(opened_, (std::vector<std::string>{t / ("line1/Ladder program/" + name)}));
+    EXPECT_TRUE(prompt->Shown().empty());
 }
 
 } // namespace

@@ -538,5 +538,36 @@ TEST_F(AdrsmapWindows, AFailedSaveKeepsTheFileThePathAndTheModifiedFlag)
     EXPECT_EQ(ReadText(dir_ + "/new.kam"), "B,X000\n");
 }
 
+// A signal name the code page cannot hold: OK says which character and why,
+// and the dialog stays open with what was typed.
+TEST_F(AdrsmapWindows, ASignalNameTheCodePageCannotHoldIsRefusedSayingWhy)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CDocAdrsmapEditor* doc = Open(Write("cp.kam", "A1,X001\n"));
+    ASSERT_NE(doc, nullptr);
+    prompt->Clear(); // the first check's report
+    platform::CGridCtrl* grid = GridOf(*doc);
+    grid->SetRow(2);
+    grid->SetCol(1);
+    bool stayedOpen = false;
+    QString kept;
+    WhenShown<CDlgAdrsmapInput>([&](CDlgAdrsmapInput& dlg) {
+        dlg.SignalEdit()->setText(QString::fromUtf8("F\xc3\xb6rderband"));
+        dlg.AddressEdit()->setText(QStringLiteral("X002"));
+        QTest::keyClick(dlg.SignalEdit(), Qt::Key_Return);
+        stayedOpen = dlg.isVisible();
+        kept = dlg.SignalEdit()->text();
+        dlg.SignalEdit()->setText(QStringLiteral("Band"));
+        QTest::keyClick(dlg.SignalEdit(), Qt::Key_Return);
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, QString::fromUtf8("F\xc3\xb6rderband"));
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text,
+              "The character \"\xc3\xb6\" cannot be stored: texts are kept in code page CP932.");
+    EXPECT_EQ(doc->Pairs(), (std::vector<std::string>{"A1", "X001", "Band", "X002"}));
+}
+
 } // namespace
 } // namespace korveld::tables::qt

@@ -46,6 +46,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,15 @@ std::vector<Read> MemoryReads(const fakeplc::FakePlc& plc)
         if (e.frame.size() == 8 && e.frame[0] == 0x01)
             out.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
                            static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
+    return out;
+}
+
+std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
+{
+    std::vector<Bytes> out;
+    for (const auto& e : plc.Trace())
+        if (!e.frame.empty() && e.frame[0] == command)
+            out.push_back(e.frame);
     return out;
 }
 
@@ -350,14 +360,6 @@ TEST_P(OnlineRegister, TransferIsPresetForTheOnlineAndTheOfflineWindow)
     frame_->TransferHost().runTransferDialog = {};
 }
 
-std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
-{
-    std::vector<Bytes> out;
-    for (const auto& e : plc.Trace())
-        if (!e.frame.empty() && e.frame[0] == command)
-            out.push_back(e.frame);
-    return out;
-}
 
 TEST_P(OnlineRegister, SetResetAndChangeDataWriteTheControllerAndProtectedWordsSendNothing)
 {
@@ -503,6 +505,144 @@ TEST_P(OnlineRegister, PrintReadsTheRangeThroughTheTransferDialog)
     }
     frame_->TransferHost().runTransferDialog = {};
     GetRegisterPrintRange() = savedRange;
+}
+
+
+TEST_P(OnlineRegister, F5AndCtrlTRunTheirCommandsOnTheOnlineWindow)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 2; }));
+    // F5: information block 1 (the X/Y module types) is read again.
+    auto blockReads = [&] {
+        int n = 0;
+        for (const Bytes& f : FramesOf(plc_, 0x08))
+            n += f.size() == 4 && f[3] == 1 ? 1 : 0;
+        return n;
+    };
+    (void)PumpUntil([] { return false; }, 200);
+    plc_.ClearTrace();
+    const int paints = view->Paints();
+    QTest::keyClick(view, Qt::Key_F5);
+    EXPECT_TRUE(PumpUntil([&] { return blockReads() == 1; }, 5000)) << "F5 asked for the X/Y module types";
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > paints; }, 5000)) << "the row letters are drawn again";
+
+    // Ctrl+T: the Transfer dialog preset PLC -> WIN.
+    int direction = -1;
+    frame_->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        direction = dlg.Model().Direction();
+        return 2;
+    };
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(direction, comm::kPlcToWin);
+    frame_->TransferHost().runTransferDialog = {};
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+// The window stays open while the link goes to a controller of the other
+// kind: its rows and its reads follow the areas that controller has.
+TEST_P(OnlineRegister, AnotherControllerKindChangesTheRowsAndTheReads)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const bool fullFirst = frame_->GetPlcKind() >= 7;
+    fakeplc::PlcOptions o;
+    o.identification = fullFirst ? "FAKEPLC ZK480BX1" : "FAKEPLC ZK480RT0";
+    fakeplc::FakePlc other(o);
+    const std::uint16_t otherPort = other.StartTcp();
+    ASSERT_NE(otherPort, 0);
+
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 2; }));
+    EXPECT_EQ(view->Extent(), fullFirst ? 0x7000 : 0x3500);
+    QTest::keyClick(view, Qt::Key_U, Qt::ShiftModifier); // the last area, or the last row
+    (void)PumpUntil([] { return false; }, 100);
+
+    frame_->Link().OnDisconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
+    app::Settings().RemotePort = otherPort;
+    frame_->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone;
+    }));
+    ASSERT_EQ(frame_->GetPlcKind() >= 7, !fullFirst);
+    const int sent = view->PiecesSent();
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > sent + 4; })) << "the cycle runs on the new link";
+    QTest::keyClick(view, Qt::Key_U, Qt::ShiftModifier);
+    (void)PumpUntil([] { return false; }, 100);
+    other.ClearTrace();
+    const int now = view->PiecesSent();
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > now + 4; }));
+    const std::uint16_t extent = fullFirst ? 0x3500 : 0x7000;
+    EXPECT_EQ(view->Extent(), extent);
+    EXPECT_EQ(view->TotalRowCount(), extent / 2);
+    EXPECT_LT(view->CursorRow(), extent / 2);
+    std::vector<Read> reads;
+    for (const auto& e : other.Trace())
+        if (e.frame.size() == 8 && e.frame[0] == 0x01)
+            reads.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
+                             static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
+    ASSERT_FALSE(reads.empty());
+    for (const Read& r : reads)
+        EXPECT_LE(r.address + r.count, extent) << "only the areas this controller has";
+    if (!fullFirst)
+        EXPECT_GE(reads.back().address, 0x6000) << "the U register is there again";
+    frame_->MdiArea()->closeAllSubWindows();
+    (void)PumpUntil([] { return app::Online().registerDoc == nullptr; }, 5000);
+    (void)frame_->GetPlcPort()->Disconnect();
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+    other.Stop();
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+
+// Replies that bring nothing new draw nothing; a word that changes every
+// cycle repaints its row only, at most at the screen's rate, and the window
+// ends on the last value read.
+TEST_P(OnlineRegister, RepaintsOnlyWhatChangedAtTheScreensRate)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 5; }));
+    (void)PumpUntil([] { return false; }, 100);
+
+    int paints = view->Paints();
+    int sent = view->PiecesSent();
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > sent + 30; }));
+    EXPECT_EQ(view->Paints(), paints) << "unchanged replies draw nothing";
+
+    // D003 (row 3) changes once a cycle.
+    paints = view->Paints();
+    sent = view->PiecesSent();
+    int seen = sent;
+    std::uint8_t v = 0;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (view->PiecesSent() != seen) {
+            seen = view->PiecesSent();
+            (void)plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, ++v});
+        }
+        return view->PiecesSent() > sent + 200;
+    }));
+    const qint64 ms = t.elapsed();
+    const int drawn = view->Paints() - paints;
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, ms / 16 + 3) << drawn << " paints for " << view->PiecesSent() - sent << " cycles in " << ms
+                                  << " ms";
+    EXPECT_LE(view->RowsLastPainted(), 2) << "the changed row, not the page";
+    // One more change after the burst: it is read and drawn.
+    (void)PumpUntil([] { return false; }, 100);
+    const int before = view->Paints();
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, static_cast<std::uint8_t>(v + 1)}));
+    ASSERT_TRUE(PumpUntil([&] { return GlobalRegisterImage()[7] == static_cast<std::uint8_t>(v + 1); }));
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; }, 2000)) << "the window follows the word";
+    EXPECT_LE(view->RowsLastPainted(), 2);
+    EXPECT_TRUE(prompt->Shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OnlineRegister, ::testing::Values("FAKEPLC ZK480RT0", "FAKEPLC ZK480BX1"));

@@ -7,6 +7,8 @@
 #include "app/qt/CChildFrame.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
@@ -28,7 +30,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -217,6 +221,58 @@ TEST_F(RegisterWindow, OpensAKdtFileDrawsTheFourKindsAndSavesTheSameBytes)
     EXPECT_EQ(ReadAll(empty), Bytes(0x7000, 0));
 }
 
+// Ink: any pixel darker than mid grey.
+bool Dark(const QImage& img, int x, int y) { return img.pixelColor(x, y).lightness() < 128; }
+
+TEST_F(RegisterWindow, BitViewLabelsAndValuesSitOnTheirCells)
+{
+    CDocRegisterEditor* doc = Open(Write("cells.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    const int cw = view->CharWidth();
+    const int lh = view->LineHeight();
+    view->SetCursor(19, 0); // HEX of D000 = 1234H, inverted
+    view->viewport()->update();
+    Pump();
+    const QImage img = view->viewport()->grab().toImage();
+    img.save(QString::fromStdString(Artefact("register_bit_cells.png")));
+    ASSERT_GE(img.width(), 61 * cw);
+
+    // Each header digit F..0 over its lamp: the ink's middle inside the lamp
+    // box of its column (two cells apart, so a neighbour never counts).
+    for (int c = 0; c < 16; ++c) {
+        const int lamp = 5 * cw + 2 * cw * c + cw;
+        long sum = 0, n = 0;
+        for (int x = lamp - cw / 2; x < lamp + cw + cw / 2; ++x)
+            for (int y = 0; y < lh; ++y)
+                if (Dark(img, x, y)) {
+                    sum += x;
+                    ++n;
+                }
+        ASSERT_GT(n, 0) << "header digit of column " << c;
+        const double middle = static_cast<double>(sum) / static_cast<double>(n);
+        EXPECT_GE(middle, lamp) << "column " << c;
+        EXPECT_LE(middle, lamp + cw - 2) << "column " << c;
+    }
+    // The HEX cell's highlight holds its four digits: ink (white on black)
+    // in each of its four cells, none in the blanks either side.
+    const int row = lh + 1;
+    for (int k = 0; k < 4; ++k) {
+        bool ink = false;
+        for (int x = (56 + k) * cw; x < (57 + k) * cw && !ink; ++x)
+            for (int y = row; y < row + lh - 2 && !ink; ++y)
+                ink = !Dark(img, x, y);
+        EXPECT_TRUE(ink) << "digit " << k << " inside the highlight";
+    }
+    for (const int cell : {55, 60}) {
+        bool ink = false;
+        for (int x = cell * cw; x < (cell + 1) * cw; ++x)
+            for (int y = row; y < row + lh - 2; ++y)
+                ink = ink || Dark(img, x, y);
+        EXPECT_FALSE(ink) << "nothing drawn in the blank cell " << cell;
+    }
+}
+
 TEST_F(RegisterWindow, ToolBarsFollowTheWindowAndTheirCommands)
 {
     CDocRegisterEditor* doc = Open(Write("bars.kdt", HandFile()));
@@ -340,6 +396,119 @@ TEST_F(RegisterWindow, JumpKeysAndTheJumpDialog)
     SendKey(view, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(view->CursorRow(), 1791);
     EXPECT_EQ(view->CursorColumn(), 7);
+}
+
+// The item of the menu bar's menu `top` (and sub-menu `sub`) whose text,
+// without its key, is `text`.
+QAction* MenuItem(app::CMfrmKorveld& f, const QString& top, const QString& sub, const QString& text)
+{
+    for (QAction* t : f.menuBar()->actions()) {
+        if (t->menu() == nullptr || t->text().remove(QLatin1Char('&')) != top)
+            continue;
+        QMenu* in = t->menu();
+        if (!sub.isEmpty()) {
+            in = nullptr;
+            for (QAction* s : t->menu()->actions())
+                if (s->menu() != nullptr && s->text().remove(QLatin1Char('&')) == sub)
+                    in = s->menu();
+        }
+        if (in == nullptr)
+            return nullptr;
+        emit in->aboutToShow();
+        for (QAction* a : in->actions())
+            if (a->text().remove(QLatin1Char('&')) == text)
+                return a;
+    }
+    return nullptr;
+}
+
+TEST_F(RegisterWindow, JumpMenuKeysAndDisplayKindItemsRunOnTheWindow)
+{
+    CDocRegisterEditor* doc = Open(Write("menus.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    CViewRegisterEditor* view = doc->View();
+    app::CMfrmKorveld& f = *app_->MainFrame();
+
+    // Every area of Edit > Jump, by its menu item and by the key the item shows.
+    struct Area {
+        const char* item;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int row;
+    };
+    const Area areas[] = {
+        {"D register", Qt::Key_D, Qt::ShiftModifier, 0},
+        {"P register", Qt::Key_P, Qt::ShiftModifier, 2048},
+        {"X/Y register", Qt::Key_X, Qt::ShiftModifier, 6144},
+        {"T/C register", Qt::Key_T, Qt::ShiftModifier, 6336},
+        {"Extend T/C register", Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, 6656},
+        {"I/O register", Qt::Key_I, Qt::ShiftModifier, 6912},
+        {"U register", Qt::Key_U, Qt::ShiftModifier, 12288},
+    };
+    for (const Area& a : areas) {
+        QAction* item = MenuItem(f, QStringLiteral("Edit"), QStringLiteral("Jump"), QString::fromLatin1(a.item));
+        ASSERT_NE(item, nullptr) << a.item;
+        view->SetCursor(3, 100);
+        item->trigger();
+        EXPECT_EQ(view->CursorRow(), a.row) << a.item;
+        EXPECT_EQ(view->CursorColumn(), 0) << a.item;
+        EXPECT_EQ(view->FirstRow(), std::min(a.row, view->verticalScrollBar()->maximum())) << a.item;
+        view->SetCursor(3, 100);
+        view->ScrollToRow(100);
+        QTest::keyClick(view, a.key, a.mods);
+        EXPECT_EQ(view->CursorRow(), a.row) << a.item << " by its key";
+    }
+    // Specify address by its item: the jump dialog.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<CDlgRegisterJump*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dlg->Edit()->setText(QStringLiteral("B010"));
+            dlg->accept();
+        }
+    });
+    MenuItem(f, QStringLiteral("Edit"), QStringLiteral("Jump"), QStringLiteral("Specify address..."))->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(view->CursorRow(), 4096 + 16);
+
+    // View > Hexa, Signed and Unsigned decimal and Bit: the kind, its check mark.
+    const std::pair<const char*, int> kinds[] = {
+        {"Hexa", kKindHex}, {"Signed decimal", kKindSigned}, {"Unsigned decimal", kKindUnsigned}, {"Bit", kKindBit}};
+    for (const auto& [name, kind] : kinds) {
+        QAction* item = MenuItem(f, QStringLiteral("View"), {}, QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+        EXPECT_EQ(view->Kind(), kind) << name;
+        for (const auto& [other, otherKind] : kinds) {
+            QAction* o = MenuItem(f, QStringLiteral("View"), {}, QString::fromLatin1(other));
+            EXPECT_EQ(o->isChecked(), otherKind == kind) << name << " shown, " << other << " checked";
+        }
+    }
+
+    // Offline, F5 and Ctrl+T are disabled: their keys do nothing.
+    int transfers = 0;
+    f.TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow&) {
+        ++transfers;
+        return 2;
+    };
+    QAction* xy = MenuItem(f, QStringLiteral("View"), {}, QStringLiteral("Update X/Y status"));
+    ASSERT_NE(xy, nullptr);
+    EXPECT_EQ(xy->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_FALSE(xy->isEnabled());
+    QTest::keyClick(view, Qt::Key_F5);
+    QTest::keyClick(view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(transfers, 0);
+    f.TransferHost().runTransferDialog = {};
+
+    // Tool bar 139 carries the editing and transfer buttons too.
+    for (const char* name : {"Save", "Transfer", "Print", "Print preview", "Bit", "Signed decimal", "Unsigned decimal",
+                             "Hexa", "Set", "Reset", "Set/Reset", "Change data"})
+        EXPECT_NE(KindButton(name), nullptr) << name;
+    view->SetCursor(15, 2);
+    KindButton("Set")->trigger();
+    EXPECT_EQ(doc->Image()[5], 0x01) << "Set on bit 0 of D002";
+    KindButton("Reset")->trigger();
+    EXPECT_EQ(doc->Image()[5], 0x00);
 }
 
 TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)

@@ -170,8 +170,8 @@ std::vector<Window> Windows()
 {
     auto reg = [](app::CDocument* d) { dynamic_cast<CDocRegisterEditor&>(*d).SetModifiedFlag(true); };
     return {
-        {"plant.kdt", Bytes(0x7000, 0), res::RegisterMenu(), false, reg},
-        {"plant.dat", Bytes(0x7000, 0), res::RegisterMenu(), false, reg},
+        {"plant.kdt", Bytes(0x7000, 0), res::RegisterMenu(), true, reg},
+        {"plant.dat", Bytes(0x7000, 0), res::RegisterMenu(), true, reg},
         {"plant.kfr", Bytes(0x10000, 0), res::FileRegisterMenu(), false,
          [](app::CDocument* d) { dynamic_cast<CDocFileRegisterEditor&>(*d).SetModifiedFlag(true); }},
         {"plant.klk", Bytes(33792, 0), res::LinkTableMenu(), true,

@@ -1,0 +1,32 @@
+#pragma once
+// The window manager's close of the main window while a message box is up.
+// Qt drops a close request for a window that a modal box blocks, so a box
+// left open (a communication error while the user is away, say) would keep
+// the program from ending. This filter sees the request on its way in and
+// closes the window as its own close command does; without a box it leaves
+// the request to Qt. X11 only: elsewhere it does nothing.
+
+#include <QAbstractNativeEventFilter>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace korveld::platform {
+
+class ModalCloseFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit ModalCloseFilter(QWidget* window);
+    ~ModalCloseFilter() override;
+    ModalCloseFilter(const ModalCloseFilter&) = delete;
+    ModalCloseFilter& operator=(const ModalCloseFilter&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    QPointer<QWidget> window_;
+    std::uint32_t wmProtocols_ = 0;
+    std::uint32_t wmDeleteWindow_ = 0;
+};
+
+} // namespace korveld::platform
