@@ -38,6 +38,8 @@ public:
     // The image built for writing (used words only); FreeWordImage drops it.
     [[nodiscard]] virtual std::vector<std::uint16_t> GetWordImage() = 0;
     virtual void FreeWordImage() = 0;
+    // After the controller took the window's table.
+    virtual void SetModified(bool /*modified*/) {}
 };
 
 class IRioTableDocument {
@@ -58,6 +60,8 @@ public:
     virtual bool WriteTableFile(const std::string& path, const std::uint8_t (&slots)[16]) = 0;
     virtual bool ReadTableFile(const std::string& path, std::uint8_t (&slots)[16]) = 0;
     [[nodiscard]] virtual bool CompareTableFile(const std::string& path, const std::uint8_t (&slots)[16]) = 0;
+    // After the controller took the window's table.
+    virtual void SetModified(bool /*modified*/) {}
 };
 
 // The online documents of the run; each document clears its pointer when it

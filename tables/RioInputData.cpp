@@ -55,15 +55,24 @@ std::string Upper(std::string s)
 
 RioInputFields RioPresetFromCells(const RioChannelCells& cells)
 {
+    // A range kept by its raw code has no words to offer: the dialog starts
+    // that side empty.
+    std::uint16_t code = 0;
+    const bool rawIn = ParseRioRawRangeText(cells.inRange, code);
+    const bool rawOut = ParseRioRawRangeText(cells.outRange, code);
     RioInputFields f;
-    if (!cells.inRange.empty())
+    if (!cells.inRange.empty() && !rawIn)
         f.kind = cells.inRange[0] == 'X' ? 0 : 1;
-    else if (!cells.outRange.empty())
+    else if (!cells.outRange.empty() && !rawOut)
         f.kind = cells.outRange[0] == 'Y' ? 0 : 1;
-    f.inAddress = Digits(cells.inRange);
-    f.inWords = cells.inWords;
-    f.outAddress = Digits(cells.outRange);
-    f.outWords = cells.outWords;
+    if (!rawIn) {
+        f.inAddress = Digits(cells.inRange);
+        f.inWords = cells.inWords;
+    }
+    if (!rawOut) {
+        f.outAddress = Digits(cells.outRange);
+        f.outWords = cells.outWords;
+    }
     return f;
 }
 

@@ -134,8 +134,32 @@ std::string RioRangeText(char letter, int startWord, int count)
     return text;
 }
 
+std::string RioRawRangeText(std::uint16_t code)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04XH", static_cast<unsigned>(code));
+    return buf;
+}
+
+bool ParseRioRawRangeText(const std::string& text, std::uint16_t& code)
+{
+    // Word texts begin with X, Y, I or O, never with a digit or A-F.
+    if (text.size() != 5 || text[4] != 'H')
+        return false;
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int d = HexValue(text[static_cast<std::size_t>(i)]);
+        if (d < 0 || (text[static_cast<std::size_t>(i)] >= 'a' && text[static_cast<std::size_t>(i)] <= 'f'))
+            return false;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    code = static_cast<std::uint16_t>(v);
+    return true;
+}
+
 void FillRioGrid(platform::GridCells& cells, const RioTableBytes& table, int selector, bool online)
 {
+    (void)online; // online and offline tables are shown alike
     const plcdef::CPlcConfigList& list = plcdef::PlcConfigList();
     const std::string tilde(res::LoadString(str::kRioTilde));
     for (int channel = 0; channel < kRioChannels; ++channel) {
@@ -147,13 +171,21 @@ void FillRioGrid(platform::GridCells& cells, const RioTableBytes& table, int sel
                 continue;
             const std::string t = list.MonitorAddressToValueText(range.code, selector);
             const bool xy = !t.empty() && t[0] == 'Z';
-            if (online && !xy && (t.empty() || t[0] != '?'))
-                continue;
-            std::string tail;
-            // A code the configuration cannot name has no text to show.
-            if (!Tail3(t, tail))
-                continue;
+            const bool io = !t.empty() && t[0] == '?';
             const char letter = side == 0 ? (xy ? 'X' : 'I') : (xy ? 'Y' : 'O');
+            std::string tail;
+            std::uint16_t back = 0;
+            std::int32_t bit = -1;
+            // The grid is the table's only working copy: a range whose word
+            // text would read back to another code (or to none) keeps its
+            // raw code instead of being dropped or moved on the next save.
+            if (!(xy || io) || !Tail3(t, tail) ||
+                !list.ValueTextToMonitorAddress(std::string(1, letter) + tail, back, bit, true, selector) ||
+                back != range.code) {
+                cells.SetTextMatrix(row, col + 1 + 2 * side, RioRawRangeText(range.code));
+                cells.SetTextMatrix(row, col + 2 + 2 * side, std::to_string(range.count));
+                continue;
+            }
             std::string text = std::string(1, letter) + tail;
             if (range.count != 1) {
                 // The end lies 2n - 1 bytes on; a range that runs past the
@@ -177,14 +209,15 @@ void RioGridToTable(const platform::GridCells& cells, int selector, RioTableByte
         const int row = RioRowOf(channel), col = RioColOf(channel);
         RioChannel rec = GetRioChannel(table, channel);
         for (int side = 0; side < 2; ++side) {
-            const std::string start = cells.TextMatrix(row, col + 1 + 2 * side).substr(0, 4);
+            const std::string& cell = cells.TextMatrix(row, col + 1 + 2 * side);
+            const std::string start = cell.substr(0, 4);
             if (start.empty())
                 continue;
             std::uint16_t code = 0;
             std::int32_t bit = -1;
             // Cells come from the table or the input dialog, so each converts;
             // one that does not is stored as address 0.
-            if (!list.ValueTextToMonitorAddress(start, code, bit, true, selector))
+            if (!ParseRioRawRangeText(cell, code) && !list.ValueTextToMonitorAddress(start, code, bit, true, selector))
                 code = 0;
             RioRange& range = side == 0 ? rec.in : rec.out;
             range.code = code;
@@ -203,7 +236,8 @@ RioDuplicateResult CheckRioDuplicates(const platform::GridCells& cells)
             for (int side = 0; side < 2; ++side) {
                 const int col = kChannelCols[half] + 1 + 2 * side;
                 const std::string& text = cells.TextMatrix(row, col);
-                if (text.empty())
+                std::uint16_t raw = 0;
+                if (text.empty() || ParseRioRawRangeText(text, raw))
                     continue;
                 const int hi = text.size() > 1 ? HexValue(text[1]) : -1;
                 const int lo = text.size() > 2 ? text[2] - '0' : -1;

@@ -43,11 +43,18 @@ void SetRioChannel(RioTableBytes& table, int channel, const RioChannel& record);
 void SetupRioGrid(platform::GridCells& cells);
 
 // Writes the ranges of the table into a freshly set-up grid; clears nothing.
-// Online, only ranges in the X/Y ("Z") or I/O ("?") registers are shown.
+// A range is shown by its words only when it starts on an X/Y ("Z") or I/O
+// ("?") register word whose text reads back to its very code; any other
+// range (another controller's table, an odd code) is shown by its raw code,
+// so that a save or a write carries it over unchanged.
 void FillRioGrid(platform::GridCells& cells, const RioTableBytes& table, int selector, bool online);
 // The grid's ranges into the caller's (zeroed) table; an empty address cell
 // leaves both fields of its range as they were.
 void RioGridToTable(const platform::GridCells& cells, int selector, RioTableBytes& table);
+
+// The address cell of a range kept by its raw code: four hex digits and "H".
+[[nodiscard]] std::string RioRawRangeText(std::uint16_t code);
+[[nodiscard]] bool ParseRioRawRangeText(const std::string& text, std::uint16_t& code);
 
 // The text of a range: letter + start word + "W", and for more than one word
 // "~" + letter + end word + "W". Words count 0-127 as digit pairs (hex, 0-7).
@@ -65,7 +72,8 @@ struct RioDuplicateResult {
     [[nodiscard]] bool Passed() const { return units.empty() && outside.empty(); }
 };
 // Counts every unit the grid's ranges claim; ranges are clipped to the 256
-// units and whatever lies beyond them is reported, never counted.
+// units and whatever lies beyond them is reported, never counted. A range
+// kept by its raw code claims no unit.
 [[nodiscard]] RioDuplicateResult CheckRioDuplicates(const platform::GridCells& cells);
 
 // The Dual address info text: "Z" words (units 0-127) and "?" words (units

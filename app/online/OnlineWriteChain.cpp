@@ -512,6 +512,8 @@ bool OnlineWriteChain::OnReply(int result, std::int32_t tag, const comm::CPlcReq
         } else {
             if (!s.extendedIoFileName.empty())
                 s.reportAtProgressEnd = true;
+            else
+                host.ClearActiveModified(); // the window's entries are the controller's now
             op_.FinishOnline(kFinishDone, kOnlineExtendedIo);
         }
         s.extendedIoFileName.clear();

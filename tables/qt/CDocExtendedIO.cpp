@@ -147,9 +147,9 @@ bool CDocExtendedIO::SaveModified()
         platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::None, platform::kIdCancel);
     if (a == platform::kIdYes) {
         HandOverBytes();
-        // As Write to PLC: the entries are the controller's once handed over,
-        // so the close that follows the write asks nothing again.
-        modified_ = false;
+        // The window stays marked: the frame closes it without a question
+        // once the controller took the entries, and a refused write leaves
+        // them for the next close to ask about.
         if (postToMainFrame)
             postToMainFrame(0x1409, kDataKindExtendedIo, 1);
         return false;
@@ -173,9 +173,9 @@ void CDocExtendedIO::WriteToPlc()
         platform::kIdYes)
         return;
     HandOverBytes();
+    // The mark goes when the controller has taken the entries.
     if (postToMainFrame)
         postToMainFrame(0x1409, kDataKindExtendedIo, 0);
-    modified_ = false;
 }
 
 void CDocExtendedIO::Reload()

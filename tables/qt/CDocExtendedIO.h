@@ -46,7 +46,7 @@ public:
     [[nodiscard]] CExtendedIoTable& Table() { return table_; }
     [[nodiscard]] bool IsOnline() const { return online_; }
     [[nodiscard]] bool IsModified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
+    void SetModified(bool modified) override { modified_ = modified; }
     void SetEntry(std::size_t i, int value);
 
     // File > Save (offline): false, with a message, when the file was not written.

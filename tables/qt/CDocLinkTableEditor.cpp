@@ -234,9 +234,9 @@ bool CDocLinkTableEditor::SaveModified()
         const int a = platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
                                             platform::kIdCancel);
         if (a == platform::kIdYes) {
-            // The frame closes the window once the table is written: that
-            // close must not ask again.
-            modified_ = false;
+            // The window stays marked: the frame closes it without a question
+            // once the controller took the table, and a refused write leaves
+            // the edits for the next close to ask about.
             if (postToMainFrame)
                 postToMainFrame(kMsgWriteToPlc, kDataKindLink, 1);
             return false;

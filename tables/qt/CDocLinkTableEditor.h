@@ -39,6 +39,7 @@ public:
     void LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes) override;
     [[nodiscard]] std::vector<std::uint16_t> GetWordImage() override;
     void FreeWordImage() override;
+    void SetModified(bool modified) override { modified_ = modified; }
 
     [[nodiscard]] CLinkTable& Table() { return *table_; }
     [[nodiscard]] const CLinkTable& Table() const { return *table_; }

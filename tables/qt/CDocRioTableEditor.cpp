@@ -207,9 +207,9 @@ bool CDocRioTableEditor::SaveModified()
         const int a = platform::ShowMessage(str::kRioWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
                                             platform::kIdCancel);
         if (a == platform::kIdYes) {
-            // The frame closes the window once the table is written: that
-            // close must not ask again.
-            modified_ = false;
+            // The window stays marked: the frame closes it without a question
+            // once the controller took the table, and a refused write leaves
+            // the edits for the next close to ask about.
             if (postToMainFrame)
                 postToMainFrame(kMsgWriteToPlc, kDataKindRio, 1);
             return false;

@@ -155,6 +155,7 @@ void CViewCommentEditor::InitialUpdate()
 void CViewCommentEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    FollowWindowActivation(this, kToolBar);
     ShowEditorToolBar(this, kToolBar);
     if (!fitted_) {
         fitted_ = true;

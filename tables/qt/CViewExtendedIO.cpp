@@ -6,6 +6,7 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CDocExtendedIO.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "tables/qt/TableWindowFrames.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -85,6 +86,7 @@ void CViewExtendedIO::showEvent(QShowEvent* e)
         initialised_ = true;
         InitialUpdate();
     }
+    FollowWindowActivation(this, 156);
     ShowEditorToolBar(this, 156);
 }
 
@@ -112,14 +114,12 @@ bool CViewExtendedIO::event(QEvent* e)
 void CViewExtendedIO::keyPressEvent(QKeyEvent* e)
 {
     if ((e->modifiers() & Qt::ControlModifier) != 0) {
+        // As their menu items, greyed or not.
         switch (e->key()) {
-        case Qt::Key_W: doc_.WriteToPlc(); return;
-        case Qt::Key_R: doc_.Reload(); return;
-        case Qt::Key_S: (void)doc_.OnFileSave(); return;
-        case Qt::Key_T:
-            if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
-                (void)f->RunCommand(res::cmd::kFileTransferEio);
-            return;
+        case Qt::Key_W: (void)RunMenuCommand(this, 33023u); return;
+        case Qt::Key_R: (void)RunMenuCommand(this, 33024u); return;
+        case Qt::Key_S: (void)RunMenuCommand(this, res::cmd::kFileSave); return;
+        case Qt::Key_T: (void)RunMenuCommand(this, res::cmd::kFileTransferEio); return;
         default: break;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
+#include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/LinkTableReplace.h"
@@ -16,6 +17,7 @@
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "tables/qt/TableWindowFrames.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -412,21 +414,22 @@ void CViewLinkTableEditor::keyPressEvent(QKeyEvent* e)
             return;
         }
         break;
+    // Save, Write to PLC and Reload as their menu items, greyed or not.
     case Qt::Key_S:
         if (ctrl) {
-            (void)doc_.OnFileSave();
+            (void)RunMenuCommand(this, res::cmd::kFileSave);
             return;
         }
         break;
     case Qt::Key_W:
         if (ctrl) {
-            doc_.WriteToPlc();
+            (void)RunMenuCommand(this, 32910u);
             return;
         }
         break;
     case Qt::Key_R:
         if (ctrl) {
-            doc_.Reload();
+            (void)RunMenuCommand(this, 32911u);
             return;
         }
         break;

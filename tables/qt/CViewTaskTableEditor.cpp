@@ -340,6 +340,7 @@ void CViewTaskTableEditor::showEvent(QShowEvent* e)
         grid_->Refresh();
         grid_->setFocus();
     }
+    FollowWindowActivation(this, kToolBar);
     ShowEditorToolBar(this, kToolBar);
 }
 

@@ -19,6 +19,8 @@
 #include "tables/qt/TableWindowFrames.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 
 namespace korveld::tables::qt {
@@ -92,6 +94,19 @@ void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar)
             return;
         frame->ToolBarWanted(ownBar) = 0;
         frame->ShowToolBar(ownBar, false);
+    });
+}
+
+void FollowWindowActivation(QWidget* view, std::uint32_t ownBar)
+{
+    auto* frame = view == nullptr ? nullptr : qobject_cast<app::CMfrmKorveld*>(view->window());
+    static const char* const kFollowing = "korveldFollowsActivation";
+    if (frame == nullptr || view->property(kFollowing).toBool())
+        return;
+    view->setProperty(kFollowing, true);
+    QObject::connect(frame->MdiArea(), &QMdiArea::subWindowActivated, view, [view, ownBar](QMdiSubWindow* w) {
+        if (w != nullptr && w->isAncestorOf(view))
+            ShowEditorToolBar(view, ownBar);
     });
 }
 

@@ -32,6 +32,9 @@ void ShowEditorToolBar(app::CMfrmKorveld& frame, std::uint32_t ownBar);
 // The bar hides, and is no longer wanted, when the focus passes from the
 // view into the bar itself.
 void WatchToolBarFocus(QWidget* view, std::uint32_t ownBar);
+// For a view now shown in the main frame: its bar follows its window's
+// activation, whichever of its widgets takes the focus then. Once a view.
+void FollowWindowActivation(QWidget* view, std::uint32_t ownBar);
 
 // File > Transfer from a table window: the Transfer dialog with the window's
 // presets; its end (unless cancelled) reported by the main frame.

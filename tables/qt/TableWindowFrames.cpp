@@ -54,4 +54,10 @@ std::function<void()> CloseWindowLater(const app::CDocument* doc, bool answered)
     };
 }
 
+bool RunMenuCommand(const QWidget* view, std::uint32_t command)
+{
+    auto* f = view == nullptr ? nullptr : qobject_cast<app::CMfrmKorveld*>(view->window());
+    return f != nullptr && f->RunCommand(command);
+}
+
 } // namespace korveld::tables::qt

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+class QWidget;
+
 namespace korveld::app {
 class CDocument;
 class CMfrmKorveld;
@@ -21,5 +23,10 @@ void PostToMainFrame(std::uint32_t msg, std::uint64_t w, std::int64_t l);
 // A table document's closeWindow: the window that shows `doc` closes once the
 // event in hand is done, with the save question unless `answered`.
 std::function<void()> CloseWindowLater(const app::CDocument* doc, bool answered);
+
+// A menu key a view handles itself: the command runs through the frame, so
+// that it does nothing while the menu shows it disabled. False without a
+// frame or when the command did not run.
+bool RunMenuCommand(const QWidget* view, std::uint32_t command);
 
 } // namespace korveld::tables::qt

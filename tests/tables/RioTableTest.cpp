@@ -63,19 +63,33 @@ TEST(RioTable, TheTableShowsInBothHalvesOfTheGrid)
     EXPECT_EQ(back, Fixture());
 }
 
-TEST(RioTable, OnlineOnlyRegisterRangesAreShown)
+TEST(RioTable, RangesOutsideTheRegisterWordsAreShownByTheirRawCode)
 {
     RioTableBytes t{};
     Put(t, 0, 0, 0x0020); // D010, not a register word
     Put(t, 0, 1, 1);
     Put(t, 1, 2, 0x3602); // O01W
     Put(t, 1, 3, 1);
-    platform::GridCells offline = Grid(), online = Grid();
-    FillRioGrid(offline, t, 0, false);
-    FillRioGrid(online, t, 0, true);
-    EXPECT_EQ(offline.TextMatrix(1, 1), "I010") << "offline every range shows, named as it is";
-    EXPECT_EQ(online.TextMatrix(1, 1), "");
-    EXPECT_EQ(online.TextMatrix(2, 3), "O01W");
+    Put(t, 2, 0, 0x3011); // an odd code, which no word text names exactly
+    Put(t, 2, 1, 3);
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online);
+        platform::GridCells g = Grid();
+        FillRioGrid(g, t, 0, online);
+        EXPECT_EQ(g.TextMatrix(1, 1), "0020H");
+        EXPECT_EQ(g.TextMatrix(1, 2), "1");
+        EXPECT_EQ(g.TextMatrix(2, 3), "O01W");
+        EXPECT_EQ(g.TextMatrix(3, 1), "3011H");
+        EXPECT_TRUE(CheckRioDuplicates(g).Passed()) << "a raw code claims no register word";
+        RioTableBytes back{};
+        RioGridToTable(g, 0, back);
+        EXPECT_EQ(back, t);
+    }
+    // The input dialog offers nothing of a raw range.
+    const RioInputFields f = RioPresetFromCells({"0020H", "1", "Y12W", "1"});
+    EXPECT_EQ(f.inAddress + f.inWords, "");
+    EXPECT_EQ(f.outAddress, "12");
+    EXPECT_EQ(f.kind, 0);
 }
 
 TEST(RioTable, RangesTheConfigurationCannotNameAreCheckedBeforeUse)
@@ -89,12 +103,12 @@ TEST(RioTable, RangesTheConfigurationCannotNameAreCheckedBeforeUse)
     FillRioGrid(g, t, 0, false);
     EXPECT_EQ(g.TextMatrix(1, 1), "XF7W");
     EXPECT_EQ(g.TextMatrix(1, 2), "65535");
-    EXPECT_EQ(g.TextMatrix(2, 1) + g.TextMatrix(2, 2), "") << "no text to show: the range stays out of the grid";
+    EXPECT_EQ(g.TextMatrix(2, 1), "FFFFH");
+    EXPECT_EQ(g.TextMatrix(2, 2), "2");
     // What is shown converts back to what was read.
     RioTableBytes back{};
     RioGridToTable(g, 0, back);
-    EXPECT_EQ(GetRioChannel(back, 0).in.code, 0x30FE);
-    EXPECT_EQ(GetRioChannel(back, 0).in.count, 0xFFFF);
+    EXPECT_EQ(back, t);
 }
 
 TEST(RioTable, TheDuplicateCheckNamesEveryWordClaimedTwice)

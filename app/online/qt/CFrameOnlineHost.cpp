@@ -6,6 +6,7 @@
 #include "app/transfer/LinkTableModel.h"
 #include "app/transfer/FrameTransfer.h"
 #include "app/qt/CChildFrame.h"
+#include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/qt/CDlgTransferProgress.h"
@@ -174,11 +175,23 @@ void CFrameOnlineHost::ClearActiveModified()
         doc->SetModified(false);
     if (IRioTableDocument* rio = ActiveRioDocument())
         rio->SetModified(false);
+    // The window in front, even while the frame is not the active window.
+    if (auto* child = qobject_cast<CChildFrame*>(ActiveSub(frame_))) {
+        if (auto* link = dynamic_cast<ILinkTableDocument*>(child->Document()))
+            link->SetModified(false);
+        if (auto* eio = dynamic_cast<IExtendedIoDocument*>(child->Document()))
+            eio->SetModified(false);
+    }
 }
 
 void CFrameOnlineHost::CloseActiveOnlineDocument()
 {
-    if (QMdiSubWindow* sub = ActiveSub(frame_))
+    // The window asked for this write when it was closed: that question is
+    // answered, and the window keeps its edits marked until it goes.
+    QMdiSubWindow* sub = ActiveSub(frame_);
+    if (auto* child = qobject_cast<CChildFrame*>(sub))
+        child->CloseAnswered();
+    else if (sub != nullptr)
         sub->close();
 }
 

@@ -331,12 +331,17 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
             return c->Document();
         }
     }
-    const CDocTemplate* tmpl = &templates_.front();
+    const CDocTemplate* tmpl = nullptr;
     for (const auto& t : templates_)
         if (t.strings.MatchesPath(path)) {
             tmpl = &t;
             break;
         }
+    // A file no type claims by its extension goes to the first type, the
+    // ladder program.
+    const bool claimed = tmpl != nullptr;
+    if (!claimed)
+        tmpl = &templates_.front();
     if (!tmpl->makeDocument)
         return nullptr;
     // Open, drop, recent file and a second start all come here: a folder or a
@@ -352,8 +357,14 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
     std::unique_ptr<CDocument> doc;
     try {
         doc = tmpl->makeDocument();
-        if (!doc || !doc->OnOpenDocument(path))
+        if (!doc)
             return nullptr;
+        if (!doc->OnOpenDocument(path)) {
+            // The ladder program's reader turns away a file of another kind
+            // (a .csv, say) before it reads a byte, and says nothing: the
+            // user hears that it cannot be read.
+            return claimed ? nullptr : refuse();
+        }
     } catch (const std::exception&) {
         return refuse();
     }

@@ -352,7 +352,7 @@ TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
 {
     VirtualDisplay display;
     if (display.Name().empty())
-        GTEST_SKIP() << "no Xvfb on this machine";
+        FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
     fakeplc::FakePlc plc;
     const auto port = plc.StartTcp();
     ASSERT_NE(port, 0);
@@ -369,7 +369,7 @@ TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     const std::string said = Joined(r.lines);
     if (CountLines(r.lines, "XCLOSE unavailable") != 0)
-        GTEST_SKIP() << "built without the X11 client library";
+        FAIL() << "built without the X11 client library";
     ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
     EXPECT_EQ(*r.exitCode, 0) << said;
     EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;

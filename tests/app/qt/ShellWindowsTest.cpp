@@ -335,6 +335,10 @@ TEST_F(ShellWindows, LadderToolBarsShowPicturesOfWhatTheyDo)
     CMfrmKorveld* f = Frame();
     std::vector<std::pair<std::uint32_t, QImage>> pictures;
     for (std::uint32_t bar : {136u, 137u, 138u}) {
+        // A bar's pictures come with its first showing, as a ladder window shows it.
+        auto* tb = f->findChild<QToolBar*>(QStringLiteral("ToolBar%1").arg(bar));
+        ASSERT_NE(tb, nullptr) << bar;
+        tb->show();
         for (std::uint32_t c : res::LadderToolBarButtons(bar)) {
             if (c == 0)
                 continue;

@@ -19,6 +19,9 @@
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CViewCommentEditor.h"
 #include "tables/qt/CommentWindows.h"
+#include "tables/qt/LinkTableWindows.h"
+#include "editor/EditorStrings.h"
+#include "editor/qt/CCfrmLadder.h"
 #include "tables/qt/CDlgSetPageComment.h"
 #include "tables/CommentPrintLayout.h"
 #include "plcdef/PrintPageHeader.h"
@@ -37,6 +40,7 @@
 #include <QRegularExpression>
 #include <QFontMetrics>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -185,6 +189,54 @@ protected:
 };
 
 using Texts = std::vector<std::string>;
+
+TEST_F(CommentWindow, TheBarFollowsTheWindowAndACsvFileIsRefusedAloud)
+{
+    // The link table window brings a bar of its own; the ladder program's
+    // types stand first, as in the program.
+    app_.reset();
+    RegisterLinkTableTemplates();
+    editor::qt::RegisterLadderTemplates();
+    app_ = std::make_unique<app::CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({}));
+    app::CMfrmKorveld* f = app_->MainFrame();
+    f->resize(1200, 900);
+    f->show();
+    f->ToolBarWanted(142) = 1;
+    f->ToolBarWanted(144) = 1;
+    CDocCommentEditor* doc = Open(Write("plant.kcm", Kcm({"X010", "Start"})));
+    ASSERT_NE(doc, nullptr);
+    QMdiSubWindow* comment = f->MdiArea()->activeSubWindow();
+    EXPECT_TRUE(f->IsToolBarVisible(142));
+    ASSERT_NE(app_->OpenFile(Write("plant.klk", Bytes(33792, 0))), nullptr);
+    Pump();
+    EXPECT_TRUE(f->IsToolBarVisible(144));
+    EXPECT_FALSE(f->IsToolBarVisible(142));
+    // A click on the comment window's grid: the grid, not the view, takes the focus.
+    platform::CGridCtrl& grid = doc->View()->Grid();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid.visualRect(grid.model()->index(1, 1)).center());
+    Pump();
+    EXPECT_EQ(f->MdiArea()->activeSubWindow(), comment);
+    EXPECT_TRUE(f->IsToolBarVisible(142));
+    EXPECT_FALSE(f->IsToolBarVisible(144));
+    // The same when the window is activated from the Window menu.
+    f->MdiArea()->activatePreviousSubWindow();
+    Pump();
+    EXPECT_TRUE(f->IsToolBarVisible(144));
+    f->MdiArea()->setActiveSubWindow(comment);
+    Pump();
+    EXPECT_TRUE(f->IsToolBarVisible(142));
+    EXPECT_FALSE(f->IsToolBarVisible(144));
+
+    // No document type reads a .csv: the open says it cannot read the file.
+    const std::string csv = Write("plant.csv", Bytes{'X', '0', '1', '0', ',', 'S', '\r', '\n'});
+    const auto windows = f->MdiArea()->subWindowList().size();
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_EQ(app_->OpenFile(csv), nullptr);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{editor::str::kReadFailed});
+    EXPECT_EQ(f->MdiArea()->subWindowList().size(), windows);
+}
 
 TEST_F(CommentWindow, InputDeleteSortCopyPasteAndSaveThroughTheWindow)
 {
@@ -755,7 +807,7 @@ TEST_F(CommentPrint, AllEntriesAndTwoLettersOnTheHandCountedPages)
 
     const std::string a = PdfText(all), b = PdfText(some);
     if (a.empty())
-        GTEST_SKIP() << "no pdftotext";
+        FAIL() << "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
     EXPECT_NE(a.find("File Name: plant.kcm"), std::string::npos);
     EXPECT_NE(a.find("Page: 3 / 3"), std::string::npos);
     EXPECT_LT(a.find("D000"), a.find("X000")) << "sorted before printing";

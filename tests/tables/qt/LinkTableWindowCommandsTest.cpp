@@ -35,6 +35,7 @@
 #include <QPdfWriter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -244,7 +245,7 @@ TEST_F(LinkWindowCommands, SetPageThenPrintsWithTheSharedHeaderLine)
     EXPECT_EQ(pages, 3) << rows << " rows a page";
     const std::string text = PdfText(path);
     if (text.empty())
-        GTEST_SKIP() << "no pdftotext";
+        FAIL() << "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
     EXPECT_NE(text.find("File Name: plant.klk"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("Page: 1 / 3"), std::string::npos);
     EXPECT_NE(text.find("Page: 3 / 3"), std::string::npos);
@@ -353,6 +354,65 @@ TEST_F(LinkWindowCommands, ToolBarTogglesAndTheFocusRule)
     Pump();
     EXPECT_FALSE(f->IsToolBarVisible(156));
     EXPECT_EQ(f->ToolBarWanted(156), 0);
+}
+
+TEST_F(LinkWindowCommands, AKeyWhoseMenuItemIsGreyedDoesNothing)
+{
+    app::CMfrmKorveld* f = app_->MainFrame();
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdYes);
+    const std::string klk = Write("plant.klk", KlkFile(1));
+    const std::string lnk = Write("old.lnk", KlkFile(1));
+    const std::string eioText = "XY\r\n";
+    const std::string eio = Write("plant.eio", Bytes(eioText.begin(), eioText.end()));
+
+    // A link table file window: Reload and Write to PLC are greyed, so
+    // Ctrl+R and Ctrl+W neither ask nor close; Ctrl+S saves.
+    auto* doc = Open<CDocLinkTableEditor>(klk);
+    ASSERT_NE(doc, nullptr);
+    QWidget* view = doc->View();
+    QPointer<QMdiSubWindow> sub(f->MdiArea()->activeSubWindow());
+    int half = 0;
+    ASSERT_EQ(doc->SetEntryTexts({2, 0}, "03", "B000", half), 0); // line 0 sends to station 03
+    ASSERT_TRUE(doc->IsModified());
+    f->UpdateCommandUi();
+    for (std::uint32_t id : {32911u, 32910u})
+        EXPECT_FALSE(f->Handler(id).second().enabled) << id;
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(prompt->Shown().empty());
+    ASSERT_FALSE(sub.isNull()) << "the window and its edits stay";
+    EXPECT_TRUE(doc->IsModified());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(ReadAll(klk), KlkFile(1));
+
+    // The old form: Save is greyed, so Ctrl+S writes nothing.
+    auto* old = Open<CDocLinkTableEditor>(lnk);
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->SetEntryTexts({2, 0}, "03", "B000", half), 0);
+    QTest::keyClick(old->View(), Qt::Key_S, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(old->IsModified());
+    EXPECT_EQ(ReadAll(lnk), KlkFile(1));
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    // An extended I/O file window: the same for Ctrl+R and Ctrl+W.
+    auto* set = Open<CDocExtendedIO>(eio);
+    ASSERT_NE(set, nullptr);
+    QPointer<QMdiSubWindow> eioSub(f->MdiArea()->activeSubWindow());
+    // On the indicator: a wide button takes clicks on its indicator and label only.
+    QTest::mouseClick(set->View()->IoButton(1), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, set->View()->IoButton(1)->height() / 2));
+    ASSERT_TRUE(set->IsModified());
+    QTest::keyClick(set->View()->IoButton(1), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(set->View()->IoButton(1), Qt::Key_W, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(prompt->Shown().empty());
+    ASSERT_FALSE(eioSub.isNull());
+    EXPECT_TRUE(set->IsModified());
 }
 
 TEST_F(LinkWindowCommands, OnlineExtendedIoWindowOpensFittedFocusedAndKeepsOnlineAfterSaveAs)

@@ -7,6 +7,7 @@
 
 #include "support/QtTestApp.h"
 #include "app/online/COnlineOperation.h"
+#include "app/online/OnlineStrings.h"
 #include "app/startup/CommandOptions.h"
 #include "app/shell/ControllingChannel.h"
 #include "app/transfer/FrameTransferStrings.h"
@@ -29,6 +30,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tables/LinkTableStrings.h"
 #include "tables/qt/CDlgLinkTableInput.h"
 #include "tables/qt/CDocExtendedIO.h"
 #include "tables/qt/CDocLinkTableEditor.h"
@@ -46,7 +48,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +353,193 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     closed.resize(33792, 0);
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), closed);
     EXPECT_EQ(app::Online().linkTableDoc, nullptr) << "the online document is gone with its window";
+}
+
+TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
+{
+    Bytes area = HighFirst(kImage);
+    area.resize(33792, 0);
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, area));
+    CMfrmKorveld* frame = StartConnected();
+    ASSERT_NE(frame, nullptr);
+    platform::ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
+    CDocLinkTableEditor* doc = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return WindowOf(frame, doc) != nullptr && !frame->Online().IsBusy(); }));
+    QMdiSubWindow* sub = WindowOf(frame, doc);
+    auto* view = qobject_cast<CViewLinkTableEditor*>(sub->widget());
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    int half = 0;
+    ASSERT_EQ(doc->SetEntryTexts({0, 1}, "3E", "V000", half), 0);
+    ASSERT_TRUE(doc->IsModified());
+
+    // Closing: Yes to the write, the controller refuses, No to closing anyway.
+    plc_.InjectFault(fakeplc::Fault::Refuse, 1);
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdNo);
+    QPointer<QMdiSubWindow> guard(sub);
+    sub->close();
+    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
+    Pump(100);
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kWriteToPlc, app::kIdsCannotWriteClose}));
+    ASSERT_FALSE(guard.isNull()) << "the window stays";
+    EXPECT_TRUE(doc->IsModified()) << "the edits are not the controller's";
+
+    // The next close asks again.
+    prompt->Clear();
+    prompt->Answer(platform::kIdCancel);
+    sub->close();
+    Pump(50);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
+
+    // Ctrl+W accepted: the table is the controller's and the mark goes.
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    plc_.ClearTrace();
+    Words edited = kImage;
+    edited[7] = 0x003E;
+    Bytes written = HighFirst(edited);
+    written.resize(33792, 0);
+    QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(PumpUntil([&] {
+        return !frame->Online().IsBusy() && plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792) == written &&
+               !doc->IsModified();
+    }));
+    Pump(100);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
+    EXPECT_FALSE(doc->IsModified());
+    prompt->Clear();
+    EXPECT_TRUE(sub->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(prompt->Shown().empty()) << "nothing left to ask";
+}
+
+TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
+{
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.ExtendedIo().fill(0); });
+    const std::string klk = runtimeDir_ + "/plant.klk";
+    std::ofstream(klk, std::ios::binary) << std::string(33792, '\0');
+    CMfrmKorveld* frame = StartConnected();
+    ASSERT_NE(frame, nullptr);
+    frame->ToolBarWanted(156) = 1;
+    frame->ToolBarWanted(144) = 1;
+    platform::ScopedScriptedPrompt prompt;
+    auto controller = [&] {
+        std::vector<int> e;
+        plc_.WithModel([&](fakeplc::PlcModel& m) { e.assign(m.ExtendedIo().begin(), m.ExtendedIo().begin() + 16); });
+        return e;
+    };
+    auto openOnline = [&]() -> CDocExtendedIO* {
+        CDocExtendedIO* d = nullptr;
+        EXPECT_TRUE(frame->RunCommand(res::cmd::kToolExtendedIo));
+        EXPECT_TRUE(PumpUntil([&] { return WindowOf(frame, d) != nullptr && !frame->Online().IsBusy() && d->IsOnline(); }));
+        return d;
+    };
+    CDocExtendedIO* doc = openOnline();
+    ASSERT_NE(doc, nullptr);
+    QMdiSubWindow* sub = WindowOf(frame, doc);
+    auto* view = qobject_cast<CViewExtendedIO*>(sub->widget());
+    ASSERT_NE(view, nullptr);
+    Pump(50);
+    EXPECT_TRUE(frame->IsToolBarVisible(156));
+
+    // Another window takes the bar; a click on a radio button of this one
+    // brings its own back (the button, not the view, takes the focus).
+    ASSERT_NE(app_->OpenFile(klk), nullptr);
+    Pump(50);
+    EXPECT_TRUE(frame->IsToolBarVisible(144));
+    EXPECT_FALSE(frame->IsToolBarVisible(156));
+    QTest::mouseClick(view->IoButton(3), Qt::LeftButton, Qt::NoModifier, QPoint(6, view->IoButton(3)->height() / 2));
+    Pump(50);
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), sub);
+    EXPECT_TRUE(frame->IsToolBarVisible(156));
+    EXPECT_FALSE(frame->IsToolBarVisible(144));
+    EXPECT_TRUE(view->IoButton(3)->isChecked());
+    EXPECT_TRUE(doc->IsModified());
+    // The bar's Transfer button runs this window's Transfer.
+    int transfers = 0;
+    frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow&) {
+        ++transfers;
+        return 2;
+    };
+    QToolBar* bar = frame->GetToolBar(156);
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions())
+        if (a->text() == QStringLiteral("Transfer"))
+            a->trigger();
+    EXPECT_EQ(transfers, 1);
+    frame->TransferHost().runTransferDialog = {};
+
+    // Ctrl+W refused by the controller: "Writing failed." and the mark stays.
+    plc_.InjectFault(fakeplc::Fault::Refuse, 1);
+    prompt->Answer(platform::kIdYes);
+    plc_.ClearTrace();
+    QTest::keyClick(view->IoButton(3), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
+    EXPECT_EQ(prompt->Shown().front().stringId, 65206u) << "Write to PLC?";
+    EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
+    EXPECT_EQ(prompt->Shown()[1].stringId, app::kIdsWritingFailed);
+    EXPECT_TRUE(doc->IsModified());
+    // Accepted: the controller has the entries and the mark goes.
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    QTest::keyClick(view->IoButton(3), Qt::Key_W, Qt::ControlModifier);
+    // (The controller holds the entries a moment before its reply arrives.)
+    EXPECT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy() && controller()[3] == 1 && !doc->IsModified(); }));
+    Pump(100);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
+    EXPECT_FALSE(doc->IsModified());
+
+    // Reload answered No (the default) leaves the window and its entries.
+    QTest::mouseClick(view->IoButton(4), Qt::LeftButton, Qt::NoModifier, QPoint(6, view->IoButton(4)->height() / 2));
+    prompt->Clear();
+    prompt->Answer(platform::kIdNo);
+    plc_.ClearTrace();
+    QTest::keyClick(view->IoButton(4), Qt::Key_R, Qt::ControlModifier);
+    Pump(100);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReload}) << "Reload?";
+    EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(view->IoButton(4)->isChecked());
+
+    // Closing the modified window asks to write (Cancel the default): Cancel
+    // keeps it, Yes writes and the window goes once it is written.
+    QPointer<QMdiSubWindow> guard(sub);
+    prompt->Clear();
+    prompt->Answer(platform::kIdCancel);
+    sub->close();
+    Pump(50);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
+    EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdCancel);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    sub->close();
+    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && !frame->Online().IsBusy(); }));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
+    EXPECT_EQ(controller()[4], 1);
+    EXPECT_EQ(app::Online().extendedIoDoc, nullptr);
+
+    // Reload answered Yes: the controller's table in a new window, the old one gone.
+    doc = openOnline();
+    ASSERT_NE(doc, nullptr);
+    sub = WindowOf(frame, doc);
+    view = qobject_cast<CViewExtendedIO*>(sub->widget());
+    EXPECT_TRUE(view->IoButton(3)->isChecked() && view->IoButton(4)->isChecked());
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.ExtendedIo()[7] = 1; });
+    QPointer<QMdiSubWindow> stale(sub);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    QTest::mouseClick(view->XyButton(0), Qt::LeftButton, Qt::NoModifier, QPoint(6, view->XyButton(0)->height() / 2));
+    QTest::keyClick(view->XyButton(0), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(PumpUntil([&] { return stale.isNull() && !frame->Online().IsBusy() && app::Online().extendedIoDoc != nullptr; }));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReload}) << "no question about the edits";
+    doc = dynamic_cast<CDocExtendedIO*>(app::Online().extendedIoDoc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Table().Entry(7), 1);
 }
 
 TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)

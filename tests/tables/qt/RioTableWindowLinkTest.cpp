@@ -381,6 +381,43 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(app::Online().rioTableDoc, nullptr) << "the online document is gone with its window";
 }
 
+TEST_F(RioLink, AWriteTheControllerRefusesOnCloseLeavesTheEditsMarked)
+{
+    CMfrmKorveld* frame = StartConnected("rqx42", Wire(Records()));
+    ASSERT_NE(frame, nullptr);
+    platform::ScopedScriptedPrompt prompt;
+    QMdiSubWindow* sub = nullptr;
+    CDocRioTableEditor* doc = ReadOnline(frame, sub);
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl& grid = doc->View()->Grid();
+    grid.setFocus();
+    grid.SetRow(1);
+    grid.SetCol(0);
+    Key(&grid, Qt::Key_Delete, Qt::ControlModifier); // channel 00 emptied
+    ASSERT_TRUE(doc->IsModified());
+
+    // Yes to the write, the controller refuses it, No to closing anyway.
+    plc_->InjectFault(fakeplc::Fault::Refuse, 1);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdNo);
+    QPointer<QMdiSubWindow> guard(sub);
+    sub->close();
+    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
+    Pump(100);
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsCannotWriteClose}));
+    ASSERT_FALSE(guard.isNull()) << "the window stays";
+    EXPECT_TRUE(doc->IsModified()) << "the edits are not the controller's";
+
+    // The next close asks again; No lets the window go unwritten.
+    prompt->Clear();
+    prompt->Answer(platform::kIdNo);
+    EXPECT_TRUE(sub->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kRioWriteToPlc});
+}
+
 TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
 {
     CMfrmKorveld* frame = StartConnected("rqx40", Wire(Records()));

@@ -267,6 +267,56 @@ TEST_F(RioWindow, HandMadeFilesOpenInTheGridAndSaveByteForByte)
     EXPECT_EQ(ReadAll(dir_ + "/old.sts"), sts) << "the old file is never written";
 }
 
+TEST_F(RioWindow, RangesOutsideTheRegisterWordsSurviveAnEditElsewhere)
+{
+    // Per channel IN code, IN count, OUT code, OUT count, low byte first:
+    // ch 00 IN X10W x4; ch 02 IN code FFFF (no name) x2; ch 03 OUT code
+    // 3100 (R00W, no register word) x1; ch 04 IN code 3011 (odd) x1.
+    Bytes file(256, 0);
+    const std::uint8_t records[][8] = {{0x10, 0x30, 0x04, 0x00, 0, 0, 0, 0},
+                                {},
+                                {0xFF, 0xFF, 0x02, 0x00, 0, 0, 0, 0},
+                                {0, 0, 0, 0, 0x00, 0x31, 0x01, 0x00},
+                                {0x11, 0x30, 0x01, 0x00, 0, 0, 0, 0}};
+    for (std::size_t ch = 0; ch < 5; ++ch)
+        std::copy(std::begin(records[ch]), std::end(records[ch]), file.begin() + static_cast<std::ptrdiff_t>(8 * ch));
+    const std::string path = Write("other.rio", file);
+    CDocRioTableEditor* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Cell(doc, 3, 1), "FFFFH");
+    EXPECT_EQ(Cell(doc, 3, 2), "2");
+    EXPECT_EQ(Cell(doc, 4, 3), "3100H");
+    EXPECT_EQ(Cell(doc, 5, 1), "3011H");
+
+    // Channel 05 gets IN 20 with 1 word through Enter and the input dialog; Save.
+    platform::CGridCtrl& grid = doc->View()->Grid();
+    grid.setFocus();
+    ClickCell(grid, 6, 0);
+    Pump();
+    ASSERT_EQ(grid.Row(), 6);
+    WhenModal<CDlgRioInputData>([](CDlgRioInputData& d) {
+        Type(d.findChild<QLineEdit*>(QStringLiteral("edit1186")), QStringLiteral("20"));
+        Type(d.findChild<QLineEdit*>(QStringLiteral("edit1187")), QStringLiteral("1"));
+        Key(&d, Qt::Key_Return);
+    });
+    Key(&grid, Qt::Key_Return);
+    ASSERT_TRUE(doc->IsModified());
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileSave));
+    EXPECT_TRUE(prompt->Shown().empty());
+    Bytes want = file;
+    want[40] = 0x20, want[41] = 0x30, want[42] = 0x01; // ch 05 IN X20W x1
+    EXPECT_EQ(ReadAll(path), want) << "the other ranges keep their bytes";
+
+    // Deleting channel 02 is an edit of that range: it goes.
+    ClickCell(grid, 3, 0);
+    Pump();
+    Key(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileSave));
+    std::fill(want.begin() + 16, want.begin() + 24, 0);
+    EXPECT_EQ(ReadAll(path), want);
+}
+
 TEST_F(RioWindow, AFailedSaveKeepsTheFileThePathAndTheModifiedFlag)
 {
     Bytes clean = Fixture();

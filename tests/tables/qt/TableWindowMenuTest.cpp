@@ -43,6 +43,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <span>
 
 namespace korveld::tables::qt {
 namespace {
@@ -179,6 +180,103 @@ std::vector<Window> Windows()
         {"plant.eio", Text("IO\r\nXY\r\n"), res::ExtendedIoMenu(), true,
          [](app::CDocument* d) { dynamic_cast<CDocExtendedIO&>(*d).SetModified(true); }},
     };
+}
+
+// A window's own commands, written out by hand rather than taken from its
+// menu table: the menu path, the command and the key the item shows ("" for
+// none).
+struct OwnItem {
+    const char* path;
+    std::uint32_t command;
+    const char* key;
+};
+
+const OwnItem kLinkTableItems[] = {
+    {"File>Save", 57603, "Ctrl+S"},
+    {"File>Save as...", 57604, ""},
+    {"File>Transfer...", 32906, "Ctrl+T"},
+    {"File>Export to memory card", 33044, ""},
+    {"File>Set page...", 32924, ""},
+    {"File>Print...", 57607, "Ctrl+P"},
+    {"File>Print preview", 57609, ""},
+    {"Edit>Input data", 32900, "Enter"},
+    {"Edit>Delete", 32901, "Delete"},
+    {"Edit>LineIns", 32909, "Ctrl+Insert"},
+    {"Edit>LineDel", 32902, "Ctrl+Delete"},
+    {"Edit>Search...", 32903, "Ctrl+F"},
+    {"Edit>Search next", 32905, "F3"},
+    {"Edit>Search previous", 32904, "Shift+F3"},
+    {"Edit>Replace...", 32907, "Ctrl+H"},
+    {"Edit>Jump...", 32908, "Ctrl+G"},
+    {"View>Tool bar>Link table editor", 32841, ""},
+    {"Operation>Write to PLC", 32910, "Ctrl+W"},
+    {"Operation>Reload", 32911, "Ctrl+R"},
+};
+
+const OwnItem kExtendedIoItems[] = {
+    {"File>Save", 57603, "Ctrl+S"},
+    {"File>Save as...", 57604, ""},
+    {"File>Transfer...", 33040, "Ctrl+T"},
+    {"File>Export to memory card", 33045, ""},
+    {"View>Tool bar>Extend I/O table set editor", 33049, ""},
+    {"Operation>Write to PLC", 33023, "Ctrl+W"},
+    {"Operation>Reload", 33024, "Ctrl+R"},
+};
+
+// A menu text as the user reads it: no mnemonic mark, no key.
+std::string Plain(const QString& text)
+{
+    QString t = text.section(QLatin1Char('\t'), 0, 0);
+    t.remove(QLatin1Char('&'));
+    return t.toStdString();
+}
+
+TEST_F(TableWindowMenu, TheLinkTableAndExtendedIoMenusHoldTheirCommandsUnderTheirKeys)
+{
+    const struct {
+        const char* file;
+        Bytes bytes;
+        std::span<const OwnItem> items;
+    } windows[] = {
+        {"plant.klk", Bytes(33792, 0), kLinkTableItems},
+        {"old.lnk", Bytes(33792, 0), kLinkTableItems},
+        {"plant.eio", Text("IO\r\nXY\r\n"), kExtendedIoItems},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.file);
+        Start({});
+        ASSERT_NE(Open(Write(w.file, w.bytes)), nullptr);
+        for (const OwnItem& item : w.items) {
+            SCOPED_TRACE(item.path);
+            // The item as the menu bar shows it, with the menus above it.
+            QAction* found = nullptr;
+            std::string path;
+            std::function<bool(QMenu*, const std::string&)> find = [&](QMenu* menu, const std::string& above) {
+                for (QAction* a : menu->actions()) {
+                    const std::string here = above + Plain(a->text());
+                    if (a->menu() != nullptr) {
+                        if (find(a->menu(), here + ">"))
+                            return true;
+                    } else if (a->data().toUInt() == item.command) {
+                        found = a;
+                        path = here;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            for (QAction* top : Frame()->menuBar()->actions())
+                if (top->menu() != nullptr && find(top->menu(), Plain(top->text()) + ">"))
+                    break;
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(path, item.path);
+            // A key the window handles itself stands in the item's text;
+            // one of the frame's is the item's shortcut.
+            const QString shown = found->text().section(QLatin1Char('\t'), 1);
+            EXPECT_EQ((shown.isEmpty() ? found->shortcut().toString() : shown).toStdString(), item.key);
+            EXPECT_TRUE(static_cast<bool>(Frame()->Handler(item.command).first)) << "no handler";
+        }
+    }
 }
 
 TEST_F(TableWindowMenu, EachWindowShowsItsMenuWithEveryCommandAndKeepsTheMainMenus)

@@ -412,7 +412,7 @@ TEST_F(TaskWindow, PdfPagesCountedByHandAndATooSmallPageRefused)
     const Bytes text = ReadBytes(path + ".txt");
     const std::string s(text.begin(), text.end());
     if (s.empty())
-        GTEST_SKIP() << "no pdftotext";
+        FAIL() << "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
     EXPECT_NE(s.find("Page: 2 / 2"), std::string::npos);
     EXPECT_EQ(s.find("Page: 3 / "), std::string::npos);
     EXPECT_NE(s.find("Previous task number"), std::string::npos);
