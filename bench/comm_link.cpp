@@ -1,36 +1,33 @@
 // The link protocols against the simulated controller.
 //
+// The simulated controller runs as a process of its own (tools/fakeplc).
+//
 // Serial: 64 KiB written in 128-byte blocks through CPlcRequest on fakeplc's
 // pty, which paces both directions at 115200 baud (10 bits a byte). The time
-// is set against the line time of every byte that crossed the line: the ENQs
-// and request frames the controller received and the replies that came back.
+// is set against the line time of the bytes a clean exchange puts on the
+// line: ENQ and request frame out, the reply back.
 //
 // TCP loopback: request round trips (worker thread, port mutex, reply post)
 // against a raw socket ping-pong of the same status frames with the same
-// controller, interleaved in one run so that both see the same machine load;
-// x_raw compares the totals, x_raw_median the median of the paired batches.
+// controller process, interleaved in one run so that both see the same
+// machine load; x_raw compares the totals, x_raw_median the median of the
+// paired batches.
 #include "comm/CPlcPort.h"
 #include "comm/CPortWorker.h"
 #include "comm/CPlcRequest.h"
 #include "comm/CommState.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
-#include "tools/fakeplc/FakePlc.h"
-
 #include "support/BenchDispatcher.h"
+#include "support/FakePlcProcess.h"
+#include "support/RawTcpLink.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <functional>
 #include <span>
 #include <thread>
@@ -81,15 +78,12 @@ void BM_SerialWrite64KiBAt115200(benchmark::State& state)
     constexpr std::size_t kTotal = 65536;
     auto previous = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
     comm::State().Reset();
-    fakeplc::FakePlc plc;
-    fakeplc::PtyOptions o;
-    o.baud = kBaud;
-    auto path = plc.StartPty(o);
-    if (!path) {
-        state.SkipWithError("no pty");
+    bench::FakePlcProcess plc({"--pty", "--baud", std::to_string(kBaud)});
+    if (plc.PtyPath().empty()) {
+        state.SkipWithError(("no pty: " + plc.Error()).c_str());
         return;
     }
-    platform::SettingsStore().WriteText("ComDevice1", *path);
+    platform::SettingsStore().WriteText("ComDevice1", plc.PtyPath());
     Requester window;
     auto port = std::make_shared<comm::CPlcPort>("COM1");
     (void)port->SetBaudRate(static_cast<int>(kBaud));
@@ -109,8 +103,7 @@ void BM_SerialWrite64KiBAt115200(benchmark::State& state)
     double ratio = 0, seconds = 0;
     std::size_t lineBytes = 0;
     for (auto _ : state) {
-        plc.ClearTrace();
-        std::size_t replyBytes = 0;
+        std::size_t replyBytes = 0, requestBytes = 0;
         auto t0 = Clock::now();
         for (std::size_t at = 0; at < kTotal; at += kBlock) {
             int r = window.Run([&] {
@@ -121,14 +114,12 @@ void BM_SerialWrite64KiBAt115200(benchmark::State& state)
                 break;
             }
             replyBytes += comm::kFrameHeaderSize + req->GetReplyLength();
+            // ENQ, header, address, the block and the area byte.
+            requestBytes += 1 + comm::kFrameHeaderSize + 2 + kBlock + 1;
         }
         seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        // What crossed the line, as the controller counted it.
-        lineBytes = replyBytes;
-        for (const auto& t : plc.Trace())
-            lineBytes += t.prefix.size() + t.frame.size();
-        const std::size_t enqs = plc.EnqCount();
-        lineBytes += enqs > plc.RequestCount() ? enqs - plc.RequestCount() : 0; // ENQs of lost frames
+        // What a clean line carries; a retry would be time beyond it.
+        lineBytes = replyBytes + requestBytes;
         ratio = seconds / (static_cast<double>(lineBytes) * 10.0 / kBaud);
         state.SetIterationTime(seconds);
     }
@@ -145,44 +136,16 @@ void BM_SerialWrite64KiBAt115200(benchmark::State& state)
 }
 BENCHMARK(BM_SerialWrite64KiBAt115200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-bool ReadAll(int fd, std::uint8_t* p, std::size_t n)
-{
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t k = read(fd, p + done, n - done);
-        if (k <= 0)
-            return false;
-        done += static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
-int ConnectRaw(std::uint16_t port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
 void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
 {
     constexpr int kBatch = 200;
     auto previous = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
     comm::State().Reset();
-    fakeplc::FakePlc plc;
-    std::uint16_t tcp = plc.StartTcp({});
-    int raw = tcp != 0 ? ConnectRaw(tcp) : -1;
-    if (raw < 0) {
-        state.SkipWithError("no controller");
+    bench::FakePlcProcess plc;
+    const std::uint16_t tcp = plc.TcpPort();
+    bench::RawTcpLink raw(tcp);
+    if (!raw.Connected()) {
+        state.SkipWithError(("no controller: " + plc.Error()).c_str());
         return;
     }
     Requester window;
@@ -191,15 +154,13 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     port->SetTimeoutConstant(2000);
     if (port->Connect(window.Id()) != 1) {
         state.SkipWithError("no connection");
-        close(raw);
         return;
     }
     Dispatcher().PumpAll();
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = comm::CPlcRequest::Create(port, window.Id(), 1, counter);
 
-    const std::uint8_t frame[] = {0x09, 0x00, 0x00};
-    std::uint8_t in[3 + 26];
+    const std::vector<std::vector<std::uint8_t>> frames = {bench::rawframe::ReadStatus()};
     Clock::duration rawTime{}, reqTime{};
     long rawCount = 0, reqCount = 0;
     std::vector<double> batchRatios; // each batch of requests against the raw batch just before it
@@ -207,11 +168,9 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     for (auto _ : state) {
         // Alternate batches, so a change in load hits both sides alike.
         auto t0 = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
-            if (write(raw, frame, sizeof frame) != sizeof frame || !ReadAll(raw, in, sizeof in)) {
-                state.SkipWithError("raw exchange failed");
-                break;
-            }
+        if (raw.TimeRounds(frames, kBatch) < 0) {
+            state.SkipWithError("raw exchange failed");
+            break;
         }
         auto t1 = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
@@ -244,7 +203,6 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     state.counters["load_avg"] = LoadAverage();
     while (counter->load() != 0)
         std::this_thread::yield();
-    close(raw);
     (void)port->Disconnect();
     port.reset();
     req.reset();

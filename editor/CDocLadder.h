@@ -318,6 +318,11 @@ public:
         facade_.ApplyPassStatusB(image, first, last);
     }
     void ClearMonitorState() { facade_.ClearMonitorState(); }
+    // What the monitor has set on the lines, to tell whether they changed.
+    void AppendMonitorState(std::string& out, std::int32_t first, std::int32_t last) const
+    {
+        facade_.AppendMonitorState(out, first, last);
+    }
     int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit)
     {
         return facade_.GetMonitorAddressAt(col, line, list, bit);

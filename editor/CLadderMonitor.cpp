@@ -168,8 +168,6 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
         }
         doc_.ApplyMonitorBits(image, bitFirst_, bitLast_);
         blockIndex_ = static_cast<std::uint16_t>(blockIndex_ + 1 < blockCount_ ? blockIndex_ + 1 : 0);
-        if (blockIndex_ == 0)
-            host_.Invalidate();
         good = !unidentified;
     }
     if (!FinishMonitorReply(good))
@@ -190,7 +188,6 @@ void CLadderMonitor::OnMonitorWordsReply(int result)
         for (std::size_t i = 0; i < status1_.size(); ++i)
             image[status1_[i]] = data[i];
         doc_.ApplyMonitorWords(image, status1First_, status1Last_);
-        host_.Invalidate();
         good = !unidentified;
     }
     if (FinishMonitorReply(good))
@@ -207,13 +204,44 @@ void CLadderMonitor::OnMonitorValuesReply(int result)
         for (std::size_t i = 0; i < status2_.size(); ++i)
             image[status2_[i]] = data[i];
         doc_.ApplyMonitorValues(image, status2First_, status2Last_);
-        host_.Invalidate();
         good = !unidentified;
     }
     if (FinishMonitorReply(good)) {
         ++cycles_;
+        // The next read goes first: the paint happens while it is on its
+        // way, and draws this cycle's states whole (a paint between the
+        // passes would draw the bits of one cycle with the status texts
+        // still being reset).
+        const bool changed = ShownStateChanged();
         StartCycle();
+        if (changed) {
+            ++cyclesShown_;
+            host_.RepaintMonitorState();
+        }
     }
+}
+
+bool CLadderMonitor::ShownStateChanged()
+{
+    // A repaint per reply would pace the cycle by the paints: the bit block
+    // and both status passes are shown together, and an unchanged screen not
+    // at all. Compared with what the view last drew, not with the state
+    // before this cycle, so that neither another view's cycle on the same
+    // lines nor a paint of the cleared states in between hides a change; a
+    // repaint the view puts off is asked for again by the next cycle.
+    const auto [first, last] = LineRange();
+    current_.clear();
+    doc_.AppendMonitorState(current_, first, last);
+    return current_ != shown_;
+}
+
+void CLadderMonitor::NoteDrawn()
+{
+    shown_.clear();
+    if (!doc_.IsMonitoring())
+        return;
+    const auto [first, last] = LineRange();
+    doc_.AppendMonitorState(shown_, first, last);
 }
 
 bool CLadderMonitor::FinishMonitorReply(bool good)

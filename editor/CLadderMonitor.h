@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     virtual void SetStatusText(std::uint32_t stringId) = 0;
     // Repaint without erasing.
     virtual void Invalidate() = 0;
+    // The states a cycle read changed what the lines show; called with the
+    // next read already sent. A view may put the paint off (the next cycle
+    // asks again while the lines still differ from what it drew).
+    virtual void RepaintMonitorState() { Invalidate(); }
     virtual void ShowCommError() = 0;
     // The first visible line and the lines that fit in the window.
     [[nodiscard]] virtual std::pair<int, int> VisibleLines() const = 0;
@@ -117,6 +122,11 @@ public:
     [[nodiscard]] const std::atomic<int>& InFlight() const { return *inFlight_; }
     // Cycles whose last status reply has been handled (for the bench).
     [[nodiscard]] std::uint64_t CyclesDone() const { return cycles_; }
+    // Cycles that found the lines changed from what was last drawn (each
+    // asked for one repaint).
+    [[nodiscard]] std::uint64_t CyclesShown() const { return cyclesShown_; }
+    // The view has just drawn the lines as the document holds them.
+    void NoteDrawn();
 
 private:
     void StartCycle();
@@ -128,6 +138,8 @@ private:
     void OnMonitorValuesReply(int result);
     // Whether the cycle goes on.
     bool FinishMonitorReply(bool good);
+    // Whether the lines now differ from what the view last drew.
+    [[nodiscard]] bool ShownStateChanged();
     void OnForceReply(int result, bool changeData);
     void Force(int value);
     [[nodiscard]] std::pair<int, int> LineRange() const;
@@ -161,6 +173,11 @@ private:
     comm::InFlightCounter inFlight_;
     std::int32_t closing_ = 0;
     std::uint64_t cycles_ = 0;
+    std::uint64_t cyclesShown_ = 0;
+    // The lines' monitored states as the view last drew them, and the
+    // cycle's own to compare with them.
+    std::string shown_;
+    std::string current_;
 };
 
 } // namespace korveld::editor

@@ -181,6 +181,10 @@ public:
     {
         program_->ApplyPassStatusB(data, firstLine, lastLine);
     }
+    void AppendMonitorState(std::string& out, std::int32_t firstLine, std::int32_t lastLine) const
+    {
+        program_->AppendMonitorState(out, firstLine, lastLine);
+    }
     int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit)
     {
         return program_->GetMonitorAddressAt(col, line, list, bit);

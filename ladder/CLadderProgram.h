@@ -336,6 +336,11 @@ public:
     // Labels: one status bit per label.
     void CollectPassAddressesB(std::vector<std::uint16_t>& list, std::int32_t firstLine, std::int32_t lastLine);
     void ApplyPassStatusB(std::span<const std::uint8_t> data, std::int32_t firstLine, std::int32_t lastLine);
+    // Appends everything the monitor passes set on these lines and the
+    // drawing shows (contact and link states, box states, operand value
+    // texts), so that two calls' texts are equal exactly when the lines would
+    // be drawn alike.
+    void AppendMonitorState(std::string& out, std::int32_t firstLine, std::int32_t lastLine) const;
     // What the position shows: 0 a bit device (address appended, bit set),
     // 1 a word operand (its bytes appended), 2 a timer/counter's current and
     // set value (four bytes), 3 nothing.

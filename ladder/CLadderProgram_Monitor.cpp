@@ -525,6 +525,62 @@ void CLadderProgram::ApplyPassStatusB(std::span<const std::uint8_t> data, std::i
     ForCircuitsOfLines(firstLine, lastLine, [&](CLadderCircuit& c) { ApplyPass(c, data, kPairB); });
 }
 
+void CLadderProgram::AppendMonitorState(std::string& out, std::int32_t firstLine, std::int32_t lastLine) const
+{
+    const auto put = [&out](std::int32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    const auto text = [&](const std::string& t) {
+        put(static_cast<std::int32_t>(t.size()));
+        out += t;
+    };
+    put(firstLine);
+    put(lastLine);
+    const std::int32_t lines = GetLineCount();
+    if (lines <= 0)
+        return;
+    firstLine = std::clamp(firstLine, 0, lines - 1);
+    lastLine = std::clamp(lastLine, 0, lines - 1);
+    if (firstLine > lastLine)
+        return;
+    const std::int32_t last = GetCircuitOfLine(lastLine);
+    for (std::int32_t c = GetCircuitOfLine(firstLine); c >= 0 && c <= last; ++c) {
+        const CLadderCircuit* circuit = GetCircuit(c);
+        if (circuit == nullptr)
+            continue;
+        put(static_cast<std::int32_t>(circuit->GetRowCount()));
+        for (std::size_t r = 0; r < circuit->GetRowCount(); ++r) {
+            const CLadderRow& row = *circuit->GetRow(r);
+            put(static_cast<std::int32_t>(row.GetCellCount()));
+            for (std::size_t k = 0; k < row.GetCellCount(); ++k) {
+                const CContactCell& cell = *row.GetCell(k);
+                out.push_back(static_cast<char>(cell.HorizontalState()));
+                out.push_back(static_cast<char>(cell.LinkUp()));
+                out.push_back(static_cast<char>(cell.LinkDown()));
+            }
+            const COutputBox* box = row.Box();
+            if (box == nullptr) {
+                put(-2);
+                continue;
+            }
+            put(box->State());
+            const COperandList& ops = box->Operands();
+            put(static_cast<std::int32_t>(ops.OperandsInUse()));
+            for (std::size_t i = 0; i < ops.OperandsInUse(); ++i) {
+                const COperand* op = ops.Operand(i);
+                if (op == nullptr)
+                    break;
+                // A timer's current value goes to its display texts.
+                for (int mode = 0; mode < 2; ++mode) {
+                    text(op->DisplayText(mode));
+                    text(op->ValueText(mode));
+                }
+            }
+        }
+    }
+}
+
 int CLadderProgram::GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list,
                                         std::int32_t& bit)
 {

@@ -488,6 +488,21 @@ void CViewLadder::Invalidate()
     viewport()->update();
 }
 
+void CViewLadder::RepaintMonitorState()
+{
+    // At most one paint a frame of a 60 Hz screen, and a paint that takes
+    // longer than a third of a frame stretches the interval, so that replies
+    // are not held up behind paints. A change within the interval is drawn
+    // at the end of a later cycle, which asks again. Painted here and now:
+    // the next read is already on its way, and a paint put off to the event
+    // loop would land between the passes of the next cycle.
+    constexpr std::int64_t kFrameNs = 16'666'667;
+    const std::int64_t interval = std::max(kFrameNs, 3 * lastPaintNs_);
+    if (sinceLastPaint_.isValid() && sinceLastPaint_.nsecsElapsed() < interval)
+        return;
+    viewport()->repaint();
+}
+
 void CViewLadder::SetStatusString(const std::string& text)
 {
     if (auto* f = MainFrame())
@@ -603,11 +618,19 @@ void CViewLadder::scrollContentsBy(int, int)
 
 void CViewLadder::paintEvent(QPaintEvent*)
 {
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
-    painter.setFont(font_);
-    ladder::qt::CQtLadderCanvas canvas(painter);
-    core_->Paint(canvas);
+    QElapsedTimer cost;
+    cost.start();
+    {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), Qt::white);
+        painter.setFont(font_);
+        ladder::qt::CQtLadderCanvas canvas(painter);
+        core_->Paint(canvas);
+    }
+    ++paints_;
+    monitor_->NoteDrawn();
+    lastPaintNs_ = cost.nsecsElapsed();
+    sinceLastPaint_.start();
 }
 
 QImage CViewLadder::Grab()

@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
 
@@ -75,6 +76,8 @@ public:
     void OnActivateView(bool activate);
     // 0x140B messages seen (monitor mode starts and ends).
     [[nodiscard]] int MonitorMessages() const { return monitorMessages_; }
+    // Paints of the ladder so far.
+    [[nodiscard]] std::uint64_t Paints() const { return paints_; }
 
     // ILadderViewHost
     void Invalidate() override;
@@ -94,6 +97,7 @@ public:
     void MonitorForceDialog() override { monitor_->ShowForceDialog(); }
 
     // ILadderMonitorHost
+    void RepaintMonitorState() override;
     [[nodiscard]] std::shared_ptr<comm::CPlcPort> GetPlcPort() const override;
     [[nodiscard]] platform::TargetId ReplyTarget() const override { return target_.Id(); }
     void ShowCommError() override;
@@ -162,6 +166,11 @@ private:
     bool initialUpdated_ = false;
     int monitorMessages_ = 0;
     int autoScrollTimer_ = 0;
+    // The monitor's repaints: at most one a frame, and a slow paint leaves
+    // the link at least two thirds of the time.
+    QElapsedTimer sinceLastPaint_;
+    std::int64_t lastPaintNs_ = 0;
+    std::uint64_t paints_ = 0;
     QPoint autoScrollAt_;
 
 public:

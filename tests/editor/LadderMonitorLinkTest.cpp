@@ -1,6 +1,7 @@
 // The ladder monitor's read cycle without a window, against the simulated
 // controller over TCP (real workers, so it also runs under ThreadSanitizer):
-// a screen of 256 bit addresses read as blocks of 255 and 1, a short reply
+// a screen of 256 bit addresses read as blocks of 255 and 1, one repaint for a
+// cycle that changes what the lines show and none for one that does not, a short reply
 // that stores nothing and ends monitor mode with one box, and closing while
 // a read is on its way.
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace korveld::editor {
@@ -59,6 +61,13 @@ public:
     bool IsPlcUnidentified() const override { return false; }
     void SetStatusText(std::uint32_t id) override { statusIds.push_back(id); }
     void Invalidate() override { ++invalidations; }
+    // Drawn at once, as a window would draw it a moment later.
+    void RepaintMonitorState() override
+    {
+        ++repaints;
+        if (drawn)
+            drawn();
+    }
     void ShowCommError() override { comm::ShowCommError(nullptr); }
     std::pair<int, int> VisibleLines() const override { return {0, 200}; }
     std::pair<int, int> Cursor() const override { return cursor; }
@@ -79,6 +88,8 @@ public:
     std::pair<int, int> cursor{0, 0};
     std::vector<std::uint32_t> statusIds;
     int invalidations = 0;
+    int repaints = 0;
+    std::function<void()> drawn;
 };
 
 // The document posts 0x140B to its views: this one is the test's window.
@@ -199,6 +210,72 @@ TEST_F(MonitorCycle, TwoHundredFiftySixAddressesAreReadAs255And1)
     (void)Dispatcher().PumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(Reads().size(), n);
     EXPECT_EQ(monitor_->InFlight().load(), 0);
+}
+
+// The bit block and both status passes are shown by one repaint at the end of
+// their cycle, and a cycle that changes nothing the lines show asks for none:
+// otherwise the replies wait behind paints.
+TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCyclesForNone)
+{
+    platform::ScopedScriptedPrompt prompt;
+    //   X000 ----( FL020 D000 100 R01L )
+    //   X000 ----( TNO 12 )   task 12: byte 0x28A4, bit 0
+    //   X000 ----( LBL 21 )   label 21: byte 0x9102, bit 5
+    g::GoldenImage img;
+    img.HeaderByte(g::kXyMarks + 0, 0x00);
+    img.Code({0x8000, 0xFF14, 0xB140, 0x0000, 0x0064, 0x3103, 0x8000, 0xFF4B, 0x1005, 12, 0x8000, 0xFF38, 0x1004,
+              21, 0xFFFF});
+    Open(img.Finish());
+    host_.drawn = [this] { monitor_->NoteDrawn(); };
+    doc_.SetMonitorMode(1);
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
+    EXPECT_EQ(host_.repaints, 1) << "the first cycle shows the read states";
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 6; }, 20s));
+    EXPECT_EQ(host_.repaints, 1) << "nothing changed";
+    EXPECT_EQ(host_.invalidations, 0) << "no repaint of its own per reply";
+
+    struct Case {
+        const char* what;
+        fakeplc::Area area;
+        std::uint16_t address;
+        std::uint8_t value;
+    } cases[] = {
+        {"X000 closes: contacts and power flow", fakeplc::Area::Register, 0x3001, 0x01},
+        {"D000's value", fakeplc::Area::Register, 0x0001, 0x2A},
+        {"task 12 passes", fakeplc::Area::System, 0x28A4, 0x01},
+        {"label 21 passes", fakeplc::Area::System, 0x9102, 0x20},
+        {"X000 opens", fakeplc::Area::Register, 0x3001, 0x00},
+    };
+    for (const Case& c : cases) {
+        const int before = host_.repaints;
+        ASSERT_TRUE(plc_.WriteArea(c.area, c.address, Bytes{c.value}));
+        // The change lands in this cycle's reads or the next one's.
+        const std::uint64_t cycles = monitor_->CyclesDone();
+        ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 4; }, 20s));
+        EXPECT_EQ(host_.repaints, before + 1) << c.what;
+    }
+    EXPECT_EQ(host_.invalidations, 0);
+    EXPECT_TRUE(prompt->ShownIds().empty());
+
+    // Something else has the window draw the lines cleared (a window of the
+    // same program joining clears them): the next cycle shows them again.
+    const int before = host_.repaints;
+    doc_.ClearMonitorState();
+    monitor_->NoteDrawn();
+    std::uint64_t cycles = monitor_->CyclesDone();
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 2; }, 20s));
+    // The cycle already under way shows what it re-read, the next one the rest.
+    EXPECT_GE(host_.repaints, before + 1);
+    EXPECT_LE(host_.repaints, before + 2);
+    const int shown = host_.repaints;
+    cycles = monitor_->CyclesDone();
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 3; }, 20s));
+    EXPECT_EQ(host_.repaints, shown) << "drawn as read";
+
+    // Monitor mode ends: the cleared states are drawn at once.
+    doc_.SetMonitorMode(0);
+    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->IsBusy(); }, 10s));
+    EXPECT_GE(host_.invalidations, 1);
 }
 
 TEST_F(MonitorCycle, AShortReplyStoresNothingAndEndsMonitorModeWithOneBox)

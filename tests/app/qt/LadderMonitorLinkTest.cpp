@@ -4,7 +4,8 @@
 // data of a word operand and of a timer's set and current values, Edit mode
 // ending the cycle, and a controller that goes away while it is watched.
 // Every expected frame is written out by hand from the command layouts and
-// the device addresses of the controller's tables.
+// the device addresses of the controller's tables. The screen follows a
+// toggled contact with paints coalesced to one a cycle and one a frame.
 
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
@@ -44,6 +45,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -347,6 +349,108 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
     EXPECT_EQ(view_->Monitor().InFlight().load(), 0);
     for (auto id : prompt->ShownIds())
         EXPECT_EQ(id, 65240u) << "no box but the force question";
+}
+
+// The window as the screen holds it (what the view last painted), not a fresh
+// rendering of the model.
+QImage OnScreen(editor::qt::CViewLadder& view)
+{
+    QWidget* top = view.window();
+    const QPoint at = view.viewport()->mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), view.viewport()->width(), view.viewport()->height())
+        .toImage();
+}
+
+// Dark pixels of line 0's band, on screen.
+int DarkPixelsOfFirstLineOnScreen(editor::qt::CViewLadder& view)
+{
+    const QImage img = OnScreen(view);
+    auto& core = view.Core();
+    // Line 0 lies below the header band and is one character row and a half
+    // high at least; its contact and the line behind it are what changes.
+    const int top = core.HeaderHeight();
+    const int bottom = std::min(img.height(), top + 2 * core.Measure().TextMetrics().charHeight);
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += qGray(img.pixel(x, y)) < 96 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAndAFrame)
+{
+    platform::ScopedScriptedPrompt prompt;
+    // A screen with a task label and a label, so that both status passes are
+    // exchanges and a cycle takes a few round trips, not their 100 ms waits:
+    //   X000 ----( Y010 )
+    //   X000 ----( TNO 1 )
+    //   X000 ----( LBL 2 )
+    frame_->MdiArea()->closeAllSubWindows();
+    PumpFor(50);
+    g::GoldenImage img;
+    img.HeaderByte(g::kXyMarks + 0, 0x00);
+    img.HeaderByte(g::kXyMarks + 1, 0x04);
+    img.Code({0x8000, 0xC010, 0x8000, 0xFF4B, 0x1005, 1, 0x8000, 0xFF38, 0x1004, 2, 0xFFFF});
+    const auto bytes = img.Finish();
+    const std::string path = dir_ + "/paint.ksq";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    doc_ = dynamic_cast<editor::qt::CLadderDocument*>(app_->OpenFile(path));
+    ASSERT_NE(doc_, nullptr);
+    QMdiSubWindow* sub = frame_->MdiArea()->subWindowList().back();
+    sub->showMaximized();
+    frame_->MdiArea()->setActiveSubWindow(sub);
+    view_ = doc_->View();
+    ASSERT_NE(view_, nullptr);
+    PumpFor(50);
+
+    editor::CLadderMonitor& monitor = view_->Monitor();
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
+    const auto cycles = [&] { return monitor.CyclesDone(); };
+    ASSERT_TRUE(PumpUntil([&] { return cycles() >= 3; }));
+    PumpFor(100);
+    const int darkOpen = DarkPixelsOfFirstLineOnScreen(*view_);
+
+    // Nothing changes in the controller: the cycles go on, the window is not
+    // painted again.
+    std::uint64_t c0 = cycles();
+    std::uint64_t p0 = view_->Paints();
+    ASSERT_TRUE(PumpUntil([&] { return cycles() >= c0 + 30; }));
+    EXPECT_EQ(view_->Paints(), p0) << "an unchanged screen is not repainted";
+
+    // X000 closes, then opens again: the screen shows each.
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{0x01}));
+    ASSERT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLineOnScreen(*view_) > darkOpen; }, 5000))
+        << "the powered row is drawn with thick lines";
+    EXPECT_EQ(tables::GlobalRegisterImage()[0x3001], 0x01);
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{0x00}));
+    ASSERT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLineOnScreen(*view_) == darkOpen; }, 5000));
+
+    // X000 toggled after every cycle: many replies, and the paints coalesce to
+    // at most one a cycle and one a frame of a 60 Hz screen.
+    QElapsedTimer t;
+    t.start();
+    c0 = cycles();
+    p0 = view_->Paints();
+    std::uint64_t seen = c0;
+    std::uint8_t x = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (cycles() != seen) {
+            seen = cycles();
+            x ^= 1;
+            (void)plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{x});
+        }
+        return cycles() >= c0 + 300 || (t.elapsed() > 3000 && cycles() >= c0 + 20);
+    }));
+    const double ms = static_cast<double>(t.elapsed());
+    const std::uint64_t paints = view_->Paints() - p0;
+    const std::uint64_t done = cycles() - c0;
+    EXPECT_GT(paints, 0u);
+    EXPECT_LE(paints, done) << "at most one paint a cycle";
+    EXPECT_LE(static_cast<double>(paints), 2 + ms / 16.0) << paints << " paints in " << ms << " ms";
+    EXPECT_TRUE(doc_->Ladder().IsMonitoring());
+    EXPECT_TRUE(prompt->ShownIds().empty()) << ::testing::PrintToString(prompt->ShownIds());
 }
 
 TEST_F(LadderMonitor, AControllerGoneDuringMonitoringShowsOneBoxAndEndsTheMode)
