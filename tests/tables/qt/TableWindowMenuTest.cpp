@@ -51,6 +51,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
 
@@ -432,6 +433,31 @@ TEST_F(TableWindowMenu, EachTableWindowsMenuHoldsItsCommandsUnderTheirKeys)
             EXPECT_EQ((shown.isEmpty() ? found->shortcut().toString() : shown).toStdString(), item.key);
             EXPECT_TRUE(static_cast<bool>(Frame()->Handler(item.command).first)) << "no handler";
         }
+        // Two items of the shown bar under one key would leave that key dead.
+        std::map<std::string, std::uint32_t> keys;
+        std::vector<std::pair<std::string, std::uint32_t>> viewKeys;
+        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu() != nullptr) {
+                    collect(a->menu());
+                    continue;
+                }
+                if (const QString shown = a->text().section(QLatin1Char('\t'), 1); !shown.isEmpty())
+                    viewKeys.emplace_back(QKeySequence(shown).toString().toStdString(), a->data().toUInt());
+                for (const QKeySequence& k : a->shortcuts()) {
+                    const auto [at, fresh] = keys.emplace(k.toString().toStdString(), a->data().toUInt());
+                    EXPECT_TRUE(fresh || at->second == a->data().toUInt())
+                        << k.toString().toStdString() << " on " << at->second << " and " << a->data().toUInt();
+                }
+            }
+        };
+        for (QAction* top : Frame()->menuBar()->actions())
+            if (top->menu() != nullptr)
+                collect(top->menu());
+        // Nor may a key the window takes itself be another item's shortcut.
+        for (const auto& [key, command] : viewKeys)
+            if (auto it = keys.find(key); it != keys.end())
+                EXPECT_EQ(it->second, command) << key;
     }
 }
 
