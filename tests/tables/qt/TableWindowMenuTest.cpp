@@ -378,13 +378,26 @@ std::string Plain(const QString& text)
     return t.toStdString();
 }
 
-TEST_F(TableWindowMenu, EachTableWindowsMenuHoldsItsCommandsUnderTheirKeys)
+struct OwnMenu {
+    const char* file;
+    Bytes bytes;
+    std::span<const OwnItem> items;
+};
+
+// A task table by hand: each string behind its length byte.
+Bytes Tasks(std::initializer_list<std::string> strings)
 {
-    const struct {
-        const char* file;
-        Bytes bytes;
-        std::span<const OwnItem> items;
-    } windows[] = {
+    Bytes b;
+    for (const std::string& t : strings) {
+        b.push_back(static_cast<std::uint8_t>(t.size()));
+        b.insert(b.end(), t.begin(), t.end());
+    }
+    return b;
+}
+
+std::vector<OwnMenu> OwnMenus()
+{
+    return {
         {"plant.klk", Bytes(33792, 0), kLinkTableItems},
         {"old.lnk", Bytes(33792, 0), kLinkTableItems},
         {"plant.eio", Text("IO\r\nXY\r\n"), kExtendedIoItems},
@@ -398,8 +411,13 @@ TEST_F(TableWindowMenu, EachTableWindowsMenuHoldsItsCommandsUnderTheirKeys)
         {"plant.ktk", Bytes{}, kTaskTableItems},
         {"old.tsk", Bytes{}, kTaskTableItems},
         {"plant.kam", Text("A,X000\n"), kAdrsmapItems},
+        {"full.ktk", Tasks({"7", "a.ksq", "5"}), kTaskTableItems},
     };
-    for (const auto& w : windows) {
+}
+
+TEST_F(TableWindowMenu, EachTableWindowsMenuHoldsItsCommandsUnderTheirKeys)
+{
+    for (const OwnMenu& w : OwnMenus()) {
         SCOPED_TRACE(w.file);
         Start({});
         ASSERT_NE(Open(Write(w.file, w.bytes)), nullptr);
@@ -524,6 +542,51 @@ TEST_F(TableWindowMenu, TheFileRegisterKeysRunTheirCommandsOnlyWhereEnabled)
             EXPECT_EQ(opened, std::vector<std::string>{c.dialog});
         EXPECT_TRUE(prompt->Shown().empty()) << "a disabled key says nothing";
     }
+}
+
+// Every key that stands in a window's menu as the item's shortcut, pressed on
+// the real window, runs that item's command exactly when the item is enabled.
+// The command's own work is left out here (the windows' tests cover it); what
+// is proven is the road from the key through the item's enabling.
+TEST_F(TableWindowMenu, EachMenuShortcutRunsItsCommandOnlyWhileEnabled)
+{
+    std::set<std::uint32_t> tried[2]; // disabled, enabled
+    for (const OwnMenu& w : OwnMenus()) {
+        SCOPED_TRACE(w.file);
+        Start({});
+        ASSERT_NE(Open(Write(w.file, w.bytes)), nullptr);
+        for (const OwnItem& item : w.items) {
+            QAction* a = Item(item.command);
+            ASSERT_NE(a, nullptr) << item.path;
+            if (a->shortcuts().isEmpty())
+                continue; // a key the window's view takes itself
+            SCOPED_TRACE(item.path);
+            ASSERT_EQ(a->shortcut().toString().toStdString(), item.key);
+            int runs = 0;
+            const auto real = Frame()->Handler(item.command);
+            Frame()->SetCommandHandler(item.command, [&runs] { ++runs; }, real.second);
+            Frame()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+            Frame()->MdiArea()->activeSubWindow()->widget()->setFocus();
+            Pump();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            Frame()->UpdateCommandUi();
+            const bool enabled = a->isEnabled();
+            tried[enabled ? 1 : 0].insert(item.command);
+            const QKeyCombination key = a->shortcut()[0];
+            QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+            Pump();
+            EXPECT_EQ(runs, enabled ? 1 : 0) << (enabled ? "enabled" : "disabled");
+            Frame()->SetCommandHandler(item.command, real.first, real.second);
+        }
+    }
+    // The empty task table has nothing to sort or make; the full one has.
+    for (std::uint32_t command : {32916u, 32918u}) {
+        EXPECT_EQ(tried[0].count(command), 1u) << command;
+        EXPECT_EQ(tried[1].count(command), 1u) << command;
+    }
+    EXPECT_GE(tried[1].size(), 20u);
 }
 
 TEST_F(TableWindowMenu, EachWindowShowsItsMenuWithEveryCommandAndKeepsTheMainMenus)
