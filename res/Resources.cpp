@@ -380,7 +380,8 @@ constexpr MenuEntry kRegisterMenu[] = {
 
 };
 
-// The file register window's menu.
+// The file register window's menu. The view takes its keys itself, so that
+// they follow the cursor's column.
 constexpr MenuEntry kFileRegisterMenu[] = {
     {0, "&File", 0},
     {1, "&New\tCtrl+N", kFileNew},
@@ -388,7 +389,7 @@ constexpr MenuEntry kFileRegisterMenu[] = {
     {1, "&Save\tCtrl+S", kFileSave},
     {1, "Save &as...", 57604},
     {1, "", 0},
-    {1, "&Transfer...", kFileTransfer},
+    {1, "&Transfer...\tCtrl+T", 32899, true},
     {1, "&Verify...", kFileVerify},
     {1, "", 0},
     {1, "Export to &memory card", 33046},
@@ -400,12 +401,12 @@ constexpr MenuEntry kFileRegisterMenu[] = {
     {1, "", 0},
     {1, "E&xit", kAppExit},
     {0, "&Edit", 0},
-    {1, "&Jump...", 32894},
+    {1, "&Jump...\tCtrl+G", 32894, true},
     {1, "", 0},
-    {1, "&Set", 32895},
-    {1, "&Reset", 32896},
-    {1, "Set/R&eset", 32897},
-    {1, "&Change data", 32898},
+    {1, "&Set\tShift+Insert", 32895, true},
+    {1, "&Reset\tShift+Delete", 32896, true},
+    {1, "Set/R&eset\tSpace", 32897, true},
+    {1, "&Change data...\tEnter", 32898, true},
     {0, "&Communication", 0},
     {1, "&Connect\tF7", kCommConnect},
     {1, "&Disconnect\tShift+F7", kCommDisconnect},

@@ -22,6 +22,7 @@ constexpr std::uint32_t kEditReset = 32896;
 constexpr std::uint32_t kEditSetReset = 32897;
 constexpr std::uint32_t kEditChangeData = 32898;
 constexpr std::uint32_t kFileSaveAs = 57604;
+constexpr std::uint32_t kFileRegisterTransfer = 32899;
 constexpr std::uint32_t kFileExportToMemoryCard = 33046;
 
 QMdiSubWindow* FrameOf(CDocFileRegisterEditor& doc)
@@ -129,13 +130,16 @@ void RegisterFileRegisterEditorTemplates()
         Chain(f, kFileSaveAs, [](CDocFileRegisterEditor& d) { (void)d.OnFileSaveAs(); }, offline);
         Chain(f, kFileExportToMemoryCard, [](CDocFileRegisterEditor& d) { (void)d.OnFileExportToMemoryCard(); },
               offline);
-        Chain(
-            f, res::cmd::kFileTransfer,
-            [f](CDocFileRegisterEditor& d) {
-                if (f->IsCommandEnabled(2, 1, 0))
-                    d.View()->OnFileTransfer();
-            },
-            [f](CDocFileRegisterEditor&) { return f->IsCommandEnabled(2, 1, 0); });
+        // The window's own Transfer (its menu's item and Ctrl+T) and the main
+        // menu's while a file register window is active.
+        for (std::uint32_t id : {res::cmd::kFileTransfer, kFileRegisterTransfer})
+            Chain(
+                f, id,
+                [f](CDocFileRegisterEditor& d) {
+                    if (f->IsCommandEnabled(2, 1, 0))
+                        d.View()->OnFileTransfer();
+                },
+                [f](CDocFileRegisterEditor&) { return f->IsCommandEnabled(2, 1, 0); });
         auto always = [](CDocFileRegisterEditor&) { return true; };
         Chain(f, 57607u, [](CDocFileRegisterEditor& d) { d.View()->OnFilePrint(); }, always);
         Chain(f, 57609u, [](CDocFileRegisterEditor& d) { d.View()->OnFilePrintPreview(); }, always);
