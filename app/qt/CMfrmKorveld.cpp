@@ -33,6 +33,7 @@
 #include "res/StringTable.h"
 
 #include <QAction>
+#include <QIconEngine>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -60,6 +61,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace korveld::app {
@@ -70,6 +72,8 @@ using namespace res::cmd;
 
 constexpr std::uint32_t kMoreWindowsText = 66420;
 constexpr std::uint32_t kSelectWindowText = 66421;
+// Set on an action whose picture has been given.
+const char* const kIconGiven = "korveldIconGiven";
 
 QString Text(std::uint32_t id)
 {
@@ -145,6 +149,54 @@ QIcon CommandIcon(QStyle* st, std::uint32_t command)
     default: return LadderGlyph(command);
     }
 }
+
+// A command's picture, drawn when something first asks for it: most tool
+// bars stay hidden until a window of theirs is opened, and drawing every
+// picture at the start would hold the main window up for them.
+class DeferredCommandIcon final : public QIconEngine {
+public:
+    explicit DeferredCommandIcon(std::uint32_t command) : command_(command) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("korveldCommandIcon"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new DeferredCommandIcon(command_);
+        copy->icon_ = icon_;
+        return copy;
+    }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!icon_)
+            icon_ = CommandIcon(QApplication::style(), command_);
+        return *icon_;
+    }
+
+    std::uint32_t command_;
+    std::optional<QIcon> icon_;
+};
 
 // Help > View Help: the page is installed beside the program, so it is found
 // whatever folder the program was started from.
@@ -441,8 +493,9 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         } else if (!shortcut.isEmpty()) {
             a->setShortcut(QKeySequence(shortcut));
         }
-        // The icon comes with the first tool bar that shows the action.
         a->setIconVisibleInMenu(false);
+        a->setIcon(QIcon(new DeferredCommandIcon(e.command)));
+        a->setProperty(kIconGiven, true);
         const std::uint32_t id = e.command;
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
         actions_[id] = a;
@@ -563,9 +616,7 @@ void CMfrmKorveld::UpdateRecentFileMenu()
 
 void CMfrmKorveld::GiveIcons(QToolBar* bar)
 {
-    // Most bars stay hidden until a window of theirs is opened; making every
-    // action's icon at the start would hold the main window up for them.
-    static const char* const kIconGiven = "korveldIconGiven";
+    // Actions of other windows put on a bar get their pictures here.
     for (QAction* a : bar->actions()) {
         if (a->isSeparator() || a->property(kIconGiven).toBool())
             continue;
