@@ -656,14 +656,17 @@ bool CMfrmKorveld::BuildToolBars()
     for (const auto& tb : res::EditorToolBars()) {
         auto* bar = new QToolBar(Text(tb.titleId), this);
         bar->setObjectName(QStringLiteral("ToolBar%1").arg(tb.resourceId));
-        for (auto c : res::LadderToolBarButtons(tb.resourceId)) {
-            if (c == 0)
-                bar->addSeparator();
-            else if (QAction* a = Action(c))
-                bar->addAction(a);
-        }
+        // Most bars stay hidden until a window of theirs is opened, and that
+        // window asks for its bar first: the buttons are put on then.
+        unfilledBars_.insert(tb.resourceId);
         bar->hide();
-        GiveIconsWhenShown(bar);
+        // Shown some other way (the frame's own bar menu), it is filled too.
+        connect(bar, &QToolBar::visibilityChanged, this, [this, bar, id = tb.resourceId](bool visible) {
+            if (visible) {
+                FillToolBar(id);
+                GiveIcons(bar);
+            }
+        });
         editorBars_[tb.resourceId] = bar;
     }
     for (auto id : res::ToolBarDockOrder())
@@ -775,9 +778,24 @@ void CMfrmKorveld::SetStatusIdle() { SetStatusText(0, 57345); }
 
 QToolBar* CMfrmKorveld::GetToolBar(std::uint32_t resourceId) const
 {
-    if (auto it = editorBars_.find(resourceId); it != editorBars_.end())
+    if (auto it = editorBars_.find(resourceId); it != editorBars_.end()) {
+        FillToolBar(resourceId);
         return it->second;
+    }
     return mainBar_;
+}
+
+void CMfrmKorveld::FillToolBar(std::uint32_t resourceId) const
+{
+    if (unfilledBars_.erase(resourceId) == 0)
+        return;
+    QToolBar* bar = editorBars_.at(resourceId);
+    for (auto c : res::LadderToolBarButtons(resourceId)) {
+        if (c == 0)
+            bar->addSeparator();
+        else if (QAction* a = Action(c))
+            bar->addAction(a);
+    }
 }
 
 void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
@@ -792,7 +810,9 @@ void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
 
 bool CMfrmKorveld::IsToolBarVisible(std::uint32_t resourceId) const
 {
-    QToolBar* b = GetToolBar(resourceId);
+    // Asked at every command update: a bar is not filled for it.
+    auto it = editorBars_.find(resourceId);
+    QToolBar* b = it != editorBars_.end() ? it->second : mainBar_;
     return b != nullptr && b->isVisible();
 }
 
