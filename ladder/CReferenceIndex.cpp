@@ -218,7 +218,16 @@ const std::vector<std::string>& CReferenceIndex::ContactReferenceTexts(const std
         if (last == c)
             return;
         last = c;
-        texts.push_back(closed ? "/" + program_.GetCircuitLabel(c) : program_.GetCircuitLabel(c));
+        const std::string& label = program_.GetCircuit(c)->Label();
+        if (closed) {
+            std::string text;
+            text.reserve(label.size() + 1);
+            text += '/';
+            text += label;
+            texts.push_back(std::move(text));
+        } else {
+            texts.push_back(label);
+        }
     };
     std::vector<std::uint32_t> candidates;
     if (Candidates(text, kContacts, candidates)) {
