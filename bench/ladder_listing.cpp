@@ -27,13 +27,13 @@ namespace {
 using korveld::ladder::CLadderProgram;
 using korveld::ladder::LadderPosition;
 
-CLadderProgram& ProgramOf(std::size_t words)
+CLadderProgram& ProgramOf(std::size_t words, korveld::bench::Devices devices = korveld::bench::Devices::Wrapped)
 {
-    static std::map<std::size_t, std::unique_ptr<CLadderProgram>> cache;
-    auto& p = cache[words];
+    static std::map<std::pair<std::size_t, korveld::bench::Devices>, std::unique_ptr<CLadderProgram>> cache;
+    auto& p = cache[{words, devices}];
     if (!p) {
         p = std::make_unique<CLadderProgram>();
-        korveld::bench::ProgramGenerator::Generate(*p, words);
+        korveld::bench::ProgramGenerator::Generate(*p, words, 1, devices);
     }
     return *p;
 }
@@ -127,32 +127,55 @@ BENCHMARK(BM_TextListing)->Args({1024, 0})->Args({65536, 0})->Args({1024, 1})->A
 
 // The listing with cross reference per code word at 65,536 words against the
 // same at 1,024 (the baseline), timed in turn in one run; the fastest of
-// several listings of each size, so that a busy machine does not tip it.
-void BM_TextListingGrowth(benchmark::State& state)
+// several listings of each size, so that a busy machine does not tip it. The
+// cost per output byte is given as well: with the devices taken in turn from
+// the whole ranges, the larger program uses each device more often, so its
+// instructions have more references and its listing more bytes per word.
+// The second form takes the devices from ranges in proportion to the
+// program's size, so that the bytes per word stay about the same.
+void TextListingGrowth(benchmark::State& state, korveld::bench::Devices devices)
 {
     constexpr std::size_t kSmall = 1024;
     constexpr std::size_t kLarge = 65536;
-    CLadderProgram& small = ProgramOf(kSmall);
-    CLadderProgram& large = ProgramOf(kLarge);
-    const auto time = [](const CLadderProgram& p) {
+    CLadderProgram& small = ProgramOf(kSmall, devices);
+    CLadderProgram& large = ProgramOf(kLarge, devices);
+    std::size_t bytesSmall = 0;
+    std::size_t bytesLarge = 0;
+    const auto time = [](const CLadderProgram& p, std::size_t& bytes) {
         std::ostringstream out;
         const auto t0 = std::chrono::steady_clock::now();
         p.OutputText(out, true, 0);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        bytes = static_cast<std::size_t>(out.tellp());
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
     };
     double bestSmall = 1e300;
     double bestLarge = 1e300;
     for (auto _ : state) {
         for (int i = 0; i < 64; ++i)
-            bestSmall = std::min(bestSmall, time(small));
-        bestLarge = std::min(bestLarge, time(large));
+            bestSmall = std::min(bestSmall, time(small, bytesSmall));
+        bestLarge = std::min(bestLarge, time(large, bytesLarge));
     }
     const double perWordSmall = bestSmall / static_cast<double>(kSmall);
     const double perWordLarge = bestLarge / static_cast<double>(kLarge);
+    const double perByteSmall = bestSmall / static_cast<double>(bytesSmall);
+    const double perByteLarge = bestLarge / static_cast<double>(bytesLarge);
     state.counters["base_1024_ms"] = bestSmall;
     state.counters["at_65536_ms"] = bestLarge;
     state.counters["per_word_ratio"] = perWordLarge / perWordSmall;
+    state.counters["bytes_per_word_ratio"] =
+        (static_cast<double>(bytesLarge) / kLarge) / (static_cast<double>(bytesSmall) / kSmall);
+    state.counters["per_byte_ratio"] = perByteLarge / perByteSmall;
+    state.counters["MB_1024"] = static_cast<double>(bytesSmall) / (1024.0 * 1024.0);
+    state.counters["MB_65536"] = static_cast<double>(bytesLarge) / (1024.0 * 1024.0);
 }
+void BM_TextListingGrowth(benchmark::State& state) { TextListingGrowth(state, korveld::bench::Devices::Wrapped); }
 BENCHMARK(BM_TextListingGrowth)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_TextListingGrowthScaledDevices(benchmark::State& state)
+{
+    TextListingGrowth(state, korveld::bench::Devices::Scaled);
+}
+BENCHMARK(BM_TextListingGrowthScaledDevices)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

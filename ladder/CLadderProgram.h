@@ -204,6 +204,16 @@ public:
     // Keeps the positions whose element a search for the text would stop at
     // (the same matching as Find, one element at a time).
     void KeepMatches(const std::string& text, int kinds, bool hexadecimal, std::vector<LadderPosition>& positions) const;
+    // The same for elements whose row the caller already holds (it must be
+    // the row at the position's line): a big program's rows lie all over
+    // memory, and finding each one again from its line costs more than the
+    // match itself.
+    struct RowElement {
+        LadderPosition position;
+        const CLadderRow* row = nullptr;
+        std::uint32_t tag = 0;
+    };
+    void KeepMatches(const std::string& text, int kinds, bool hexadecimal, std::vector<RowElement>& elements) const;
     // The next line holding a hit of every text among instructions and
     // operands; nonzero with the position at that line's instruction column.
     int FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward, bool include,

@@ -350,6 +350,17 @@ void CLadderProgram::KeepMatches(const std::string& text, int kinds, bool hexade
     });
 }
 
+void CLadderProgram::KeepMatches(const std::string& text, int kinds, bool hexadecimal,
+                                std::vector<RowElement>& elements) const
+{
+    const SearchRequest request(text, hexadecimal, Selector(*this));
+    std::erase_if(elements, [&](const RowElement& e) {
+        const CLadderRow* row = request.tokens.empty() ? nullptr : e.row;
+        return row == nullptr || e.position.column < 0 || e.position.column > LastElement(*row) ||
+               !request.Element(*row, e.position.column, kinds);
+    });
+}
+
 int CLadderProgram::FindAll(LadderPosition& position, const std::vector<std::string>& texts, bool forward,
                             bool include, bool hexadecimal) const
 {

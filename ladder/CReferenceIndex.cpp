@@ -63,7 +63,7 @@ CReferenceIndex::CReferenceIndex(const CLadderProgram& program) : program_(progr
                 const CContactCell* cell = row.GetCell(static_cast<std::size_t>(k));
                 if (!cell->IsContact() || cell->OperandText().empty())
                     continue;
-                Element e{{k, line}, c, operandtext::UpperCase(cell->OperandText()), cell, nullptr,
+                Element e{{k, line}, c, operandtext::UpperCase(cell->OperandText()), &row, cell, nullptr,
                           cell->Kind() == CContactCell::kClosedContact};
                 contacts_.byText[e.upper].push_back(static_cast<std::uint32_t>(contacts_.elements.size()));
                 contacts_.elements.push_back(std::move(e));
@@ -71,7 +71,7 @@ CReferenceIndex::CReferenceIndex(const CLadderProgram& program) : program_(progr
             const COutputBox* box = row.Box();
             if (box == nullptr || box->IsEmpty() || box->Mnemonic().empty())
                 continue;
-            Element e{{n, line}, c, operandtext::UpperCase(box->Mnemonic()), nullptr, box, false};
+            Element e{{n, line}, c, operandtext::UpperCase(box->Mnemonic()), &row, nullptr, box, false};
             boxes_.byText[e.upper].push_back(static_cast<std::uint32_t>(boxes_.elements.size()));
             boxes_.elements.push_back(std::move(e));
         }
@@ -189,20 +189,20 @@ void CReferenceIndex::FindHitsUncached(const std::string& text, Target target, b
     }
     // Each candidate is confirmed by the search's own matching.
     const Side& side = target == kContacts ? contacts_ : boxes_;
-    std::vector<LadderPosition> matched;
+    std::vector<CLadderProgram::RowElement> matched;
     matched.reserve(candidates.size());
     for (std::uint32_t i : candidates)
-        matched.push_back(side.elements[i].position);
+        matched.push_back({side.elements[i].position, side.elements[i].row, i});
     program_.KeepMatches(text, kinds, false, matched);
     std::int32_t lastCircuit = -1;
-    for (const LadderPosition& at : matched) {
+    for (const CLadderProgram::RowElement& at : matched) {
         if (onePerCircuit) {
-            const std::int32_t c = program_.GetCircuitOfLine(at.line);
+            const std::int32_t c = side.elements[at.tag].circuit;
             if (c == lastCircuit)
                 continue;
             lastCircuit = c;
         }
-        hits.push_back(at);
+        hits.push_back(at.position);
     }
 }
 
@@ -218,24 +218,27 @@ const std::vector<std::string>& CReferenceIndex::ContactReferenceTexts(const std
         if (last == c)
             return;
         last = c;
-        texts.push_back(closed ? "/" + program_.GetCircuitLabel(c) : program_.GetCircuitLabel(c));
+        const std::string& label = program_.GetCircuit(c)->Label();
+        if (closed) {
+            std::string text;
+            text.reserve(label.size() + 1);
+            text += '/';
+            text += label;
+            texts.push_back(std::move(text));
+        } else {
+            texts.push_back(label);
+        }
     };
     std::vector<std::uint32_t> candidates;
     if (Candidates(text, kContacts, candidates)) {
-        // The confirmed candidates keep their order, so each is found again
-        // among them with what the index knows of it.
-        std::vector<LadderPosition> matched;
+        // The confirmed candidates keep their order and what the index knows of them.
+        std::vector<CLadderProgram::RowElement> matched;
         matched.reserve(candidates.size());
         for (std::uint32_t i : candidates)
-            matched.push_back(contacts_.elements[i].position);
+            matched.push_back({contacts_.elements[i].position, contacts_.elements[i].row, i});
         program_.KeepMatches(text, kContacts, false, matched);
-        std::size_t j = 0;
-        for (const LadderPosition& at : matched) {
-            while (j < candidates.size() && !(contacts_.elements[candidates[j]].position == at))
-                ++j;
-            if (j == candidates.size())
-                break;
-            const Element& e = contacts_.elements[candidates[j]];
+        for (const CLadderProgram::RowElement& at : matched) {
+            const Element& e = contacts_.elements[at.tag];
             add(e.circuit, e.closed);
         }
     } else {

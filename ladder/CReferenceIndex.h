@@ -22,6 +22,7 @@
 namespace korveld::ladder {
 
 class CLadderProgram;
+class CLadderRow;
 class CContactCell;
 class COutputBox;
 
@@ -48,6 +49,7 @@ private:
         LadderPosition position;
         std::int32_t circuit = 0;
         std::string upper;
+        const CLadderRow* row = nullptr;
         const CContactCell* cell = nullptr;
         const COutputBox* box = nullptr;
         // A normally closed contact (the reference lists mark it).

@@ -27,6 +27,7 @@
 #include "platform/qt/QtSettingsStore.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QProxyStyle>
@@ -39,6 +40,40 @@
 namespace korveld::app {
 
 namespace {
+
+// The style makes these icons from its own pictures in 16, 32 and 128
+// pixels, and reads all three at once; the 128-pixel one costs far more than
+// the others together, and no tool bar or menu here draws an icon above 32
+// pixels. So the two smaller pictures are read alone, the same files the
+// style takes. With an icon theme, or where a picture is missing, the
+// style's own icon is taken.
+QIcon SmallStandardIcon(QStyle::StandardPixmap which, bool rightToLeft)
+{
+    const char* name = nullptr;
+    switch (which) {
+    case QStyle::SP_FileIcon: name = "file"; break;
+    case QStyle::SP_DialogOpenButton: name = "standardbutton-open"; break;
+    case QStyle::SP_DialogSaveButton: name = "standardbutton-save"; break;
+    case QStyle::SP_DialogHelpButton: name = "standardbutton-help"; break;
+    case QStyle::SP_DialogResetButton: name = "standardbutton-clear"; break;
+    case QStyle::SP_ArrowDown: name = "down"; break;
+    case QStyle::SP_ArrowBack: name = rightToLeft ? "right" : "left"; break;
+    case QStyle::SP_ArrowForward: name = rightToLeft ? "left" : "right"; break;
+    default: return {};
+    }
+    if (!QIcon::themeName().isEmpty())
+        return {};
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                 .arg(QLatin1String(name))
+                                 .arg(size);
+        if (!QFile::exists(path))
+            return {};
+        icon.addFile(path, QSize(size, size));
+    }
+    return icon;
+}
 
 // The style reads a standard icon from its image files each time one is
 // asked for: every tool bar asks for its extension button's, and commands
@@ -53,8 +88,12 @@ public:
             (widget != nullptr ? widget->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
         const int key = static_cast<int>(which) * 2 + (rightToLeft ? 1 : 0);
         auto found = icons_.constFind(key);
-        if (found == icons_.constEnd())
-            found = icons_.insert(key, QProxyStyle::standardIcon(which, option, widget));
+        if (found == icons_.constEnd()) {
+            QIcon icon = SmallStandardIcon(which, rightToLeft);
+            if (icon.isNull())
+                icon = QProxyStyle::standardIcon(which, option, widget);
+            found = icons_.insert(key, icon);
+        }
         return found.value();
     }
 

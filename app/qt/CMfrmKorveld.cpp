@@ -33,6 +33,7 @@
 #include "res/StringTable.h"
 
 #include <QAction>
+#include <QIconEngine>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -60,6 +61,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace korveld::app {
@@ -70,6 +72,8 @@ using namespace res::cmd;
 
 constexpr std::uint32_t kMoreWindowsText = 66420;
 constexpr std::uint32_t kSelectWindowText = 66421;
+// Set on an action whose picture has been given.
+const char* const kIconGiven = "korveldIconGiven";
 
 QString Text(std::uint32_t id)
 {
@@ -145,6 +149,54 @@ QIcon CommandIcon(QStyle* st, std::uint32_t command)
     default: return LadderGlyph(command);
     }
 }
+
+// A command's picture, drawn when something first asks for it: most tool
+// bars stay hidden until a window of theirs is opened, and drawing every
+// picture at the start would hold the main window up for them.
+class DeferredCommandIcon final : public QIconEngine {
+public:
+    explicit DeferredCommandIcon(std::uint32_t command) : command_(command) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("korveldCommandIcon"); }
+    QIconEngine* clone() const override
+    {
+        auto* copy = new DeferredCommandIcon(command_);
+        copy->icon_ = icon_;
+        return copy;
+    }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!icon_)
+            icon_ = CommandIcon(QApplication::style(), command_);
+        return *icon_;
+    }
+
+    std::uint32_t command_;
+    std::optional<QIcon> icon_;
+};
 
 // Help > View Help: the page is installed beside the program, so it is found
 // whatever folder the program was started from.
@@ -441,8 +493,9 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         } else if (!shortcut.isEmpty()) {
             a->setShortcut(QKeySequence(shortcut));
         }
-        // The icon comes with the first tool bar that shows the action.
         a->setIconVisibleInMenu(false);
+        a->setIcon(QIcon(new DeferredCommandIcon(e.command)));
+        a->setProperty(kIconGiven, true);
         const std::uint32_t id = e.command;
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
         actions_[id] = a;
@@ -563,9 +616,7 @@ void CMfrmKorveld::UpdateRecentFileMenu()
 
 void CMfrmKorveld::GiveIcons(QToolBar* bar)
 {
-    // Most bars stay hidden until a window of theirs is opened; making every
-    // action's icon at the start would hold the main window up for them.
-    static const char* const kIconGiven = "korveldIconGiven";
+    // Actions of other windows put on a bar get their pictures here.
     for (QAction* a : bar->actions()) {
         if (a->isSeparator() || a->property(kIconGiven).toBool())
             continue;
@@ -605,14 +656,17 @@ bool CMfrmKorveld::BuildToolBars()
     for (const auto& tb : res::EditorToolBars()) {
         auto* bar = new QToolBar(Text(tb.titleId), this);
         bar->setObjectName(QStringLiteral("ToolBar%1").arg(tb.resourceId));
-        for (auto c : res::LadderToolBarButtons(tb.resourceId)) {
-            if (c == 0)
-                bar->addSeparator();
-            else if (QAction* a = Action(c))
-                bar->addAction(a);
-        }
+        // Most bars stay hidden until a window of theirs is opened, and that
+        // window asks for its bar first: the buttons are put on then.
+        unfilledBars_.insert(tb.resourceId);
         bar->hide();
-        GiveIconsWhenShown(bar);
+        // Shown some other way (the frame's own bar menu), it is filled too.
+        connect(bar, &QToolBar::visibilityChanged, this, [this, bar, id = tb.resourceId](bool visible) {
+            if (visible) {
+                FillToolBar(id);
+                GiveIcons(bar);
+            }
+        });
         editorBars_[tb.resourceId] = bar;
     }
     for (auto id : res::ToolBarDockOrder())
@@ -724,9 +778,24 @@ void CMfrmKorveld::SetStatusIdle() { SetStatusText(0, 57345); }
 
 QToolBar* CMfrmKorveld::GetToolBar(std::uint32_t resourceId) const
 {
-    if (auto it = editorBars_.find(resourceId); it != editorBars_.end())
+    if (auto it = editorBars_.find(resourceId); it != editorBars_.end()) {
+        FillToolBar(resourceId);
         return it->second;
+    }
     return mainBar_;
+}
+
+void CMfrmKorveld::FillToolBar(std::uint32_t resourceId) const
+{
+    if (unfilledBars_.erase(resourceId) == 0)
+        return;
+    QToolBar* bar = editorBars_.at(resourceId);
+    for (auto c : res::LadderToolBarButtons(resourceId)) {
+        if (c == 0)
+            bar->addSeparator();
+        else if (QAction* a = Action(c))
+            bar->addAction(a);
+    }
 }
 
 void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
@@ -741,7 +810,9 @@ void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)
 
 bool CMfrmKorveld::IsToolBarVisible(std::uint32_t resourceId) const
 {
-    QToolBar* b = GetToolBar(resourceId);
+    // Asked at every command update: a bar is not filled for it.
+    auto it = editorBars_.find(resourceId);
+    QToolBar* b = it != editorBars_.end() ? it->second : mainBar_;
     return b != nullptr && b->isVisible();
 }
 

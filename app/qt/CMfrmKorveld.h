@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <span>
@@ -208,6 +209,8 @@ private:
     // Each action of the bar gets its icon, once.
     void GiveIcons(QToolBar* bar);
     void GiveIconsWhenShown(QToolBar* bar);
+    // An editor bar gets the frame's buttons when it is first asked for.
+    void FillToolBar(std::uint32_t resourceId) const;
     void BuildStatusBar();
     void OnMessage(const platform::Message& m);
 
@@ -249,6 +252,8 @@ private:
     QToolBar* userBar_ = nullptr;
     QLabel* userText_ = nullptr;
     std::map<std::uint32_t, QToolBar*> editorBars_;
+    // Editor bars whose buttons have not been put on them yet.
+    mutable std::set<std::uint32_t> unfilledBars_;
     std::map<std::uint32_t, int> toolBarWanted_;
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;

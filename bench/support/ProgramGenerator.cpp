@@ -50,6 +50,10 @@ struct Builder {
     Rng rng;
     std::size_t words = 0;
     unsigned device = 0;
+    // Devices X/R/Y are numbered below `pool`; the other kinds take ranges in
+    // the same proportion to it (T contacts half, timers and counters a
+    // quarter, steps an eighth, data registers twice).
+    unsigned pool = 0x400;
 
     std::unique_ptr<CLadderCircuit> circuit;
     CLadderRow* row = nullptr;
@@ -66,7 +70,7 @@ struct Builder {
     {
         auto cell = row->MakeCell();
         cell.SetSymbol(symbol);
-        unsigned n = device++ % 0x400;
+        unsigned n = device++ % pool;
         switch (rng.Below(3)) {
         case 0:
             cell.SetOperandText(Text("X%03X", n));
@@ -79,9 +83,9 @@ struct Builder {
             cell.Words() = Digits(n, 7);
             break;
         default:
-            cell.SetOperandText(Text("T%03X", n & 0x1FF));
+            cell.SetOperandText(Text("T%03X", n & (pool / 2 - 1)));
             cell.SetContactCode(kContactTc);
-            cell.Words() = Digits(n & 0x1FF, 3);
+            cell.Words() = Digits(n & (pool / 2 - 1), 3);
             break;
         }
         row->AddCell(std::move(cell));
@@ -135,7 +139,7 @@ struct Builder {
         unsigned n = 2 + rng.Below(5);
         for (unsigned i = 0; i < n; ++i)
             Contact(rng.Below(4) ? 0 : 1);
-        unsigned y = device++ % 0x400;
+        unsigned y = device++ % pool;
         Box(Text("Y%03X", y), rng.Below(3) ? kCoilXy : kCoilR, COutputBox::kPairNone, Digits(y, 15));
         words += n + 1;
         EndCircuit(nullptr);
@@ -149,7 +153,7 @@ struct Builder {
         BeginRow();
         for (unsigned i = 0; i < width; ++i)
             Contact(0);
-        unsigned y = device++ % 0x400;
+        unsigned y = device++ % pool;
         Box(Text("Y%03X", y), kCoilXy, COutputBox::kPairNone, Digits(y, 15));
         for (unsigned b = 1; b < branches; ++b) {
             BeginRow();
@@ -168,7 +172,7 @@ struct Builder {
         BeginCircuit();
         BeginRow();
         Contact(0);
-        unsigned n = device++ % 0x100;
+        unsigned n = device++ % (pool / 4);
         bool counter = rng.Below(2);
         COutputBox& box = Box(Text(counter ? "C%03X" : "T%03X", n), counter ? kCoilC : kCoilT,
                               counter ? COutputBox::kPairTop : COutputBox::kPairNone, Digits(n, 3));
@@ -191,7 +195,7 @@ struct Builder {
     void StepSequence()
     {
         BeginCircuit();
-        unsigned s = device++ % 0x80;
+        unsigned s = device++ % (pool / 8);
         BeginRow();
         Contact(0);
         COutputBox& sd = Box(Text("SD%03X", s), kCoilSd, COutputBox::kPairTop, {}, "D");
@@ -247,7 +251,7 @@ struct Builder {
                 SetValueOperand(op, static_cast<std::uint16_t>(rng.Below(1000)), names[i]);
                 continue;
             }
-            unsigned d = device++ % 0x800;
+            unsigned d = device++ % (pool * 2);
             op.SetKind(0);
             op.SetDescriptorCode(0);
             op.Words() = CodeWords{static_cast<std::uint16_t>((d >> 7) & 15), static_cast<std::uint16_t>((d >> 4) & 7),
@@ -267,10 +271,18 @@ struct Builder {
 
 } // namespace
 
-GeneratedProgram ProgramGenerator::Generate(CLadderProgram& program, std::size_t codeWords, std::uint32_t seed)
+GeneratedProgram ProgramGenerator::Generate(CLadderProgram& program, std::size_t codeWords, std::uint32_t seed,
+                                            Devices devices)
 {
     program.DeleteAllCircuits();
-    Builder b{program, Rng(seed), 0, 0, nullptr, nullptr};
+    Builder b{program, Rng(seed), 0, 0, 0x400, nullptr, nullptr};
+    if (devices == Devices::Scaled) {
+        // One X/R/Y device per 32 words, up to the whole ranges: about as many
+        // references per word as the whole ranges give at 65,536.
+        b.pool = 16;
+        while (b.pool < 0x400 && b.pool * 32 < codeWords)
+            b.pool *= 2;
+    }
     while (b.words + 1 < codeWords) {
         switch (b.rng.Below(10)) {
         case 0:

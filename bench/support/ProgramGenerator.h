@@ -21,12 +21,20 @@ struct GeneratedProgram {
     std::size_t lines = 0;
 };
 
+// How device numbers are handed out. Wrapped: in turn through the whole
+// device ranges, so a larger program uses each device more often. Scaled:
+// through ranges that grow with the program (one X/R/Y device per 32 words,
+// up to the whole ranges), so that the cross reference has about as many
+// references per word at any size.
+enum class Devices { Wrapped, Scaled };
+
 class ProgramGenerator {
 public:
     // Replaces the program's circuits by a generated program of at least
     // `codeWords` words (it overshoots by less than one circuit); the same
     // seed gives the same program.
-    static GeneratedProgram Generate(ladder::CLadderProgram& program, std::size_t codeWords, std::uint32_t seed = 1);
+    static GeneratedProgram Generate(ladder::CLadderProgram& program, std::size_t codeWords, std::uint32_t seed = 1,
+                                     Devices devices = Devices::Wrapped);
 };
 
 } // namespace korveld::bench
