@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -642,6 +643,59 @@ TEST_P(OnlineRegister, RepaintsOnlyWhatChangedAtTheScreensRate)
     ASSERT_TRUE(PumpUntil([&] { return GlobalRegisterImage()[7] == static_cast<std::uint8_t>(v + 1); }));
     EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; }, 2000)) << "the window follows the word";
     EXPECT_LE(view->RowsLastPainted(), 2);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+// After scrolling, words that a read changed are repainted in their own rows:
+// what the window shows, row by row, is what a full drawing of the table
+// from its data shows.
+TEST_P(OnlineRegister, ChangedRowsAfterScrollingDrawTheirOwnData)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 3; }));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::keyClick(view, Qt::Key_Down);
+    const int first = view->FirstRow();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(view->RowsPerPage(), 8);
+    (void)PumpUntil([] { return false; }, 200);
+
+    QWidget* port = view->viewport();
+    QWidget* top = port->window();
+    const QPoint at = port->mapTo(top, QPoint(0, 0));
+    const auto shown = [&] {
+        return top->screen()->grabWindow(top->winId()).toImage().copy(QRect(at, port->size())).convertToFormat(
+            QImage::Format_RGB32);
+    };
+    for (int round = 0; round < 3; ++round) {
+        // Rows 1, 4 and 7 of the page change; the row above the page (read
+        // by no one) stays.
+        const std::uint8_t v = static_cast<std::uint8_t>(0x31 + round * 0x22);
+        for (int k : {1, 4, 7})
+            ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, static_cast<std::size_t>((first + k) * 2),
+                                       Bytes{v, static_cast<std::uint8_t>(v + k)}));
+        const int paints = view->Paints();
+        ASSERT_TRUE(PumpUntil([&] {
+            for (int k : {1, 4, 7})
+                if (GlobalRegisterImage()[static_cast<std::size_t>((first + k) * 2 + 1)] != v + k)
+                    return false;
+            return view->Paints() > paints;
+        }));
+        (void)PumpUntil([] { return false; }, 100);
+        EXPECT_LE(view->RowsLastPainted(), 8) << "the changed rows, not the page";
+        const QImage drawn = shown();
+        const QImage whole = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.size(), whole.size());
+        const int lh = view->LineHeight();
+        for (int row = 0; (row + 2) * lh <= drawn.height(); ++row) {
+            const QRect line(0, (row + 1) * lh, drawn.width(), lh);
+            EXPECT_TRUE(drawn.copy(line) == whole.copy(line))
+                << "round " << round << ": row D" << std::hex << first + row << " shows other data";
+        }
+    }
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
