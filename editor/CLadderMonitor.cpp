@@ -155,8 +155,9 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
 {
     // A reply shorter than the block it answers is a bad reply: nothing of
     // it is stored.
-    bool good = result == 0 && ReplyComplete(*bits_, blockSize_);
-    if (good) {
+    const bool complete = result == 0 && ReplyComplete(*bits_, blockSize_);
+    bool good = complete;
+    if (complete) {
         const bool unidentified = host_.IsPlcUnidentified();
         auto& image = tables::GlobalRegisterImage();
         const std::size_t from = static_cast<std::size_t>(blockIndex_) * kMonitorBlock;
@@ -166,58 +167,66 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
             if (a < image.size())
                 image[a] = data[i];
         }
-        doc_.ApplyMonitorBits(image, bitFirst_, bitLast_);
         blockIndex_ = static_cast<std::uint16_t>(blockIndex_ + 1 < blockCount_ ? blockIndex_ + 1 : 0);
         good = !unidentified;
     }
     if (!FinishMonitorReply(good))
         return;
+    // The next read goes out before the states are worked out from this one:
+    // the controller answers while the lines are brought up to date. The
+    // bytes are in the image already, and the next read has its own buffer
+    // (or, for the next block, is sent from the list, not from the reply).
     if (blockIndex_ != 0)
         RequestBits();
     else
         RequestWords();
+    doc_.ApplyMonitorBits(tables::GlobalRegisterImage(), bitFirst_, bitLast_);
 }
 
 void CLadderMonitor::OnMonitorWordsReply(int result)
 {
-    bool good = result == 0 && ReplyComplete(*words_, status1_.size());
-    if (good) {
+    const bool complete = result == 0 && ReplyComplete(*words_, status1_.size());
+    bool good = complete;
+    const int first = status1First_, last = status1Last_;
+    if (complete) {
         const bool unidentified = host_.IsPlcUnidentified();
         auto& image = StatusImage1();
         const std::uint8_t* data = words_->GetReplyData();
         for (std::size_t i = 0; i < status1_.size(); ++i)
             image[status1_[i]] = data[i];
-        doc_.ApplyMonitorWords(image, status1First_, status1Last_);
         good = !unidentified;
     }
-    if (FinishMonitorReply(good))
-        RequestValues();
+    if (!FinishMonitorReply(good))
+        return;
+    RequestValues();
+    doc_.ApplyMonitorWords(StatusImage1(), first, last);
 }
 
 void CLadderMonitor::OnMonitorValuesReply(int result)
 {
-    bool good = result == 0 && ReplyComplete(*values_, status2_.size());
-    if (good) {
+    const bool complete = result == 0 && ReplyComplete(*values_, status2_.size());
+    bool good = complete;
+    const int first = status2First_, last = status2Last_;
+    if (complete) {
         const bool unidentified = host_.IsPlcUnidentified();
         auto& image = StatusImage2();
         const std::uint8_t* data = values_->GetReplyData();
         for (std::size_t i = 0; i < status2_.size(); ++i)
             image[status2_[i]] = data[i];
-        doc_.ApplyMonitorValues(image, status2First_, status2Last_);
         good = !unidentified;
     }
-    if (FinishMonitorReply(good)) {
-        ++cycles_;
-        // The next read goes first: the paint happens while it is on its
-        // way, and draws this cycle's states whole (a paint between the
-        // passes would draw the bits of one cycle with the status texts
-        // still being reset).
-        const bool changed = ShownStateChanged();
-        StartCycle();
-        if (changed) {
-            ++cyclesShown_;
-            host_.RepaintMonitorState();
-        }
+    if (!FinishMonitorReply(good))
+        return;
+    ++cycles_;
+    // The next read goes first: the states are applied and the paint
+    // happens while it is on its way, and the paint draws this cycle's
+    // states whole (a paint between the passes would draw the bits of one
+    // cycle with the status texts still being reset).
+    StartCycle();
+    doc_.ApplyMonitorValues(StatusImage2(), first, last);
+    if (ShownStateChanged()) {
+        ++cyclesShown_;
+        host_.RepaintMonitorState();
     }
 }
 
