@@ -75,6 +75,7 @@ void CLadderMonitor::OnStartMonitor(std::uint64_t start)
     }
     if (busy_ != 0 || closing_ != 0)
         return;
+    nextBitsReady_ = false; // a new start collects afresh
     StartCycle();
 }
 
@@ -87,13 +88,30 @@ void CLadderMonitor::RefreshCursorItem()
     itemBit_ = static_cast<std::uint16_t>(bit < 0 ? 0 : bit);
 }
 
+void CLadderMonitor::PrepareNextBits()
+{
+    std::tie(nextBitFirst_, nextBitLast_) = LineRange();
+    nextBitLines_ = doc_.GetLineCount();
+    nextBits_.clear();
+    doc_.CollectMonitorBitAddresses(nextBits_, nextBitFirst_, nextBitLast_);
+    nextBitsReady_ = true;
+}
+
 void CLadderMonitor::StartCycle()
 {
     MakeRequests();
     RefreshCursorItem();
     std::tie(bitFirst_, bitLast_) = LineRange();
-    bitList_.clear();
-    doc_.CollectMonitorBitAddresses(bitList_, bitFirst_, bitLast_);
+    // Collected one read ago for the same lines (an edit in between shows
+    // from the next cycle on, as one made while a read is on its way does).
+    if (nextBitsReady_ && nextBitFirst_ == bitFirst_ && nextBitLast_ == bitLast_ &&
+        nextBitLines_ == doc_.GetLineCount()) {
+        bitList_.swap(nextBits_);
+    } else {
+        bitList_.clear();
+        doc_.CollectMonitorBitAddresses(bitList_, bitFirst_, bitLast_);
+    }
+    nextBitsReady_ = false;
     const std::size_t total = bitList_.size();
     blockCount_ = static_cast<std::uint16_t>(total <= kMonitorBlock ? 1 : total / kMonitorBlock + 1);
     blockIndex_ = 0;
@@ -200,6 +218,7 @@ void CLadderMonitor::OnMonitorWordsReply(int result)
         return;
     RequestValues();
     doc_.ApplyMonitorWords(StatusImage1(), first, last);
+    PrepareNextBits();
 }
 
 void CLadderMonitor::OnMonitorValuesReply(int result)
@@ -272,6 +291,7 @@ bool CLadderMonitor::FinishMonitorReply(bool good)
     if (doc_.IsMonitoring() && closing_ == 0)
         return true;
     bitList_.clear();
+    nextBitsReady_ = false;
     status1_.clear();
     status2_.clear();
     itemAddresses_.clear();

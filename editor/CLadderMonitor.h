@@ -130,6 +130,9 @@ public:
 
 private:
     void StartCycle();
+    // Collects the next cycle's bit addresses while the last status read is
+    // on its way, so that the cycle's first read leaves at once.
+    void PrepareNextBits();
     void RequestBits();
     void RequestWords();
     void RequestValues();
@@ -166,6 +169,9 @@ private:
     std::uint16_t blockCount_ = 0;
     std::uint16_t blockIndex_ = 0;
     std::int32_t bitFirst_ = 0, bitLast_ = 0;
+    std::vector<std::uint16_t> nextBits_;
+    std::int32_t nextBitFirst_ = 0, nextBitLast_ = 0, nextBitLines_ = -1;
+    bool nextBitsReady_ = false;
     std::vector<std::uint16_t> status1_;
     std::int32_t status1First_ = 0, status1Last_ = 0;
     std::vector<std::uint16_t> status2_;
