@@ -75,7 +75,7 @@ void CLadderMonitor::OnStartMonitor(std::uint64_t start)
     }
     if (busy_ != 0 || closing_ != 0)
         return;
-    nextBitsReady_ = false; // a new start collects afresh
+    DropPrepared(); // a new start collects afresh
     StartCycle();
 }
 
@@ -88,13 +88,35 @@ void CLadderMonitor::RefreshCursorItem()
     itemBit_ = static_cast<std::uint16_t>(bit < 0 ? 0 : bit);
 }
 
-void CLadderMonitor::PrepareNextBits()
+void CLadderMonitor::Prepare(PreparedList& p,
+                             void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t))
 {
-    std::tie(nextBitFirst_, nextBitLast_) = LineRange();
-    nextBitLines_ = doc_.GetLineCount();
-    nextBits_.clear();
-    doc_.CollectMonitorBitAddresses(nextBits_, nextBitFirst_, nextBitLast_);
-    nextBitsReady_ = true;
+    std::tie(p.first, p.last) = LineRange();
+    p.lines = doc_.GetLineCount();
+    p.list.clear();
+    (doc_.*collect)(p.list, p.first, p.last);
+    p.ready = true;
+}
+
+void CLadderMonitor::TakeOrCollect(PreparedList& p, std::vector<std::uint16_t>& out, std::int32_t first,
+                                   std::int32_t last,
+                                   void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t))
+{
+    // Collected one read ago for the same lines (an edit in between shows
+    // from the next cycle on, as one made while a read is on its way does).
+    if (p.ready && p.first == first && p.last == last && p.lines == doc_.GetLineCount()) {
+        out.swap(p.list);
+    } else {
+        out.clear();
+        (doc_.*collect)(out, first, last);
+    }
+    p.ready = false;
+}
+
+void CLadderMonitor::DropPrepared()
+{
+    for (auto* p : {&nextBits_, &nextWords_, &nextValues_})
+        p->ready = false;
 }
 
 void CLadderMonitor::StartCycle()
@@ -102,16 +124,7 @@ void CLadderMonitor::StartCycle()
     MakeRequests();
     RefreshCursorItem();
     std::tie(bitFirst_, bitLast_) = LineRange();
-    // Collected one read ago for the same lines (an edit in between shows
-    // from the next cycle on, as one made while a read is on its way does).
-    if (nextBitsReady_ && nextBitFirst_ == bitFirst_ && nextBitLast_ == bitLast_ &&
-        nextBitLines_ == doc_.GetLineCount()) {
-        bitList_.swap(nextBits_);
-    } else {
-        bitList_.clear();
-        doc_.CollectMonitorBitAddresses(bitList_, bitFirst_, bitLast_);
-    }
-    nextBitsReady_ = false;
+    TakeOrCollect(nextBits_, bitList_, bitFirst_, bitLast_, &CDocLadder::CollectMonitorBitAddresses);
     const std::size_t total = bitList_.size();
     blockCount_ = static_cast<std::uint16_t>(total <= kMonitorBlock ? 1 : total / kMonitorBlock + 1);
     blockIndex_ = 0;
@@ -134,8 +147,7 @@ void CLadderMonitor::RequestWords()
         return;
     busy_ = 1;
     std::tie(status1First_, status1Last_) = LineRange();
-    status1_.clear();
-    doc_.CollectMonitorWordAddresses(status1_, status1First_, status1Last_);
+    TakeOrCollect(nextWords_, status1_, status1First_, status1Last_, &CDocLadder::CollectMonitorWordAddresses);
     words_->SetPort(host_.GetPlcPort());
     words_->ReadByteListFromArray(status1_.size(), status1_, 0, 1);
 }
@@ -146,8 +158,7 @@ void CLadderMonitor::RequestValues()
         return;
     busy_ = 1;
     std::tie(status2First_, status2Last_) = LineRange();
-    status2_.clear();
-    doc_.CollectMonitorValueAddresses(status2_, status2First_, status2Last_);
+    TakeOrCollect(nextValues_, status2_, status2First_, status2Last_, &CDocLadder::CollectMonitorValueAddresses);
     values_->SetPort(host_.GetPlcPort());
     values_->ReadByteListFromArray(status2_.size(), status2_, 0, 1);
 }
@@ -199,6 +210,8 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
     else
         RequestWords();
     doc_.ApplyMonitorBits(tables::GlobalRegisterImage(), bitFirst_, bitLast_);
+    if (blockIndex_ == 0)
+        Prepare(nextValues_, &CDocLadder::CollectMonitorValueAddresses);
 }
 
 void CLadderMonitor::OnMonitorWordsReply(int result)
@@ -218,7 +231,7 @@ void CLadderMonitor::OnMonitorWordsReply(int result)
         return;
     RequestValues();
     doc_.ApplyMonitorWords(StatusImage1(), first, last);
-    PrepareNextBits();
+    Prepare(nextBits_, &CDocLadder::CollectMonitorBitAddresses);
 }
 
 void CLadderMonitor::OnMonitorValuesReply(int result)
@@ -247,6 +260,7 @@ void CLadderMonitor::OnMonitorValuesReply(int result)
         ++cyclesShown_;
         host_.RepaintMonitorState();
     }
+    Prepare(nextWords_, &CDocLadder::CollectMonitorWordAddresses);
 }
 
 bool CLadderMonitor::ShownStateChanged()
@@ -291,7 +305,7 @@ bool CLadderMonitor::FinishMonitorReply(bool good)
     if (doc_.IsMonitoring() && closing_ == 0)
         return true;
     bitList_.clear();
-    nextBitsReady_ = false;
+    DropPrepared();
     status1_.clear();
     status2_.clear();
     itemAddresses_.clear();
