@@ -75,6 +75,7 @@ void CLadderMonitor::OnStartMonitor(std::uint64_t start)
     }
     if (busy_ != 0 || closing_ != 0)
         return;
+    DropPrepared(); // a new start collects afresh
     StartCycle();
 }
 
@@ -87,13 +88,43 @@ void CLadderMonitor::RefreshCursorItem()
     itemBit_ = static_cast<std::uint16_t>(bit < 0 ? 0 : bit);
 }
 
+void CLadderMonitor::Prepare(PreparedList& p,
+                             void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t))
+{
+    std::tie(p.first, p.last) = LineRange();
+    p.lines = doc_.GetLineCount();
+    p.list.clear();
+    (doc_.*collect)(p.list, p.first, p.last);
+    p.ready = true;
+}
+
+void CLadderMonitor::TakeOrCollect(PreparedList& p, std::vector<std::uint16_t>& out, std::int32_t first,
+                                   std::int32_t last,
+                                   void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t))
+{
+    // Collected one read ago for the same lines (an edit in between shows
+    // from the next cycle on, as one made while a read is on its way does).
+    if (p.ready && p.first == first && p.last == last && p.lines == doc_.GetLineCount()) {
+        out.swap(p.list);
+    } else {
+        out.clear();
+        (doc_.*collect)(out, first, last);
+    }
+    p.ready = false;
+}
+
+void CLadderMonitor::DropPrepared()
+{
+    for (auto* p : {&nextBits_, &nextWords_, &nextValues_})
+        p->ready = false;
+}
+
 void CLadderMonitor::StartCycle()
 {
     MakeRequests();
     RefreshCursorItem();
     std::tie(bitFirst_, bitLast_) = LineRange();
-    bitList_.clear();
-    doc_.CollectMonitorBitAddresses(bitList_, bitFirst_, bitLast_);
+    TakeOrCollect(nextBits_, bitList_, bitFirst_, bitLast_, &CDocLadder::CollectMonitorBitAddresses);
     const std::size_t total = bitList_.size();
     blockCount_ = static_cast<std::uint16_t>(total <= kMonitorBlock ? 1 : total / kMonitorBlock + 1);
     blockIndex_ = 0;
@@ -116,8 +147,7 @@ void CLadderMonitor::RequestWords()
         return;
     busy_ = 1;
     std::tie(status1First_, status1Last_) = LineRange();
-    status1_.clear();
-    doc_.CollectMonitorWordAddresses(status1_, status1First_, status1Last_);
+    TakeOrCollect(nextWords_, status1_, status1First_, status1Last_, &CDocLadder::CollectMonitorWordAddresses);
     words_->SetPort(host_.GetPlcPort());
     words_->ReadByteListFromArray(status1_.size(), status1_, 0, 1);
 }
@@ -128,8 +158,7 @@ void CLadderMonitor::RequestValues()
         return;
     busy_ = 1;
     std::tie(status2First_, status2Last_) = LineRange();
-    status2_.clear();
-    doc_.CollectMonitorValueAddresses(status2_, status2First_, status2Last_);
+    TakeOrCollect(nextValues_, status2_, status2First_, status2Last_, &CDocLadder::CollectMonitorValueAddresses);
     values_->SetPort(host_.GetPlcPort());
     values_->ReadByteListFromArray(status2_.size(), status2_, 0, 1);
 }
@@ -155,8 +184,9 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
 {
     // A reply shorter than the block it answers is a bad reply: nothing of
     // it is stored.
-    bool good = result == 0 && ReplyComplete(*bits_, blockSize_);
-    if (good) {
+    const bool complete = result == 0 && ReplyComplete(*bits_, blockSize_);
+    bool good = complete;
+    if (complete) {
         const bool unidentified = host_.IsPlcUnidentified();
         auto& image = tables::GlobalRegisterImage();
         const std::size_t from = static_cast<std::size_t>(blockIndex_) * kMonitorBlock;
@@ -166,59 +196,71 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
             if (a < image.size())
                 image[a] = data[i];
         }
-        doc_.ApplyMonitorBits(image, bitFirst_, bitLast_);
         blockIndex_ = static_cast<std::uint16_t>(blockIndex_ + 1 < blockCount_ ? blockIndex_ + 1 : 0);
         good = !unidentified;
     }
     if (!FinishMonitorReply(good))
         return;
+    // The next read goes out before the states are worked out from this one:
+    // the controller answers while the lines are brought up to date. The
+    // bytes are in the image already, and the next read has its own buffer
+    // (or, for the next block, is sent from the list, not from the reply).
     if (blockIndex_ != 0)
         RequestBits();
     else
         RequestWords();
+    doc_.ApplyMonitorBits(tables::GlobalRegisterImage(), bitFirst_, bitLast_);
+    if (blockIndex_ == 0)
+        Prepare(nextValues_, &CDocLadder::CollectMonitorValueAddresses);
 }
 
 void CLadderMonitor::OnMonitorWordsReply(int result)
 {
-    bool good = result == 0 && ReplyComplete(*words_, status1_.size());
-    if (good) {
+    const bool complete = result == 0 && ReplyComplete(*words_, status1_.size());
+    bool good = complete;
+    const int first = status1First_, last = status1Last_;
+    if (complete) {
         const bool unidentified = host_.IsPlcUnidentified();
         auto& image = StatusImage1();
         const std::uint8_t* data = words_->GetReplyData();
         for (std::size_t i = 0; i < status1_.size(); ++i)
             image[status1_[i]] = data[i];
-        doc_.ApplyMonitorWords(image, status1First_, status1Last_);
         good = !unidentified;
     }
-    if (FinishMonitorReply(good))
-        RequestValues();
+    if (!FinishMonitorReply(good))
+        return;
+    RequestValues();
+    doc_.ApplyMonitorWords(StatusImage1(), first, last);
+    Prepare(nextBits_, &CDocLadder::CollectMonitorBitAddresses);
 }
 
 void CLadderMonitor::OnMonitorValuesReply(int result)
 {
-    bool good = result == 0 && ReplyComplete(*values_, status2_.size());
-    if (good) {
+    const bool complete = result == 0 && ReplyComplete(*values_, status2_.size());
+    bool good = complete;
+    const int first = status2First_, last = status2Last_;
+    if (complete) {
         const bool unidentified = host_.IsPlcUnidentified();
         auto& image = StatusImage2();
         const std::uint8_t* data = values_->GetReplyData();
         for (std::size_t i = 0; i < status2_.size(); ++i)
             image[status2_[i]] = data[i];
-        doc_.ApplyMonitorValues(image, status2First_, status2Last_);
         good = !unidentified;
     }
-    if (FinishMonitorReply(good)) {
-        ++cycles_;
-        // The next read goes first: the paint happens while it is on its
-        // way, and draws this cycle's states whole (a paint between the
-        // passes would draw the bits of one cycle with the status texts
-        // still being reset).
-        const bool changed = ShownStateChanged();
-        StartCycle();
-        if (changed) {
-            ++cyclesShown_;
-            host_.RepaintMonitorState();
-        }
+    if (!FinishMonitorReply(good))
+        return;
+    ++cycles_;
+    // The next read goes first: the states are applied and the paint
+    // happens while it is on its way, and the paint draws this cycle's
+    // states whole (a paint between the passes would draw the bits of one
+    // cycle with the status texts still being reset).
+    StartCycle();
+    doc_.ApplyMonitorValues(StatusImage2(), first, last);
+    if (ShownStateChanged()) {
+        ++cyclesShown_;
+        host_.RepaintMonitorState();
     }
+    Prepare(nextWords_, &CDocLadder::CollectMonitorWordAddresses);
 }
 
 bool CLadderMonitor::ShownStateChanged()
@@ -263,6 +305,7 @@ bool CLadderMonitor::FinishMonitorReply(bool good)
     if (doc_.IsMonitoring() && closing_ == 0)
         return true;
     bitList_.clear();
+    DropPrepared();
     status1_.clear();
     status2_.clear();
     itemAddresses_.clear();

@@ -130,6 +130,19 @@ public:
 
 private:
     void StartCycle();
+    // The addresses of a read, collected while the read before it is on its
+    // way, so that it leaves as soon as that one is answered.
+    struct PreparedList {
+        std::vector<std::uint16_t> list;
+        std::int32_t first = 0, last = 0, lines = -1;
+        bool ready = false;
+    };
+    void Prepare(PreparedList& p, void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t));
+    // The list for `first`..`last` into `out`: the prepared one where it was
+    // collected for the same lines, else collected now.
+    void TakeOrCollect(PreparedList& p, std::vector<std::uint16_t>& out, std::int32_t first, std::int32_t last,
+                       void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t));
+    void DropPrepared();
     void RequestBits();
     void RequestWords();
     void RequestValues();
@@ -166,6 +179,7 @@ private:
     std::uint16_t blockCount_ = 0;
     std::uint16_t blockIndex_ = 0;
     std::int32_t bitFirst_ = 0, bitLast_ = 0;
+    PreparedList nextBits_, nextWords_, nextValues_;
     std::vector<std::uint16_t> status1_;
     std::int32_t status1First_ = 0, status1Last_ = 0;
     std::vector<std::uint16_t> status2_;
