@@ -1,7 +1,6 @@
 #pragma once
 // A cancel signal that a blocked poll() can wait on: an eventfd that becomes
-// readable once Signal() has been called. One token serves one exchange; its
-// descriptor, drained, may serve a later token.
+// readable once Signal() has been called. One token serves one exchange.
 
 #include <atomic>
 
