@@ -375,7 +375,15 @@ TEST_F(MonitorCycle, StatusPassesReadSystemRamAboveTheRegisterImage)
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x28A4, Bytes{0x01}));
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x9102, Bytes{0x20}));
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
+    ladder::CLadderProgram& p = *doc_.GetProgram();
+    const auto passText = [&](int line) {
+        return p.GetRowAtLine(line)->Box()->Operands().Operand(0)->ValueText(0);
+    };
+    // The next cycle's bit block goes out, and may come back, before a pump
+    // returns: the texts are read at the end of some cycle, not of the first.
+    ASSERT_TRUE(Dispatcher().PumpUntil(
+        [&] { return monitor_->CyclesDone() >= 1 && passText(0) == "PASS" && passText(1) == "PASS"; }, 20s))
+        << "task " << passText(0) << ", label " << passText(1);
     std::size_t a = 0, b = 0;
     for (const auto& e : plc_.Trace()) {
         a += e.frame == Bytes{0x02, 0x00, 0x03, 0x28, 0xA4, 0x01} ? 1 : 0;
@@ -385,9 +393,6 @@ TEST_F(MonitorCycle, StatusPassesReadSystemRamAboveTheRegisterImage)
     EXPECT_GE(b, 1u);
     EXPECT_EQ(StatusImage1()[0x28A4], 0x01);
     EXPECT_EQ(StatusImage2()[0x9102], 0x20);
-    ladder::CLadderProgram& p = *doc_.GetProgram();
-    EXPECT_EQ(p.GetRowAtLine(0)->Box()->Operands().Operand(0)->ValueText(0), "PASS");
-    EXPECT_EQ(p.GetRowAtLine(1)->Box()->Operands().Operand(0)->ValueText(0), "PASS");
     EXPECT_TRUE(prompt->ShownIds().empty());
 }
 
