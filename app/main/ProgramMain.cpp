@@ -27,9 +27,12 @@
 #include "platform/qt/QtSettingsStore.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QStyleOption>
 #include <QProxyStyle>
 #include <QTimer>
 #include <QWidget>
@@ -41,36 +44,60 @@ namespace korveld::app {
 
 namespace {
 
-// The style makes these icons from its own pictures in 16, 32 and 128
-// pixels, and reads all three at once; the 128-pixel one costs far more than
-// the others together, and no tool bar or menu here draws an icon above 32
-// pixels. So the two smaller pictures are read alone, the same files the
-// style takes. With an icon theme, or where a picture is missing, the
-// style's own icon is taken.
+// The style makes these icons from its own pictures, in up to three sizes,
+// and reads them all at once; the 128-pixel one costs far more than the
+// others together, and no tool bar or menu here draws an icon above 32
+// pixels. Its reader also asks every image plug-in whether it reads the
+// picture before its own PNG reader gets it, which loads them all (and the
+// JPEG library) at start for nothing. So the smaller pictures are read here,
+// the same files the style takes, by the PNG reader alone. With an icon
+// theme, or where a picture is missing, the style's own icon is taken.
+struct PictureFiles {
+    const char* name;
+    int sizes[3];
+};
+
+PictureFiles SmallPictureFiles(QStyle::StandardPixmap which, bool rightToLeft)
+{
+    switch (which) {
+    case QStyle::SP_FileIcon: return {"file", {16, 32}};
+    case QStyle::SP_DriveNetIcon: return {"networkdrive", {16, 32}};
+    case QStyle::SP_DialogOpenButton: return {"standardbutton-open", {16, 32}};
+    case QStyle::SP_DialogSaveButton: return {"standardbutton-save", {16, 32}};
+    case QStyle::SP_DialogHelpButton: return {"standardbutton-help", {16, 32}};
+    case QStyle::SP_DialogApplyButton: return {"standardbutton-apply", {16, 32}};
+    case QStyle::SP_DialogResetButton: return {"standardbutton-clear", {16, 32}};
+    case QStyle::SP_ArrowDown: return {"down", {16, 32}};
+    case QStyle::SP_ArrowBack: return {rightToLeft ? "right" : "left", {16, 32}};
+    case QStyle::SP_ArrowForward: return {rightToLeft ? "left" : "right", {16, 32}};
+    case QStyle::SP_BrowserStop: return {"stop", {24, 32}};
+    case QStyle::SP_MediaPlay: return {"media-play", {16, 32}};
+    case QStyle::SP_MediaStop: return {"media-stop", {16, 32}};
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+        return {rightToLeft ? "toolbar-ext-h-rtl" : "toolbar-ext-h", {8, 16, 32}};
+    case QStyle::SP_ToolBarVerticalExtensionButton: return {"toolbar-ext-v", {5, 10, 20}};
+    default: return {nullptr, {}};
+    }
+}
+
 QIcon SmallStandardIcon(QStyle::StandardPixmap which, bool rightToLeft)
 {
-    const char* name = nullptr;
-    switch (which) {
-    case QStyle::SP_FileIcon: name = "file"; break;
-    case QStyle::SP_DialogOpenButton: name = "standardbutton-open"; break;
-    case QStyle::SP_DialogSaveButton: name = "standardbutton-save"; break;
-    case QStyle::SP_DialogHelpButton: name = "standardbutton-help"; break;
-    case QStyle::SP_DialogResetButton: name = "standardbutton-clear"; break;
-    case QStyle::SP_ArrowDown: name = "down"; break;
-    case QStyle::SP_ArrowBack: name = rightToLeft ? "right" : "left"; break;
-    case QStyle::SP_ArrowForward: name = rightToLeft ? "left" : "right"; break;
-    default: return {};
-    }
-    if (!QIcon::themeName().isEmpty())
+    const PictureFiles files = SmallPictureFiles(which, rightToLeft);
+    if (files.name == nullptr || !QIcon::themeName().isEmpty())
         return {};
     QIcon icon;
-    for (const int size : {16, 32}) {
+    for (const int size : files.sizes) {
+        if (size == 0)
+            break;
         const QString path = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                                 .arg(QLatin1String(name))
+                                 .arg(QLatin1String(files.name))
                                  .arg(size);
-        if (!QFile::exists(path))
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage picture = reader.read();
+        if (picture.isNull())
             return {};
-        icon.addFile(path, QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(picture));
     }
     return icon;
 }
@@ -78,14 +105,19 @@ QIcon SmallStandardIcon(QStyle::StandardPixmap which, bool rightToLeft)
 // The style reads a standard icon from its image files each time one is
 // asked for: every tool bar asks for its extension button's, and commands
 // share icons. Each icon is read once, for each direction it is asked in.
+// Of a style option the style takes only the direction for the extension
+// buttons, so those are shared too.
 class StandardIconCache final : public QProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
     {
-        if (option != nullptr)
+        const bool extension = which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton;
+        if (option != nullptr && !extension)
             return QProxyStyle::standardIcon(which, option, widget);
-        const bool rightToLeft =
-            (widget != nullptr ? widget->layoutDirection() : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+        const Qt::LayoutDirection direction =
+            option != nullptr ? option->direction
+                              : (widget != nullptr ? widget->layoutDirection() : QGuiApplication::layoutDirection());
+        const bool rightToLeft = direction == Qt::RightToLeft;
         const int key = static_cast<int>(which) * 2 + (rightToLeft ? 1 : 0);
         auto found = icons_.constFind(key);
         if (found == icons_.constEnd()) {

@@ -796,6 +796,20 @@ void CMfrmKorveld::FillToolBar(std::uint32_t resourceId) const
         else if (QAction* a = Action(c))
             bar->addAction(a);
     }
+    if (auto it = pendingFills_.find(resourceId); it != pendingFills_.end()) {
+        const std::vector<std::function<void()>> fills = std::move(it->second);
+        pendingFills_.erase(it);
+        for (const auto& fill : fills)
+            fill();
+    }
+}
+
+void CMfrmKorveld::FillToolBarWhenAsked(std::uint32_t resourceId, std::function<void()> fill)
+{
+    if (unfilledBars_.count(resourceId) != 0)
+        pendingFills_[resourceId].push_back(std::move(fill));
+    else
+        fill();
 }
 
 void CMfrmKorveld::ShowToolBar(std::uint32_t resourceId, bool show)

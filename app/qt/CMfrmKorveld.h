@@ -81,6 +81,9 @@ public:
     [[nodiscard]] bool IsToolBarVisible(std::uint32_t resourceId) const;
     // The bar of that resource id; any other id gives the main tool bar.
     [[nodiscard]] QToolBar* GetToolBar(std::uint32_t resourceId) const;
+    // A window's own buttons for one of the frame's bars, put on when the
+    // bar is first asked for or shown (at once when it has been already).
+    void FillToolBarWhenAsked(std::uint32_t resourceId, std::function<void()> fill);
     // The editors remember here whether the user wants their bar shown.
     [[nodiscard]] int& ToolBarWanted(std::uint32_t resourceId);
     [[nodiscard]] QToolBar* UserMessageBar() const { return userBar_; }
@@ -254,6 +257,8 @@ private:
     std::map<std::uint32_t, QToolBar*> editorBars_;
     // Editor bars whose buttons have not been put on them yet.
     mutable std::set<std::uint32_t> unfilledBars_;
+    // The windows' own fills of those bars, run after the frame's buttons.
+    mutable std::map<std::uint32_t, std::vector<std::function<void()>>> pendingFills_;
     std::map<std::uint32_t, int> toolBarWanted_;
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;

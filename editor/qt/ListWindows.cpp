@@ -232,15 +232,18 @@ void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
     for (int kind = 0; kind < DeviceListFill::kKindCount; ++kind)
         deviceButtons.emplace_back(QString(QChar(DeviceListFill::Letter(kind))), DeviceListFill::Command(kind));
     deviceButtons.emplace_back(QStringLiteral("Update"), 32964u);
-    FillBar(f, 154u, deviceButtons);
-    FillBar(f, 157u,
-            {{QStringLiteral("Print"), 57607u},
-             {QStringLiteral("Print preview"), 57609u},
-             {QStringLiteral("Contact"), 32968u},
-             {QStringLiteral("Coil"), 32969u},
-             {QStringLiteral("Argument"), 32970u},
-             {QStringLiteral("Update"), 32971u},
-             {QStringLiteral("Check"), 32972u}});
+    // The list windows' bars stay hidden until one is opened or shown.
+    f->FillToolBarWhenAsked(154u, [f, deviceButtons] { FillBar(f, 154u, deviceButtons); });
+    f->FillToolBarWhenAsked(157u, [f] {
+        FillBar(f, 157u,
+                {{QStringLiteral("Print"), 57607u},
+                 {QStringLiteral("Print preview"), 57609u},
+                 {QStringLiteral("Contact"), 32968u},
+                 {QStringLiteral("Coil"), 32969u},
+                 {QStringLiteral("Argument"), 32970u},
+                 {QStringLiteral("Update"), 32971u},
+                 {QStringLiteral("Check"), 32972u}});
+    });
 }
 
 } // namespace

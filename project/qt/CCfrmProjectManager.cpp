@@ -1,5 +1,6 @@
 #include "project/qt/CCfrmProjectManager.h"
 
+#include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
@@ -53,7 +54,8 @@ void RegisterProjectTemplate()
     app::TemplateRegistrations().push_back([] { return ProjectTemplate(); });
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         InstallProjectCommands(frame);
-        InstallProjectToolBar(frame);
+        // The bar stays hidden until the project window is opened.
+        frame.FillToolBarWhenAsked(kProjectToolBar, [&frame] { InstallProjectToolBar(frame); });
     });
 }
 
