@@ -11,9 +11,11 @@
 #include "comm/CDlgTransfer.h"
 #include "comm/qt/CDlgTransferProgress.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 namespace korveld::app {
@@ -25,6 +27,9 @@ OnlineWindowOpeners& OnlineOpeners()
 }
 
 namespace {
+
+// Longer than the window system takes to tell a lost focus from a moved one.
+constexpr int kRefocusDelayMs = 600;
 
 // The frame hears of the window's end as the Transfer dialog does.
 static_assert(kMsgProgressEnd == comm::kMsgProgressClosed);
@@ -138,6 +143,16 @@ void CFrameOnlineHost::ActivateFrame()
     };
     bringToFront();
     QMetaObject::invokeMethod(&frame_, bringToFront, Qt::QueuedConnection);
+    // Under a window manager the progress window's going can leave the
+    // application with no focus window at all, though the frame has the
+    // display's focus: no key would reach the window. Asked again once the
+    // window system has settled, the frame takes the keys back.
+    QTimer::singleShot(kRefocusDelayMs, &frame_, [this, bringToFront] {
+        if (QGuiApplication::focusWindow() != nullptr || !frame_.isVisible() || !frame_.isEnabled())
+            return;
+        frame_.activateWindow();
+        bringToFront();
+    });
 }
 
 void CFrameOnlineHost::Pause(int milliseconds)
