@@ -33,6 +33,7 @@
 #include "res/Resources.h"
 #include "tests/ladder/GoldenImage.h"
 
+#include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
 #include "support/RawTcpLink.h"
 
@@ -79,33 +80,6 @@ QApplication& App()
         return a;
     }();
     return *app;
-}
-
-// The event loop as the program runs it (blocking until there is something
-// to do, as exec() does), the condition looked at after each turn. A loop of
-// processEvents calls that return at once would spin beside the workers and
-// the controller and slow them down.
-bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    QTimer tick; // wakes the loop for the deadline
-    tick.start(50);
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-std::string TempDir()
-{
-    std::string t = (std::filesystem::temp_directory_path() / "korveld-lmon-XXXXXX").string();
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    const char* d = ::mkdtemp(buf.data());
-    return d != nullptr ? d : "";
 }
 
 // 40 circuits of one line: X000 before FL020 Dn 100 R01L, TNO n and LBL n in turn.
@@ -164,7 +138,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
 {
     App();
     const bool changing = state.range(0) != 0;
-    const std::string dir = TempDir();
+    const std::string dir = bench::MakeTempDir("lmon");
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     auto previous = platform::SetSettingsStore(
@@ -179,24 +153,13 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
         return;
     }
     {
-        auto korveld = std::make_unique<app::CKorveldApp>();
-        if (!korveld->InitInstance({})) {
-            state.SkipWithError("no main frame");
+        std::string error;
+        auto korveld = bench::StartConnectedFrame(plc.TcpPort(), 1280, 1000, error);
+        if (!korveld) {
+            state.SkipWithError(error.c_str());
             return;
         }
         app::CMfrmKorveld* frame = korveld->MainFrame();
-        frame->resize(1280, 1000);
-        frame->show();
-        app::Settings().RemoteIp = "127.0.0.1";
-        app::Settings().RemotePort = plc.TcpPort();
-        app::Settings().CheckRunStop = 0;
-        app::Settings().CheckAutoNegotiation = 0;
-        frame->SetConnectWay(8);
-        frame->Link().OnConnect();
-        if (!PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != app::kPlcKindNone; })) {
-            state.SkipWithError("no connection");
-            return;
-        }
 
         const std::string path = dir + "/screen.ksq";
         const auto bytes = Screen();
@@ -214,7 +177,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
         // The frame grows until the window shows every line of the program.
         for (int h = 1000; h <= 4000 && view->Core().LinesThatFit() < kLines; h += 100) {
             frame->resize(1280, h);
-            (void)PumpUntil([] { return false; }, 20);
+            (void)bench::PumpUntil([] { return false; }, 20);
         }
         // The file's program is watched as it is: the option page's switch.
         editor::EditorGlobals().offlineMonitor = 1;
@@ -246,12 +209,12 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             }
             // The steady state: the start's paint of the whole window and the
             // first cycle's showing of the states read are behind.
-            (void)PumpUntil([] { return false; }, 40);
+            (void)bench::PumpUntil([] { return false; }, 40);
             const std::uint64_t start = monitor.CyclesDone();
             const std::uint64_t paintsBefore = view->Paints();
             const std::uint64_t shownBefore = monitor.CyclesShown();
             const auto t0 = Clock::now();
-            failed |= !PumpUntil([&] { return monitor.CyclesDone() >= start + kChunk || !ladder.IsMonitoring(); });
+            failed |= !bench::PumpUntil([&] { return monitor.CyclesDone() >= start + kChunk || !ladder.IsMonitoring(); });
             const double c = std::chrono::duration<double>(Clock::now() - t0).count();
             cycleSeconds += c;
             cycles += monitor.CyclesDone() - start;
@@ -260,7 +223,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             failed |= !ladder.IsMonitoring();
             // Edit mode: the read in flight ends the cycle.
             (void)frame->RunCommand(32802);
-            failed |= !PumpUntil([&] { return !monitor.IsBusy(); });
+            failed |= !bench::PumpUntil([&] { return !monitor.IsBusy(); });
 
             const double r = raw.TimeRounds(frames, kChunk);
             failed |= r < 0;
@@ -272,14 +235,8 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             if (failed)
                 break;
         }
-        state.counters["cycles_per_s"] = cycleSeconds > 0 ? cycles / cycleSeconds : 0;
-        state.counters["raw_per_s"] = rawSeconds > 0 ? rawCycles / rawSeconds : 0;
-        state.counters["ratio"] =
-            rawSeconds > 0 && cycleSeconds > 0 ? (cycles / cycleSeconds) / (rawCycles / rawSeconds) : 0;
-        if (!ratios.empty()) {
-            std::sort(ratios.begin(), ratios.end());
-            state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        }
+        bench::SetRatioCounters(state, static_cast<double>(cycles), cycleSeconds, static_cast<double>(rawCycles),
+                                rawSeconds, ratios, false);
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;
         state.counters["changed_cycles_per_s"] = cycleSeconds > 0 ? shown / cycleSeconds : 0;
         state.counters["visible_lines"] = last - first + 1;
@@ -301,11 +258,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
         state.counters["paint_ms"] = paintMs[paintMs.size() / 2];
 
         editor::EditorGlobals().offlineMonitor = 0;
-        frame->MdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
-        if (frame->GetPlcPort())
-            (void)frame->GetPlcPort()->Disconnect();
-        korveld.reset();
+        bench::EndConnectedFrame(korveld);
     }
     (void)comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10));
     QCoreApplication::sendPostedEvents();

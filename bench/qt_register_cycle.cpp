@@ -23,6 +23,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
 #include "support/RawTcpLink.h"
 #include "tables/FileRegisterImage.h"
@@ -83,33 +84,6 @@ QApplication& App()
     return *app;
 }
 
-// Runs the event loop as the program's own does: asleep until something
-// arrives (a reply, a timer), so that the loop itself takes no processor
-// from the workers; a 10 ms tick bounds each wait.
-bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    QTimer tick;
-    tick.start(10);
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-std::string TempDir()
-{
-    std::string t = (std::filesystem::temp_directory_path() / "korveld-regcycle-XXXXXX").string();
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    const char* d = ::mkdtemp(buf.data());
-    return d != nullptr ? d : "";
-}
-
 // What the benchmark needs of either window.
 struct Window {
     tables::qt::CWordTableView* view = nullptr;
@@ -168,7 +142,7 @@ Window OpenWindow(app::CMfrmKorveld& frame, bool fileRegister)
 void CloseWindow(app::CMfrmKorveld& frame)
 {
     frame.MdiArea()->closeAllSubWindows();
-    (void)PumpUntil([] { return app::Online().registerDoc == nullptr && app::Online().fileRegisterDoc == nullptr; });
+    (void)bench::PumpUntil([] { return app::Online().registerDoc == nullptr && app::Online().fileRegisterDoc == nullptr; });
     QCoreApplication::processEvents();
 }
 
@@ -255,7 +229,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
     App();
     const bool fileRegister = state.range(0) != 0;
     const bool changing = state.range(1) != 0;
-    const std::string dir = TempDir();
+    const std::string dir = bench::MakeTempDir("regcycle");
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     auto previous = platform::SetSettingsStore(
@@ -272,24 +246,13 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
         return;
     }
     {
-        auto korveld = std::make_unique<app::CKorveldApp>();
-        if (!korveld->InitInstance({})) {
-            state.SkipWithError("no main frame");
+        std::string error;
+        auto korveld = bench::StartConnectedFrame(plc.TcpPort(), 1000, 1600, error);
+        if (!korveld) {
+            state.SkipWithError(error.c_str());
             return;
         }
         app::CMfrmKorveld* frame = korveld->MainFrame();
-        frame->resize(1000, 1600);
-        frame->show();
-        app::Settings().RemoteIp = "127.0.0.1";
-        app::Settings().RemotePort = plc.TcpPort();
-        app::Settings().CheckRunStop = 0;
-        app::Settings().CheckAutoNegotiation = 0;
-        frame->SetConnectWay(8);
-        frame->Link().OnConnect();
-        if (!PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != app::kPlcKindNone; })) {
-            state.SkipWithError("no controller");
-            return;
-        }
         bench::RawTcpLink raw(plc.TcpPort());
         if (!raw.Connected()) {
             state.SkipWithError("no raw socket");
@@ -315,13 +278,13 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             // From the first send after the window settled: a read of an
             // earlier size may still be in flight.
             const int settled = w.reads() + 2;
-            (void)PumpUntil([&] { return w.reads() >= settled; });
+            (void)bench::PumpUntil([&] { return w.reads() >= settled; });
             const int start = w.reads();
             const int paintsBefore = w.view->Paints();
             const int changesBefore = changer ? changer->Sent() : 0;
             int seen = start;
             const auto t0 = Clock::now();
-            failed |= !PumpUntil([&] {
+            failed |= !bench::PumpUntil([&] {
                 const int n = w.reads();
                 if (changer && n != seen)
                     changer->Change();
@@ -355,27 +318,15 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             ratios.push_back(r / c);
             state.SetIterationTime(c + r);
         }
-        state.counters["cycles_per_s"] = cycleSeconds > 0 ? cycles / cycleSeconds : 0;
-        state.counters["raw_per_s"] = rawSeconds > 0 ? rawCycles / rawSeconds : 0;
-        state.counters["ratio"] =
-            rawSeconds > 0 && cycleSeconds > 0 ? (cycles / cycleSeconds) / (rawCycles / rawSeconds) : 0;
-        if (!ratios.empty()) {
-            std::sort(ratios.begin(), ratios.end());
-            state.counters["ratio_median"] = ratios[ratios.size() / 2];
-            state.counters["ratio_min"] = ratios.front();
-            state.counters["ratio_max"] = ratios.back();
-        }
+        bench::SetRatioCounters(state, static_cast<double>(cycles), cycleSeconds, static_cast<double>(rawCycles),
+                                rawSeconds, ratios, true);
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;
         state.counters["changes_per_cycle"] = cycles > 0 ? static_cast<double>(changes) / cycles : 0;
         state.counters["read_bytes"] = shape.length;
         state.counters["failed"] = failed ? 1 : 0;
         state.counters["boxes"] = static_cast<double>(prompt->Shown().size());
 
-        frame->MdiArea()->closeAllSubWindows();
-        QCoreApplication::processEvents();
-        if (frame->GetPlcPort())
-            (void)frame->GetPlcPort()->Disconnect();
-        korveld.reset();
+        bench::EndConnectedFrame(korveld);
     }
     (void)comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10));
     QCoreApplication::sendPostedEvents();
