@@ -29,6 +29,8 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 
+#include "tests/support/MenuBarItem.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -200,24 +202,7 @@ protected:
     }
     // The window's menu item of that command, as the user picks it.
     QAction* Item(std::uint32_t command) const
-    {
-        std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
-            for (QAction* a : menu->actions()) {
-                if (a->menu() != nullptr) {
-                    if (QAction* in = find(a->menu()))
-                        return in;
-                } else if (a->data().toUInt() == command) {
-                    return a;
-                }
-            }
-            return nullptr;
-        };
-        for (QAction* top : Frame()->menuBar()->actions())
-            if (QMenu* m = top->menu())
-                if (QAction* a = find(m))
-                    return a;
-        return nullptr;
-    }
+    { return testsupport::MenuBarItem(*Frame()->menuBar(), command); }
     void Pick(std::uint32_t command)
     {
         Frame()->UpdateCommandUi();

@@ -29,6 +29,8 @@
 #include "tables/qt/TaskTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
 
+#include "tests/support/MenuBarItem.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -131,24 +133,7 @@ protected:
 
     // The shown menu bar's item of that command, as the user picks it.
     QAction* Item(std::uint32_t command) const
-    {
-        std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
-            for (QAction* a : menu->actions()) {
-                if (a->menu() != nullptr) {
-                    if (QAction* in = find(a->menu()))
-                        return in;
-                } else if (a->data().toUInt() == command) {
-                    return a;
-                }
-            }
-            return nullptr;
-        };
-        for (QAction* top : Frame()->menuBar()->actions())
-            if (QMenu* m = top->menu())
-                if (QAction* a = find(m))
-                    return a;
-        return nullptr;
-    }
+    { return testsupport::MenuBarItem(*Frame()->menuBar(), command); }
 
     platform::QtDispatcher dispatcher_;
     std::unique_ptr<platform::ISettingsStore> previousStore_;
