@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace korveld::app {
 
@@ -46,24 +47,28 @@ inline void ShowOnlyOwnToolBar(CMfrmKorveld& frame, std::uint32_t ownBar)
         frame.ShowToolBar(ownBar, true);
 }
 
-// Fills the bar once; a button without a name is a separator.
+// Fills the bar once, when it is first asked for (most bars stay hidden until
+// a window of theirs opens); a button without a name is a separator.
 inline void FillCommandBar(CMfrmKorveld* f, std::uint32_t barId,
                            std::span<const std::pair<const char*, std::uint32_t>> buttons)
 {
-    QToolBar* bar = f->GetToolBar(barId);
-    if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
-        return;
-    QPointer<CMfrmKorveld> frame(f);
-    for (const auto& [name, id] : buttons) {
-        if (name == nullptr) {
-            bar->addSeparator();
-            continue;
+    std::vector<std::pair<const char*, std::uint32_t>> list(buttons.begin(), buttons.end());
+    f->FillToolBarWhenAsked(barId, [f, barId, list = std::move(list)] {
+        QToolBar* bar = f->GetToolBar(barId);
+        if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
+            return;
+        QPointer<CMfrmKorveld> frame(f);
+        for (const auto& [name, id] : list) {
+            if (name == nullptr) {
+                bar->addSeparator();
+                continue;
+            }
+            bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
+                if (frame)
+                    (void)frame->RunCommand(id);
+            });
         }
-        bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-            if (frame)
-                (void)frame->RunCommand(id);
-        });
-    }
+    });
 }
 
 } // namespace korveld::app
