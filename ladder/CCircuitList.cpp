@@ -6,16 +6,23 @@
 
 namespace korveld::ladder {
 
+namespace {
+
+// Set while this thread empties a list in FreeYielding.
+thread_local bool tFreeingWalk = false;
+
+} // namespace
+
 const CCircuitList::Ptr& CCircuitList::operator[](std::size_t index) const
 {
     const std::size_t b = BlockOf(index);
-    return (*blocks_[b])[index - starts_[b]];
+    return blocks_[b]->items[index - starts_[b]];
 }
 
 bool CCircuitList::IsOwn(std::size_t index) const
 {
     const std::size_t b = BlockOf(index);
-    return blocks_[b].use_count() == 1 && (*blocks_[b])[index - starts_[b]].use_count() == 1;
+    return blocks_[b].use_count() == 1 && blocks_[b]->items[index - starts_[b]].use_count() == 1;
 }
 
 CCircuitList::Ptr& CCircuitList::WritableSlot(std::size_t index)
@@ -29,24 +36,24 @@ std::size_t CCircuitList::BlockOf(std::size_t index) const
     return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
 }
 
-CCircuitList::Block& CCircuitList::OwnBlock(std::size_t b)
+std::vector<CCircuitList::Ptr>& CCircuitList::OwnBlock(std::size_t b)
 {
     std::shared_ptr<Block>& block = blocks_[b];
     if (block.use_count() != 1)
         block = std::make_shared<Block>(*block);
-    return *block;
+    return block->items;
 }
 
 void CCircuitList::RecountFrom(std::size_t b)
 {
     starts_.resize(blocks_.size() + 1);
     for (std::size_t j = b; j < blocks_.size(); ++j)
-        starts_[j + 1] = starts_[j] + blocks_[j]->size();
+        starts_[j + 1] = starts_[j] + blocks_[j]->items.size();
 }
 
 void CCircuitList::SplitIfLarge(std::size_t b)
 {
-    Block& items = *blocks_[b];
+    std::vector<Ptr>& items = blocks_[b]->items;
     const std::size_t n = items.size();
     if (n > kMaxBlock) {
         const std::size_t parts = (n + kMaxBlock - 1) / kMaxBlock;
@@ -54,9 +61,10 @@ void CCircuitList::SplitIfLarge(std::size_t b)
         cut.reserve(parts);
         for (std::size_t j = 0; j < parts; ++j) {
             auto part = std::make_shared<Block>();
-            part->reserve(kMaxBlock);
-            part->insert(part->end(), std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(n * j / parts)),
-                         std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(n * (j + 1) / parts)));
+            part->items.reserve(kMaxBlock);
+            part->items.insert(part->items.end(),
+                               std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(n * j / parts)),
+                               std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(n * (j + 1) / parts)));
             cut.push_back(std::move(part));
         }
         const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(b);
@@ -68,14 +76,14 @@ void CCircuitList::SplitIfLarge(std::size_t b)
 
 void CCircuitList::MergeSmall(std::size_t b)
 {
-    if (b + 1 >= blocks_.size() || blocks_[b]->size() + blocks_[b + 1]->size() > kMaxBlock / 2)
+    if (b + 1 >= blocks_.size() || blocks_[b]->items.size() + blocks_[b + 1]->items.size() > kMaxBlock / 2)
         return;
-    Block& into = OwnBlock(b);
+    std::vector<Ptr>& into = OwnBlock(b);
     if (blocks_[b + 1].use_count() == 1) {
-        Block& from = *blocks_[b + 1];
+        std::vector<Ptr>& from = blocks_[b + 1]->items;
         into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     } else {
-        const Block& from = *blocks_[b + 1];
+        const std::vector<Ptr>& from = blocks_[b + 1]->items;
         into.insert(into.end(), from.begin(), from.end());
     }
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b + 1));
@@ -84,9 +92,9 @@ void CCircuitList::MergeSmall(std::size_t b)
 
 void CCircuitList::push_back(Ptr circuit)
 {
-    if (blocks_.empty() || blocks_.back()->size() >= kMaxBlock) {
+    if (blocks_.empty() || blocks_.back()->items.size() >= kMaxBlock) {
         auto block = std::make_shared<Block>();
-        block->reserve(kMaxBlock);
+        block->items.reserve(kMaxBlock);
         blocks_.push_back(std::move(block));
         starts_.push_back(starts_.back());
     }
@@ -101,7 +109,7 @@ void CCircuitList::Insert(std::size_t index, Ptr circuit)
         return;
     }
     const std::size_t b = BlockOf(index);
-    Block& items = OwnBlock(b);
+    std::vector<Ptr>& items = OwnBlock(b);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(index - starts_[b]), std::move(circuit));
     SplitIfLarge(b);
 }
@@ -115,12 +123,12 @@ void CCircuitList::Insert(std::size_t index, std::vector<Ptr> circuits)
         return;
     }
     std::size_t b = blocks_.size() - 1;
-    std::size_t at = blocks_[b]->size();
+    std::size_t at = blocks_[b]->items.size();
     if (index < size()) {
         b = BlockOf(index);
         at = index - starts_[b];
     }
-    Block& items = OwnBlock(b);
+    std::vector<Ptr>& items = OwnBlock(b);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(circuits.begin()),
                  std::make_move_iterator(circuits.end()));
     SplitIfLarge(b);
@@ -138,19 +146,19 @@ void CCircuitList::Erase(std::size_t first, std::size_t last)
     std::size_t dropTo = bl + 1;
     if (bf == bl) {
         if (first != starts_[bf] || last != starts_[bf + 1]) {
-            Block& items = OwnBlock(bf);
+            std::vector<Ptr>& items = OwnBlock(bf);
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(first - starts_[bf]),
                         items.begin() + static_cast<std::ptrdiff_t>(last - starts_[bf]));
             dropTo = dropFrom;
         }
     } else {
         if (first != starts_[bf]) {
-            Block& items = OwnBlock(bf);
+            std::vector<Ptr>& items = OwnBlock(bf);
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(first - starts_[bf]), items.end());
             dropFrom = bf + 1;
         }
         if (last != starts_[bl + 1]) {
-            Block& items = OwnBlock(bl);
+            std::vector<Ptr>& items = OwnBlock(bl);
             items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(last - starts_[bl]));
             dropTo = bl;
         }
@@ -177,50 +185,52 @@ void CCircuitList::Assign(std::vector<Ptr> circuits)
     for (std::size_t i = 0; i < n; i += kMaxBlock) {
         auto block = std::make_shared<Block>();
         const std::size_t to = std::min(n, i + kMaxBlock);
-        block->reserve(kMaxBlock);
-        block->insert(block->end(), std::make_move_iterator(circuits.begin() + static_cast<std::ptrdiff_t>(i)),
-                      std::make_move_iterator(circuits.begin() + static_cast<std::ptrdiff_t>(to)));
+        block->items.reserve(kMaxBlock);
+        block->items.insert(block->items.end(),
+                            std::make_move_iterator(circuits.begin() + static_cast<std::ptrdiff_t>(i)),
+                            std::make_move_iterator(circuits.begin() + static_cast<std::ptrdiff_t>(to)));
         blocks_.push_back(std::move(block));
     }
     RecountFrom(0);
 }
 
+CCircuitList::Block::~Block()
+{
+    if (!tFreeingWalk)
+        return;
+    // Freeing is bound by the loads of memory last touched by other threads
+    // (the copy's): the circuits ahead are loaded step by step meanwhile.
+    // A circuit other blocks still hold is only let go (and never read:
+    // their programs may be changing it).
+    const std::size_t n = items.size();
+    const auto ahead = [&](std::size_t i) -> const CLadderCircuit* {
+        return i < n && items[i].use_count() == 1 ? items[i].get() : nullptr;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const CLadderCircuit* c = ahead(i + 4))
+            __builtin_prefetch(c);
+        if (const CLadderCircuit* c = ahead(i + 3))
+            c->PrefetchRowArray();
+        if (const CLadderCircuit* c = ahead(i + 2))
+            c->PrefetchRows();
+        if (const CLadderCircuit* c = ahead(i + 1))
+            c->PrefetchRowParts();
+        const bool freed = items[i].use_count() == 1;
+        items[i].reset();
+        if (freed)
+            std::this_thread::yield();
+    }
+}
+
 void CCircuitList::FreeYielding()
 {
-    // Freeing is bound by the loads of memory last touched by other threads
-    // (the copy's): the circuits ahead are loaded step by step meanwhile,
-    // into the next block when it is freed here too.
-    const std::size_t count = blocks_.size();
-    const auto ahead = [&](std::size_t b, std::size_t i) -> const CLadderCircuit* {
-        while (b < count && blocks_[b].use_count() == 1 && i >= blocks_[b]->size()) {
-            i -= blocks_[b]->size();
-            ++b;
-        }
-        if (b >= count || blocks_[b].use_count() != 1)
-            return nullptr;
-        const Ptr& c = (*blocks_[b])[i];
-        return c.use_count() == 1 ? c.get() : nullptr;
-    };
-    for (std::size_t b = 0; b < count; ++b) {
-        if (blocks_[b].use_count() == 1) {
-            Block& items = *blocks_[b];
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (const CLadderCircuit* c = ahead(b, i + 4))
-                    __builtin_prefetch(c);
-                if (const CLadderCircuit* c = ahead(b, i + 3))
-                    c->PrefetchRowArray();
-                if (const CLadderCircuit* c = ahead(b, i + 2))
-                    c->PrefetchRows();
-                if (const CLadderCircuit* c = ahead(b, i + 1))
-                    c->PrefetchRowParts();
-                const bool freed = items[i].use_count() == 1;
-                items[i].reset();
-                if (freed)
-                    std::this_thread::yield();
-            }
-        }
-        blocks_[b].reset();
-    }
+    // A block held elsewhere too costs one step here. Whether this thread
+    // lets a block go last is for the block's own count to say: a look at
+    // the count beforehand would not see what the other holders wrote.
+    tFreeingWalk = true;
+    for (auto& block : blocks_)
+        block.reset();
+    tFreeingWalk = false;
     Clear();
 }
 

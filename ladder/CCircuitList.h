@@ -57,17 +57,17 @@ public:
         for (std::size_t b = BlockOf(from); b < blocks_.size(); ++b) {
             if (blocks_[b].use_count() != 1)
                 continue;
-            const std::vector<Ptr>& items = *blocks_[b];
+            const std::vector<Ptr>& items = blocks_[b]->items;
             for (std::size_t k = from > starts_[b] ? from - starts_[b] : 0; k < items.size(); ++k)
                 if (items[k].use_count() == 1)
                     fn(starts_[b] + k, *items[k]);
         }
     }
 
-    // Empties the list on a freeing thread: each block shared with another
-    // list is only let go; the circuits of a block held here alone are freed
-    // one by one, with a yield after each one freed (a circuit still held
-    // elsewhere is only let go, and never read).
+    // Empties the list on a freeing thread: each block is let go, and a block
+    // this thread lets go last has its circuits freed one by one, with a
+    // yield after each one freed (a circuit still held elsewhere is only let
+    // go, and never read).
     void FreeYielding();
 
     class const_iterator {
@@ -83,11 +83,11 @@ public:
             : list_(list), block_(block), item_(item)
         {
         }
-        reference operator*() const { return (*list_->blocks_[block_])[item_]; }
+        reference operator*() const { return list_->blocks_[block_]->items[item_]; }
         pointer operator->() const { return &**this; }
         const_iterator& operator++()
         {
-            if (++item_ == list_->blocks_[block_]->size()) {
+            if (++item_ == list_->blocks_[block_]->items.size()) {
                 ++block_;
                 item_ = 0;
             }
@@ -113,12 +113,21 @@ public:
     [[nodiscard]] const_iterator end() const { return {this, blocks_.size(), 0}; }
 
 private:
-    using Block = std::vector<Ptr>;
+    struct Block {
+        Block() = default;
+        Block(const Block&) = default;
+        Block& operator=(const Block&) = delete;
+        // On a freeing walk (FreeYielding) the circuits go one at a time.
+        // The destructor runs on the thread that let the block go last, so
+        // it sees every write made to the block before that.
+        ~Block();
+        std::vector<Ptr> items;
+    };
 
     // The block holding the index (< size()).
     [[nodiscard]] std::size_t BlockOf(std::size_t index) const;
     // The block made this list's own.
-    Block& OwnBlock(std::size_t b);
+    std::vector<Ptr>& OwnBlock(std::size_t b);
     // A block past kMaxBlock cut into about equal blocks.
     void SplitIfLarge(std::size_t b);
     // Block b joined with the block after it when both are small.
