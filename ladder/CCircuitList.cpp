@@ -60,11 +60,11 @@ void CCircuitList::SplitIfLarge(std::size_t b)
         std::vector<std::shared_ptr<Block>> cut;
         cut.reserve(parts);
         for (std::size_t j = 0; j < parts; ++j) {
+            const auto from = items.begin() + static_cast<std::ptrdiff_t>(n * j / parts);
+            const auto to = items.begin() + static_cast<std::ptrdiff_t>(n * (j + 1) / parts);
             auto part = std::make_shared<Block>();
             part->items.reserve(kMaxBlock);
-            part->items.insert(part->items.end(),
-                               std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(n * j / parts)),
-                               std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(n * (j + 1) / parts)));
+            part->items.insert(part->items.end(), std::make_move_iterator(from), std::make_move_iterator(to));
             cut.push_back(std::move(part));
         }
         const auto at = blocks_.begin() + static_cast<std::ptrdiff_t>(b);
