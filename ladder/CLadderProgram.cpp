@@ -3,7 +3,6 @@
 #include "ladder/FormatCircuitNumber.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace korveld::ladder {
 
@@ -44,9 +43,10 @@ CLadderCircuit* CLadderProgram::GetCircuit(std::int32_t index)
 
 CLadderCircuit* CLadderProgram::OwnCircuit(std::size_t index)
 {
-    std::shared_ptr<CLadderCircuit>& slot = circuits_[index];
-    // Only this thread adds owners to a program's circuits; a freeing thread
-    // only drops them, so a circuit seen alone here stays alone.
+    // Only this thread adds owners to a program's blocks and circuits; a
+    // freeing thread only drops them, so a block or circuit seen alone here
+    // stays alone. The slot's block is this program's own by now.
+    std::shared_ptr<CLadderCircuit>& slot = circuits_.WritableSlot(index);
     if (slot.use_count() > 1) {
         // Made as the shared circuit was (its online flag), for this program.
         auto copy = std::make_unique<CLadderCircuit>(slot->Context(), &lineIndex_);
@@ -148,7 +148,7 @@ void CLadderProgram::InsertCircuit(std::int32_t index, std::unique_ptr<CLadderCi
     }
     auto rows = static_cast<std::int32_t>(circuit->GetRowCount());
     circuit->SetIndex(index);
-    circuits_.insert(circuits_.begin() + index, std::move(circuit));
+    circuits_.Insert(static_cast<std::size_t>(index), std::shared_ptr<CLadderCircuit>(std::move(circuit)));
     RelinkAndReindexFrom(static_cast<std::size_t>(index));
     lineIndex_.InsertCircuit(index, rows);
 }
@@ -157,9 +157,7 @@ void CLadderProgram::RelinkAndReindexFrom(std::size_t from)
 {
     // A shared circuit keeps the index it has elsewhere: it gets this
     // program's before this program changes it.
-    for (std::size_t i = from; i < circuits_.size(); ++i)
-        if (circuits_[i].use_count() == 1)
-            circuits_[i]->SetIndex(static_cast<std::int32_t>(i));
+    circuits_.ForEachOwnFrom(from, [](std::size_t i, CLadderCircuit& c) { c.SetIndex(static_cast<std::int32_t>(i)); });
 }
 
 void CLadderProgram::DeleteCircuits(std::int32_t index, std::int32_t count)
@@ -167,14 +165,14 @@ void CLadderProgram::DeleteCircuits(std::int32_t index, std::int32_t count)
     if (index < 0 || index >= GetCircuitCount() || count <= 0)
         return;
     count = std::min(count, GetCircuitCount() - index);
-    circuits_.erase(circuits_.begin() + index, circuits_.begin() + index + count);
+    circuits_.Erase(static_cast<std::size_t>(index), static_cast<std::size_t>(index + count));
     RelinkAndReindexFrom(static_cast<std::size_t>(index));
     lineIndex_.RemoveCircuits(index, count);
 }
 
 void CLadderProgram::DeleteAllCircuits()
 {
-    circuits_.clear();
+    circuits_.Clear();
     lineIndex_.Clear();
 }
 
@@ -221,29 +219,7 @@ void CLadderProgram::NewProgram(int flag)
 
 void CLadderProgram::FreeCircuitsYielding()
 {
-    // Freeing is bound by the loads of memory last touched by other threads
-    // (the copy's): the circuits ahead are loaded step by step meanwhile.
-    // A circuit other programs still hold is only let go (and never read:
-    // they may be changing it).
-    const std::size_t n = circuits_.size();
-    const auto ahead = [&](std::size_t i) {
-        return i < n && circuits_[i].use_count() == 1 ? circuits_[i].get() : nullptr;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (const CLadderCircuit* c = ahead(i + 4))
-            __builtin_prefetch(c);
-        if (const CLadderCircuit* c = ahead(i + 3))
-            c->PrefetchRowArray();
-        if (const CLadderCircuit* c = ahead(i + 2))
-            c->PrefetchRows();
-        if (const CLadderCircuit* c = ahead(i + 1))
-            c->PrefetchRowParts();
-        const bool freed = circuits_[i].use_count() == 1;
-        circuits_[i].reset();
-        if (freed)
-            std::this_thread::yield();
-    }
-    circuits_.clear();
+    circuits_.FreeYielding();
     lineIndex_.Clear();
 }
 

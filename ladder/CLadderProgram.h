@@ -14,6 +14,7 @@
 #include "ladder/CAddressToken.h"
 #include "ladder/CArchiveReader.h"
 #include "ladder/CArchiveWriter.h"
+#include "ladder/CCircuitList.h"
 #include "ladder/CDeviceCommentList.h"
 #include "ladder/CHeaderValues.h"
 #include "ladder/CLadderCircuit.h"
@@ -437,7 +438,7 @@ private:
     // What every object made under the program points to; shared with the
     // programs it shares circuits with, and outliving their circuits.
     std::shared_ptr<LadderRefs> refs_;
-    std::vector<std::shared_ptr<CLadderCircuit>> circuits_;
+    CCircuitList circuits_;
     CLineIndex lineIndex_;
     CDeviceCommentList comments_;
     std::string headerText1_;

@@ -358,7 +358,6 @@ int CLadderProgram::SerializeLoad(CArchiveReader& ar)
     DeleteAllCircuits();
     headerValues_.CopyFrom(header);
     online_ = 0;
-    circuits_.reserve(circuits.size());
     for (auto& c : circuits)
         AddCircuit(std::move(c));
     // Codes are worked out anew; the list is not emptied first.

@@ -93,7 +93,7 @@ void CLadderProgram::CopyForUndo(const CLadderProgram& source)
     lineIndex_.Reserve(lines);
     for (std::size_t i = 0; i < count; ++i)
         lineIndex_.AppendRows(static_cast<std::int32_t>(i), rowCounts[i]);
-    circuits_ = std::move(copies);
+    circuits_.Assign(std::move(copies));
     if (!restCopied)
         copyRest();
 }
@@ -152,7 +152,7 @@ void CLadderProgram::CopyCircuitsFrom(const CLadderProgram& source, std::int32_t
         return;
     at = std::clamp(at, 0, GetCircuitCount());
     // Copies are made before any is inserted, so a program may copy its own circuits.
-    std::vector<std::unique_ptr<CLadderCircuit>> copies;
+    std::vector<std::shared_ptr<CLadderCircuit>> copies;
     std::vector<std::int32_t> rowCounts;
     copies.reserve(static_cast<std::size_t>(count));
     rowCounts.reserve(static_cast<std::size_t>(count));
@@ -162,8 +162,7 @@ void CLadderProgram::CopyCircuitsFrom(const CLadderProgram& source, std::int32_t
         rowCounts.push_back(static_cast<std::int32_t>(c->GetRowCount()));
         copies.push_back(std::move(c));
     }
-    circuits_.insert(circuits_.begin() + at, std::make_move_iterator(copies.begin()),
-                     std::make_move_iterator(copies.end()));
+    circuits_.Insert(static_cast<std::size_t>(at), std::move(copies));
     RelinkAndReindexFrom(static_cast<std::size_t>(at));
     lineIndex_.InsertCircuits(at, rowCounts);
 }

@@ -196,9 +196,10 @@ int CLadderProgram::TakeDecoded(std::unique_ptr<CLadderCircuit> circuit, int sta
         return status == 1 || holdsEnd ? kTakeEnded : kTakeMore;
     }
     if (status == 7) {
-        circuits_.back()->AppendRowCopiesFrom(*circuit);
+        CLadderCircuit& last = *circuits_[circuits_.size() - 1];
+        last.AppendRowCopiesFrom(*circuit);
         if (rowCounts)
-            rowCounts->back() = static_cast<std::int32_t>(circuits_.back()->GetRowCount());
+            rowCounts->back() = static_cast<std::int32_t>(last.GetRowCount());
         return holdsEnd ? kTakeEnded : kTakeMore;
     }
     return status == kDecodeShort ? kDecodeShort : (status == 6 ? kDecodeIllegal : status);
