@@ -10,6 +10,8 @@ namespace {
 
 // Set while this thread empties a list in FreeYielding.
 thread_local bool tFreeingWalk = false;
+// Set once the walk has freed a circuit: the next one freed waits for a yield.
+thread_local bool tFreedOne = false;
 
 } // namespace
 
@@ -215,10 +217,17 @@ CCircuitList::Block::~Block()
             c->PrefetchRows();
         if (const CLadderCircuit* c = ahead(i + 1))
             c->PrefetchRowParts();
-        const bool freed = items[i].use_count() == 1;
-        items[i].reset();
-        if (freed)
+        // The processor is given up between two circuits freed, not after
+        // the last one: the walk's end lowers the owner's count, and a
+        // low-priority thread that yields among busy processes gets the
+        // processor back only much later, while the next edit may be
+        // waiting for that count.
+        const bool freeing = items[i].use_count() == 1;
+        if (freeing && tFreedOne)
             std::this_thread::yield();
+        items[i].reset();
+        if (freeing)
+            tFreedOne = true;
     }
 }
 
@@ -228,6 +237,7 @@ void CCircuitList::FreeYielding()
     // lets a block go last is for the block's own count to say: a look at
     // the count beforehand would not see what the other holders wrote.
     tFreeingWalk = true;
+    tFreedOne = false;
     for (auto& block : blocks_)
         block.reset();
     tFreeingWalk = false;

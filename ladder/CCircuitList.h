@@ -66,7 +66,7 @@ public:
 
     // Empties the list on a freeing thread: each block is let go, and a block
     // this thread lets go last has its circuits freed one by one, with a
-    // yield after each one freed (a circuit still held elsewhere is only let
+    // yield between two freed (a circuit still held elsewhere is only let
     // go, and never read).
     void FreeYielding();
 

@@ -380,7 +380,8 @@ public:
     void MakeCrossReference(IStatusText* status = nullptr);
 
     // --- freeing on a background thread
-    // Deletes the circuits one by one, yielding after each, then the lines.
+    // Deletes the circuits one by one, yielding between two it frees, then
+    // the lines.
     void FreeCircuitsYielding();
 
     // --- editor archive (.kld)
