@@ -2,6 +2,7 @@
 
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,6 +93,7 @@ void CPlcRequest::Start()
         worker_ = worker;
     }
     CCommThread::Launch(std::move(worker));
+    platform::ExpectReplySoon();
 }
 
 bool CPlcRequest::Cancel()

@@ -94,6 +94,17 @@ void SetDispatcher(IDispatcher* dispatcher)
     Reg().dispatcher = dispatcher;
 }
 
+void ExpectReplySoon()
+{
+    IDispatcher* d = nullptr;
+    {
+        std::lock_guard<std::mutex> g(Reg().mutex);
+        d = Reg().dispatcher;
+    }
+    if (d != nullptr)
+        d->ExpectWorkSoon();
+}
+
 TargetId RegisterTarget(MessageHandler handler)
 {
     TargetId id = Reg().next.fetch_add(1);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QThread>
 
 namespace korveld::platform {
 
@@ -17,13 +18,34 @@ public:
 
 } // namespace
 
-QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent) {}
+QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent)
+{
+    // Fires each time the event loop has nothing else to do: the loop looks
+    // for posted work again instead of sleeping.
+    awake_.setInterval(0);
+    connect(&awake_, &QTimer::timeout, this, &QtDispatcher::StayAwake);
+}
 
 QtDispatcher::~QtDispatcher() = default;
 
 void QtDispatcher::Schedule(std::function<void()> work)
 {
     QCoreApplication::postEvent(this, new WorkEvent(std::move(work)));
+}
+
+void QtDispatcher::ExpectWorkSoon()
+{
+    if (QThread::currentThread() != thread())
+        return;
+    sinceExpected_.start();
+    if (!awake_.isActive())
+        awake_.start();
+}
+
+void QtDispatcher::StayAwake()
+{
+    if (!sinceExpected_.isValid() || sinceExpected_.nsecsElapsed() / 1000 >= kAwakeWindowUs)
+        awake_.stop();
 }
 
 bool QtDispatcher::event(QEvent* e)

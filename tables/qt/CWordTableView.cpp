@@ -210,6 +210,7 @@ void CWordTableView::paintEvent(QPaintEvent* event)
     const int to = std::min(end, first + r.bottom() / lineHeight_ + 1);
     PaintTable(p, -horizontalScrollBar()->value(), first, from, std::max(from, to), r.top() < lineHeight_);
     ++paints_;
+    paintPending_ = false;
     rowsLastPainted_ = std::max(0, to - from);
     sincePaint_.restart();
 }
@@ -377,6 +378,10 @@ void CWordTableView::RowsChanged(int from, int end)
         return;
     const QRect rows(0, from, 1, end - from);
     pendingRows_ = pendingRows_.isNull() ? rows : pendingRows_.united(rows);
+    if (paintPending_) {
+        FlushChangedRows();
+        return;
+    }
     if (repaintTimer_.isActive())
         return;
     repaintTimer_.start(std::max<int>(0, kFrameMs - static_cast<int>(sincePaint_.elapsed())));
@@ -393,6 +398,7 @@ void CWordTableView::FlushChangedRows()
     if (end <= from)
         return;
     viewport()->update(0, (from - first + 1) * lineHeight_, viewport()->width(), (end - from) * lineHeight_);
+    paintPending_ = true;
 }
 
 } // namespace korveld::tables::qt

@@ -145,6 +145,9 @@ private:
     QRect pendingRows_; // x: unused; y: first row, height: row count
     QTimer repaintTimer_;
     QElapsedTimer sincePaint_;
+    // Rows handed to the viewport, not painted yet: rows changed meanwhile
+    // join that paint instead of waiting a frame for one of their own.
+    bool paintPending_ = false;
     int paints_ = 0;
     int rowsLastPainted_ = 0;
 };
