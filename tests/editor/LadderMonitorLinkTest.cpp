@@ -306,6 +306,9 @@ TEST_F(MonitorCycle, ClosingWhileAReadIsOnItsWayShowsNoBoxAndSendsNoMore)
     ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->IsBusy(); }, 10s));
     monitor_->CancelRequestsAndWait();
     EXPECT_EQ(monitor_->InFlight().load(), 0) << "the wait ends with the worker";
+    // The read sent before the cancel may reach the controller's trace a
+    // moment after the worker has ended: it is counted once it has.
+    (void)Dispatcher().PumpUntil([] { return false; }, 100ms);
     const std::size_t n = Reads().size();
     (void)Dispatcher().PumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(Reads().size(), n);
