@@ -7,6 +7,7 @@
 // the device addresses of the controller's tables. The screen follows a
 // toggled contact with paints coalesced to one a cycle and one a frame.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
 
@@ -60,17 +61,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace g = ladder::test;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 void PumpFor(int ms)
 {

@@ -4,6 +4,7 @@
 // through the frame, Cancel in the progress window stops a read. The
 // controller's program is written here word by word, high byte first.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/online/COnlineOperation.h"
@@ -66,17 +67,7 @@ QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
 using korveld::testsupport::MakeTempDir;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 // X001 --( Y010 ), X002 --( Y011 ), END: the code words as the controller
 // holds them (high byte first), with the name in system RAM 0x10-0x1F and

@@ -5,6 +5,7 @@
 // held states as drawn, a controller that goes away and a window that closes
 // mid-run.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/link/FrameLink.h"
 #include "app/online/COnlineOperation.h"
@@ -60,17 +61,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 // 0 X000 -> Y010; 1 X001 X002 -> Y011; 2 X003 | X004 -> Y012, Y013; 3 X005 ->
 // Y014; END: the code words as the controller holds them, high byte first,

@@ -3,6 +3,7 @@
 // what they show, the frames they send (written out by hand), a screenshot of
 // each, and a controller that goes away while a dialog reads.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/shell/ControllingChannel.h"
@@ -49,17 +50,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using fakeplc::Area;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 void Pause(int ms)
 {

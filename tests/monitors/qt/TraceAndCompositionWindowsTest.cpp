@@ -5,6 +5,7 @@
 // module pictures in their slots, the column styles, screenshots, and a
 // controller that goes away while a window reads.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/CommandUpdate.h"
 #include "app/TableEditorServices.h"
@@ -62,17 +63,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 void Pause(int ms) { (void)PumpUntil([] { return false; }, ms); }
 

@@ -4,6 +4,7 @@
 // runs the item's command exactly when the item is enabled, as picking the
 // item does.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
 #include "app/CommandEnabler.h"
@@ -60,17 +61,7 @@ void Pump()
         QCoreApplication::processEvents();
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 class TableWindowKeys : public ::testing::Test {
 protected:
