@@ -320,8 +320,8 @@ TEST_F(LadderMenuWindow, FileExportToMemoryCardAsksForTheCardAndSavesAModifiedPr
     ASSERT_NE(item, nullptr) << "File > Export to memory card";
     EXPECT_TRUE(item->isEnabled()) << "a saved program file";
 
-    // The card's drive is asked for, then the PLC folder at its root; No
-    // there ends the export before anything is copied.
+    // The card's drive is asked for, then the PLC folder in the folder
+    // chosen; No there ends the export before anything is copied.
     std::string asked;
     app::CFolderBrowse::SetChooser([&](QWidget*, const std::string& title, const std::string&) {
         asked = title;
@@ -331,11 +331,9 @@ TEST_F(LadderMenuWindow, FileExportToMemoryCardAsksForTheCardAndSavesAModifiedPr
     Pick(cmd::kFileExportMemoryCard);
     app::CFolderBrowse::SetChooser({});
     EXPECT_EQ(asked, "Please select memory card drive.");
-    const std::string root = app::MountRootOf(dir_);
-    if (fs::exists(fs::path(root) / "PLC") || fs::exists(fs::path(root) / "plc"))
-        GTEST_SKIP() << "the test machine's root holds a PLC folder";
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645});
-    EXPECT_EQ(app::MemoryCardFolder(), root);
+    EXPECT_EQ(app::MemoryCardFolder(), app::MemoryCardDriveOf(dir_));
+    EXPECT_FALSE(fs::exists(fs::path(dir_) / "PLC"));
     EXPECT_FALSE(doc->Ladder().IsModified());
 
     // A modified program is saved first; Cancel at the save question

@@ -167,12 +167,7 @@ protected:
 
 TEST_F(LinkWindowCommands, ExportToMemoryCardCopiesBothFilesIntoTheCardsPlcFolder)
 {
-    // /dev/shm is a file system of its own: its root is the card's root.
-    const fs::path shm = "/dev/shm";
-    ASSERT_EQ(app::MountRootOf(shm.string()), shm.string());
-    if (fs::exists(shm / "PLC") || fs::exists(shm / "plc"))
-        GTEST_SKIP() << "the machine's /dev/shm holds a PLC folder";
-    const fs::path card = shm / ("korveld-card-" + std::to_string(::getpid()));
+    const fs::path card = fs::path(dir_) / "card";
     fs::create_directories(card);
     std::string chooserStart = "unset";
     app::CFolderBrowse::SetChooser([&](QWidget*, const std::string&, const std::string& start) {
@@ -183,19 +178,15 @@ TEST_F(LinkWindowCommands, ExportToMemoryCardCopiesBothFilesIntoTheCardsPlcFolde
     const Bytes klk = KlkFile(1);
     ASSERT_NE(Open<CDocLinkTableEditor>(Write("plant.klk", klk)), nullptr);
     platform::ScopedScriptedPrompt prompt;
-    prompt->Answer(platform::kIdYes); // make the PLC folder at the card's root
+    prompt->Answer(platform::kIdYes); // make the PLC folder on the card
     EXPECT_TRUE(app_->MainFrame()->RunCommand(33044u));
-    EXPECT_EQ(ReadAll(shm / "PLC" / "PLC.klk"), klk);
+    EXPECT_EQ(ReadAll(card / "PLC" / "PLC.klk"), klk);
 
     const std::string eioText = "IO\r\nXY\r\n";
     ASSERT_NE(Open<CDocExtendedIO>(Write("plant.eio", Bytes(eioText.begin(), eioText.end()))), nullptr);
     EXPECT_TRUE(app_->MainFrame()->RunCommand(33045u));
-    EXPECT_EQ(ReadAll(shm / "PLC" / "PLC.eio"), Bytes(eioText.begin(), eioText.end()));
-    EXPECT_EQ(chooserStart, shm.string()) << "the second choice starts where the first was made";
-
-    std::error_code ec;
-    fs::remove_all(shm / "PLC", ec);
-    fs::remove_all(card, ec);
+    EXPECT_EQ(ReadAll(card / "PLC" / "PLC.eio"), Bytes(eioText.begin(), eioText.end()));
+    EXPECT_EQ(chooserStart, app::MemoryCardDriveOf(card.string())) << "the second choice starts where the first was made";
 }
 
 TEST_F(LinkWindowCommands, SetPageThenPrintsWithTheSharedHeaderLine)
