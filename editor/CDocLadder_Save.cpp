@@ -62,6 +62,8 @@ bool CDocLadder::OnSaveDocument(const std::string& path)
             host.setProgramImage(image_.GetBuffer());
         return true;
     }
+    if (saveHost.refuseSave && saveHost.refuseSave(path))
+        return false;
     ladder::CArchiveWriter archive;
     if (fileKind_ == kFileKld)
         facade_.SerializeStore(archive);

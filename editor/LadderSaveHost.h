@@ -38,6 +38,8 @@ struct LadderSaveHost {
     std::function<void()> activateFrame;
     // Adds a path to the recent-file list.
     std::function<void(const std::string& path)> addToRecentFiles;
+    // True when the path may not be written (the user has been told why).
+    std::function<bool(const std::string& path)> refuseSave;
 };
 
 } // namespace korveld::editor

@@ -1,6 +1,7 @@
 #include "project/CDocProjectManager.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileIdentity.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
@@ -306,7 +307,7 @@ CDocProjectManager::AddResult CDocProjectManager::AddChosenFile(const std::strin
 void CDocProjectManager::OnEditComment()
 {
     const std::string name = fileProps_[kPropName];
-    SelectFile(name);
+    SelectFile(name, false);
     if (!editComment)
         return;
     const std::string old = fileProps_[kPropComment];
@@ -368,7 +369,7 @@ int CDocProjectManager::CheckSelectedFileExists(const std::string& name)
     return 0;
 }
 
-void CDocProjectManager::SelectFile(const std::string& name)
+void CDocProjectManager::SelectFile(const std::string& name, bool report)
 {
     for (const auto& m : members_) {
         if (m->GetFileName() != name)
@@ -377,6 +378,15 @@ void CDocProjectManager::SelectFile(const std::string& name)
         fileProps_[kPropPath] = m->GetFolder();
         fileProps_[kPropComment] = m->GetComment();
         if (fileChecks_) {
+            // What lies behind a link out of the project is no file of ours.
+            if (const std::string link = MemberLink(*m); !link.empty()) {
+                fileProps_[kPropSize].clear();
+                fileProps_[kPropCreated].clear();
+                fileProps_[kPropWritten].clear();
+                if (report)
+                    ShowLinkMessage(link);
+                continue;
+            }
             const std::string path = m->Path();
             fileProps_[kPropSize] = CDataProject::GetSizeText(path);
             fileProps_[kPropCreated] = CDataProject::GetCreatedTimeText(path);
@@ -481,6 +491,7 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     DeleteRemovedFiles();
     RemoveUnusedKindFolders();
     SetModifiedFlag(false);
+    RefreshSelection();
     return true;
 }
 
@@ -501,8 +512,49 @@ void CDocProjectManager::ReportLink(const std::string& path)
     if (std::find(reportedLinks_.begin(), reportedLinks_.end(), path) != reportedLinks_.end())
         return;
     reportedLinks_.push_back(path);
-    platform::ShowText(path + Text(str::kLinkOutOfProject), PromptButtons::Ok, PromptIcon::Warning,
+    ShowLinkMessage(path);
+}
+
+void CDocProjectManager::ShowLinkMessage(const std::string& link) const
+{
+    platform::ShowText(link + Text(str::kLinkOutOfProject), PromptButtons::Ok, PromptIcon::Warning,
                        str::kLinkOutOfProject);
+}
+
+std::string CDocProjectManager::MemberLink(const CDataProject& member) const
+{
+    if (projectFolder_.empty())
+        return {};
+    return platform::LinkOnTheWayBelow(projectFolder_, member.Path());
+}
+
+bool CDocProjectManager::RefuseMemberBehindLink(const std::string& name)
+{
+    for (const auto& m : members_)
+        if (m->GetFileName() == name) {
+            const std::string link = MemberLink(*m);
+            if (link.empty())
+                return false;
+            ShowLinkMessage(link);
+            return true;
+        }
+    return false;
+}
+
+void CDocProjectManager::RefreshSelection()
+{
+    if (selectedLevel_ == 2) {
+        const std::string name = fileProps_[kPropName];
+        for (auto& t : fileProps_)
+            t.clear();
+        // The save has told of any link already.
+        SelectFile(name, false);
+    } else if (selectedLevel_ == 1) {
+        SelectFolder(folderProps_[0]);
+    } else if (selectedLevel_ == 0) {
+        SelectRoot(GetProjectName());
+    }
+    UpdateAllViews(nullptr);
 }
 
 void CDocProjectManager::DeleteRemovedFiles()

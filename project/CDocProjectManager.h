@@ -55,7 +55,9 @@ public:
     [[nodiscard]] static int GetFilterIndexOfKind(int kind);
 
     void RemoveFile(const std::string& name);
-    void SelectFile(const std::string& name);
+    // With `report`, a member whose file lies behind a symbolic link out of
+    // the project folder is told of (its file is not read either way).
+    void SelectFile(const std::string& name, bool report = true);
     void SelectFolder(const std::string& label);
     void SelectRoot(const std::string& text);
     void ClearFileProperties();
@@ -79,6 +81,12 @@ public:
     [[nodiscard]] const std::vector<std::string>& RemovedFiles() const { return removed_; }
     [[nodiscard]] bool HasFolderFor(int kind) const;
     void RebuildViews();
+    // The symbolic link through which the member's path leaves the project
+    // folder; empty when it stays inside (or lies outside it, not yet copied).
+    [[nodiscard]] std::string MemberLink(const CDataProject& member) const;
+    // True, after the message, when the member of that name lies behind such
+    // a link: its editor is not started.
+    bool RefuseMemberBehindLink(const std::string& name);
 
     // The framework's part: path, title, modified flag and views.
     [[nodiscard]] const std::string& GetPathName() const { return pathName_; }
@@ -110,6 +118,10 @@ private:
     // and the project folder) that is a symbolic link; empty when neither is.
     [[nodiscard]] std::string LinkOnTheWay(const std::string& folder) const;
     void ReportLink(const std::string& path);
+    void ShowLinkMessage(const std::string& link) const;
+    // The pane's texts for the node still selected, after a save moved the
+    // members and made the folders.
+    void RefreshSelection();
 
     bool changed_ = false;
     bool new_ = false;

@@ -73,11 +73,14 @@ namespace {
 // The printer draws code-page text; names and paths are the platform's.
 std::string Printed(const std::string& platformText) { return platform::FromUtf8Replacing(platformText); }
 
-std::string RowValue(int row, const CDataProject* m)
+std::string RowValue(int row, const CDataProject* m, const CDocProjectManager& doc)
 {
     if (m == nullptr)
         return {};
     const std::string path = m->Path();
+    // Nothing is read behind a link out of the project folder.
+    if (row >= 2 && row <= 4 && !doc.MemberLink(*m).empty())
+        return {};
     switch (row) {
     case 0: return Printed(m->GetFileName());
     case 1: return Printed(m->GetFolder());
@@ -146,7 +149,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
                     continue;
                 if (p == c) {
                     const int n = (right - l.x3 - 80) / A;
-                    const std::string value = plcdef::ShortenText(n, RowValue(r, member), r == 0 ? 1 : 0);
+                    const std::string value = plcdef::ShortenText(n, RowValue(r, member, doc), r == 0 ? 1 : 0);
                     const std::string label(res::LoadString(str::kPrintLabelFirst + static_cast<std::uint32_t>(r)));
                     canvas.DrawText(l.x2 + (l.x3 - l.x2 - static_cast<int>(label.size()) * A) / 2, y, label);
                     canvas.DrawText(l.x3 + 40, y, value);

@@ -182,6 +182,8 @@ bool CDocCommentEditor::OnSaveDocument(const std::string& path)
             return false;
         }
     }
+    if (host.refuseSave && host.refuseSave(path))
+        return false;
     if (!host.writeFile || !host.writeFile(path, Store())) {
         platform::ShowMessage(kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return false;

@@ -40,6 +40,8 @@ struct CommentDocHost {
             return platform::WriteFileReplacing(path, bytes);
         };
     std::function<void(const std::string& path)> addToRecentFiles;
+    // True when the path may not be written (the user has been told why).
+    std::function<bool(const std::string& path)> refuseSave;
 };
 
 class CDocCommentEditor {

@@ -182,7 +182,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         tables::qt::RegisterCommentTemplates();
         monitors::qt::RegisterMonitorWindowTemplates();
         CKorveldApp application;
-        project::qt::SetProjectFileOpener([&application](const std::string& p) { application.OpenFile(p); });
+        project::qt::SetProjectFileOpener([&application](const std::string& p) { return application.OpenFile(p); });
         if (application.InitInstance(args)) {
             // Closing the main window ends the program, whatever boxes are up.
             platform::ModalCloseFilter closeOverBoxes(application.MainFrame());

@@ -35,9 +35,18 @@ public:
     [[nodiscard]] const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title) { title_ = title; }
 
+    // A member started from a project's tree: its saves into that project's
+    // folder never follow a symbolic link out of it.
+    void SetProjectFolder(const std::string& folder) { projectFolder_ = folder; }
+    [[nodiscard]] const std::string& ProjectFolder() const { return projectFolder_; }
+    // True, after the project's message, when a save to the path would leave
+    // the project folder through a link: nothing may be written there.
+    [[nodiscard]] bool RefusesSaveOutOfProject(const std::string& path) const;
+
 private:
     std::string path_;
     std::string title_;
+    std::string projectFolder_;
 };
 
 } // namespace korveld::app

@@ -65,6 +65,7 @@ CLadderDocument::CLadderDocument()
         const auto full = std::filesystem::absolute(path, ec);
         app::RecentFiles().Add(ec ? path : full.lexically_normal().string());
     };
+    doc_.saveHost.refuseSave = [this](const std::string& path) { return RefusesSaveOutOfProject(path); };
 }
 
 // The child frame lets its document go before its widgets: the view, which

@@ -18,9 +18,9 @@ namespace korveld::project::qt {
 
 namespace {
 
-std::function<void(const std::string&)>& Opener()
+std::function<app::CDocument*(const std::string&)>& Opener()
 {
-    static std::function<void(const std::string&)> open;
+    static std::function<app::CDocument*(const std::string&)> open;
     return open;
 }
 
@@ -30,12 +30,17 @@ constexpr std::uint32_t kExportComplete = 62648;
 
 } // namespace
 
-void SetProjectFileOpener(std::function<void(const std::string& path)> open) { Opener() = std::move(open); }
-
-void OpenProjectMember(const std::string& path)
+void SetProjectFileOpener(std::function<app::CDocument*(const std::string& path)> open)
 {
-    if (Opener())
-        Opener()(path);
+    Opener() = std::move(open);
+}
+
+void OpenProjectMember(const std::string& path, const std::string& projectFolder)
+{
+    if (!Opener())
+        return;
+    if (app::CDocument* doc = Opener()(path))
+        doc->SetProjectFolder(projectFolder);
 }
 
 CProjectDocument::CProjectDocument()

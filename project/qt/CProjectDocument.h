@@ -45,9 +45,11 @@ private:
     bool paneActive_ = false;
 };
 
-// Opens a member in its editor: the application's open-file operation.
-void SetProjectFileOpener(std::function<void(const std::string& path)> open);
-void OpenProjectMember(const std::string& path);
+// Opens a member in its editor: the application's open-file operation; the
+// document opened (or the one already open on that file), or null.
+void SetProjectFileOpener(std::function<app::CDocument*(const std::string& path)> open);
+// The editor's saves then keep to the project folder.
+void OpenProjectMember(const std::string& path, const std::string& projectFolder);
 // File > Export to memory card of a project: one drive choice for all the
 // member files, each copied as PLC plus its extension.
 bool ExportMembersToMemoryCard(const std::vector<std::string>& paths);

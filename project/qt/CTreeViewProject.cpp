@@ -293,7 +293,8 @@ void CTreeViewProject::OnEditStartEditor()
     }
     for (const auto& m : d.GetProjectArray())
         if (m->GetFileName() == name) {
-            OpenProjectMember(m->Path());
+            if (!d.RefuseMemberBehindLink(name))
+                OpenProjectMember(m->Path(), d.ProjectFolder());
             break;
         }
     // The save may have rebuilt the tree: select the member again.

@@ -98,6 +98,8 @@ void CDocAdrsmapEditor::UpdateAllViews()
 
 bool CDocAdrsmapEditor::WriteFile(const std::string& path)
 {
+    if (RefusesSaveOutOfProject(path))
+        return false;
     if (!platform::WriteFileReplacing(path, CAddressMap::Format(map_.Pairs()))) {
         (void)platform::ShowMessage(str::kSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
         return false;

@@ -26,6 +26,7 @@ CDocCommentEditor::CDocCommentEditor()
         return p.toStdString();
     };
     model_.host.addToRecentFiles = [this](const std::string& path) { TookPath(path); };
+    model_.host.refuseSave = [this](const std::string& path) { return RefusesSaveOutOfProject(path); };
 }
 
 CDocCommentEditor::~CDocCommentEditor()

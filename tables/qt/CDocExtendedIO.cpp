@@ -91,6 +91,8 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
             return false;
         path = *chosen;
     }
+    if (RefusesSaveOutOfProject(path))
+        return false;
     if (!table_.Save(path)) {
         (void)platform::ShowMessage(str::kSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
         return false;

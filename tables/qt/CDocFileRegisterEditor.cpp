@@ -86,6 +86,8 @@ bool CDocFileRegisterEditor::IsReadIdle() const { return view_ && view_->IsReadI
 
 bool CDocFileRegisterEditor::SaveTo(const std::string& path)
 {
+    if (RefusesSaveOutOfProject(path))
+        return false;
     const std::vector<std::uint8_t> bytes = EncodeFileRegisterData(*image_);
     if (!platform::WriteFileReplacing(path, bytes)) {
         platform::ShowMessage(kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);

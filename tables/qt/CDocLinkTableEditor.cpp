@@ -145,6 +145,8 @@ void CDocLinkTableEditor::ShowConversionError(int code, LinkCell cell)
 
 bool CDocLinkTableEditor::WriteFile(const std::string& path)
 {
+    if (RefusesSaveOutOfProject(path))
+        return false;
     const std::vector<std::uint16_t> words = GetWordImage();
     FreeWordImage();
     if (!CLinkTable::WriteFileWords(path, words, selector_)) {

@@ -89,6 +89,8 @@ bool CDocRegisterEditor::IsReadIdle() const { return view_ && view_->IsReadIdle(
 
 bool CDocRegisterEditor::SaveTo(const std::string& path)
 {
+    if (RefusesSaveOutOfProject(path))
+        return false;
     const std::vector<std::uint8_t> bytes = EncodeRegisterData(*image_);
     if (!platform::WriteFileReplacing(path, bytes)) {
         platform::ShowMessage(kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Error);

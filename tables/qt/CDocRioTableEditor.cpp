@@ -97,6 +97,8 @@ bool CDocRioTableEditor::UpdateTableFromView()
 
 bool CDocRioTableEditor::WriteFile(const std::string& path)
 {
+    if (RefusesSaveOutOfProject(path))
+        return false;
     if (!platform::WriteFileReplacing(path, std::span<const std::uint8_t>(table_.data(), table_.size()))) {
         (void)platform::ShowMessage(str::kRioSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
         return false;

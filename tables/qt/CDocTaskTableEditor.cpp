@@ -120,6 +120,8 @@ void CDocTaskTableEditor::SetTask(std::size_t task, const std::string& newNumber
 
 bool CDocTaskTableEditor::OnSaveDocument(const std::string& path)
 {
+    if (RefusesSaveOutOfProject(path))
+        return false;
     if (view_)
         view_->OnViewSort();
     if (!platform::WriteFileReplacing(path, EncodeKtkStrings(strings_))) {

@@ -286,6 +286,7 @@ TEST(ProjectDocument, SelectionTextsAndExportSlots)
     doc.OnNewDocument();
     for (const char* f : {"B.KSQ", "a.ksq", "r.rio"})
         doc.AddChosenFile(t / "s/" + f);
+    doc.SetSelectedLevel(1);
     doc.SelectFolder("Ladder program");
     EXPECT_EQ(doc.GetFolderProperties()[1], "Before project file is saved\nthis folder is not made.");
     EXPECT_TRUE(doc.OnUpdateFileExportToMemoryCard());
@@ -296,6 +297,7 @@ TEST(ProjectDocument, SelectionTextsAndExportSlots)
     std::filesystem::create_directories(t / "w");
     prompt->Answer(kIdOk);
     ASSERT_TRUE(doc.OnSaveDocument(t / "w/line1.kpj"));
+    EXPECT_EQ(doc.GetFolderProperties()[1], t / "w/line1/") << "the folder selected is made: told at once";
     doc.SelectFolder("Ladder program");
     EXPECT_EQ(doc.GetFolderProperties()[1], t / "w/line1/");
     doc.SelectRoot("line1");

@@ -9,6 +9,7 @@
 
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
+#include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/CLadderDocument.h"
@@ -28,6 +29,11 @@
 #include "project/qt/CViewProjectManager.h"
 #include "project/qt/ProjectCommands.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
+#include "platform/qt/CGridCtrl.h"
+#include "tables/qt/CDocCommentEditor.h"
+#include "tables/qt/CViewCommentEditor.h"
+#include "tables/qt/CommentWindows.h"
 #include "app/MemoryCardExport.h"
 #include "app/qt/CFolderBrowse.h"
 
@@ -54,6 +60,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace korveld::project::qt {
 namespace {
@@ -162,11 +170,12 @@ protected:
         previousStore_ = platform::SetSettingsStore(
             std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
         editor::qt::RegisterLadderTemplates();
+        tables::qt::RegisterCommentTemplates();
         RegisterProjectTemplate();
         app_ = std::make_unique<app::CKorveldApp>();
         SetProjectFileOpener([this](const std::string& p) {
             opened_.push_back(p);
-            app_->OpenFile(p);
+            return app_->OpenFile(p);
         });
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1000, 700);
@@ -290,6 +299,8 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     EXPECT_TRUE(FileExists(t / "line2/Comment/c.kcm"));
     EXPECT_EQ(tree->Root()->text(0), QStringLiteral("line2"));
     ASSERT_EQ(opened_, (std::vector<std::string>{t / "line2/Ladder program/A.ksq"}));
+    // The pane tells at once where the member lies now.
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropPath], t / "line2/Ladder program/");
 
     // Delete asks with Cancel as the default; OK takes the member and its folder node.
     prompt->Clear();
@@ -302,6 +313,80 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
     EXPECT_EQ(tree->Root()->childCount(), 2);
     EXPECT_EQ(doc->Project().RemovedFiles(), (std::vector<std::string>{t / "line2/Register data/d.kdt"}));
+}
+
+// A received project whose kind folder is a link to a folder outside: the
+// member behind it is not read for the pane, its editor is not started, and
+// an editor started while the folder was real saves nothing through the link
+// that took its place. The message is the project save's.
+TEST_F(ProjectWindow, AMemberBehindALinkOutOfTheProjectIsNeitherShownOpenedNorSaved)
+{
+    namespace fs = std::filesystem;
+    const auto& t = tree_;
+    const Bytes kcm{4, 'X', '0', '1', '0', 5, 'S', 't', 'a', 'r', 't', 4, 'X', '0', '0', '1', 4, 'S', 't', 'o', 'p'};
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteBytes(t / "outside/c.kcm", kcm);
+    fs::create_symlink(t / "outside", t / "line1/Comment");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    struct stat before{};
+    ASSERT_EQ(::stat((t / "outside/c.kcm").c_str(), &before), 0);
+    const auto outside = test::Listing(t / "outside");
+    const auto untouched = [&](const char* when) {
+        struct stat now{};
+        ASSERT_EQ(::stat((t / "outside/c.kcm").c_str(), &now), 0) << when;
+        EXPECT_EQ(now.st_ino, before.st_ino) << when;
+        EXPECT_EQ(ReadBytes(t / "outside/c.kcm"), kcm) << when;
+        EXPECT_EQ(test::Listing(t / "outside"), outside) << when;
+    };
+    const std::string told = t / "line1/Comment" + std::string(res::LoadString(str::kLinkOutOfProject));
+
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    QTreeWidgetItem* member = tree->Root()->child(2)->child(0);
+    ASSERT_EQ(member->text(0), QStringLiteral("c.kcm"));
+    ClickItem(tree, member, false);
+    ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOutOfProject}) << "the click";
+    EXPECT_EQ(prompt->Shown()[0].text, told);
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize], "");
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropWritten], "");
+    prompt->Clear();
+    SendKey(tree, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOutOfProject}) << "Enter";
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 1);
+
+    // The folder real when the editor starts, a link again when it saves.
+    fs::remove(t / "line1/Comment");
+    WriteBytes(t / "line1/Comment/c.kcm", kcm);
+    prompt->Clear();
+    tree->setFocus();
+    SendKey(tree, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(prompt->Shown().empty());
+    ASSERT_EQ(opened_, std::vector<std::string>{t / "line1/Comment/c.kcm"});
+    auto* comment = dynamic_cast<tables::qt::CDocCommentEditor*>(
+        qobject_cast<app::CChildFrame*>(app_->MainFrame()->MdiArea()->activeSubWindow())->Document());
+    ASSERT_NE(comment, nullptr);
+    fs::rename(t / "line1/Comment", t / "kept");
+    fs::create_symlink(t / "outside", t / "line1/Comment");
+    platform::CGridCtrl& grid = comment->View()->Grid();
+    grid.setFocus();
+    SendKey(&grid, Qt::Key_S, Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOutOfProject}) << "Ctrl+S";
+    if (!prompt->Shown().empty())
+        EXPECT_EQ(prompt->Shown()[0].text, told);
+    untouched("after the editor's save");
+    // Save as to the same name goes through the link just as well.
+    prompt->Clear();
+    comment->chooseSaveFile = [&](const std::string&) { return std::optional<std::string>(t / "line1/Comment/c.kcm"); };
+    EXPECT_FALSE(comment->OnFileSaveAs());
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOutOfProject}) << "Save as";
+    untouched("after Save as");
 }
 
 // The project manager tool bar: its buttons in order, shown when the window
@@ -475,7 +560,7 @@ TEST_F(ProjectWindow, TreeShowsItsOwnPicturesByFolderAndKind)
 
 // File > Export to memory card of a project: the folder chooser comes with
 // its title; cancelled there, nothing is asked, copied or remembered.
-TEST_F(ProjectWindow, ExportStopsAtTheChooserOrAsksForThePlcFolderAtTheCardsRoot)
+TEST_F(ProjectWindow, ExportStopsAtTheChooserOrCopiesIntoThePlcFolderOfTheChosenFolder)
 {
     const auto& t = tree_;
     WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
@@ -504,16 +589,28 @@ TEST_F(ProjectWindow, ExportStopsAtTheChooserOrAsksForThePlcFolderAtTheCardsRoot
     EXPECT_TRUE(prompt->Shown().empty());
     EXPECT_TRUE(app::MemoryCardFolder().empty());
 
-    // A folder deep inside a card: the PLC folder is asked for at the root
-    // of that file system, not inside the chosen folder (procfs stands in
-    // for the card; No there ends the export without a copy).
-    app::CFolderBrowse::SetChooser(
-        [](QWidget*, const std::string&, const std::string&) { return std::string("/proc/self/fd"); });
+    // The folder chosen is the card: the PLC folder is asked for there (No
+    // ends the export without a copy), then made, and the members go in;
+    // nothing is written anywhere else.
+    const std::string card = t / "card";
+    std::filesystem::create_directories(card);
+    app::CFolderBrowse::SetChooser([card](QWidget*, const std::string&, const std::string&) { return card; });
     prompt->Answer(platform::kIdNo);
     EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kExportToMemoryCard));
-    app::CFolderBrowse::SetChooser({});
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645});
-    EXPECT_EQ(app::MemoryCardFolder(), "/proc");
+    EXPECT_EQ(app::MemoryCardFolder(), app::MemoryCardDriveOf(card));
+    EXPECT_TRUE(test::Listing(card).empty());
+    const auto around = test::Listing(t.Root());
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kExportToMemoryCard));
+    app::CFolderBrowse::SetChooser({});
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{62645, 62648}));
+    EXPECT_EQ(ReadBytes(card + "/PLC/PLC.ksq"), OneCircuitKsq());
+    EXPECT_TRUE(std::filesystem::is_regular_file(card + "/PLC/PLC.kdt"));
+    auto after = test::Listing(t.Root());
+    std::erase_if(after, [&](const std::string& e) { return e.starts_with(card + "/"); });
+    EXPECT_EQ(after, around) << "nothing written outside the card";
     app::MemoryCardFolder().clear();
 }
 
