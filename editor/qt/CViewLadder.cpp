@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QToolBar>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -505,6 +506,7 @@ void CViewLadder::RepaintMonitorState()
 
 void CViewLadder::SetStatusString(const std::string& text)
 {
+    shownStatus_ = text;
     if (auto* f = MainFrame())
         f->SetStatusString(0, text);
 }
@@ -784,6 +786,20 @@ void CViewLadder::wheelEvent(QWheelEvent* event)
 bool CViewLadder::viewportEvent(QEvent* event)
 {
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CViewLadder::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // A closed (or minimised) window's cursor is nowhere to be seen: its
+    // device text goes, anything shown since stays. The pane holds the first
+    // line of what it was given.
+    if (event->spontaneous() || shownStatus_.empty())
+        return;
+    auto* f = MainFrame();
+    if (f != nullptr && f->GetStatusText(0) == shownStatus_.substr(0, shownStatus_.find('\n')))
+        f->SetStatusIdle();
+    shownStatus_.clear();
 }
 
 void CViewLadder::showEvent(QShowEvent* event)

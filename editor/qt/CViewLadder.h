@@ -137,6 +137,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -172,6 +173,8 @@ private:
     std::int64_t lastPaintNs_ = 0;
     std::uint64_t paints_ = 0;
     QPoint autoScrollAt_;
+    // The text this view last put into status pane 0 (the cursor's device).
+    std::string shownStatus_;
 
 public:
     // The context menu's last showing: the menu (tests look at it while it is open).

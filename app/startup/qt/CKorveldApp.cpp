@@ -16,6 +16,7 @@
 #include "app/TemplateOrder.h"
 #include "app/qt/CChildFrame.h"
 #include "platform/CodePage.h"
+#include "platform/FileIdentity.h"
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -323,11 +324,14 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
 {
     if (templates_.empty())
         return nullptr;
+    // A file already open, by whatever name it is given (relative, absolute,
+    // through a link), has one window: that one comes to the front.
     for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) {
         auto* c = qobject_cast<CChildFrame*>(w);
-        if (c != nullptr && c->Document()->Path() == path) {
-            frame_->MdiArea()->setActiveSubWindow(c);
-            c->Document()->SetPathName(path, true);
+        if (c != nullptr && !c->Document()->Path().empty() && platform::SameFile(c->Document()->Path(), path)) {
+            (void)BringToFront(c->Document());
+            c->Document()->SetPathName(c->Document()->Path(), true);
+            ClearReadFailure();
             return c->Document();
         }
     }
@@ -375,7 +379,15 @@ CDocument* CKorveldApp::OpenFile(const std::string& path)
     }
     CDocument* raw = doc.get();
     frame_->AddChildFrame(new CChildFrame(frame_.get(), *tmpl, std::move(doc)));
+    ClearReadFailure();
     return raw;
+}
+
+void CKorveldApp::ClearReadFailure()
+{
+    // An earlier open's failure is no news once a file has opened.
+    if (frame_->GetStatusText(0) == res::LoadString(editor::str::kReadFailedStatus))
+        frame_->SetStatusIdle();
 }
 
 CDocument* CKorveldApp::OpenRecentFile(std::size_t index)
@@ -487,6 +499,10 @@ void CKorveldApp::ServeInstancePeer(std::uint64_t id)
         EndInstancePeer(id);
     if (r.commands.empty())
         return;
+    // The window the files open in is shown before anything is asked; a
+    // minimised one comes back as it was (maximised or not).
+    if (frame_ && frame_->isMinimized())
+        frame_->setWindowState((frame_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     // A command may ask (send-only mode): the peer is settled first.
     for (const auto& c : r.commands)
         OnDdeCommand(c);

@@ -96,6 +96,7 @@ public:
 private:
     void InstallCommands();
     bool SaveAllSettings();
+    void ClearReadFailure();
     void ServeInstancePeer(std::uint64_t id);
     void EndInstancePeer(std::uint64_t id);
 

@@ -410,6 +410,9 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
     if (!fs::exists(exe))
         GTEST_SKIP() << "the program is not built";
     const std::string file = TestFile("handed.ktt");
+    // The window the file goes to was minimised: it comes back.
+    f->showMinimized();
+    ASSERT_TRUE(f->isMinimized());
 
     pid_t plain = ::fork();
     if (plain == 0) {
@@ -424,6 +427,7 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Document()->Path(), file);
+    EXPECT_FALSE(f->isMinimized());
 
     // With an option the second start runs on its own: nothing reaches us.
     pid_t withOptions = ::fork();
@@ -441,6 +445,66 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
         ::kill(withOptions, SIGKILL);
         ::waitpid(withOptions, &status, 0);
     }
+    f->close();
+}
+
+// One file has one window, by whatever name it comes: relative to the working
+// folder, absolute, through a link, from the recent files or a second start;
+// that window comes to the front (restored when minimised). A failed open's
+// status text goes at the next open.
+TEST_F(Fixture, OneFileByAnyNameHasOneWindowWhichComesToTheFront)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    const std::string file = TestFile("prog.ktt");
+    fs::create_symlink(file, runtimeDir_ + "/alias.ktt");
+    struct Cwd {
+        fs::path was = fs::current_path();
+        ~Cwd() { fs::current_path(was); }
+    } cwd;
+    fs::current_path(runtimeDir_);
+
+    EXPECT_EQ(app.OpenFile(runtimeDir_), nullptr) << "a folder";
+    EXPECT_EQ(f->GetStatusText(0), "Reading of file failed.");
+    CDocument* doc = app.OpenFile("prog.ktt");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(f->GetStatusText(0), " ") << "the failure is no news any more";
+    ASSERT_NE(app.OpenFile(TestFile("other.ktt")), nullptr);
+    QMdiSubWindow* other = f->MdiArea()->activeSubWindow();
+    auto* mine = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(mine->Document(), doc);
+
+    const std::function<CDocument*()> ways[] = {
+        [&] { return app.OpenFile(file); },
+        [&] { return app.OpenFile(runtimeDir_ + "/alias.ktt"); },
+        [&] { return app.OpenFile("./../" + fs::path(runtimeDir_).filename().string() + "/prog.ktt"); },
+        [&] { return app.OnDdeCommand("[open(\"" + runtimeDir_ + "/alias.ktt\")]") ? doc : nullptr; },
+        [&] {
+            emit f->FileMenu()->aboutToShow();
+            const auto& e = RecentFiles().Entries();
+            const auto at = std::find(e.begin(), e.end(), file);
+            QAction* item = f->FileMenu()->findChild<QAction*>(QStringLiteral("recentFile%1").arg(at - e.begin() + 1));
+            if (at == e.end() || item == nullptr)
+                return static_cast<CDocument*>(nullptr);
+            item->trigger();
+            return doc;
+        },
+    };
+    for (const auto& open : ways) {
+        const auto way = &open - ways;
+        f->MdiArea()->setActiveSubWindow(other);
+        if (way == 1)
+            mine->showMinimized();
+        EXPECT_EQ(open(), doc) << way;
+        EXPECT_EQ(f->MdiArea()->subWindowList().size(), 2) << way;
+        EXPECT_EQ(f->MdiArea()->activeSubWindow(), mine) << way;
+        EXPECT_FALSE(mine->isMinimized()) << way;
+    }
+    EXPECT_EQ(doc->Path(), "prog.ktt") << "the document keeps its own name";
+    EXPECT_EQ(RecentFiles().Entries().front(), file);
+    EXPECT_TRUE(prompt->ShownIds().size() == 1u) << "the folder's box alone";
     f->close();
 }
 

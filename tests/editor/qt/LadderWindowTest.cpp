@@ -407,6 +407,18 @@ TEST_F(LadderWindow, OpensByExtensionAndRefusesADamagedFile)
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed});
     EXPECT_EQ(app_->MainFrame()->GetStatusText(0), "Reading of file failed.");
+
+    // A later open is news of its own; the cursor's device shows while its
+    // window is there and goes with it.
+    CLadderDocument* fresh = Open("fresh.ksq", image);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(app_->MainFrame()->GetStatusText(0), "Reading of file failed.");
+    SendKey(fresh->View(), Qt::Key_Down);
+    EXPECT_EQ(app_->MainFrame()->GetStatusText(0), "[X002] ");
+    app_->MainFrame()->MdiArea()->activeSubWindow()->close();
+    Pump();
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
+    EXPECT_EQ(app_->MainFrame()->GetStatusText(0), " ");
 }
 
 TEST_F(LadderWindow, AFolderOrFifoNamedLikeAProgramIsRefusedHoweverItComes)
