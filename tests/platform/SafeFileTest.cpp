@@ -1,6 +1,8 @@
 // Saving and reading files the user names: permissions, links, read-only
 // files, a file-size limit, a temporary file left by a killed save, and
-// folders or FIFOs that carry a program's name.
+// folders or FIFOs that carry a program's name; one file by any of its names,
+// and where a path leaves a folder through a link.
+#include "platform/FileIdentity.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 
@@ -209,6 +211,42 @@ TEST_F(SafeFile, ANewFileNeverTakesANameThatIsThereAndNeverFollowsALink)
     EXPECT_FALSE(fs::exists(dir_ / "elsewhere/planted.ksq"));
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.ksq"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"elsewhere", "link.ksq", "made.ksq", "there.ksq"}));
+}
+
+// One file by its relative, absolute and linked names; a link on the way
+// down from a folder, whichever part of the path it is.
+TEST_F(SafeFile, OneFileByAnyNameAndTheLinkOnTheWayOutOfAFolder)
+{
+    fs::create_directories(dir_ / "p" / "kind");
+    fs::create_directories(dir_ / "out");
+    std::ofstream(dir_ / "p" / "kind" / "a.ksq") << "a";
+    std::ofstream(dir_ / "p" / "kind" / "b.ksq") << "b";
+    fs::create_symlink(dir_ / "p" / "kind" / "a.ksq", dir_ / "alias.ksq");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_ / "p");
+    EXPECT_TRUE(SameFile("kind/a.ksq", At("p/kind/a.ksq")));
+    EXPECT_TRUE(SameFile("kind/../kind/a.ksq", At("alias.ksq")));
+    EXPECT_FALSE(SameFile("kind/a.ksq", "kind/b.ksq"));
+    EXPECT_TRUE(SameFile("kind/new.ksq", At("p/kind/new.ksq"))) << "a file not made yet";
+    EXPECT_FALSE(SameFile("", ""));
+    fs::current_path(cwd);
+
+    fs::create_symlink(dir_ / "out", dir_ / "p" / "linked");
+    fs::create_symlink(dir_ / "out" / "x.ksq", dir_ / "p" / "kind" / "x.ksq");
+    fs::create_symlink(dir_ / "p", dir_ / "q");
+    const struct {
+        std::string folder, path, link;
+    } cases[] = {
+        {At("p"), At("p/kind/a.ksq"), ""},
+        {At("p") + "/", At("p/linked/a.ksq"), At("p/linked")},      // a kind folder
+        {At("p"), At("p/kind/x.ksq"), At("p/kind/x.ksq")},          // the file itself, dangling
+        {At("q"), At("q/kind/a.ksq"), At("q")},                     // the folder itself
+        {At("p"), At("p/../out/a.ksq"), ""},                        // not inside: no business of ours
+        {At("p"), At("pp/kind/a.ksq"), ""},                         // a name that only begins alike
+        {"", At("p/linked/a.ksq"), ""},                             // no folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkOnTheWayBelow(c.folder, c.path), c.link) << c.folder << " " << c.path;
 }
 
 } // namespace
