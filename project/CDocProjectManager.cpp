@@ -547,7 +547,7 @@ void CDocProjectManager::RefreshSelection()
         const std::string name = fileProps_[kPropName];
         for (auto& t : fileProps_)
             t.clear();
-        // The save has told of any link already.
+        // Quietly: the save has said what it had to.
         SelectFile(name, false);
     } else if (selectedLevel_ == 1) {
         SelectFolder(folderProps_[0]);
