@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -381,6 +382,29 @@ TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
     prompt->Clear();
     EXPECT_EQ(app_->OpenFile(Path("many.ktk")), nullptr);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
+}
+
+// A .TSK of 1 MiB holds 49,932 records: far more tasks than the grid has
+// rows, refused before its folder is looked at. Read once a record, a folder
+// of 2,000 files kept the window dead for more than a minute; the bound is
+// far above the normal time and catches only that.
+TEST_F(TaskWindow, ALongTskBesideManyFilesIsRefusedAtOnce)
+{
+    for (int k = 0; k < 2000; ++k)
+        WriteBytes(Path("f" + std::to_string(k) + ".seq"), {});
+    Bytes tsk = {0, 0, 0, 0};
+    const Bytes record = TskRecord(1, "LINE1   ", "0   ");
+    while (tsk.size() + record.size() <= (1u << 20))
+        tsk.insert(tsk.end(), record.begin(), record.end());
+    ASSERT_EQ((tsk.size() - 4) / 21, 49932u);
+    tsk.resize(1u << 20, ' ');
+    WriteBytes(Path("LONG.TSK"), tsk);
+    platform::ScopedScriptedPrompt prompt;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(app_->OpenFile(Path("LONG.TSK")), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
+    EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(TaskWindow, PdfPagesCountedByHandAndATooSmallPageRefused)
