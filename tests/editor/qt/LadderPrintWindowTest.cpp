@@ -248,7 +248,7 @@ protected:
         const LadderPrintSettings& lp = GetLadderPrintSettings();
         const int left = static_cast<int>((page.marginLeft - 5) * s.perMm);
         const int right = s.width - static_cast<int>((page.marginRight - 5) * s.perMm);
-        int top = static_cast<int>((lp.marginTop - 5) * s.perMm);
+        int top = static_cast<int>((page.marginTop - 5) * s.perMm);
         const int bottom = s.height - static_cast<int>((page.marginBottom - 5) * s.perMm);
         const int interval = static_cast<int>(s.perMm * lp.interval);
         CMeasureCanvas measure(s.font);
@@ -320,8 +320,7 @@ TEST_F(LadderPrintWindow, SetPageThenPrintThroughTheMenuInOneAndThreeColumns)
         Pick(cmd::kFileSetPage);
         EXPECT_EQ(setPages, 1);
         EXPECT_EQ(GetLadderPrintSettings().columns, std::atoi(c.columns));
-        EXPECT_EQ(GetLadderPrintSettings().marginTop, 120);
-        EXPECT_EQ(plcdef::GetPrintSettings().marginTop, savedPage_.marginTop) << "the shared top margin stays";
+        EXPECT_EQ(plcdef::GetPrintSettings().marginTop, 120) << "the top margin is the shared one";
         EXPECT_EQ(plcdef::GetPrintSettings().printFileName, c.header);
 
         Pick(cmd::kFilePrint);
@@ -617,7 +616,7 @@ TEST_F(LadderPrintWindow, SetPageKeepsTheDialogOpenOnABadValueAndPreviewsFromIt)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(GetLadderPrintSettings().columns, 10);
-    EXPECT_EQ(GetLadderPrintSettings().marginTop, 200);
+    EXPECT_EQ(plcdef::GetPrintSettings().marginTop, 200);
     EXPECT_EQ(GetLadderPrintSettings().interval, 2);
     EXPECT_NE(before.columns, 10);
 
