@@ -237,7 +237,8 @@ TEST_F(MonitorPass, ByteOperandsReadTheirOwnByteOfTheWord)
     ASSERT_EQ(word.size(), 2u);
     ASSERT_EQ(word[0] % 2, 0) << "a word begins at its even byte";
     EXPECT_EQ(bytes.Operand(0)->MonitorAddresses(), std::vector<std::uint16_t>{word[0]});
-    EXPECT_EQ(bytes.Operand(1)->MonitorAddresses(), std::vector<std::uint16_t>{static_cast<std::uint16_t>(word[0] + 1)});
+    const auto low = static_cast<std::uint16_t>(word[0] + 1);
+    EXPECT_EQ(bytes.Operand(1)->MonitorAddresses(), std::vector<std::uint16_t>{low});
     image[word[0]] = 0x12;
     image[word[0] + 1] = 0x34;
     p->ApplyMonitorBits(image, 0, p->GetLineCount() - 1);
