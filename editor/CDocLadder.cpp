@@ -128,8 +128,11 @@ bool CDocLadder::OnOpenDocument(const std::string& path)
         return false;
     }
 
-    // A folder or a FIFO named like a program is refused before a byte is read.
-    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadRegularFile(path);
+    // A folder or a FIFO named like a program, or an image larger than a
+    // program can be, is refused before a byte is read.
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        fileKind_ == kFileKld ? platform::ReadRegularFile(path)
+                              : platform::ReadWholeRegularFile(path, ladder::kLargestProgramFile);
     bool ok = bytes.has_value();
     if (ok) {
         image_.SetPathName(path);

@@ -41,10 +41,11 @@ std::string Text(std::uint32_t id)
     return std::string(res::LoadString(id));
 }
 
-// The user names the file: a FIFO or a folder must not block or reach a reader.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path)
+// The user names the file: a FIFO or a folder must not block or reach a
+// reader, and a file larger than its kind can be is refused unread.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t largest)
 {
-    return platform::ReadRegularFile(path);
+    return platform::ReadWholeRegularFile(path, largest);
 }
 
 std::span<const std::uint8_t> BytesOf(const std::string& s)
@@ -86,7 +87,7 @@ int CDocLadder::OutputIntelHex()
         chosen = saveHost.chooseSaveFile(req);
     if (!chosen)
         return 1;
-    const auto file = ReadWholeFile(pathName_);
+    const auto file = ReadWholeFile(pathName_, ladder::kLargestProgramFile);
     if (!file)
         return 0;
     // A file shorter than its header is no program image: its header fields
@@ -173,7 +174,7 @@ int CDocLadder::ExportCommentsCsv(const std::string& path)
 
 int CDocLadder::ImportCommentsKcm(const std::string& path)
 {
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadWholeFile(path, tables::kLargestKcmFile);
     if (!bytes)
         return 0;
     const auto texts = tables::ReadKcm(*bytes);
@@ -186,7 +187,7 @@ int CDocLadder::ImportCommentsKcm(const std::string& path)
 
 int CDocLadder::ImportCommentsCsv(const std::string& path)
 {
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadWholeFile(path, tables::kLargestCommentCsvFile);
     if (!bytes)
         return 0;
     const auto texts = tables::ReadCommentCsv(*bytes);
@@ -198,7 +199,7 @@ int CDocLadder::ImportCommentsCsv(const std::string& path)
 
 int CDocLadder::ImportCommentsCmt(const std::string& path)
 {
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadWholeFile(path, tables::kLargestCmtFile);
     if (!bytes)
         return 0;
     MergeComments(tables::ReadCmt(*bytes));

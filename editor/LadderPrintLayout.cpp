@@ -54,7 +54,7 @@ LadderSetPageCheck CheckLadderSetPage(const LadderSetPageTexts& texts, const plc
         {&texts.bottom, LadderSetPageField::Bottom, 5, 50, kMarginRangeText, &check.page.marginBottom},
         {&texts.left, LadderSetPageField::Left, 5, 50, kMarginRangeText, &check.page.marginLeft},
         {&texts.right, LadderSetPageField::Right, 5, 50, kMarginRangeText, &check.page.marginRight},
-        {&texts.top, LadderSetPageField::Top, 5, 200, kTopMarginRangeText, &check.ladder.marginTop},
+        {&texts.top, LadderSetPageField::Top, 5, 200, kTopMarginRangeText, &check.page.marginTop},
     };
     for (const Range& r : ranges) {
         const auto v = ParseInteger(*r.text);
@@ -88,7 +88,7 @@ LadderLayoutResult LayoutLadderPrint(const LadderPaper& paper, const ladder::Can
     l.columns = std::clamp(ladder.columns, 1, 10);
     l.left = static_cast<int>((page.marginLeft - 5) * paper.perMmX);
     l.right = paper.width - static_cast<int>((page.marginRight - 5) * paper.perMmX);
-    l.top = static_cast<int>((ladder.marginTop - 5) * paper.perMmY);
+    l.top = static_cast<int>((page.marginTop - 5) * paper.perMmY);
     l.bottom = paper.height - static_cast<int>((page.marginBottom - 5) * paper.perMmY);
     l.interval = static_cast<int>(paper.perMmX * std::max(0, ladder.interval));
     const int across = l.right - l.left;

@@ -13,13 +13,13 @@
 
 namespace korveld::editor {
 
-// Held for the run, never saved. The top margin is the ladder's own: its
-// dialog allows up to 200 mm, more than the table printouts take.
+// Held for the run, never saved: the ladder's own three settings. Margins
+// and switches are the six page settings shared with the tables; the
+// ladder's dialog lets the top margin go up to 200 mm.
 struct LadderPrintSettings {
     int columns = 1;  // 1 to 10
     int interval = 10; // mm between two columns
     bool withCrossReference = false;
-    int marginTop = 10; // mm
 };
 LadderPrintSettings& GetLadderPrintSettings();
 
@@ -42,14 +42,14 @@ enum class LadderSetPageField { None, Columns, Interval, Bottom, Left, Right, To
 struct LadderSetPageCheck {
     LadderSetPageField field = LadderSetPageField::None;
     std::uint32_t message = 0;
-    plcdef::PrintSettings page;    // the shared settings with the switches and margins taken
+    plcdef::PrintSettings page;    // the shared settings with the switches and the four margins taken
     LadderPrintSettings ladder;    // the ladder's own
     [[nodiscard]] bool Ok() const { return field == LadderSetPageField::None; }
 };
 
-// Ranges as the dialog validates them; the interval must leave every column
-// wider than 0 mm on paper `paperWidthMm` wide. The shared top margin never
-// takes the ladder's.
+// Ranges as the dialog validates them (the top margin 5 to 200 mm, the
+// others 5 to 50); the interval must leave every column wider than 0 mm on
+// paper `paperWidthMm` wide.
 [[nodiscard]] LadderSetPageCheck CheckLadderSetPage(const LadderSetPageTexts& texts, const plcdef::PrintSettings& page,
                                                     const LadderPrintSettings& ladder, double paperWidthMm);
 

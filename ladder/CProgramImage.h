@@ -18,6 +18,11 @@
 
 namespace korveld::ladder {
 
+// The largest program file (.ksq, .seq): the 5,376-byte header and two
+// 64 KiB pages of code; beyond the first page the size word counts words,
+// and it holds no more than the second page's end.
+inline constexpr std::size_t kLargestProgramFile = 5376 + 0x20000;
+
 class CArchiveReader;
 class CArchiveWriter;
 class CLadderProgram;

@@ -167,16 +167,15 @@ void COnOffTraceCore::DecodeStartReply(int result)
 
 bool COnOffTraceCore::DecodeBlock(std::span<const std::uint8_t> reply, TraceChannelData& out)
 {
-    if (reply.size() < 12)
+    if (reply.size() != kTraceBlockSize)
         return false;
     auto word = [&reply](std::size_t at) { return static_cast<std::uint16_t>(reply[at] << 8 | reply[at + 1]); };
     out = {};
     out.status = reply[0];
     out.word2 = word(2);
     out.word4 = word(4);
-    const std::size_t room = std::min<std::size_t>(reply.size(), kTraceBlockSize);
-    const std::size_t held = (room - 12) / 2;
-    out.count = static_cast<int>(std::min<std::size_t>({word(10), kTraceMaxSamples, held}));
+    // The block has room for 80 samples; a larger count is held to them.
+    out.count = static_cast<int>(std::min<std::size_t>(word(10), kTraceMaxSamples));
     for (int k = 0; k < out.count; ++k)
         out.samples[static_cast<std::size_t>(k)] = word(12 + 2 * static_cast<std::size_t>(k));
     return true;
@@ -185,10 +184,11 @@ bool COnOffTraceCore::DecodeBlock(std::span<const std::uint8_t> reply, TraceChan
 void COnOffTraceCore::DecodeBlockReply(int result)
 {
     ReplyBytes r = TakeReply(readRequest_.get(), result, 1);
-    // Every answer is one channel block, "not ready" too: longer, or a "not
-    // ready" of another length, is none the controller gives (polled again,
-    // it would run at the link's full speed with nothing ever shown).
-    if (r.Good() && (r.data.size() > kTraceBlockSize || (r.data[0] != 2 && r.data.size() != kTraceBlockSize)))
+    // Every answer is one whole channel block, "not ready" too: a reply of
+    // another length is none the controller gives (a short block would lose
+    // its samples unseen; a "not ready" polled again would run at the link's
+    // full speed with nothing ever shown).
+    if (r.Good() && r.data.size() != kTraceBlockSize)
         r.result = comm::kResultBadReply;
     TraceChannelData block;
     if (r.Good() && r.data[0] == 2 && !DecodeBlock(r.data, block))

@@ -81,8 +81,7 @@ public:
     [[nodiscard]] platform::TargetId Target() const { return target_.Id(); }
 
     // Stores one channel block as a 0x1C reply carries it; false for a
-    // reply too short for its header. The sample count is limited to 80 and
-    // to what the reply holds.
+    // reply that is not one whole block. The sample count is limited to 80.
     static bool DecodeBlock(std::span<const std::uint8_t> reply, TraceChannelData& out);
 
 private:

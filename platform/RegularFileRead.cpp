@@ -27,6 +27,27 @@ int OpenRegular(const std::string& path)
     return fd;
 }
 
+// Reads at most maxBytes from an open regular file and closes it.
+std::optional<std::vector<std::uint8_t>> ReadOpened(int fd, std::size_t maxBytes)
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buf[65536];
+    while (bytes.size() < maxBytes) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 bool IsReadableRegularFile(const std::string& path)
@@ -56,21 +77,23 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path
     const int fd = OpenRegular(path);
     if (fd < 0)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buf[65536];
-    while (bytes.size() < maxBytes) {
-        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), buf, buf + n);
+    return ReadOpened(fd, maxBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeRegularFile(const std::string& path, std::size_t largest)
+{
+    const int fd = OpenRegular(path);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > largest) {
+        ::close(fd);
+        return std::nullopt;
     }
-    ::close(fd);
+    const std::size_t limit = largest == SIZE_MAX ? largest : largest + 1;
+    auto bytes = ReadOpened(fd, limit);
+    if (bytes && bytes->size() > largest)
+        return std::nullopt;
     return bytes;
 }
 

@@ -16,6 +16,12 @@ namespace korveld::platform {
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path,
                                                                        std::size_t maxBytes = SIZE_MAX);
 
+// The whole file, refused (nullopt) when it is longer than `largest`, the
+// largest file its format can have: the length is checked before a byte is
+// read, and a file that grows while it is read is refused too.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeRegularFile(const std::string& path,
+                                                                           std::size_t largest);
+
 // The length of a regular file; nullopt as above.
 [[nodiscard]] std::optional<std::uint64_t> RegularFileSize(const std::string& path);
 

@@ -81,7 +81,7 @@ std::vector<std::string> CAddressMap::Parse(std::string_view text)
 
 std::optional<std::vector<std::string>> CAddressMap::ReadFile(const std::string& path)
 {
-    const auto bytes = platform::ReadRegularFile(path);
+    const auto bytes = platform::ReadWholeRegularFile(path, kLargestAddressMapFile);
     if (!bytes)
         return std::nullopt;
     return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

@@ -27,6 +27,12 @@ struct CAddressUsage {
     std::unordered_set<std::uint64_t> outside;
 };
 
+// The largest .kam file: the map's grid counts its rows in a signed 16-bit
+// number, so at most 32,766 pairs follow its fixed row; a pair's line is at
+// most a line of the program's text readers (9,999 bytes with its end).
+inline constexpr std::size_t kMaxAddressMapPairs = 32766;
+inline constexpr std::size_t kLargestAddressMapFile = kMaxAddressMapPairs * 9999;
+
 class CAddressMap {
 public:
     // The lines of a .kam text: each split at its first comma (an address may
@@ -34,7 +40,7 @@ public:
     // return before the line feed and a last line without one are accepted.
     // Entry 2i is the name, 2i + 1 the address of pair i.
     [[nodiscard]] static std::vector<std::string> Parse(std::string_view text);
-    // The file's pairs; none when it cannot be read.
+    // The file's pairs; none when it cannot be read or is larger than a map can be.
     [[nodiscard]] static std::optional<std::vector<std::string>> ReadFile(const std::string& path);
     // "name,address\n" per pair, an empty pair as ",".
     [[nodiscard]] static std::string Format(const std::vector<std::string>& pairs);

@@ -71,8 +71,9 @@ std::vector<std::uint8_t> CDocCommentEditor::Store() const
 
 bool CDocCommentEditor::OnOpenDocument(const std::string& path)
 {
-    // A folder or a FIFO named like a comment file is refused before a byte is read.
-    const auto bytes = platform::ReadRegularFile(path);
+    // A folder or a FIFO named like a comment file, or a file larger than a
+    // comment file can be, is refused before a byte is read.
+    const auto bytes = platform::ReadWholeRegularFile(path, EndsWithCmt(path) ? kLargestCmtFile : kLargestKcmFile);
     if (!bytes || !Load(*bytes, EndsWithCmt(path))) {
         platform::ShowMessage(kReadFailed);
         return false;

@@ -22,6 +22,16 @@ inline constexpr std::size_t kCmtRecordSize = 18;
 // The CSV reader's line buffer, the line end included.
 inline constexpr std::size_t kCsvLineBuffer = 9999;
 
+// The largest comment files. A comment list has at most 65,533 entries: its
+// grid's row count is 16-bit, and the header row and the empty row after the
+// last entry take two. An entry is at most one CSV line of texts (what the
+// program's comment exchange carries in one line), each text with a length
+// prefix of at most 3 bytes in a .kcm; a .cmt ignores a last part record.
+inline constexpr std::size_t kMaxCommentEntries = 65533;
+inline constexpr std::size_t kLargestKcmFile = kMaxCommentEntries * (kCsvLineBuffer + 2 * 3);
+inline constexpr std::size_t kLargestCmtFile = kMaxCommentEntries * kCmtRecordSize + kCmtRecordSize - 1;
+inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvLineBuffer;
+
 // The strings of a .kcm file in order; none when a length prefix or a string
 // runs past the end of the file.
 [[nodiscard]] std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes);

@@ -1,11 +1,13 @@
 #include "tables/RioInputData.h"
 
 #include "plcdef/CPlcConfigList.h"
+#include "res/StringTable.h"
 #include "tables/RioTable.h"
 #include "tables/RioTableStrings.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace korveld::tables {
 namespace {
@@ -87,9 +89,13 @@ std::string RioRangeLabel(const std::string& digits, const std::string& words, b
     const int n = Number(words);
     if (d.empty() || words.empty() || n <= 1 || RioNormalizeStart(d, in, kind, selector).empty())
         return "W";
-    const std::string range = RioRangeText(Letter(in, kind), StartWord(d), n);
-    // The label follows the start address's own "W".
-    return range.substr(3);
+    // The label follows the start address's own "W". Its end word is not
+    // wrapped into the 16 word groups: a range past the last word reads so
+    // ("XF7W~X115W"), and OK refuses it.
+    const int end = StartWord(d) + n - 1;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%X%dW", end / 8, end % 8);
+    return "W" + std::string(res::LoadString(str::kRioTilde)) + Letter(in, kind) + tail;
 }
 
 std::optional<RioInputRefusal> CheckRioInput(const RioInputFields& f, int selector)
@@ -124,6 +130,26 @@ std::optional<RioInputRefusal> CheckRioInput(const RioInputFields& f, int select
     if (!f.inWords.empty() && !f.outWords.empty() && Number(f.inWords) + Number(f.outWords) > 16)
         return RioInputRefusal{str::kRioWordsOver16, F::InWords};
     return std::nullopt;
+}
+
+RioChannelCells RioCellsAfterInput(const RioChannelCells& before, const RioInputFields& preset,
+                                   const RioInputFields& result)
+{
+    RioChannelCells after = RioCellsFromInput(result);
+    // A range known only by its raw code has no fields of its own in the
+    // dialog: left empty there, and the kind left as it was, it stays.
+    std::uint16_t code = 0;
+    if (result.kind == preset.kind) {
+        if (ParseRioRawRangeText(before.inRange, code) && result.inAddress.empty() && result.inWords.empty()) {
+            after.inRange = before.inRange;
+            after.inWords = before.inWords;
+        }
+        if (ParseRioRawRangeText(before.outRange, code) && result.outAddress.empty() && result.outWords.empty()) {
+            after.outRange = before.outRange;
+            after.outWords = before.outWords;
+        }
+    }
+    return after;
 }
 
 RioChannelCells RioCellsFromInput(const RioInputFields& fields)

@@ -45,5 +45,11 @@ struct RioInputRefusal {
 
 // The channel's cells from accepted input (addresses upper-cased).
 [[nodiscard]] RioChannelCells RioCellsFromInput(const RioInputFields& fields);
+// The channel's cells after an OK on `result` in a dialog preset with
+// `preset` from `before`: the cells of the input, but a side shown by its raw
+// code that the user left empty, with the register kind unchanged, keeps its
+// cells.
+[[nodiscard]] RioChannelCells RioCellsAfterInput(const RioChannelCells& before, const RioInputFields& preset,
+                                                 const RioInputFields& result);
 
 } // namespace korveld::tables

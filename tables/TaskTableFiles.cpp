@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 namespace korveld::tables {
 namespace {
@@ -113,22 +114,38 @@ std::vector<std::string> ReadTskStrings(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-std::optional<std::string> FindBesideTsk(const std::string& tskPath, const std::string& dosPath)
+std::vector<std::optional<std::string>> FindBesideTsk(const std::string& tskPath,
+                                                     const std::vector<std::string>& dosPaths)
 {
     namespace fs = std::filesystem;
-    const auto cut = dosPath.find_last_of("\\/:");
-    const std::string wanted = Upper(cut == std::string::npos ? dosPath : dosPath.substr(cut + 1));
+    std::vector<std::optional<std::string>> found(dosPaths.size());
+    // Each name once, upper-cased, with the tasks that ask for it.
+    std::unordered_map<std::string, std::vector<std::size_t>> wanted;
+    for (std::size_t k = 0; k < dosPaths.size(); ++k) {
+        const std::string& dos = dosPaths[k];
+        const auto cut = dos.find_last_of("\\/:");
+        std::string name = Upper(cut == std::string::npos ? dos : dos.substr(cut + 1));
+        if (!name.empty())
+            wanted[std::move(name)].push_back(k);
+    }
     if (wanted.empty())
-        return std::nullopt;
+        return found;
     fs::path folder = fs::path(tskPath).parent_path();
     if (folder.empty())
         folder = ".";
+    // One look at the folder for the whole table: a folder of thousands of
+    // files beside a long table must not be read once a task.
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (Upper(it->path().filename().string()) == wanted && it->is_regular_file(ec))
-            return it->path().string();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && !wanted.empty(); it.increment(ec)) {
+        const auto hit = wanted.find(Upper(it->path().filename().string()));
+        std::error_code kindError;
+        if (hit == wanted.end() || !it->is_regular_file(kindError))
+            continue;
+        for (std::size_t k : hit->second)
+            found[k] = it->path().string();
+        wanted.erase(hit);
     }
-    return std::nullopt;
+    return found;
 }
 
 bool IsTskPath(const std::string& path)

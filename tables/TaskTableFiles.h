@@ -31,9 +31,11 @@ inline constexpr std::size_t kTskRecordBytes = 21;
 // Every whole record from offset 4 on.
 [[nodiscard]] std::vector<std::string> ReadTskStrings(std::span<const std::uint8_t> bytes);
 
-// The program a .TSK's DOS path names: the file of that name (compared
-// without case) in the folder of the .TSK. None when there is no such file.
-[[nodiscard]] std::optional<std::string> FindBesideTsk(const std::string& tskPath, const std::string& dosPath);
+// The programs a .TSK's DOS paths name, one answer a path: the file of that
+// name (compared without case) in the folder of the .TSK; none where there is
+// no such file. The folder is read once for all of them.
+[[nodiscard]] std::vector<std::optional<std::string>> FindBesideTsk(const std::string& tskPath,
+                                                                    const std::vector<std::string>& dosPaths);
 
 // True when the path ends in ".TSK", whatever the case.
 [[nodiscard]] bool IsTskPath(const std::string& path);

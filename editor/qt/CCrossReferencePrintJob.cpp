@@ -1,5 +1,6 @@
 #include "editor/qt/CCrossReferencePrintJob.h"
 
+#include "platform/qt/ApplicationPrinter.h"
 #include "tables/qt/PainterHeaderCanvas.h"
 #include "tables/qt/TablePrintArea.h"
 
@@ -47,11 +48,14 @@ bool CCrossReferencePrintJob::Print(QPagedPaintDevice& device, const std::string
 {
     if (layout_.entriesPerLine <= 0)
         return false;
+    const std::vector<int> chosen = platform::PagesToPrint(device, layout_.pages);
+    if (chosen.empty())
+        return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int p = 1; p <= layout_.pages; ++p) {
-        if (p > 1 && !device.newPage())
+    for (int p : chosen) {
+        if (p != chosen.front() && !device.newPage())
             return false;
         PrintPage(painter, p, title);
     }

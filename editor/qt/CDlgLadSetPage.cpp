@@ -58,7 +58,7 @@ CDlgLadSetPage::CDlgLadSetPage(const plcdef::PrintSettings& page, const LadderPr
 
     auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
     auto* margins = new QGridLayout(marginBox);
-    top_ = NumberEdit(1230, ladder.marginTop, marginBox);
+    top_ = NumberEdit(1230, page.marginTop, marginBox);
     bottom_ = NumberEdit(1231, page.marginBottom, marginBox);
     left_ = NumberEdit(1232, page.marginLeft, marginBox);
     right_ = NumberEdit(1233, page.marginRight, marginBox);

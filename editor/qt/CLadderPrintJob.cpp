@@ -3,6 +3,7 @@
 #include "editor/CDocLadder.h"
 #include "editor/CMeasureCanvas.h"
 #include "ladder/qt/CQtLadderCanvas.h"
+#include "platform/qt/ApplicationPrinter.h"
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
@@ -47,11 +48,14 @@ std::uint32_t CLadderPrintJob::Prepare(QPagedPaintDevice& device, const plcdef::
 
 bool CLadderPrintJob::Print(QPagedPaintDevice& device, const std::string& title)
 {
+    const std::vector<int> chosen = platform::PagesToPrint(device, pages_);
+    if (chosen.empty())
+        return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int p = 1; p <= pages_; ++p) {
-        if (p > 1 && !device.newPage())
+    for (int p : chosen) {
+        if (p != chosen.front() && !device.newPage())
             return false;
         PrintPage(painter, p, title);
     }

@@ -80,7 +80,8 @@ void CViewLadder::OnFrameworkPrint()
         ShowPrintMessage(message);
         return;
     }
-    if (!platform::RunPrintDialog(this))
+    const int pages = crossReferencePrint_ ? crossReferencePrintJob_->Pages() : ladderPrint_->Pages();
+    if (!platform::RunPrintDialog(this, pages))
         return;
     if (const std::uint32_t message = PreparePrint(printer); message != 0) {
         ShowPrintMessage(message);

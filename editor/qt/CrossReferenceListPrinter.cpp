@@ -4,6 +4,7 @@
 #include "editor/XrefListStrings.h"
 #include "platform/GridCells.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ApplicationPrinter.h"
 #include "res/StringTable.h"
 #include "tables/RegisterPrint.h"
 #include "tables/qt/TablePrintArea.h"
@@ -58,14 +59,17 @@ int PrintGridPages(QPagedPaintDevice& device, const QFont& font, const TablePrin
 {
     const QFontMetrics fm(font, &device);
     const int pages = std::max(1, PageCount(dataRows, perPage));
+    const std::vector<int> chosen = platform::PagesToPrint(device, pages);
+    if (chosen.empty())
+        return 0;
     QPainter p;
     if (!p.begin(&device))
         return 0;
     p.setFont(font);
     const QPen thin = p.pen();
-    for (int pg = 1; pg <= pages; ++pg) {
-        if (pg > 1)
-            device.newPage();
+    for (int pg : chosen) {
+        if (pg != chosen.front() && !device.newPage())
+            return 0;
         p.setPen(thin);
         tables::qt::PrintTableHeaderLine(p, page, std::max(1, fm.averageCharWidth()), fm.ascent(), title, pg, pages);
         const int first = perPage * (pg - 1) + 1;

@@ -3,6 +3,7 @@
 #include "platform/qt/CDlgPrinterSetup.h"
 #include "res/StringTable.h"
 
+#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -26,6 +27,14 @@ QString Text(std::uint32_t id)
 {
     const auto t = res::LoadString(id);
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+// The printer keeps the range a print dialog chose: cleared, the next job
+// and a preview take all pages.
+void ChooseAllPages(QPrinter& p)
+{
+    p.setPrintRange(QPrinter::AllPages);
+    p.setPageRanges(QPageRanges());
 }
 
 } // namespace
@@ -64,10 +73,13 @@ bool RunPrinterSetup(QWidget* parent)
     return dlg.exec() == QDialog::Accepted;
 }
 
-bool RunPrintDialog(QWidget* parent)
+bool RunPrintDialog(QWidget* parent, int pages)
 {
     QPrinter& p = ApplicationPrinter();
+    ChooseAllPages(p);
     QPrintDialog dialog(&p, parent);
+    if (pages > 0)
+        dialog.setMinMax(1, pages);
     const bool print = dialog.exec() == QDialog::Accepted;
     // Another printer chosen there keeps the jobs' resolution.
     p.setResolution(kPrintResolution);
@@ -76,11 +88,27 @@ bool RunPrintDialog(QWidget* parent)
 
 void RunPrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint, const QString& objectName)
 {
-    QPrintPreviewDialog dlg(&ApplicationPrinter(), parent);
+    QPrinter& printer = ApplicationPrinter();
+    ChooseAllPages(printer);
+    QPrintPreviewDialog dlg(&printer, parent);
     if (!objectName.isEmpty())
         dlg.setObjectName(objectName);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&paint](QPrinter* p) { paint(*p); });
     (void)dlg.exec();
+    // A print from the preview may have chosen pages; the next job starts afresh.
+    ChooseAllPages(printer);
+}
+
+std::vector<int> PagesToPrint(const QPagedPaintDevice& device, int pages)
+{
+    const QPageRanges ranges = device.pageRanges();
+    const auto* printer = dynamic_cast<const QPrinter*>(&device);
+    const bool all = ranges.isEmpty() || (printer != nullptr && printer->printRange() != QPrinter::PageRange);
+    std::vector<int> out;
+    for (int page = 1; page <= pages; ++page)
+        if (all || ranges.contains(page))
+            out.push_back(page);
+    return out;
 }
 
 void ResetApplicationPrinter() { Printer().reset(); }

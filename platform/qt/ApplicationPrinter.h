@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -23,13 +25,17 @@ inline constexpr int kPrintResolution = 600;
 [[nodiscard]] QString ApplicationPrinterName();
 // The printer set-up dialog on the application's printer; true on OK.
 bool RunPrinterSetup(QWidget* parent);
-// File > Print's print dialog on the application's printer; true when the
-// user chose to print.
-bool RunPrintDialog(QWidget* parent);
+// File > Print's print dialog on the application's printer, offering all
+// pages (1 to `pages` when the job knows its count); true when the user chose
+// to print. Every print starts from all pages, whatever the last one chose.
+bool RunPrintDialog(QWidget* parent, int pages = 0);
 // The print preview of the application's printer; `paint` draws the pages
-// each time the preview asks for them.
+// each time the preview asks for them. A preview shows the whole document.
 void RunPrintPreview(QWidget* parent, const std::function<void(QPrinter&)>& paint,
                      const QString& objectName = QString());
+// The pages (from 1) of a job of `pages` pages that go onto the device: those
+// the print dialog chose, or every page when it chose no range.
+[[nodiscard]] std::vector<int> PagesToPrint(const QPagedPaintDevice& device, int pages);
 // Back to the printer a new run starts with (tests that change it).
 void ResetApplicationPrinter();
 

@@ -388,13 +388,16 @@ bool CTreeViewProject::PrintFileList(QPrinter& printer)
     if (!layout)
         return false;
     const PrintedTree t = CurrentTree();
+    const std::vector<int> chosen = platform::PagesToPrint(printer, layout->lastPage);
+    if (chosen.empty())
+        return false;
     QPainter p;
     if (!p.begin(&printer))
         return false;
     p.setFont(PrintFont());
     PainterCanvas canvas(p);
-    for (int c = 1; c <= layout->lastPage; ++c) {
-        if (c > 1 && !printer.newPage())
+    for (int c : chosen) {
+        if (c != chosen.front() && !printer.newPage())
             return false;
         PrintProjectPage(c, *layout, t, Doc(), Doc().GetTitle(), canvas);
     }

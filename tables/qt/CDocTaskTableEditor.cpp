@@ -58,17 +58,8 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
         return false;
     }
     std::vector<std::string> strings;
-    std::string missing;
     if (IsTskPath(path)) {
         strings = ReadTskStrings(*bytes);
-        // The DOS paths name drives and folders of another machine: the
-        // programs are sought beside the table.
-        for (std::size_t k = 1; k < strings.size(); k += 3) {
-            if (auto found = FindBesideTsk(path, strings[k]))
-                strings[k] = *found;
-            else if (missing.empty())
-                missing = strings[k];
-        }
     } else {
         auto read = bytes->size() > kMaxTableFileBytes ? std::nullopt : ReadKtkStrings(*bytes);
         if (!read) {
@@ -81,6 +72,21 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
     if ((strings.size() + 2) / 3 > kTaskTableMaxTasks) {
         (void)platform::ShowMessage(str::kTaskTooManyTasks, PromptButtons::Ok, PromptIcon::Warning);
         return false;
+    }
+    std::string missing;
+    if (IsTskPath(path)) {
+        // The DOS paths name drives and folders of another machine: the
+        // programs are sought beside the table.
+        std::vector<std::string> dosPaths;
+        for (std::size_t k = 1; k < strings.size(); k += 3)
+            dosPaths.push_back(strings[k]);
+        const auto found = FindBesideTsk(path, dosPaths);
+        for (std::size_t t = 0; t < found.size(); ++t) {
+            if (found[t])
+                strings[3 * t + 1] = *found[t];
+            else if (missing.empty())
+                missing = dosPaths[t];
+        }
     }
     strings_ = std::move(strings);
     modified_ = false;

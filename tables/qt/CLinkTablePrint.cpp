@@ -76,7 +76,9 @@ void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_
     int y = top + 2 * H;
     for (std::int32_t line = page.firstLine; line <= page.lastLine; ++line) {
         const CLinkStationPage* lp = table.GetLine(line);
-        if (lp == nullptr || !lp->GetEntry(0)->IsUsed())
+        // A line with nothing used takes no row; one with destinations and
+        // no source is printed as any other.
+        if (lp == nullptr || (!lp->GetEntry(0)->IsUsed() && UsedDestinations(*lp).empty()))
             continue;
         const std::int32_t from = line == page.firstLine ? page.firstDestination : 0;
         const std::int32_t to = line == page.lastLine ? page.lastDestination : 0x7FFF;

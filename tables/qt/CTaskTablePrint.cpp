@@ -14,6 +14,7 @@ namespace korveld::tables::qt {
 namespace {
 
 constexpr int kThick = 5;
+constexpr int kHeadingFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 } // namespace
 
@@ -44,6 +45,23 @@ bool CTaskTablePrint::Prepare(QPagedPaintDevice& device, std::size_t tasks, cons
         return false;
     }
     pages_ = PageCount(tasks, rowsPerPage_);
+    // The headings are longer than the narrow columns are wide (ten
+    // characters): one that does not fit goes onto two lines of its row, set
+    // smaller as far as it must.
+    const QString headings[4] = {PrintText(str::kTaskHeadNew), PrintText(str::kTaskHeadFile),
+                                 PrintText(str::kTaskHeadPrevious), PrintText(str::kTaskHeadSize)};
+    const int rooms[4] = {w - 40, (right - 2 * w) - (left + w) - 40, w - 40, w - 40};
+    const int rowHeight = charHeight_ + 40;
+    for (int c = 0; c < 4; ++c) {
+        QFont f = font_;
+        for (int px = f.pixelSize(); px > 8; f.setPixelSize(--px)) {
+            const QRect need = QFontMetrics(f, &device).boundingRect(QRect(0, 0, rooms[c], rowHeight),
+                                                                     kHeadingFlags, headings[c]);
+            if (need.width() <= rooms[c] && need.height() <= rowHeight)
+                break;
+        }
+        headingFonts_[static_cast<std::size_t>(c)] = f;
+    }
     return true;
 }
 
@@ -68,10 +86,14 @@ void CTaskTablePrint::PrintPage(QPainter& p, const std::vector<TaskPrintRow>& ro
     auto rule = [&](int y, int thickness) { p.fillRect(QRect(left, y, right - left, thickness), Qt::black); };
 
     PrintTableHeaderLine(p, area_, charWidth_, QFontMetrics(font_, p.device()).ascent(), title, page + 1, pages_);
-    centred(left, W, top, PrintText(str::kTaskHeadNew));
-    centred(x1, x2 - x1, top, PrintText(str::kTaskHeadFile));
-    centred(x2, W, top, PrintText(str::kTaskHeadPrevious));
-    centred(x3, W, top, PrintText(str::kTaskHeadSize));
+    const std::uint32_t headings[4] = {str::kTaskHeadNew, str::kTaskHeadFile, str::kTaskHeadPrevious,
+                                       str::kTaskHeadSize};
+    const int edges[5] = {left, x1, x2, x3, right};
+    for (std::size_t c = 0; c < 4; ++c) {
+        p.setFont(headingFonts_[c]);
+        p.drawText(QRect(edges[c] + 20, top, edges[c + 1] - edges[c] - 40, H), kHeadingFlags, PrintText(headings[c]));
+    }
+    p.setFont(font_);
 
     const std::size_t perPage = static_cast<std::size_t>(rowsPerPage_ - 1);
     const std::size_t first = static_cast<std::size_t>(page) * perPage;

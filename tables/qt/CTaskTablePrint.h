@@ -6,6 +6,7 @@
 #include "tables/qt/TablePrintArea.h"
 
 #include <QFont>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ private:
     void PrintPage(QPainter& p, const std::vector<TaskPrintRow>& rows, int page, const std::string& title);
 
     QFont font_;
+    std::array<QFont, 4> headingFonts_;
     TablePrintArea area_;
     int charHeight_ = 0, charWidth_ = 0;
     int rowsPerPage_ = 0;

@@ -279,7 +279,7 @@ void CViewRioTableEditor::OnEditInputData()
     if (dlg.exec() != QDialog::Accepted)
         return;
     RioInputFields result = dlg.Fields();
-    const RioChannelCells after = RioCellsFromInput(result);
+    const RioChannelCells after = RioCellsAfterInput(before, preset, result);
     for (char& ch : result.inAddress)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (char& ch : result.outAddress)

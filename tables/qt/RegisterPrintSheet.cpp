@@ -2,6 +2,7 @@
 
 #include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ApplicationPrinter.h"
 #include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontMetrics>
@@ -44,20 +45,17 @@ bool PrintRegisterPages(QPrinter& printer, const RegisterPrintLayout* layout, co
     if (l.rightMarginShort)
         platform::ShowMessage(kRightMarginText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
 
-    int firstPage = 1;
-    int lastPage = l.pages;
-    if (printer.fromPage() > 0) {
-        firstPage = std::max(1, printer.fromPage());
-        lastPage = std::min(l.pages, std::max(firstPage, printer.toPage()));
-    }
+    const std::vector<int> chosen = platform::PagesToPrint(printer, l.pages);
+    if (chosen.empty())
+        return false;
     QPainter p;
     if (!p.begin(&printer))
         return false;
     p.setFont(m.font);
     p.setPen(Qt::black);
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page != firstPage)
-            printer.newPage();
+    for (int page : chosen) {
+        if (page != chosen.front() && !printer.newPage())
+            return false;
         if (l.header) {
             PainterHeaderCanvas canvas(p, m.cw, m.ascent);
             plcdef::PrintPageHeader(title, l.area, l.headerX, l.headerY, canvas, {page, l.pages});

@@ -1,6 +1,7 @@
 #include "tables/qt/TablePrintArea.h"
 
 #include "app/startup/AppSettings.h"
+#include "platform/qt/ApplicationPrinter.h"
 #include "res/StringTable.h"
 #include "tables/qt/PainterHeaderCanvas.h"
 
@@ -49,13 +50,16 @@ void PrintTableHeaderLine(QPainter& p, const TablePrintArea& a, int charWidth, i
 
 bool PrintTablePages(QPagedPaintDevice& device, int pages, const std::function<void(QPainter&, int index)>& drawPage)
 {
+    const std::vector<int> chosen = platform::PagesToPrint(device, pages);
+    if (chosen.empty())
+        return false;
     QPainter p;
     if (!p.begin(&device))
         return false;
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            device.newPage();
-        drawPage(p, i);
+    for (int page : chosen) {
+        if (page != chosen.front() && !device.newPage())
+            return false;
+        drawPage(p, page - 1);
     }
     return p.end();
 }

@@ -42,8 +42,9 @@ struct TablePrintArea {
 void PrintTableHeaderLine(QPainter& p, const TablePrintArea& area, int charWidth, int ascent,
                           const std::string& title, int page, int pages);
 
-// `pages` pages onto the device through one painter, `drawPage` with the
-// page's index from 0; false when the painter could not start or end.
+// The chosen of `pages` pages (all unless the print dialog chose some) onto
+// the device through one painter, `drawPage` with the page's index from 0;
+// false when none is chosen or the painter could not start or end.
 bool PrintTablePages(QPagedPaintDevice& device, int pages, const std::function<void(QPainter&, int index)>& drawPage);
 
 [[nodiscard]] QString PrintText(std::uint32_t id);

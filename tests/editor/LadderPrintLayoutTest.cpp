@@ -59,7 +59,7 @@ TEST(LadderSetPage, EachValueIsCheckedInTheDialogsOrder)
     }
 }
 
-TEST(LadderSetPage, TheLaddersTopMarginNeverReachesTheSharedSettings)
+TEST(LadderSetPage, MarginsAndSwitchesAreTheSharedPageSettings)
 {
     LadderSetPageTexts t = Texts("3", "12", "20", "30", "15", "150");
     t.printFileName = false;
@@ -69,13 +69,12 @@ TEST(LadderSetPage, TheLaddersTopMarginNeverReachesTheSharedSettings)
     shared.marginTop = 40;
     const LadderSetPageCheck check = CheckLadderSetPage(t, shared, LadderPrintSettings{}, 210);
     ASSERT_TRUE(check.Ok());
-    EXPECT_EQ(check.page.marginTop, 40);
+    EXPECT_EQ(check.page.marginTop, 150) << "up to 200 mm in the ladder's dialog";
     EXPECT_EQ(check.page.marginBottom, 20);
     EXPECT_EQ(check.page.marginLeft, 30);
     EXPECT_EQ(check.page.marginRight, 15);
     EXPECT_FALSE(check.page.printFileName);
     EXPECT_TRUE(check.page.printPageNumber);
-    EXPECT_EQ(check.ladder.marginTop, 150);
     EXPECT_EQ(check.ladder.columns, 3);
     EXPECT_EQ(check.ladder.interval, 12);
     EXPECT_TRUE(check.ladder.withCrossReference);
@@ -155,15 +154,16 @@ TEST(LadderPrintLayout, ALayoutWithoutRoomIsRefused)
         LadderPrintSettings ladder;
         ladder.columns = c.columns;
         ladder.interval = c.interval;
-        ladder.marginTop = c.top;
-        const auto r = LayoutLadderPrint(c.paper, kFont, 500, c.rowHeight, page, ladder);
+        plcdef::PrintSettings top = page;
+        top.marginTop = c.top;
+        const auto r = LayoutLadderPrint(c.paper, kFont, 500, c.rowHeight, top, ladder);
         EXPECT_FALSE(r.layout);
         EXPECT_EQ(r.message, c.message);
     }
     // Two rows of 142 fit the 285.
-    LadderPrintSettings ladder;
-    ladder.marginTop = 200;
-    EXPECT_TRUE(LayoutLadderPrint(kPaper, kFont, 500, 142, page, ladder).layout);
+    plcdef::PrintSettings top = page;
+    top.marginTop = 200;
+    EXPECT_TRUE(LayoutLadderPrint(kPaper, kFont, 500, 142, top, LadderPrintSettings{}).layout);
 }
 
 TEST(LadderPrintLayout, PagesTakeTheirColumnsOfBlocks)

@@ -224,6 +224,48 @@ TEST_F(MonitorPass, OperandValueTexts)
     EXPECT_EQ(p->GetMonitorAddressAt(0, 99, at, bit), 3);
 }
 
+// A byte operand reads its own byte of the word: H the high byte, which the
+// controller keeps at the word's even address, L the low one after it.
+TEST_F(MonitorPass, ByteOperandsReadTheirOwnByteOfTheWord)
+{
+    // MOV D1(H) <- D2(L), and a word operand of the same register to compare.
+    auto p = Build({{"X000 | FL002 R17H R17L"}, {"X001 | FL000 D010 R17W"}});
+    std::vector<std::uint16_t> list;
+    p->CollectMonitorBitAddresses(list, 0, p->GetLineCount() - 1);
+    const COperandList& bytes = Box(*p, 0).Operands();
+    const auto& word = Box(*p, 1).Operands().Operand(1)->MonitorAddresses();
+    ASSERT_EQ(word.size(), 2u);
+    ASSERT_EQ(word[0] % 2, 0) << "a word begins at its even byte";
+    EXPECT_EQ(bytes.Operand(0)->MonitorAddresses(), std::vector<std::uint16_t>{word[0]});
+    const auto low = static_cast<std::uint16_t>(word[0] + 1);
+    EXPECT_EQ(bytes.Operand(1)->MonitorAddresses(), std::vector<std::uint16_t>{low});
+    image[word[0]] = 0x12;
+    image[word[0] + 1] = 0x34;
+    p->ApplyMonitorBits(image, 0, p->GetLineCount() - 1);
+    EXPECT_EQ(bytes.Operand(0)->ValueText(1), "0012H");
+    EXPECT_EQ(bytes.Operand(1)->ValueText(1), "0034H");
+    EXPECT_EQ(Box(*p, 1).Operands().Operand(1)->ValueText(1), "1234H");
+}
+
+// A bit device operand shows "  ON  " while its bit is set and blanks while
+// it is not.
+TEST_F(MonitorPass, ABitOperandShowsOnWhileItsBitIsSet)
+{
+    // CMP D1 D2 -> B3, B3 a relay bit.
+    auto p = Build({{"X000 | FL037 D010 D020 R0105"}});
+    std::vector<std::uint16_t> list;
+    p->CollectMonitorBitAddresses(list, 0, 0);
+    const COperand& bit = *Box(*p, 0).Operands().Operand(2);
+    ASSERT_EQ(bit.MonitorAddresses().size(), 1u);
+    ASSERT_EQ(bit.MonitorBit(0), 5);
+    for (const bool on : {true, false, true}) {
+        image[bit.MonitorAddresses()[0]] = on ? 0x20 : 0xDF;
+        p->ApplyMonitorBits(image, 0, 0);
+        EXPECT_EQ(bit.ValueText(0), on ? "  ON  " : "      ");
+        EXPECT_EQ(bit.ValueText(1), on ? "  ON  " : "      ");
+    }
+}
+
 TEST_F(MonitorPass, TimerSetValueTakesFourBytes)
 {
     auto p = Build({{"X000 | T005 10"}});

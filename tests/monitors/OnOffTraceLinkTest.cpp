@@ -150,19 +150,15 @@ TEST_F(OnOffTraceLink, StartsPollsAndReadsAllEightChannels)
     EXPECT_EQ(Polls(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(OnOffTraceLink, SampleCountIsHeldToEightyAndToTheReply)
+TEST_F(OnOffTraceLink, SampleCountIsHeldToEighty)
 {
     struct Case {
         std::uint16_t reported;
-        std::size_t blockLength;
         int stored;
     };
-    for (const Case c : {Case{200, 0, 80}, Case{30, 20, 4}, Case{30, 12, 0}}) {
-        SCOPED_TRACE(c.reported * 1000 + c.blockLength);
-        Model([&](fakeplc::PlcModel& m) {
-            m.OnOffTrace().SetSampleCount(c.reported);
-            m.OnOffTrace().SetBlockLength(c.blockLength);
-        });
+    for (const Case c : {Case{200, 80}, Case{30, 30}, Case{0, 0}}) {
+        SCOPED_TRACE(c.reported);
+        Model([&](fakeplc::PlcModel& m) { m.OnOffTrace().SetSampleCount(c.reported); });
         core_->StartTrace();
         ASSERT_TRUE(Pump([&] { return Idle(); }));
         ASSERT_TRUE(core_->DataComplete());
@@ -173,14 +169,26 @@ TEST_F(OnOffTraceLink, SampleCountIsHeldToEightyAndToTheReply)
     }
 }
 
-TEST_F(OnOffTraceLink, ABlockShorterThanItsHeaderIsABadReply)
+// A block with data cut short anywhere, its header included, is a bad reply:
+// one error, the run ends after that poll, nothing is stored.
+TEST_F(OnOffTraceLink, AShortDataBlockIsABadReply)
 {
-    Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetBlockLength(6); });
-    core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
-    EXPECT_FALSE(core_->DataComplete());
-    EXPECT_EQ(host_.errors, 1);
-    EXPECT_EQ(Polls().size(), 2u); // "not ready", then the short block ends the run
+    for (const std::size_t length : {6u, 11u, 12u, 20u, 171u}) {
+        SCOPED_TRACE(length);
+        host_.errors = 0;
+        plc_.ClearTrace();
+        Model([&](fakeplc::PlcModel& m) {
+            m.OnOffTrace().SetPollsBeforeReady(1);
+            m.OnOffTrace().SetBlockLength(length);
+        });
+        core_->StartTrace();
+        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        EXPECT_FALSE(core_->DataComplete());
+        EXPECT_EQ(core_->Data(0).count, 0);
+        EXPECT_EQ(host_.errors, 1);
+        EXPECT_EQ(Polls().size(), 2u); // "not ready", then the short block ends the run
+        EXPECT_TRUE(core_->CanStart());
+    }
 }
 
 // Every answer is one 172-byte block: a "not ready" of another length, or a

@@ -163,12 +163,16 @@ TEST(TraceChart, TriggerIndexBySamplingAndTracePoint)
         EXPECT_EQ(TraceTriggerIndex(c.sampling, c.point, 80), c.index) << int(c.sampling) << " " << int(c.point);
 }
 
-TEST(TraceChart, ShortBlocksAreRefusedAndCountsHeld)
+TEST(TraceChart, OnlyAWholeBlockIsTakenAndItsCountIsHeld)
 {
     TraceChannelData d;
-    std::vector<std::uint8_t> reply(11, 0);
-    EXPECT_FALSE(COnOffTraceCore::DecodeBlock(reply, d));
-    reply.assign(172, 0);
+    for (const std::size_t length : {0u, 11u, 12u, 100u, 171u, 173u}) {
+        std::vector<std::uint8_t> reply(length, 0);
+        if (length > 0)
+            reply[0] = 2;
+        EXPECT_FALSE(COnOffTraceCore::DecodeBlock(reply, d)) << length;
+    }
+    std::vector<std::uint8_t> reply(172, 0);
     reply[0] = 2;
     reply[10] = 0x01; // 256 samples claimed
     reply[12] = 0x80;

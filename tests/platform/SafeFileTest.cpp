@@ -179,6 +179,24 @@ TEST_F(SafeFile, OnlyRegularFilesAreReadAndNothingBlocks)
     EXPECT_FALSE(WriteFileReplacing(At("fifo.ksq"), std::string_view("x")));
 }
 
+// A file longer than its format can be is refused before it is read: a sparse
+// file of 4 GiB is turned away at once, and a file at the limit is read whole.
+TEST_F(SafeFile, AWholeReadRefusesAFileLongerThanItsLargestUnread)
+{
+    Put(At("four.kcm"), "abcd");
+    EXPECT_EQ(ReadWholeRegularFile(At("four.kcm"), 4), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd'}));
+    EXPECT_FALSE(ReadWholeRegularFile(At("four.kcm"), 3).has_value());
+    Put(At("empty.kcm"), "");
+    EXPECT_EQ(ReadWholeRegularFile(At("empty.kcm"), 0), std::vector<std::uint8_t>{});
+    Put(At("huge.kcm"), "x");
+    fs::resize_file(At("huge.kcm"), std::uintmax_t{4} << 30);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReadWholeRegularFile(At("huge.kcm"), std::size_t{1} << 30).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    fs::create_directory(dir_ / "folder.kcm");
+    EXPECT_FALSE(ReadWholeRegularFile(At("folder.kcm"), 100).has_value());
+}
+
 TEST_F(SafeFile, ANameAsLongAsTheFileSystemAllowsIsSavedAndReplaced)
 {
     // 255 bytes: the longest name a file can have here, so no suffix fits.

@@ -200,12 +200,40 @@ TEST(RioInputData, RangeLabelsAndCellsFollowTheInput)
     EXPECT_EQ(RioRangeLabel("5", "3", true, 0, 0), "W~X07W");
     EXPECT_EQ(RioRangeLabel("10", "4", false, 1, 0), "W~O13W");
     EXPECT_EQ(RioRangeLabel("F7", "1", true, 0, 0), "W");
+    // (s + n - 1) / 8 as "%X": an end past the last word is not wrapped.
+    EXPECT_EQ(RioRangeLabel("F7", "15", true, 0, 0), "W~X115W");
+    EXPECT_EQ(RioRangeLabel("F0", "8", false, 0, 0), "W~YF7W");
+    EXPECT_EQ(RioRangeLabel("F1", "8", false, 0, 0), "W~Y100W");
     EXPECT_EQ(RioRangeLabel("", "4", true, 0, 0), "W");
     EXPECT_EQ(RioRangeLabel("1Z", "4", true, 0, 0), "W");
 
     const RioChannelCells c = RioCellsFromInput({"5", "3", "f7", "01", 0});
     EXPECT_EQ(c, (RioChannelCells{"X05W~X07W", "3", "YF7W", "1"}));
     EXPECT_EQ(RioCellsFromInput({"10", "05", "", "", 1}), (RioChannelCells{"I10W~I14W", "5", "", ""}));
+}
+
+// A side shown by its raw code is offered empty; left so, it keeps its cells,
+// whatever the other side becomes. Filled, or emptied by a change of kind, it
+// follows the input.
+TEST(RioInputData, AnUntouchedRawRangeKeepsItsCells)
+{
+    const RioChannelCells before{"3011H", "1", "Y20W", "1"};
+    const RioInputFields preset = RioPresetFromCells(before);
+    EXPECT_EQ(preset, (RioInputFields{"", "", "20", "1", 0}));
+    struct Case {
+        RioInputFields result;
+        RioChannelCells after;
+    };
+    for (const Case& c : {Case{preset, before},
+                          Case{{"", "", "21", "2", 0}, {"3011H", "1", "Y21W~Y22W", "2"}},
+                          Case{{"", "", "", "", 0}, {"3011H", "1", "", ""}},
+                          Case{{"30", "1", "20", "1", 0}, {"X30W", "1", "Y20W", "1"}},
+                          Case{{"", "", "", "", 1}, {"", "", "", ""}}}) {
+        SCOPED_TRACE(c.result.outAddress + "/" + c.result.outWords + " kind " + std::to_string(c.result.kind));
+        EXPECT_EQ(RioCellsAfterInput(before, preset, c.result), c.after);
+    }
+    const RioChannelCells both{"FFFFH", "2", "3100H", "1"};
+    EXPECT_EQ(RioCellsAfterInput(both, RioPresetFromCells(both), RioPresetFromCells(both)), both);
 }
 
 TEST(RioInputData, ThePresetKeepsTheRegisterKindOfTheChannel)

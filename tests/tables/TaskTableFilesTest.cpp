@@ -80,9 +80,14 @@ TEST(TaskTableTsk, DosPathsAreFoundBesideTheTskWithoutCase)
     std::ofstream(dir / "line1.seq") << "x";
     std::filesystem::create_directory(dir / "LINE2.SEQ"); // a folder is no program
     const std::string tsk = (dir / "TABLE.TSK").string();
-    EXPECT_EQ(FindBesideTsk(tsk, "C:\\PLC\\LINE1.SEQ"), (dir / "line1.seq").string());
-    EXPECT_FALSE(FindBesideTsk(tsk, "C:\\PLC\\LINE2.SEQ"));
-    EXPECT_FALSE(FindBesideTsk(tsk, "C:\\PLC\\LINE3.SEQ"));
+    const auto found = FindBesideTsk(tsk, {"C:\\PLC\\LINE1.SEQ", "C:\\PLC\\LINE2.SEQ", "C:\\PLC\\LINE3.SEQ",
+                                            "D:\\OTHER\\Line1.seq", ""});
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[0], (dir / "line1.seq").string());
+    EXPECT_FALSE(found[1]);
+    EXPECT_FALSE(found[2]);
+    EXPECT_EQ(found[3], (dir / "line1.seq").string()) << "two tasks of one program";
+    EXPECT_FALSE(found[4]);
     std::filesystem::remove_all(dir);
 
     EXPECT_TRUE(IsTskPath("/a/b.tSk"));

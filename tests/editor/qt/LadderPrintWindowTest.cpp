@@ -3,6 +3,8 @@
 // the header line, the page counts worked out by hand from the layout; the
 // cross-reference printout after the Cross-reference dialog's Print; and the
 // print preview, opened offscreen on its first page.
+#include "support/PdfText.h"
+#include "support/PrintDialogPages.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 #include "ladder/LadderSketch.h"
@@ -60,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -245,7 +248,7 @@ protected:
         const LadderPrintSettings& lp = GetLadderPrintSettings();
         const int left = static_cast<int>((page.marginLeft - 5) * s.perMm);
         const int right = s.width - static_cast<int>((page.marginRight - 5) * s.perMm);
-        int top = static_cast<int>((lp.marginTop - 5) * s.perMm);
+        int top = static_cast<int>((page.marginTop - 5) * s.perMm);
         const int bottom = s.height - static_cast<int>((page.marginBottom - 5) * s.perMm);
         const int interval = static_cast<int>(s.perMm * lp.interval);
         CMeasureCanvas measure(s.font);
@@ -317,8 +320,7 @@ TEST_F(LadderPrintWindow, SetPageThenPrintThroughTheMenuInOneAndThreeColumns)
         Pick(cmd::kFileSetPage);
         EXPECT_EQ(setPages, 1);
         EXPECT_EQ(GetLadderPrintSettings().columns, std::atoi(c.columns));
-        EXPECT_EQ(GetLadderPrintSettings().marginTop, 120);
-        EXPECT_EQ(plcdef::GetPrintSettings().marginTop, savedPage_.marginTop) << "the shared top margin stays";
+        EXPECT_EQ(plcdef::GetPrintSettings().marginTop, 120) << "the top margin is the shared one";
         EXPECT_EQ(plcdef::GetPrintSettings().printFileName, c.header);
 
         Pick(cmd::kFilePrint);
@@ -465,6 +467,54 @@ TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgai
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// The pages chosen in the print dialog are the ones printed, for the
+// cross-reference printout and the ladder alike; a print of all pages gives
+// the pages to compare with.
+TEST_F(LadderPrintWindow, PrintsThePagesChosenInThePrintDialog)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("chosen.ksq", 1);
+    ASSERT_NE(doc, nullptr);
+    doc->Ladder().GetProgram()->CopyFrom(*CrossReferenceProgram());
+    doc->View()->Invalidate();
+    Pump();
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{};
+    const QString pdf = Out(QStringLiteral("ladder-chosen.pdf"));
+
+    // `from` 0: all pages. Through the Cross-reference dialog's Print, or File > Print.
+    auto print = [&](bool crossReference, int from, int to) {
+        QFile::remove(pdf);
+        int searches = 0;
+        WatchModals([&, from, to, crossReference](QWidget* w) {
+            if (auto* dlg = qobject_cast<CDlgCrossReference*>(w)) {
+                if (searches++ > 0)
+                    return;
+                QTest::keyClicks(dlg->AddressEdit(), QStringLiteral("X001"));
+                QTest::mouseClick(dlg->FindButton(), Qt::LeftButton);
+                QTest::mouseClick(dlg->PrintButton(), Qt::LeftButton);
+            } else if (auto* p = qobject_cast<QPrintDialog*>(w)) {
+                EXPECT_TRUE(testsupport::OffersAllPages(*p));
+                (void)testsupport::AnswerPrintDialog(w, pdf, from, to);
+            }
+        });
+        Pick(crossReference ? cmd::kToolCrossReference : cmd::kFilePrint);
+        watch_.stop();
+        return testsupport::PdfText(pdf);
+    };
+    for (const bool crossReference : {true, false}) {
+        SCOPED_TRACE(crossReference ? "cross reference" : "ladder");
+        const testsupport::PdfPageLines whole = print(crossReference, 0, 0);
+        ASSERT_GE(whole.size(), 2u) << "pdftotext (poppler-utils) gave no text, or one page only";
+        const testsupport::PdfPageLines second = print(crossReference, 2, 2);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0], whole[1]);
+        const std::string page2 = "Page: 2 / " + std::to_string(whole.size());
+        EXPECT_TRUE(std::any_of(second[0].begin(), second[0].end(),
+                                [&](const std::string& l) { return l.find(page2) != std::string::npos; }));
+    }
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 TEST_F(LadderPrintWindow, PrintPreviewOpensOnTheFirstPage)
 {
     platform::ScopedScriptedPrompt prompt;
@@ -566,7 +616,7 @@ TEST_F(LadderPrintWindow, SetPageKeepsTheDialogOpenOnABadValueAndPreviewsFromIt)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(GetLadderPrintSettings().columns, 10);
-    EXPECT_EQ(GetLadderPrintSettings().marginTop, 200);
+    EXPECT_EQ(plcdef::GetPrintSettings().marginTop, 200);
     EXPECT_EQ(GetLadderPrintSettings().interval, 2);
     EXPECT_NE(before.columns, 10);
 

@@ -2,6 +2,8 @@
 // opened from the ladder window's Tool menu, driven by mouse and keys,
 // refused without touching a closed ladder document, and printed to PDF.
 
+#include "support/PdfText.h"
+#include "support/PrintDialogPages.h"
 #include "support/QtTestApp.h"
 
 #include "../EditorFixture.h"
@@ -27,6 +29,7 @@
 #include "ladder/CSymbolBitmaps.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/CGridCtrl.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -41,6 +44,9 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -49,7 +55,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace korveld::editor::qt {
 namespace {
@@ -459,6 +467,96 @@ TEST_F(ListWindows, PdfPagesOfBothListsAreTheOnesWorkedOutByHand)
         EXPECT_EQ(dev->View()->PrintTo(pdf), (128 + rows - 1) / rows);
         EXPECT_EQ(PdfPages(path), (128 + rows - 1) / rows);
     }
+}
+
+// File > Print of either list prints the pages chosen in the print dialog;
+// the preview after it shows the whole list, and the next print dialog
+// offers all pages again.
+TEST_F(ListWindows, PrintPrintsTheChosenPagesAndThePreviewAndNextPrintTheWhole)
+{
+    std::vector<Circuit> circuits(150, Circuit{"X000 | Y000"});
+    CLadderDocument* ladder = OpenLadder(circuits);
+    ASSERT_NE(ladder, nullptr);
+    QMdiSubWindow* ladderSub = Frame()->MdiArea()->subWindowList().front();
+    ASSERT_NE(OpenCrossReferenceList(CrossReferenceList::kContact, 8), nullptr);
+    const QString pdf = QString::fromStdString(Artefact("list-pages.pdf"));
+
+    // Answers each modal dialog that opens with the next step.
+    std::function<void(QWidget*)> answer;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget(); w != nullptr && answer) {
+            auto step = std::move(answer);
+            answer = nullptr;
+            step(w);
+        }
+    });
+    watch.start(10);
+    auto print = [&](int from, int to, bool* offeredAll) {
+        QFile::remove(pdf);
+        answer = [&, from, to, offeredAll](QWidget* w) {
+            if (auto* dlg = qobject_cast<QPrintDialog*>(w))
+                *offeredAll = testsupport::OffersAllPages(*dlg);
+            EXPECT_TRUE(testsupport::AnswerPrintDialog(w, pdf, from, to));
+        };
+        MenuItem(57607)->trigger();
+        Pump();
+        return testsupport::PdfText(pdf);
+    };
+    auto previewPages = [&] {
+        int pages = -1;
+        answer = [&](QWidget* w) {
+            if (auto* dlg = qobject_cast<QPrintPreviewDialog*>(w)) {
+                auto* widget = dlg->findChild<QPrintPreviewWidget*>();
+                widget->updatePreview();
+                Pump();
+                pages = widget->pageCount();
+            }
+            w->close();
+        };
+        MenuItem(57609)->trigger();
+        Pump();
+        return pages;
+    };
+    auto hasLine = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+
+    for (const bool deviceList : {false, true}) {
+        SCOPED_TRACE(deviceList ? "device list" : "cross-reference list");
+        if (deviceList) {
+            Frame()->MdiArea()->setActiveSubWindow(ladderSub);
+            Pump();
+            ASSERT_TRUE(Frame()->RunCommand(32878));
+            Pump();
+            CDocDeviceList* dev = Last<CDocDeviceList>();
+            ASSERT_NE(dev, nullptr);
+            dev->View()->SetKind(0); // 128 rows of D words
+        }
+        bool offeredAll = false;
+        const testsupport::PdfPageLines whole = print(0, 0, &offeredAll);
+        EXPECT_TRUE(offeredAll);
+        const int pages = static_cast<int>(whole.size());
+        ASSERT_GE(pages, 3) << "pdftotext (poppler-utils) gave no text, or the list is shorter than planned";
+        const std::string of = " / " + std::to_string(pages);
+        EXPECT_TRUE(hasLine(whole[0], "Page: 1" + of));
+
+        const testsupport::PdfPageLines chosen = print(2, 3, &offeredAll);
+        EXPECT_TRUE(offeredAll) << "the first print chose all pages";
+        ASSERT_EQ(chosen.size(), 2u);
+        EXPECT_TRUE(hasLine(chosen[0], "Page: 2" + of));
+        EXPECT_TRUE(hasLine(chosen[1], "Page: 3" + of));
+        EXPECT_EQ(chosen[0], whole[1]);
+        EXPECT_EQ(chosen[1], whole[2]);
+
+        EXPECT_EQ(previewPages(), pages) << "the preview shows the whole list";
+        const testsupport::PdfPageLines again = print(0, 0, &offeredAll);
+        EXPECT_TRUE(offeredAll) << "each print starts from all pages";
+        EXPECT_EQ(static_cast<int>(again.size()), pages);
+    }
+    watch.stop();
+    platform::ResetApplicationPrinter();
 }
 
 TEST_F(ListWindows, APageWithoutRoomIsRefusedWithItsMessage)

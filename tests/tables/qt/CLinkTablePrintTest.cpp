@@ -1,6 +1,7 @@
 // The printed link table as a PDF: its page count worked out by hand from
-// the page, the margins and the print row height.
+// the page, the margins and the print row height, and its rows read back.
 
+#include "support/PdfText.h"
 #include "support/QtTestApp.h"
 #include "platform/Prompt.h"
 #include "tables/LinkTableStrings.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace korveld::tables::qt {
@@ -61,6 +64,67 @@ TEST(LinkTablePrint, PdfOfALinkTableHasThePagesWorkedOutByHand)
     EXPECT_EQ(static_cast<int>(print.Pages().size()), pages);
     ASSERT_TRUE(print.Print(pdf, table, "plant.klk"));
     EXPECT_EQ(PdfPages(path), pages);
+}
+
+// Every line the table holds is printed: its number and source in the first
+// columns (empty when the line has none), then its used destinations, so many
+// a row, the rows after the first without the number again; unused lines and
+// unused destinations take no room.
+TEST(LinkTablePrint, EveryUsedLineIsPrintedWithItsSourceAndDestinations)
+{
+    testsupport::QtTestApp();
+    CLinkTable table(0);
+    int half = 0;
+    // Line 0: 01 D010 to 02 B000. Line 1: no source, destination 3 only.
+    // Line 2 unused. Line 3: 05 D020 and no destination. Line 4: 07 D030 to
+    // as many destinations as make two rows and one more.
+    ASSERT_EQ(table.SetEntryTexts({0, 0}, "01", "D010", half), 0);
+    ASSERT_EQ(table.SetEntryTexts({2, 0}, "02", "B000", half), 0);
+    ASSERT_EQ(table.SetEntryTexts({6, 1}, "3E", "M123", half), 0);
+    ASSERT_EQ(table.SetEntryTexts({0, 3}, "05", "D020", half), 0);
+    ASSERT_EQ(table.SetEntryTexts({0, 4}, "07", "D030", half), 0);
+
+    const QString path = QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/link-table-rows.pdf");
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+    CLinkTablePrint print;
+    ASSERT_TRUE(print.Prepare(pdf, table, LinkPrintSettings{}));
+    const int perRow = (print.Columns() - 2) / 2;
+    ASSERT_GE(perRow, 2);
+    std::vector<std::string> row1, row2, row3;
+    for (int k = 0; k < 2 * perRow + 1; ++k) {
+        char plc[4], address[8];
+        std::snprintf(plc, sizeof plc, "%02X", 0x10 + k);
+        std::snprintf(address, sizeof address, "B%03X", 0x100 + k);
+        ASSERT_EQ(table.SetEntryTexts({2 * (k + 1), 4}, plc, address, half), 0) << k;
+        (k < perRow ? row1 : k < 2 * perRow ? row2 : row3).push_back(std::string(plc) + " " + address);
+    }
+    ASSERT_TRUE(print.Prepare(pdf, table, LinkPrintSettings{}));
+    ASSERT_TRUE(print.Print(pdf, table, "plant.klk"));
+
+    const testsupport::PdfPageLines pages = testsupport::PdfText(path);
+    ASSERT_EQ(pages.size(), 1u) << "pdftotext (poppler-utils) gave no text, or more pages than one";
+    auto join = [](const std::string& head, const std::vector<std::string>& cells) {
+        std::string line = head;
+        for (const std::string& c : cells)
+            line += (line.empty() ? "" : " ") + c;
+        return line;
+    };
+    const std::vector<std::string> want = {
+        "0 01 D010 02 B000",
+        "1 3E M123",
+        "3 05 D020",
+        join("4 07 D030", row1),
+        join("", row2),
+        join("", row3),
+    };
+    const std::vector<std::string>& lines = pages[0];
+    // The heading rows come first; the table's rows follow them in order.
+    auto at = std::find(lines.begin(), lines.end(), want[0]);
+    ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::vector<std::string>(at, lines.end()), want) << ::testing::PrintToString(lines);
 }
 
 TEST(LinkTablePrint, APageWithoutRoomForOneRowIsRefusedWithAMessage)

@@ -2,6 +2,7 @@
 // counts worked out by hand from the line pitch and the margins, the bank
 // check, and the right-margin warning.
 
+#include "support/PdfText.h"
 #include "support/QtTestApp.h"
 
 #include "plcdef/PrintPageHeader.h"
@@ -59,6 +60,10 @@ TEST_F(FileRegisterPdf, BanksThreeToFivePrintOnTheHandCountedPages)
     image->fill(0);
     (*image)[3 * 256] = 0x12; // bank 3, address 00
     (*image)[3 * 256 + 1] = 0x34;
+    (*image)[4 * 256] = 0x80; // bank 4, address 00
+    (*image)[4 * 256 + 1] = 0x01;
+    (*image)[5 * 256 + 254] = 0x00; // bank 5, address 7F
+    (*image)[5 * 256 + 255] = 0xFF;
     platform::ScopedScriptedPrompt prompt;
 
     // A page 8 x 4 inches is 4800 x 2400 units at 600 dpi. Margins of 10 mm
@@ -74,6 +79,28 @@ TEST_F(FileRegisterPdf, BanksThreeToFivePrintOnTheHandCountedPages)
     }
     EXPECT_EQ(PdfPages(Out("file_register_banks_3_5.pdf")), 19);
     EXPECT_TRUE(prompt->Shown().empty()) << "63 characters fit between the default margins";
+    // The rows as the screen shows them: the label in full on a page's first
+    // row and at a bank's start, else its two address digits; "%03d %03d"
+    // for the bytes, "% 06d" for the word, "%04X". 21 rows a page: bank 4
+    // begins with the third row of page 7, bank 5's last six rows are page 19.
+    const testsupport::PdfPageLines pages = testsupport::PdfText(Out("file_register_banks_3_5.pdf"));
+    ASSERT_EQ(pages.size(), 19u) << "pdftotext (poppler-utils) gave no text";
+    const std::string head = "BANK F E D C B A 9 8 7 6 5 4 3 2 1 0 dcH dcL dcW HEX";
+    for (const auto& page : pages) {
+        ASSERT_GE(page.size(), 3u);
+        EXPECT_EQ(page[1], head);
+    }
+    EXPECT_EQ(pages[0][0], "File Name: plant.kfr Page: 1 / 19");
+    EXPECT_EQ(pages[0].size(), 2u + 21u);
+    EXPECT_EQ(pages[0][2], "#003 00 018 052 04660 1234");
+    EXPECT_EQ(pages[0][3], "01 000 000 00000 0000");
+    EXPECT_EQ(pages[0][22], "14 000 000 00000 0000");
+    EXPECT_EQ(pages[1][2], "#003 15 000 000 00000 0000");
+    EXPECT_EQ(pages[6][3], "7F 000 000 00000 0000");
+    EXPECT_EQ(pages[6][4], "#004 00 128 001 -32767 8001");
+    EXPECT_EQ(pages[18].size(), 2u + 6u);
+    EXPECT_EQ(pages[18][2], "#005 7A 000 000 00000 0000");
+    EXPECT_EQ(pages[18][7], "7F 000 255 00255 00FF");
     // Page 1 as a picture to look at.
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),

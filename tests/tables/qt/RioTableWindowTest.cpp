@@ -317,6 +317,45 @@ TEST_F(RioWindow, RangesOutsideTheRegisterWordsSurviveAnEditElsewhere)
     EXPECT_EQ(ReadAll(path), want);
 }
 
+// Enter and OK without a key typed on a channel whose IN range only its raw
+// code names: the dialog offers that side empty, and OK keeps it and the
+// document unmodified; the OUT range, offered as it is, stays too.
+TEST_F(RioWindow, OkWithoutTypingKeepsARangeShownByItsRawCode)
+{
+    Bytes file(256, 0);
+    const std::uint8_t record[8] = {0x11, 0x30, 0x01, 0x00, 0x14, 0x30, 0x02, 0x00}; // IN 3011 x1, OUT Y12W x2
+    std::copy(std::begin(record), std::end(record), file.begin() + 8 * 4);
+    const std::string path = Write("raw.rio", file);
+    CDocRioTableEditor* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(Cell(doc, 5, 1), "3011H");
+    ASSERT_EQ(Cell(doc, 5, 3), "Y12W~Y13W");
+    platform::CGridCtrl& grid = doc->View()->Grid();
+    grid.setFocus();
+    ClickCell(grid, 5, 0);
+    Pump();
+    ASSERT_EQ(grid.Row(), 5);
+    QString offered;
+    bool shown = false;
+    WhenModal<CDlgRioInputData>([&](CDlgRioInputData& d) {
+        shown = true;
+        for (const char* name : {"edit1186", "edit1187", "edit1188", "edit1189"})
+            offered += d.findChild<QLineEdit*>(QString::fromLatin1(name))->text() + QLatin1Char('|');
+        Key(&d, Qt::Key_Return);
+    });
+    Key(&grid, Qt::Key_Return);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(offered, QStringLiteral("||12|2|"));
+    EXPECT_EQ(Cell(doc, 5, 1), "3011H");
+    EXPECT_EQ(Cell(doc, 5, 2), "1");
+    EXPECT_EQ(Cell(doc, 5, 3), "Y12W~Y13W");
+    EXPECT_EQ(Cell(doc, 5, 4), "2");
+    EXPECT_FALSE(doc->IsModified());
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileSave));
+    EXPECT_EQ(ReadAll(path), file);
+}
+
 TEST_F(RioWindow, AFailedSaveKeepsTheFileThePathAndTheModifiedFlag)
 {
     Bytes clean = Fixture();

@@ -3,6 +3,8 @@
 // keyboard, the joined file compared with one assembled by hand; the
 // refusals of the run; saving, the .TSK form and the printout.
 
+#include "support/PdfText.h"
+#include "support/PrintDialogPages.h"
 #include "support/QtTestApp.h"
 #include "tables/TaskFixtures.h"
 
@@ -28,12 +30,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFile>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -383,6 +389,84 @@ TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
 }
 
+// A .TSK of 1 MiB holds 49,932 records: far more tasks than the grid has
+// rows, refused before its folder is looked at. Read once a record, a folder
+// of 2,000 files kept the window dead for more than a minute; the bound is
+// far above the normal time and catches only that.
+TEST_F(TaskWindow, ALongTskBesideManyFilesIsRefusedAtOnce)
+{
+    for (int k = 0; k < 2000; ++k)
+        WriteBytes(Path("f" + std::to_string(k) + ".seq"), {});
+    Bytes tsk = {0, 0, 0, 0};
+    const Bytes record = TskRecord(1, "LINE1   ", "0   ");
+    while (tsk.size() + record.size() <= (1u << 20))
+        tsk.insert(tsk.end(), record.begin(), record.end());
+    ASSERT_EQ((tsk.size() - 4) / 21, 49932u);
+    tsk.resize(1u << 20, ' ');
+    WriteBytes(Path("LONG.TSK"), tsk);
+    platform::ScopedScriptedPrompt prompt;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(app_->OpenFile(Path("LONG.TSK")), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
+    EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+}
+
+// Ctrl+P, as the File menu shows it, sorts and prints the table through the
+// print dialog: a row for every task in the order of the new task numbers,
+// and each heading inside its column, whose edges are worked out by hand.
+TEST_F(TaskWindow, CtrlPPrintsEveryTaskWithEachHeadingInsideItsColumn)
+{
+    const std::string a = Path("a.ksq"), b = Path("b.ksq");
+    WriteBytes(Path("plant.ktk"), Ktk({"7", b, "5", "2", a, "3", "12", a, "0"}));
+    CDocTaskTableEditor* doc = Open(Path("plant.ktk"));
+    ASSERT_NE(doc, nullptr);
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{};
+    const QString pdf = QString::fromUtf8(KORVELD_TEST_OUT) + QStringLiteral("/task-table-ctrl-p.pdf");
+    QFile::remove(pdf);
+    bool asked = false;
+    WhenShown<QPrintDialog>([&](QPrintDialog& d) { asked = testsupport::AnswerPrintDialog(&d, pdf); });
+    Key(doc->View()->Grid(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(asked);
+
+    const testsupport::PdfPageLines pages = testsupport::PdfText(pdf);
+    ASSERT_EQ(pages.size(), 1u) << "pdftotext (poppler-utils) gave no text";
+    const std::vector<std::string>& lines = pages[0];
+    const std::vector<std::string> rows = {"2 " + a + " 3", "7 " + b + " 5", "12 " + a + " 0"};
+    auto at = std::find(lines.begin(), lines.end(), rows[0]);
+    ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::vector<std::string>(at, lines.end()), rows);
+
+    // By hand, in points: A4 is 595 wide; the margins (25 left, 10 right)
+    // less 5 mm; the narrow columns 10 average characters + 40 units wide at
+    // 600 units an inch.
+    QPdfWriter probe(pdf + QStringLiteral(".probe.pdf"));
+    probe.setResolution(600);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(64);
+    const double unit = 72.0 / 600, mm = 72 / 25.4;
+    const double w = (10 * QFontMetrics(font, &probe).averageCharWidth() + 40) * unit;
+    const double left = 20 * mm, right = QPageSize(QPageSize::A4).size(QPageSize::Point).width() - 5 * mm;
+    const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+    struct Heading {
+        std::vector<std::string> words;
+        double from, to;
+    };
+    for (const Heading& h : {Heading{{"New", "task", "number"}, left, left + w},
+                             Heading{{"File", "name"}, left + w, right - 2 * w},
+                             Heading{{"Previous", "task", "number"}, right - 2 * w, right - w},
+                             Heading{{"Size"}, right - w, right}}) {
+        SCOPED_TRACE(h.words[0]);
+        auto it = std::search(words.begin(), words.end(), h.words.begin(), h.words.end(),
+                              [](const testsupport::PdfWord& word, const std::string& t) { return word.text == t; });
+        ASSERT_NE(it, words.end()) << "no heading";
+        for (std::size_t k = 0; k < h.words.size(); ++k, ++it) {
+            EXPECT_GT(it->xMin, h.from) << it->text;
+            EXPECT_LT(it->xMax, h.to) << it->text;
+        }
+    }
+}
+
 TEST_F(TaskWindow, PdfPagesCountedByHandAndATooSmallPageRefused)
 {
     std::vector<std::string> strings;
@@ -415,7 +499,7 @@ TEST_F(TaskWindow, PdfPagesCountedByHandAndATooSmallPageRefused)
         FAIL() << "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
     EXPECT_NE(s.find("Page: 2 / 2"), std::string::npos);
     EXPECT_EQ(s.find("Page: 3 / "), std::string::npos);
-    EXPECT_NE(s.find("Previous task number"), std::string::npos);
+    EXPECT_NE(s.find("Previous task"), std::string::npos) << "the heading, on two lines of its row";
 
     // Margins that leave less than two rows: the message, nothing printed.
     plcdef::GetPrintSettings() = plcdef::PrintSettings{false, false, 148, 148, 20, 20};

@@ -1,0 +1,74 @@
+#pragma once
+// The text of a printed PDF as pdftotext lays it out (poppler-utils, which
+// `make test` installs): one entry a page, each a list of its non-empty
+// lines with every run of blanks made one blank, so a printed row reads as
+// its cells in order; and its words with the boxes they were printed in.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace korveld::testsupport {
+
+using PdfPageLines = std::vector<std::vector<std::string>>;
+
+// Empty when pdftotext cannot be run or gives no text.
+inline PdfPageLines PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    PdfPageLines pages;
+    QStringList split = text.split(QLatin1Char('\f'));
+    // pdftotext ends the last page with a form feed too.
+    if (!split.isEmpty() && split.back().trimmed().isEmpty())
+        split.removeLast();
+    for (const QString& page : split) {
+        std::vector<std::string>& lines = pages.emplace_back();
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            const QString simple = line.simplified();
+            if (!simple.isEmpty())
+                lines.push_back(simple.toStdString());
+        }
+    }
+    return pages;
+}
+
+// One word of a printed PDF with its box in points from the page's top left.
+struct PdfWord {
+    int page = 0; // from 1
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// Every word in page order (pdftotext -bbox); empty as above.
+inline std::vector<PdfWord> PdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(QString::fromLatin1(
+        R"re(<page\b|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        words.push_back({page, m.captured(5).toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+} // namespace korveld::testsupport
