@@ -5,6 +5,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "platform/qt/OutermostLoop.h"
 #include "res/Resources.h"
 
 #include <QAction>
@@ -109,6 +110,18 @@ void CChildFrame::CloseAnswered()
 {
     answered_ = true;
     close();
+}
+
+bool CChildFrame::event(QEvent* event)
+{
+    // A close that ran inside a box's loop (a posted close, a reply's) leaves
+    // its deletion to be done there: the document whose code opened that box
+    // would be freed under it.
+    if (event->type() == QEvent::DeferredDelete && platform::OutermostLoop::Nested()) {
+        platform::OutermostLoop::Run(this, [this] { deleteLater(); });
+        return true;
+    }
+    return QMdiSubWindow::event(event);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)
