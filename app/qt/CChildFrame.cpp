@@ -114,9 +114,9 @@ void CChildFrame::CloseAnswered()
 
 bool CChildFrame::event(QEvent* event)
 {
-    // A close that ran inside a box's loop (a posted close, a reply's) leaves
-    // its deletion to be done there: the document whose code opened that box
-    // would be freed under it.
+    // A window closed inside a box's loop (by a posted close, a reply) is not
+    // freed there: the code that opened the box may be its document's, and
+    // it goes on with the document once the box returns.
     if (event->type() == QEvent::DeferredDelete && platform::OutermostLoop::Nested()) {
         platform::OutermostLoop::Run(this, [this] { deleteLater(); });
         return true;

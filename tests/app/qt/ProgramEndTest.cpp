@@ -424,9 +424,8 @@ TEST_F(CloseDuringAQuestion, TheLadderSaveEndsItsBuildBoxBeforeTheWindowsClose)
     // A second document, back to the first, its circuit deleted, File > Save:
     // the build fails and its box stays up when the close comes.
     const ProcessRun r =
-        RunOnDisplay({"x000-y010.ksq"}, {"key:Ctrl+N", "wait:800", "key:Return", "wait:800", "window:1",
-                                         "key:Shift+Del", "wait:500", "keepboxes", "key:Ctrl+S", "wait:1500", "xclose",
-                                         "wait:1500", "answer:No"});
+        RunOnDisplay({"x000-y010.ksq"}, {"key:Ctrl+N", "key:Return", "window:1", "key:Shift+Del", "keepboxes",
+                                         "key:Ctrl+S", "xclose", "wait:1000", "answer:No"});
     const std::string said = Joined(r.lines);
     if (CountLines(r.lines, "XCLOSE unavailable") != 0)
         FAIL() << "built without the X11 client library";
@@ -468,8 +467,8 @@ TEST_F(CloseDuringAQuestion, TheProjectSaveEndsItsMissingMemberQuestionsBeforeTh
 
     // The first question closed by its window button, the main window closed
     // while the second is up.
-    const ProcessRun r = RunOnDisplay({"lost.kpj"}, {"windows", "keepboxes", "key:Ctrl+S", "wait:1500", "xclosebox", "wait:1500",
-                                                     "xclose", "wait:1500", "answer:No"});
+    const ProcessRun r = RunOnDisplay({"lost.kpj"}, {"keepboxes", "key:Ctrl+S", "xclosebox", "wait:700", "xclose",
+                                                     "wait:1000", "answer:No"});
     const std::string said = Joined(r.lines);
     if (CountLines(r.lines, "XCLOSE unavailable") != 0)
         FAIL() << "built without the X11 client library";
