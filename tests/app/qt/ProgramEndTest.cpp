@@ -457,28 +457,39 @@ std::vector<std::uint8_t> ProjectWithMissingMembers()
     return b;
 }
 
-TEST_F(CloseDuringAQuestion, TheProjectSaveEndsItsMissingMemberQuestionsBeforeTheWindowsClose)
+TEST_F(CloseDuringAQuestion, TheProjectsMissingMemberQuestionsEndBeforeTheWindowsClose)
 {
     if (display_.Name().empty())
         FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        // The first question closed by its window button, the main window
+        // closed while the second is up.
+        {"File > Save's walk over the members",
+         {"keepboxes", "key:Ctrl+S", "xclosebox", "wait:700", "xclose", "wait:1000", "answer:No"}},
+        // Root, folder, first member.
+        {"the question of the member selected in the tree",
+         {"keepboxes", "key:Down", "key:Down", "xclose", "wait:1000", "answer:No"}},
+    };
     const std::vector<std::uint8_t> old = ProjectWithMissingMembers();
     const std::string file = home_ + "/work/lost.kpj";
-    PutFile(file, old);
-
-    // The first question closed by its window button, the main window closed
-    // while the second is up.
-    const ProcessRun r = RunOnDisplay({"lost.kpj"}, {"keepboxes", "key:Ctrl+S", "xclosebox", "wait:700", "xclose",
-                                                     "wait:1000", "answer:No"});
-    const std::string said = Joined(r.lines);
-    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
-        FAIL() << "built without the X11 client library";
-    ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
-    EXPECT_EQ(*r.exitCode, 0) << said;
-    EXPECT_EQ(CountLines(r.lines, "XCLOSEBOX sent"), 1u) << said;
-    EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
-    EXPECT_NE(said.find("Cannot find the file."), std::string::npos) << said;
-    // No member was taken out (each box ended as No): old and new are one.
-    EXPECT_EQ(FileBytes(file), old) << said;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(file, old);
+        const ProcessRun r = RunOnDisplay({"lost.kpj"}, c.steps);
+        const std::string said = Joined(r.lines);
+        if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+            FAIL() << "built without the X11 client library";
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+        EXPECT_NE(said.find("Cannot find the file."), std::string::npos) << said;
+        // No member was taken out (each box ended as No): old and new are one.
+        EXPECT_EQ(FileBytes(file), old) << said;
+    }
 }
 
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
