@@ -287,7 +287,8 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
 // close takes its window and the main window is closed, as a reply and the
 // window manager would: the box ends as its close button ends it (No), the
 // code after the question still has its window, and the window goes and the
-// main window closes only once the application's own loop runs again.
+// main window closes only once the application's own loop runs again; a
+// further question the code asks on its way out ends too.
 TEST_F(Fixture, WindowsClosedWhileAQuestionIsUpGoOnlyOnceItsCodeHasReturned)
 {
     auto previousPrompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
@@ -296,6 +297,7 @@ TEST_F(Fixture, WindowsClosedWhileAQuestionIsUpGoOnlyOnceItsCodeHasReturned)
     ASSERT_NE(app.OpenFile(TestFile("busy.ktt")), nullptr);
     QPointer<QMdiSubWindow> child = f->MdiArea()->subWindowList().front();
     int answer = 0;
+    int secondAnswer = 0;
     bool childAfterBox = false;
     bool frameAfterBox = false;
     QEventLoop outer; // the application's own loop
@@ -308,27 +310,33 @@ TEST_F(Fixture, WindowsClosedWhileAQuestionIsUpGoOnlyOnceItsCodeHasReturned)
             }, Qt::QueuedConnection);
         });
         answer = platform::ShowText("Go on?", platform::PromptButtons::YesNo);
+        // A further question on the way out ends as well.
+        secondAnswer = platform::ShowText("Really?", platform::PromptButtons::YesNoCancel);
         childAfterBox = !child.isNull();
         frameAfterBox = f->isVisible() && f->PleaseWait() == nullptr;
     });
+    bool stuck = false;
+    QElapsedTimer since;
+    since.start();
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (child.isNull() && !f->isVisible())
-            outer.quit();
-    });
-    done.start(10);
-    bool stuck = false;
-    QTimer::singleShot(10000, &outer, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            stuck = true;
-            box->close();
+        if (since.elapsed() > 10000) {
+            // Left up: closed here, so that the test ends.
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                stuck = true;
+                box->close();
+            }
+        } else if (!child.isNull() || f->isVisible()) {
+            return;
         }
         outer.quit();
     });
+    done.start(10);
     outer.exec();
     platform::SetPrompt(std::move(previousPrompt));
     ASSERT_FALSE(stuck) << "the box was left up";
     EXPECT_EQ(answer, platform::kIdNo);
+    EXPECT_EQ(secondAnswer, platform::kIdCancel);
     EXPECT_TRUE(childAfterBox) << "the window was freed under the code that asked";
     EXPECT_TRUE(frameAfterBox) << "the main window closed under the code that asked";
     EXPECT_TRUE(child.isNull());
