@@ -57,6 +57,7 @@ void OutermostLoop::Add(QObject* context, std::function<void()> fn, bool endModa
     pending_.emplace_back(context, std::move(fn));
     if (endModals && !endingModals_) {
         endingModals_ = true;
+        clock_.start();
         qApp->installEventFilter(this);
     }
     if (endingModals_)
@@ -80,11 +81,19 @@ bool OutermostLoop::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+bool OutermostLoop::AskedLately(const QWidget* w) const
+{
+    const qint64 now = clock_.elapsed();
+    return std::any_of(asked_.begin(), asked_.end(),
+                       [w, now](const auto& a) { return a.first == w && now - a.second < kAskAgainMs; });
+}
+
 void OutermostLoop::End(QWidget* w)
 {
-    if (std::any_of(asked_.begin(), asked_.end(), [w](const QPointer<QWidget>& a) { return a == w; }))
+    if (AskedLately(w))
         return;
-    asked_.emplace_back(w);
+    std::erase_if(asked_, [w](const auto& a) { return a.first.isNull() || a.first == w; });
+    asked_.emplace_back(w, clock_.elapsed());
     (void)w->close();
 }
 
@@ -95,8 +104,7 @@ void OutermostLoop::EndOpenModals()
         QWidget* top = QApplication::activePopupWidget();
         if (top == nullptr)
             top = QApplication::activeModalWidget();
-        if (!IsModalWindow(top) ||
-            std::any_of(asked_.begin(), asked_.end(), [top](const QPointer<QWidget>& a) { return a == top; }))
+        if (!IsModalWindow(top) || AskedLately(top))
             return;
         End(top);
     }

@@ -6,6 +6,7 @@
 // a posted command, a reply) would be freed under it. Such work is kept here
 // and runs from the outermost event loop, once every modal loop has returned.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -25,7 +26,8 @@ public:
     static void Run(QObject* context, std::function<void()> fn);
     // The same, and until fn has run every modal box, dialog and popup menu,
     // the ones open now and any that opens meanwhile, ends as its close
-    // button (or Escape) ends it, so that the code below returns.
+    // button (or Escape) ends it, so that the code below returns. One that
+    // refuses is asked again until it goes.
     static void RunEndingModals(QObject* context, std::function<void()> fn);
 
 protected:
@@ -39,11 +41,17 @@ private:
     void EndOpenModals();
     void End(QWidget* w);
 
+    // Whether the window was asked to close a moment ago: one that refuses
+    // (a transfer dialog while its transfer runs) is asked again a while
+    // later, not at every tick.
+    [[nodiscard]] bool AskedLately(const QWidget* w) const;
+
     QTimer timer_;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> pending_;
     bool endingModals_ = false;
-    // The windows already asked to close: one that refuses stays for its user.
-    std::vector<QPointer<QWidget>> asked_;
+    QElapsedTimer clock_;
+    std::vector<std::pair<QPointer<QWidget>, qint64>> asked_;
+    static constexpr qint64 kAskAgainMs = 250;
 };
 
 } // namespace korveld::platform
