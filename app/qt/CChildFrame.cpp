@@ -5,6 +5,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "platform/qt/OutermostLoop.h"
 #include "res/Resources.h"
 
 #include <QAction>
@@ -109,6 +110,18 @@ void CChildFrame::CloseAnswered()
 {
     answered_ = true;
     close();
+}
+
+bool CChildFrame::event(QEvent* event)
+{
+    // A window closed inside a box's loop (by a posted close, a reply) is not
+    // freed there: the code that opened the box may be its document's, and
+    // it goes on with the document once the box returns.
+    if (event->type() == QEvent::DeferredDelete && platform::OutermostLoop::Nested()) {
+        platform::OutermostLoop::Run(this, [this] { deleteLater(); });
+        return true;
+    }
+    return QMdiSubWindow::event(event);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

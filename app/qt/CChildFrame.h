@@ -1,7 +1,9 @@
 #pragma once
 // The child frame of one document window. On closing it waits (bounded) for
 // its view's requests and the document's background freeing, hides its
-// editor's tool bars and, where asked, sets the status pane idle.
+// editor's tool bars and, where asked, sets the status pane idle. A window
+// closed while a box is up goes from the screen at once, but it and its
+// document are freed only once every modal loop has returned.
 
 #include "app/qt/CDocTemplate.h"
 
@@ -27,6 +29,7 @@ public:
     void CloseAnswered();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -29,6 +29,7 @@
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/OutermostLoop.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -1076,8 +1077,27 @@ bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
 
 void CMfrmKorveld::closeEvent(QCloseEvent* event)
 {
+    // A close asked for from inside a box (the window manager's close button,
+    // the driven run's exit posted while a question is up) would free the
+    // documents under the code that opened the box. The boxes end as their
+    // close button ends them, that code returns, and the close comes again
+    // from the application's own loop, with its questions. A close asked for
+    // while those questions are up is the same close: it waits for them.
+    if (closing_ || (!destroyed_ && platform::OutermostLoop::Nested())) {
+        event->ignore();
+        if (!closing_ && !closeWaiting_) {
+            closeWaiting_ = true;
+            platform::OutermostLoop::RunEndingModals(this, [this] {
+                closeWaiting_ = false;
+                (void)close();
+            });
+        }
+        return;
+    }
     if (!destroyed_) {
+        closing_ = true;
         mdi_->closeAllSubWindows();
+        closing_ = false;
         if (!mdi_->subWindowList().isEmpty()) {
             event->ignore();
             return;

@@ -271,6 +271,8 @@ private:
     std::map<std::uint32_t, std::pair<CommandHandler, CommandUpdater>> handlers_;
     std::map<std::uint32_t, std::function<void(const platform::Message&)>> messageHandlers_;
     bool destroyed_ = false;
+    bool closing_ = false;      // the close's own questions are up
+    bool closeWaiting_ = false; // a close waits for the modal loops to return
     platform::MessageTarget target_;
 };
 

@@ -3,8 +3,10 @@
 // Qt drops a close request for a window that a modal box blocks, so a box
 // left open (a communication error while the user is away, say) would keep
 // the program from ending. This filter sees the request on its way in and
-// closes the window as its own close command does; without a box it leaves
-// the request to Qt. X11 only: elsewhere it does nothing.
+// closes the window as its own close command does (the main frame's close,
+// asked for from inside the box's loop, ends the boxes first and runs once
+// their code has returned); without a box it leaves the request to Qt. X11
+// only: elsewhere it does nothing.
 
 #include <QAbstractNativeEventFilter>
 #include <QPointer>

@@ -6,7 +6,17 @@
 //     wmclose   the window manager's close request for the main window
 //     xclose    the same request sent through the X server, as a window
 //               manager sends it (under the xcb platform only)
+//     xclosebox the window manager's close request for the message box or
+//               dialog on top, through the X server (its close button)
 //     command:N the menu command with id N, as a menu choice
+//     key:KEYS  a key press, as a QKeySequence names it ("Ctrl+S", "Return"),
+//               to the widget with the keyboard focus
+//     windows   reports the document windows in the order they were opened,
+//               the active one marked "*" ("WINDOWS *a.ksq|b.kdt")
+//     window:N  the N-th document window (1 the first opened) activated, as
+//               a click on it does
+//     answer:B  from now on message boxes are answered with their button B
+//               ("No"), or with the default one where they have no B
 //     openurl   records the URLs the program hands to the desktop (file:)
 //     keepboxes from now on message boxes are reported but left open, as a
 //               user away from the screen leaves them
@@ -15,13 +25,19 @@
 //     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
 // button, as Enter does (after keepboxes: reported once and left open).
+// Commands and keys are posted: a box or dialog they open runs its own loop,
+// in which the steps go on.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGenericPlugin>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,6 +45,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QtTest/QTest>
 
 #if defined(KORVELD_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
@@ -62,6 +79,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 // WM_DELETE_WINDOW to the window, as a window manager's close button sends it.
 bool SendXClose(QWidget* window)
 {
+    if (window == nullptr)
+        return false;
 #if defined(KORVELD_HAVE_XCB)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr)
@@ -102,6 +121,28 @@ public slots:
 private:
     static QString BoxText(QMessageBox* box) { return box->text().replace(QLatin1Char('\n'), QLatin1Char('|')); }
 
+    // The button answer: asks for, else the default one.
+    QAbstractButton* AnswerButton(QMessageBox* box) const
+    {
+        if (!answer_.isEmpty())
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(QLatin1Char('&')) == answer_)
+                    return b;
+        return box->defaultButton();
+    }
+
+    // A key press to the focus widget of the active window.
+    static void PressKeys(QMainWindow* main, const QKeySequence& keys)
+    {
+        if (keys.isEmpty())
+            return;
+        QWidget* to = QApplication::focusWidget();
+        if (to == nullptr)
+            to = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : main;
+        Say(QStringLiteral("KEY %1 to %2").arg(keys.toString(), QString::fromLatin1(to->metaObject()->className())));
+        QTest::keyClick(to, keys[0].key(), keys[0].keyboardModifiers());
+    }
+
     // Every box on screen that was not reported yet; the number of boxes open.
     int ReportOpenBoxes()
     {
@@ -128,7 +169,7 @@ private:
             (void)ReportOpenBoxes();
         } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             Say(QStringLiteral("BOX ") + BoxText(box));
-            if (QPushButton* b = box->defaultButton())
+            if (QAbstractButton* b = AnswerButton(box))
                 b->click();
             else
                 box->reject();
@@ -138,6 +179,12 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* m = qobject_cast<QMainWindow*>(w); m != nullptr && m->isVisible())
                 main = m;
+        // As a window manager gives the keyboard to a new window and, when
+        // one goes, to the window below it.
+        if (main != nullptr && QApplication::activeWindow() == nullptr) {
+            QWidget* top = QApplication::activeModalWidget();
+            (top != nullptr ? top : main)->activateWindow();
+        }
         if (main == nullptr || ++ticks_ < 5 || (ticks_ % 3) != 0 || steps_.isEmpty())
             return;
         if (waitMs_ > 0 && waited_.elapsed() < waitMs_)
@@ -163,6 +210,34 @@ private:
             if (keepBoxes_)
                 Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
             Say(SendXClose(main) ? QStringLiteral("XCLOSE sent") : QStringLiteral("XCLOSE unavailable"));
+        } else if (step == QLatin1String("xclosebox")) {
+            Say(SendXClose(QApplication::activeModalWidget()) ? QStringLiteral("XCLOSEBOX sent")
+                                                               : QStringLiteral("XCLOSEBOX unavailable"));
+        } else if (step.startsWith(QLatin1String("answer:"))) {
+            answer_ = step.mid(7);
+            keepBoxes_ = false;
+        } else if (step.startsWith(QLatin1String("key:"))) {
+            const QKeySequence keys(step.mid(4));
+            QPointer<QMainWindow> m = main;
+            QTimer::singleShot(0, this, [m, keys] {
+                if (m)
+                    PressKeys(m, keys);
+            });
+        } else if (step == QLatin1String("windows")) {
+            auto* area = main->findChild<QMdiArea*>();
+            QStringList titles;
+            if (area != nullptr)
+                for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+                    titles << (w == area->activeSubWindow() ? QStringLiteral("*") : QString()) + w->windowTitle();
+            Say(QStringLiteral("WINDOWS ") + titles.join(QLatin1Char('|')));
+        } else if (step.startsWith(QLatin1String("window:"))) {
+            auto* area = main->findChild<QMdiArea*>();
+            const auto windows = area != nullptr ? area->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow*>();
+            const qsizetype n = step.mid(7).toLongLong() - 1;
+            if (n >= 0 && n < windows.size())
+                area->setActiveSubWindow(windows[n]);
+            else
+                Say(QStringLiteral("NO WINDOW ") + step.mid(7));
         } else if (step == QLatin1String("wmclose")) {
             if (keepBoxes_)
                 Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
@@ -187,7 +262,7 @@ private:
         } else if (step.startsWith(QLatin1String("command:"))) {
             const QString name = QStringLiteral("cmd") + step.mid(8);
             if (auto* a = main->findChild<QAction*>(name); a != nullptr && a->isEnabled())
-                a->trigger();
+                QTimer::singleShot(0, a, &QAction::trigger);
             else
                 Say(QStringLiteral("DISABLED ") + name);
         } else if (step == QLatin1String("openurl")) {
@@ -199,6 +274,7 @@ private:
     QTimer timer_;
     int ticks_ = 0;
     bool keepBoxes_ = false;
+    QString answer_;
     std::vector<QPointer<QMessageBox>> seen_;
     qint64 waitMs_ = 0;
     QElapsedTimer waited_;

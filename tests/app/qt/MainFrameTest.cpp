@@ -28,6 +28,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -279,6 +281,67 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     EXPECT_NE(text.find("CheckRunStop=0"), std::string::npos);
     EXPECT_NE(text.find("SendOnryRetry=0"), std::string::npos);
     EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
+}
+
+// A document's code asks a question on screen. While the box is up a posted
+// close takes its window and the main window is closed, as a reply and the
+// window manager would: the box ends as its close button ends it (No), the
+// code after the question still has its window, and the window goes and the
+// main window closes only once the application's own loop runs again; a
+// further question the code asks on its way out ends too.
+TEST_F(Fixture, WindowsClosedWhileAQuestionIsUpGoOnlyOnceItsCodeHasReturned)
+{
+    auto previousPrompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_NE(app.OpenFile(TestFile("busy.ktt")), nullptr);
+    QPointer<QMdiSubWindow> child = f->MdiArea()->subWindowList().front();
+    int answer = 0;
+    int secondAnswer = 0;
+    bool childAfterBox = false;
+    bool frameAfterBox = false;
+    QEventLoop outer; // the application's own loop
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            QMetaObject::invokeMethod(child, [&] {
+                child->close();
+                // After the deletion the close has posted.
+                QMetaObject::invokeMethod(f, [f] { f->close(); }, Qt::QueuedConnection);
+            }, Qt::QueuedConnection);
+        });
+        answer = platform::ShowText("Go on?", platform::PromptButtons::YesNo);
+        // A further question on the way out ends as well.
+        secondAnswer = platform::ShowText("Really?", platform::PromptButtons::YesNoCancel);
+        childAfterBox = !child.isNull();
+        frameAfterBox = f->isVisible() && f->PleaseWait() == nullptr;
+    });
+    bool stuck = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (since.elapsed() > 10000) {
+            // Left up: closed here, so that the test ends.
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                stuck = true;
+                box->close();
+            }
+        } else if (!child.isNull() || f->isVisible()) {
+            return;
+        }
+        outer.quit();
+    });
+    done.start(10);
+    outer.exec();
+    platform::SetPrompt(std::move(previousPrompt));
+    ASSERT_FALSE(stuck) << "the box was left up";
+    EXPECT_EQ(answer, platform::kIdNo);
+    EXPECT_EQ(secondAnswer, platform::kIdCancel);
+    EXPECT_TRUE(childAfterBox) << "the window was freed under the code that asked";
+    EXPECT_TRUE(frameAfterBox) << "the main window closed under the code that asked";
+    EXPECT_TRUE(child.isNull());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_NE(f->PleaseWait(), nullptr) << "its own close ran";
 }
 
 TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFailedSave)

@@ -4,6 +4,7 @@
 // run mode, also while a controller is connected and polled, and while
 // communication error boxes are up; a read cycle that keeps failing shows one
 // box, and a controller that went away is found again when it is back.
+#include "ladder/GoldenImage.h"
 #include "tools/fakeplc/FakePlc.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +376,120 @@ TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
     EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
     EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
     EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The window manager's close while a question of a document's own save is up:
+// that box ends as its close button ends it, the save returns, and only then
+// the main window closes with its own questions. Under the sanitizers a
+// document freed under its running save is a report and a failed exit.
+class CloseDuringAQuestion : public ProgramEnd {
+protected:
+    ProcessRun RunOnDisplay(const std::vector<std::string>& args, const std::vector<std::string>& steps)
+    {
+        std::string joined;
+        for (const auto& s : steps)
+            joined += (joined.empty() ? "" : ",") + s;
+        // The X platform's session bus library leaves a block at exit that is not ours.
+        return RunProgram(args, joined, home_, steps.size(), {},
+                          {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display_.Name()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+    VirtualDisplay display_;
+};
+
+TEST_F(CloseDuringAQuestion, TheLadderSaveEndsItsBuildBoxBeforeTheWindowsClose)
+{
+    if (display_.Name().empty())
+        FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
+    // X000 --( Y010 ), END.
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    img.Code({0x8000, 0xC010, 0xFFFF});
+    const std::vector<std::uint8_t> old = img.Finish();
+    const std::string file = home_ + "/work/x000-y010.ksq";
+    PutFile(file, old);
+
+    // A second document, back to the first, its circuit deleted, File > Save:
+    // the build fails and its box stays up when the close comes.
+    const ProcessRun r =
+        RunOnDisplay({"x000-y010.ksq"}, {"key:Ctrl+N", "key:Return", "window:1", "key:Shift+Del", "keepboxes",
+                                         "key:Ctrl+S", "xclose", "wait:1000", "answer:No"});
+    const std::string said = Joined(r.lines);
+    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+        FAIL() << "built without the X11 client library";
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+    EXPECT_NE(said.find("BOX Build failed."), std::string::npos) << said;
+    // The close's own question comes once the save has returned, alone.
+    const auto question = std::find_if(r.lines.begin(), r.lines.end(), [](const std::string& l) {
+        return l.rfind("BOX ", 0) == 0 && l.find("Save change") != std::string::npos;
+    });
+    ASSERT_NE(question, r.lines.end()) << said;
+    EXPECT_EQ(FileBytes(file), old) << "nothing was saved: the old file is whole";
+}
+
+// Project file with three members whose files are not there, written by hand.
+std::vector<std::uint8_t> ProjectWithMissingMembers()
+{
+    std::vector<std::uint8_t> b{0x03, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00};
+    const auto ascii = [&b](const std::string& s) { b.insert(b.end(), s.begin(), s.end()); };
+    ascii("CDataProject");
+    for (const char* name : {"A.ksq", "B.ksq", "C.ksq"}) {
+        if (b.size() > 20)
+            b.insert(b.end(), {0x01, 0x80});
+        b.insert(b.end(), {0x01, 0x00, 0x00, 0x00, 0x05});
+        ascii(name);
+        b.push_back(0x00);
+    }
+    return b;
+}
+
+TEST_F(CloseDuringAQuestion, TheProjectsMissingMemberQuestionsEndBeforeTheWindowsClose)
+{
+    if (display_.Name().empty())
+        FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        // The first question closed by its window button, the main window
+        // closed while the second is up.
+        {"File > Save's walk over the members",
+         {"keepboxes", "key:Ctrl+S", "xclosebox", "wait:700", "xclose", "wait:1000", "answer:No"}},
+        // Root, folder, first member.
+        {"the question of the member selected in the tree",
+         {"keepboxes", "key:Down", "key:Down", "xclose", "wait:1000", "answer:No"}},
+    };
+    const std::vector<std::uint8_t> old = ProjectWithMissingMembers();
+    const std::string file = home_ + "/work/lost.kpj";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(file, old);
+        const ProcessRun r = RunOnDisplay({"lost.kpj"}, c.steps);
+        const std::string said = Joined(r.lines);
+        if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+            FAIL() << "built without the X11 client library";
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
+        EXPECT_NE(said.find("Cannot find the file."), std::string::npos) << said;
+        // No member was taken out (each box ended as No): old and new are one.
+        EXPECT_EQ(FileBytes(file), old) << said;
+    }
 }
 
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
