@@ -436,9 +436,17 @@ bool CDocProjectManager::OnUpdateFileExportToMemoryCard()
 void CDocProjectManager::OnFileExportToMemoryCard()
 {
     std::vector<std::string> paths;
-    for (int s : exportSlots_)
-        if (s >= 0 && static_cast<std::size_t>(s) < members_.size())
-            paths.push_back(members_[static_cast<std::size_t>(s)]->Path());
+    for (int s : exportSlots_) {
+        if (s < 0 || static_cast<std::size_t>(s) >= members_.size())
+            continue;
+        const CDataProject& m = *members_[static_cast<std::size_t>(s)];
+        // A member behind a link out of the project is not ours to copy.
+        if (const std::string link = MemberLink(m); !link.empty()) {
+            ShowLinkMessage(link);
+            continue;
+        }
+        paths.push_back(m.Path());
+    }
     if (!paths.empty() && exportFiles)
         (void)exportFiles(paths);
 }

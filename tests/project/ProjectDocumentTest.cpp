@@ -454,6 +454,32 @@ TEST(ProjectDocument, TheFileWorkNeverFollowsALinkOutOfTheProjectFolder)
     }
 }
 
+// The memory card export copies no member that lies behind a link out of
+// the project folder; the others go.
+TEST(ProjectDocument, TheExportLeavesAMemberBehindALinkOutOfTheProject)
+{
+    namespace fs = std::filesystem;
+    TempTree t;
+    WriteText(t / "outside/A.ksq", "theirs");
+    fs::create_directories(t / "p");
+    fs::create_symlink(t / "outside", t / "p/Ladder program");
+    WriteText(t / "p/Register data/d.kdt", "d");
+    WriteBytes(t / "p.kpj", WriteProjectFile({{1, "A.ksq", ""}, {2, "d.kdt", ""}}));
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    ASSERT_TRUE(doc.OnOpenDocument(t / "p.kpj"));
+    std::vector<std::string> exported;
+    doc.exportFiles = [&](const std::vector<std::string>& paths) {
+        exported = paths;
+        return true;
+    };
+    ASSERT_TRUE(doc.OnUpdateFileExportToMemoryCard());
+    doc.OnFileExportToMemoryCard();
+    EXPECT_EQ(exported, (std::vector<std::string>{t / "p/Register data/d.kdt"}));
+    ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
+    EXPECT_EQ(prompt->Shown()[0].text, t / "p/Ladder program" + Text(str::kLinkOutOfProject));
+}
+
 // The project file keeps member names in the code page; in memory and on
 // disk they are the platform's names.
 TEST(ProjectDocument, CodePageNamesInTheProjectFileFindTheirFiles)
