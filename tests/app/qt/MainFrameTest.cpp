@@ -469,9 +469,7 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
 {
     CKorveldApp& app = Start({});
     CMfrmKorveld* f = app.MainFrame();
-    const std::string exe = KORVELD_TEST_OUT "/../app/main/korveld";
-    if (!fs::exists(exe))
-        GTEST_SKIP() << "the program is not built";
+    const std::string exe = KORVELD_PROGRAM;
     const std::string file = TestFile("handed.ktt");
     // The window the file goes to was minimised: it comes back.
     f->showMinimized();
@@ -496,12 +494,18 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
     pid_t withOptions = ::fork();
     if (withOptions == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Its failed open's box is answered, as a user would, so that its
+        // start-up ends.
+        ::setenv("QT_PLUGIN_PATH", KORVELD_TEST_PLUGINS, 1);
+        ::setenv("QT_QPA_GENERIC_PLUGINS", "korveld-driver", 1);
+        ::setenv("KORVELD_DRIVE", "", 1);
         ::execl(exe.c_str(), exe.c_str(), "/MD:0", file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // It runs its own start-up (which ends here: the program knows no .ktt
     // type) and hands nothing over.
-    const bool ended = RunEventsUntil([&] { return ::waitpid(withOptions, &status, WNOHANG) == withOptions; }, 10000);
+    const bool ended = RunEventsUntil([&] { return ::waitpid(withOptions, &status, WNOHANG) == withOptions; }, 30000);
+    EXPECT_TRUE(ended);
     RunEventsUntil([] { return false; }, 200);
     EXPECT_EQ(f->MdiArea()->subWindowList().size(), 1) << "nothing reached us";
     if (!ended) {
