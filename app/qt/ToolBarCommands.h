@@ -6,7 +6,6 @@
 #include "app/CommandUpdate.h"
 #include "app/qt/CMfrmKorveld.h"
 
-#include <QPointer>
 #include <QString>
 #include <QToolBar>
 
@@ -48,7 +47,9 @@ inline void ShowOnlyOwnToolBar(CMfrmKorveld& frame, std::uint32_t ownBar)
 }
 
 // Fills the bar once, when it is first asked for (most bars stay hidden until
-// a window of theirs opens); a button without a name is a separator.
+// a window of theirs opens); a button without a name is a separator. Each
+// button shows its command's picture with its name as the tip, and follows
+// the command's enabling as the menu item does.
 inline void FillCommandBar(CMfrmKorveld* f, std::uint32_t barId,
                            std::span<const std::pair<const char*, std::uint32_t>> buttons)
 {
@@ -57,16 +58,11 @@ inline void FillCommandBar(CMfrmKorveld* f, std::uint32_t barId,
         QToolBar* bar = f->GetToolBar(barId);
         if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
             return;
-        QPointer<CMfrmKorveld> frame(f);
         for (const auto& [name, id] : list) {
-            if (name == nullptr) {
+            if (name == nullptr)
                 bar->addSeparator();
-                continue;
-            }
-            bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-                if (frame)
-                    (void)frame->RunCommand(id);
-            });
+            else
+                (void)f->AddCommandButton(bar, id, QString::fromLatin1(name));
         }
     });
 }

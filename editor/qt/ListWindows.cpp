@@ -3,6 +3,7 @@
 #include "app/qt/ChainedCommand.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/TableBarPictures.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "editor/CDocLadder.h"
 #include "editor/DeviceListFill.h"
@@ -120,17 +121,33 @@ void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
         });
 }
 
-void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, const std::vector<std::pair<QString, std::uint32_t>>& buttons)
+struct BarButton {
+    std::uint32_t command;
+    QString tip;
+    QString letters; // a register kind's button shows its letters
+};
+
+// The buttons run the menu's commands, with their enabling, on the active
+// list window.
+void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, const std::vector<BarButton>& buttons)
 {
     QToolBar* bar = f->GetToolBar(barId);
     if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
         return;
-    QPointer<app::CMfrmKorveld> frame(f);
-    for (const auto& [name, id] : buttons)
-        bar->addAction(name, bar, [frame, id = id] {
-            if (frame)
-                (void)frame->RunCommand(id);
-        });
+    for (const BarButton& b : buttons)
+        (void)f->AddCommandButton(bar, b.command, b.tip,
+                                  b.letters.isEmpty() ? QIcon() : app::RegisterLetterPicture(b.letters));
+}
+
+// A device kind's name as its menu item gives it ("X/Y register").
+QString KindName(std::uint32_t command)
+{
+    for (const res::MenuEntry& e : res::DeviceListMenu())
+        if (e.command == command) {
+            const std::string_view t = e.text.substr(0, e.text.find('\t'));
+            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())).remove(QLatin1Char('&'));
+        }
+    return {};
 }
 
 void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
@@ -225,24 +242,30 @@ void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
     Chain<L>(f, 57609u, lview(&CViewDeviceList::OnPrintPreview), lalways);
     ToolBarToggle(f, 32963u, 154u);
 
-    std::vector<std::pair<QString, std::uint32_t>> deviceButtons = {
-        {QStringLiteral("Print"), 57607u}, {QStringLiteral("Print preview"), 57609u},
-        {QStringLiteral("Word"), 32960u},  {QStringLiteral("Byte"), 32961u},
-        {QStringLiteral("Relay"), 32962u}};
-    for (int kind = 0; kind < DeviceListFill::kKindCount; ++kind)
-        deviceButtons.emplace_back(QString(QChar(DeviceListFill::Letter(kind))), DeviceListFill::Command(kind));
-    deviceButtons.emplace_back(QStringLiteral("Update"), 32964u);
+    std::vector<BarButton> deviceButtons = {{57607u, QStringLiteral("Print"), {}},
+                                            {57609u, QStringLiteral("Print preview"), {}},
+                                            {32960u, QStringLiteral("Word"), {}},
+                                            {32961u, QStringLiteral("Byte"), {}},
+                                            {32962u, QStringLiteral("Relay"), {}}};
+    for (int kind = 0; kind < DeviceListFill::kKindCount; ++kind) {
+        const std::uint32_t command = DeviceListFill::Command(kind);
+        const QString name = KindName(command);
+        const qsizetype cut = name.indexOf(QLatin1Char(' '));
+        const QString letters = cut > 0 ? name.left(cut) : QString(QChar(DeviceListFill::Letter(kind)));
+        deviceButtons.push_back({command, name.isEmpty() ? letters : name, letters});
+    }
+    deviceButtons.push_back({32964u, QStringLiteral("Update"), {}});
     // The list windows' bars stay hidden until one is opened or shown.
     f->FillToolBarWhenAsked(154u, [f, deviceButtons] { FillBar(f, 154u, deviceButtons); });
     f->FillToolBarWhenAsked(157u, [f] {
         FillBar(f, 157u,
-                {{QStringLiteral("Print"), 57607u},
-                 {QStringLiteral("Print preview"), 57609u},
-                 {QStringLiteral("Contact"), 32968u},
-                 {QStringLiteral("Coil"), 32969u},
-                 {QStringLiteral("Argument"), 32970u},
-                 {QStringLiteral("Update"), 32971u},
-                 {QStringLiteral("Check"), 32972u}});
+                {{57607u, QStringLiteral("Print"), {}},
+                 {57609u, QStringLiteral("Print preview"), {}},
+                 {32968u, QStringLiteral("Contact"), {}},
+                 {32969u, QStringLiteral("Coil"), {}},
+                 {32970u, QStringLiteral("Argument"), {}},
+                 {32971u, QStringLiteral("Update"), {}},
+                 {32972u, QStringLiteral("Check"), {}}});
     });
 }
 

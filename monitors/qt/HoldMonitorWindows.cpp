@@ -123,12 +123,8 @@ void RegisterCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
                                                              {"Delete circuit", kCmdDeleteCircuit},
                                                              {"Start trace", kCmdStartTrace},
                                                              {"Break trace", kCmdBreakTrace}};
-    QPointer<app::CMfrmKorveld> guard(f);
     for (const auto& [name, id] : buttons) {
-        QAction* a = bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
-            if (guard)
-                (void)guard->RunCommand(id);
-        });
+        QAction* a = f->AddCommandButton(bar, id, QString::fromLatin1(name));
         a->setObjectName(QStringLiteral("Button%1").arg(id));
     }
 }

@@ -252,31 +252,14 @@ void CViewFileRegisterEditor::InstallToolBar()
     QToolBar* bar = f->GetToolBar(kToolBar);
     if (bar == nullptr || !bar->actions().isEmpty() || bar == f->GetToolBar(0))
         return;
-    // The bar's buttons act on the active file register window.
-    QPointer<app::CMfrmKorveld> frame(f);
-    auto active = [frame]() -> CViewFileRegisterEditor* {
-        if (!frame)
-            return nullptr;
-        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
-        return sub ? qobject_cast<CViewFileRegisterEditor*>(sub->widget()) : nullptr;
+    // The bar's buttons run the menu's commands, with their enabling, on the
+    // active file register window.
+    const std::pair<const char*, std::uint32_t> buttons[] = {
+        {"Save", 57603},  {"Transfer", 32899}, {"Print", 57607},     {"Print preview", 57609}, {"Jump", 32894},
+        {"Set", 32895},   {"Reset", 32896},    {"Set/Reset", 32897}, {"Change data", 32898},
     };
-    using Run = void (*)(CViewFileRegisterEditor&);
-    const std::pair<const char*, Run> buttons[] = {
-        {"Save", [](CViewFileRegisterEditor& v) { (void)v.Doc().OnFileSave(); }},
-        {"Transfer", [](CViewFileRegisterEditor& v) { if (v.OnlineCheck()) v.OnFileTransfer(); }},
-        {"Print", [](CViewFileRegisterEditor& v) { v.OnFilePrint(); }},
-        {"Print preview", [](CViewFileRegisterEditor& v) { v.OnFilePrintPreview(); }},
-        {"Jump", [](CViewFileRegisterEditor& v) { v.OnEditJump(); }},
-        {"Set", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSet(); }},
-        {"Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditReset(); }},
-        {"Set/Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSetReset(); }},
-        {"Change data", [](CViewFileRegisterEditor& v) { if (v.CanChangeData()) v.OnEditChangeData(); }},
-    };
-    for (const auto& [name, run] : buttons)
-        bar->addAction(QString::fromLatin1(name), bar, [active, run = run] {
-            if (auto* v = active())
-                run(*v);
-        });
+    for (const auto& [name, command] : buttons)
+        (void)f->AddCommandButton(bar, command, QString::fromLatin1(name));
 }
 
 int CViewFileRegisterEditor::GetCursorBit() const

@@ -5,6 +5,7 @@
 #include "app/link/RequestWait.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/TableBarPictures.h"
 #include "app/transfer/FrameTransferStrings.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CPlcPort.h"
@@ -415,13 +416,6 @@ void CViewRegisterEditor::InstallToolBars()
         return;
     // The buttons run the menu's commands, with their enabling, on the
     // active register window.
-    QPointer<app::CMfrmKorveld> frame(f);
-    auto add = [frame](QToolBar* to, const QString& name, std::uint32_t command) {
-        to->addAction(name, to, [frame, command] {
-            if (frame)
-                (void)frame->RunCommand(command);
-        });
-    };
     const std::pair<const char*, std::uint32_t> usual[] = {
         {"Save", 57603},          {"Transfer", 32830},         {"Print", 57607},
         {"Print preview", 57609}, {"Bit", 32982},              {"Signed decimal", 32983},
@@ -429,15 +423,18 @@ void CViewRegisterEditor::InstallToolBars()
         {"Reset", 32829},         {"Set/Reset", 32827},        {"Change data", 32826},
     };
     for (const auto& [name, command] : usual)
-        add(bar, QString::fromLatin1(name), command);
+        (void)f->AddCommandButton(bar, command, QString::fromLatin1(name));
     if (QToolBar* jumps = f->GetToolBar(141); jumps != nullptr && jumps != bar && jumps->actions().isEmpty()) {
-        add(jumps, QStringLiteral("Specify address"), 32825);
+        (void)f->AddCommandButton(jumps, 32825, QStringLiteral("Specify address"));
         for (const AreaJump& j : AreaJumps()) {
-            QString name = j.ctrl ? QStringLiteral("Ex") : QString();
-            name += QLatin1Char(j.key);
+            QString letters = j.ctrl ? QStringLiteral("Ex") : QString();
+            letters += QLatin1Char(j.key);
             if (j.secondKey != 0)
-                name += QStringLiteral("/") + QLatin1Char(j.secondKey);
-            add(jumps, name, j.command);
+                letters += QStringLiteral("/") + QLatin1Char(j.secondKey);
+            // The tip names the area as the Jump menu does.
+            QString tip = j.ctrl ? QStringLiteral("Extend ") + letters.mid(2) : letters;
+            tip += QStringLiteral(" register");
+            (void)f->AddCommandButton(jumps, j.command, tip, app::RegisterLetterPicture(letters));
         }
     }
 }
