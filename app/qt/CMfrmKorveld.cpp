@@ -919,11 +919,12 @@ QAction* CMfrmKorveld::Action(std::uint32_t command) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-QAction* CMfrmKorveld::AddCommandButton(QToolBar* bar, std::uint32_t command, const QString& tip, const QIcon& icon)
+QAction* CMfrmKorveld::AddCommandButton(QToolBar* bar, std::uint32_t command, const QIcon& icon, const QString& tip)
 {
-    auto* a = new QAction(icon.isNull() ? QIcon(new DeferredCommandIcon(command)) : icon, tip, bar);
+    const QString name = tip.isEmpty() ? Text(command) : tip;
+    auto* a = new QAction(icon.isNull() ? QIcon(new DeferredCommandIcon(command)) : icon, name, bar);
     a->setObjectName(QStringLiteral("button%1").arg(command));
-    a->setToolTip(tip);
+    a->setToolTip(name);
     a->setData(static_cast<uint>(command));
     a->setProperty(kIconGiven, true);
     connect(a, &QAction::triggered, this, [this, command] { (void)RunCommand(command); });

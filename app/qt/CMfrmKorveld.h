@@ -125,8 +125,9 @@ public:
     [[nodiscard]] QAction* Action(std::uint32_t command) const;
     // A tool bar button of a command: greyed and checked as the command's
     // menu item is, it runs the command as the item does. A null icon gives
-    // the command's own picture; the tip names the button.
-    QAction* AddCommandButton(QToolBar* bar, std::uint32_t command, const QString& tip, const QIcon& icon = {});
+    // the command's own picture, an empty tip the command's tip (the string
+    // of the command's id).
+    QAction* AddCommandButton(QToolBar* bar, std::uint32_t command, const QIcon& icon = {}, const QString& tip = {});
     // The command's state as its menu item and buttons show it now.
     [[nodiscard]] CommandUi CommandState(std::uint32_t command) const;
     // Runs the command now, as a menu choice (false when disabled).

@@ -121,33 +121,24 @@ void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
         });
 }
 
-struct BarButton {
-    std::uint32_t command;
-    QString tip;
-    QString letters; // a register kind's button shows its letters
-};
-
 // The buttons run the menu's commands, with their enabling, on the active
-// list window.
-void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, const std::vector<BarButton>& buttons)
+// list window; a register kind's button shows its letters, as its tip
+// names them ("X/Y register").
+void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, const std::vector<std::uint32_t>& commands)
 {
     QToolBar* bar = f->GetToolBar(barId);
     if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
         return;
-    for (const BarButton& b : buttons)
-        (void)f->AddCommandButton(bar, b.command, b.tip,
-                                  b.letters.isEmpty() ? QIcon() : app::RegisterLetterPicture(b.letters));
-}
-
-// A device kind's name as its menu item gives it ("X/Y register").
-QString KindName(std::uint32_t command)
-{
-    for (const res::MenuEntry& e : res::DeviceListMenu())
-        if (e.command == command) {
-            const std::string_view t = e.text.substr(0, e.text.find('\t'));
-            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())).remove(QLatin1Char('&'));
+    for (std::uint32_t command : commands) {
+        QIcon picture;
+        if (DeviceListFill::KindOfCommand(command) >= 0) {
+            const std::string_view tip = res::LoadString(command);
+            const std::string_view letters = tip.substr(0, tip.find(' '));
+            picture = app::RegisterLetterPicture(
+                QString::fromUtf8(letters.data(), static_cast<qsizetype>(letters.size())));
         }
-    return {};
+        (void)f->AddCommandButton(bar, command, picture);
+    }
 }
 
 void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
@@ -242,31 +233,15 @@ void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
     Chain<L>(f, 57609u, lview(&CViewDeviceList::OnPrintPreview), lalways);
     ToolBarToggle(f, 32963u, 154u);
 
-    std::vector<BarButton> deviceButtons = {{57607u, QStringLiteral("Print"), {}},
-                                            {57609u, QStringLiteral("Print preview"), {}},
-                                            {32960u, QStringLiteral("Word"), {}},
-                                            {32961u, QStringLiteral("Byte"), {}},
-                                            {32962u, QStringLiteral("Relay"), {}}};
-    for (int kind = 0; kind < DeviceListFill::kKindCount; ++kind) {
-        const std::uint32_t command = DeviceListFill::Command(kind);
-        const QString name = KindName(command);
-        const qsizetype cut = name.indexOf(QLatin1Char(' '));
-        const QString letters = cut > 0 ? name.left(cut) : QString(QChar(DeviceListFill::Letter(kind)));
-        deviceButtons.push_back({command, name.isEmpty() ? letters : name, letters});
-    }
-    deviceButtons.push_back({32964u, QStringLiteral("Update"), {}});
+    // Print, Print preview, the three layouts, the kinds, Update circuit info.
+    std::vector<std::uint32_t> deviceButtons = {57607u, 57609u, 32960u, 32961u, 32962u};
+    for (int kind = 0; kind < DeviceListFill::kKindCount; ++kind)
+        deviceButtons.push_back(DeviceListFill::Command(kind));
+    deviceButtons.push_back(32964u);
     // The list windows' bars stay hidden until one is opened or shown.
     f->FillToolBarWhenAsked(154u, [f, deviceButtons] { FillBar(f, 154u, deviceButtons); });
-    f->FillToolBarWhenAsked(157u, [f] {
-        FillBar(f, 157u,
-                {{57607u, QStringLiteral("Print"), {}},
-                 {57609u, QStringLiteral("Print preview"), {}},
-                 {32968u, QStringLiteral("Contact"), {}},
-                 {32969u, QStringLiteral("Coil"), {}},
-                 {32970u, QStringLiteral("Argument"), {}},
-                 {32971u, QStringLiteral("Update"), {}},
-                 {32972u, QStringLiteral("Check"), {}}});
-    });
+    // Print, Print preview, the three kinds, Update circuit info, Check condition.
+    f->FillToolBarWhenAsked(157u, [f] { FillBar(f, 157u, {57607u, 57609u, 32968u, 32969u, 32970u, 32971u, 32972u}); });
 }
 
 } // namespace

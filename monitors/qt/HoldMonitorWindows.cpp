@@ -118,13 +118,8 @@ void RegisterCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
     QToolBar* bar = f->GetToolBar(kHoldToolBar);
     if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
         return;
-    const std::pair<const char*, std::uint32_t> buttons[] = {{"Set trigger", kCmdSetTrigger},
-                                                             {"Set circuit", kCmdSetCircuit},
-                                                             {"Delete circuit", kCmdDeleteCircuit},
-                                                             {"Start trace", kCmdStartTrace},
-                                                             {"Break trace", kCmdBreakTrace}};
-    for (const auto& [name, id] : buttons) {
-        QAction* a = f->AddCommandButton(bar, id, QString::fromLatin1(name));
+    for (std::uint32_t id : {kCmdSetTrigger, kCmdSetCircuit, kCmdDeleteCircuit, kCmdStartTrace, kCmdBreakTrace}) {
+        QAction* a = f->AddCommandButton(bar, id);
         a->setObjectName(QStringLiteral("Button%1").arg(id));
     }
 }

@@ -254,12 +254,10 @@ void CViewFileRegisterEditor::InstallToolBar()
         return;
     // The bar's buttons run the menu's commands, with their enabling, on the
     // active file register window.
-    const std::pair<const char*, std::uint32_t> buttons[] = {
-        {"Save", 57603},  {"Transfer", 32899}, {"Print", 57607},     {"Print preview", 57609}, {"Jump", 32894},
-        {"Set", 32895},   {"Reset", 32896},    {"Set/Reset", 32897}, {"Change data", 32898},
-    };
-    for (const auto& [name, command] : buttons)
-        (void)f->AddCommandButton(bar, command, QString::fromLatin1(name));
+    // Save, Transfer, Print, Print preview, Jump, Set, Reset, Set/Reset,
+    // Change data.
+    for (std::uint32_t command : {57603u, 32899u, 57607u, 57609u, 32894u, 32895u, 32896u, 32897u, 32898u})
+        (void)f->AddCommandButton(bar, command);
 }
 
 int CViewFileRegisterEditor::GetCursorBit() const
