@@ -242,7 +242,6 @@ protected:
             const auto real = Frame()->Handler(id);
             Frame()->SetCommandHandler(id, [&runs] { ++runs; }, real.second);
             QTest::mouseClick(button, Qt::LeftButton);
-            Pump();
             EXPECT_EQ(runs, shown ? 1 : 0) << "the click";
             if (shown) {
                 item->trigger();
