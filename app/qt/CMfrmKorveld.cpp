@@ -30,6 +30,7 @@
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/QtDispatcher.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -1009,8 +1010,6 @@ void CMfrmKorveld::OnMessage(const platform::Message& m)
 {
     if (auto it = messageHandlers_.find(m.msg); it != messageHandlers_.end() && it->second)
         it->second(m);
-    // A reply may have changed what the commands may do.
-    ScheduleCommandUiUpdate();
 }
 
 void CMfrmKorveld::AddChildFrame(CChildFrame* child)
@@ -1153,7 +1152,12 @@ bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType())
             ScheduleCommandUiUpdate();
         break;
-    default: break;
+    default:
+        // So may a reply or other work posted to a window: a monitor's
+        // cycle ending, a request done.
+        if (event->type() >= QEvent::User && dynamic_cast<platform::QtDispatcher*>(watched) != nullptr)
+            ScheduleCommandUiUpdate();
+        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
