@@ -12,6 +12,7 @@
 #include "app/qt/CDlgFloatButton.h"
 #include "app/qt/CDlgPleaseWait.h"
 #include "app/qt/LadderBarPictures.h"
+#include "app/qt/TableBarPictures.h"
 #include "app/link/qt/CDlgConfiguration.h"
 #include "app/startup/qt/CDlgOptionPropPageGeneral.h"
 #include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
@@ -30,6 +31,7 @@
 #include "platform/Prompt.h"
 #include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/OutermostLoop.h"
+#include "platform/qt/QtDispatcher.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -59,6 +61,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -147,7 +150,10 @@ QIcon CommandIcon(QStyle* st, std::uint32_t command)
     case 32831: return st->standardIcon(QStyle::SP_ArrowDown);
     case 57643: return st->standardIcon(QStyle::SP_ArrowBack);
     case 57644: return st->standardIcon(QStyle::SP_ArrowForward);
-    default: return LadderGlyph(command);
+    default:
+        if (QIcon picture = TableBarPicture(command); !picture.isNull())
+            return picture;
+        return LadderGlyph(command);
     }
 }
 
@@ -252,6 +258,16 @@ void CMfrmKorveld::AutoTransfer(const std::string& path) { transfer_->AutoTransf
 bool CMfrmKorveld::Create()
 {
     qApp->installEventFilter(this);
+    idleUpdate_ = new QTimer(this);
+    idleUpdate_->setObjectName(QStringLiteral("IdleCommandUpdate"));
+    idleUpdate_->setSingleShot(true);
+    idleUpdate_->setInterval(0);
+    connect(idleUpdate_, &QTimer::timeout, this, [this] {
+        // A modal window's own loop is no idle time of the frame: its
+        // closing brings the frame's activation, and with it the update.
+        if (!destroyed_ && QApplication::activeModalWidget() == nullptr)
+            UpdateCommandUi();
+    });
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi_);
@@ -455,16 +471,25 @@ void CMfrmKorveld::OnToolOption()
     tabs->addTab(ladder1, QStringLiteral("Ladder editor 1"));
     tabs->addTab(ladder2, QStringLiteral("Ladder editor 2"));
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
-    auto apply = [this, ladder1, ladder2] {
+    // Apply waits for a change on one of the pages, and waits again once
+    // the changes are applied.
+    QPushButton* applyButton = box->button(QDialogButtonBox::Apply);
+    applyButton->setEnabled(false);
+    auto apply = [this, ladder1, ladder2, applyButton] {
         generalPage_->Apply();
         ladder1->Apply();
         ladder2->Apply();
         // Applied values hold from now on, in open windows too.
         PublishSettingsToEditor(Settings(), options_);
+        applyButton->setEnabled(false);
     };
+    auto changed = [applyButton] { applyButton->setEnabled(true); };
+    connect(generalPage_, &CDlgOptionPropPageGeneral::Changed, &sheet, changed);
+    connect(ladder1, &CDlgOptionPropPageLadderEditor::Changed, &sheet, changed);
+    connect(ladder2, &CDlgOptionPropPageLadderCheck::Changed, &sheet, changed);
     connect(box, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-    connect(box->button(QDialogButtonBox::Apply), &QPushButton::clicked, &sheet, apply);
+    connect(applyButton, &QPushButton::clicked, &sheet, apply);
     auto* l = new QVBoxLayout(&sheet);
     l->addWidget(tabs);
     l->addWidget(box);
@@ -896,13 +921,48 @@ QAction* CMfrmKorveld::Action(std::uint32_t command) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
+QAction* CMfrmKorveld::AddCommandButton(QToolBar* bar, std::uint32_t command, const QIcon& icon, const QString& tip)
+{
+    const QString name = tip.isEmpty() ? Text(command) : tip;
+    auto* a = new QAction(icon.isNull() ? QIcon(new DeferredCommandIcon(command)) : icon, name, bar);
+    a->setObjectName(QStringLiteral("button%1").arg(command));
+    a->setToolTip(name);
+    a->setData(static_cast<uint>(command));
+    a->setProperty(kIconGiven, true);
+    connect(a, &QAction::triggered, this, [this, command] { (void)RunCommand(command); });
+    bar->addAction(a);
+    buttons_.emplace(command, a);
+    const CommandUi ui = CommandState(command);
+    a->setEnabled(ui.enabled);
+    a->setCheckable(ui.checked.has_value());
+    if (ui.checked)
+        a->setChecked(*ui.checked);
+    return a;
+}
+
+CommandUi CMfrmKorveld::StateOf(std::uint32_t command, const FrameUiState& s) const
+{
+    auto h = handlers_.find(command);
+    if (h == handlers_.end())
+        return CommandUi{false, {}};
+    if (auto rule = FrameCommandUi(command, s))
+        return *rule;
+    if (h->second.second)
+        return h->second.second();
+    return CommandUi{};
+}
+
+CommandUi CMfrmKorveld::CommandState(std::uint32_t command) const { return StateOf(command, UiState()); }
+
 bool CMfrmKorveld::RunCommand(std::uint32_t command)
 {
     UpdateCommandUi();
     auto h = handlers_.find(command);
     if (h == handlers_.end())
         return false;
-    if (QAction* a = Action(command); a != nullptr && !a->isEnabled())
+    // A command whose menu is not shown, or that only a button carries,
+    // follows the same enabling as an item.
+    if (!CommandState(command).enabled)
         return false;
     auto handler = h->second.first; // the handler may replace itself
     handler();
@@ -917,21 +977,29 @@ void CMfrmKorveld::PostCommand(std::uint32_t command)
 void CMfrmKorveld::UpdateCommandUi()
 {
     const FrameUiState s = UiState();
-    for (auto& [id, action] : actions_) {
-        auto h = handlers_.find(id);
-        CommandUi ui;
-        if (h == handlers_.end()) {
-            ui.enabled = false;
-        } else if (auto rule = FrameCommandUi(id, s)) {
-            ui = *rule;
-        } else if (h->second.second) {
-            ui = h->second.second();
-        }
+    // A command's item and its buttons show one state, asked for once.
+    std::map<std::uint32_t, CommandUi> states;
+    const auto show = [this, &s, &states](std::uint32_t id, QAction* action) {
+        auto it = states.find(id);
+        if (it == states.end())
+            it = states.emplace(id, StateOf(id, s)).first;
+        const CommandUi ui = it->second;
         action->setEnabled(ui.enabled);
         action->setCheckable(ui.checked.has_value());
         if (ui.checked)
             action->setChecked(*ui.checked);
-    }
+    };
+    for (auto& [id, action] : actions_)
+        show(id, action);
+    for (auto& [id, button] : buttons_)
+        if (button)
+            show(id, button);
+}
+
+void CMfrmKorveld::ScheduleCommandUiUpdate()
+{
+    if (idleUpdate_ != nullptr && !destroyed_ && !idleUpdate_->isActive())
+        idleUpdate_->start();
 }
 
 void CMfrmKorveld::SetMessageHandler(std::uint32_t msg, std::function<void(const platform::Message&)> handler)
@@ -1069,9 +1137,29 @@ void CMfrmKorveld::DestroyWindowSequence()
 
 bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && !destroyed_)
-        if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->window() == this)
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (auto* w = qobject_cast<QWidget*>(watched); !destroyed_ && w != nullptr && w->window() == this)
             UpdateCommandUi();
+        [[fallthrough]];
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        // What the user did may change what the commands may do: the tool
+        // bars follow once it has been handled, as the menus do when opened.
+        if (watched->isWidgetType())
+            ScheduleCommandUiUpdate();
+        break;
+    default:
+        // So may a reply or other work posted to a window: a monitor's
+        // cycle ending, a request done.
+        if (event->type() >= QEvent::User && dynamic_cast<platform::QtDispatcher*>(watched) != nullptr)
+            ScheduleCommandUiUpdate();
+        break;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

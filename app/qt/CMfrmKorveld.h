@@ -12,8 +12,10 @@
 #include "platform/Messages.h"
 #include "res/Resources.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -30,6 +32,7 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QToolBar;
+class QTimer;
 
 namespace korveld::app {
 
@@ -120,6 +123,13 @@ public:
     // The handler and updater installed for the command (empty when none).
     [[nodiscard]] std::pair<CommandHandler, CommandUpdater> Handler(std::uint32_t command) const;
     [[nodiscard]] QAction* Action(std::uint32_t command) const;
+    // A tool bar button of a command: greyed and checked as the command's
+    // menu item is, it runs the command as the item does. A null icon gives
+    // the command's own picture, an empty tip the command's tip (the string
+    // of the command's id).
+    QAction* AddCommandButton(QToolBar* bar, std::uint32_t command, const QIcon& icon = {}, const QString& tip = {});
+    // The command's state as its menu item and buttons show it now.
+    [[nodiscard]] CommandUi CommandState(std::uint32_t command) const;
     // Runs the command now, as a menu choice (false when disabled).
     bool RunCommand(std::uint32_t command);
     // Posts the command to the frame (it runs from the event loop).
@@ -129,8 +139,10 @@ public:
     void UpdateMenuBar();
     // The menu shown now (the main menu's entries or an editor's).
     [[nodiscard]] std::span<const res::MenuEntry> ShownMenu() const { return shownMenu_; }
-    // The idle update: every action's enabled and checked state.
+    // The idle update: every action's and button's enabled and checked state.
     void UpdateCommandUi();
+    // The idle update once the events now queued have been handled.
+    void ScheduleCommandUiUpdate();
     [[nodiscard]] FrameUiState UiState() const;
 
     // Application messages posted to the frame.
@@ -216,6 +228,7 @@ private:
     void FillToolBar(std::uint32_t resourceId) const;
     void BuildStatusBar();
     void OnMessage(const platform::Message& m);
+    [[nodiscard]] CommandUi StateOf(std::uint32_t command, const FrameUiState& s) const;
 
     void InstallOnlineCommands();
     // View > PLC link info and Error info, Tool > Keep register, PLC calendar, Indirect register monitor.
@@ -262,6 +275,8 @@ private:
     std::map<std::uint32_t, int> toolBarWanted_;
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;
+    std::multimap<std::uint32_t, QPointer<QAction>> buttons_;
+    QTimer* idleUpdate_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentItems_;
     QMenu* windowMenu_ = nullptr;

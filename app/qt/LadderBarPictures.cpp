@@ -1,62 +1,15 @@
 #include "app/qt/LadderBarPictures.h"
 
-#include <QGuiApplication>
-#include <QIconEngine>
+#include "app/qt/PictureKit.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
-#include <QPixmap>
 
 namespace korveld::app {
 
 namespace {
 
-// The pictures are drawn on a 16 x 16 grid and scaled to the button's size.
-using Draw = void (*)(QPainter&, bool disabled);
-
-QColor Ink(bool disabled, const QColor& color)
-{
-    return disabled ? QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText) : color;
-}
-
-const QColor kOutline(40, 40, 40);
-const QColor kPaper(255, 255, 255);
-const QColor kBlue(30, 90, 200);
-const QColor kGreen(20, 150, 60);
-const QColor kRed(210, 40, 30);
-
-void Page(QPainter& p, bool off, const QRectF& r)
-{
-    p.setPen(QPen(Ink(off, kOutline), 1));
-    p.setBrush(off ? Qt::NoBrush : QBrush(kPaper));
-    p.drawRect(r);
-    p.setPen(QPen(Ink(off, QColor(120, 120, 120)), 1));
-    for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 2)
-        p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
-}
-
-void Magnifier(QPainter& p, bool off, const QPointF& centre, qreal radius)
-{
-    p.setBrush(off ? Qt::NoBrush : QBrush(QColor(200, 225, 255)));
-    p.setPen(QPen(Ink(off, kOutline), 1.5));
-    p.drawEllipse(centre, radius, radius);
-    p.setPen(QPen(Ink(off, kOutline), 2.5, Qt::SolidLine, Qt::RoundCap));
-    const qreal d = radius * 0.72;
-    p.drawLine(centre + QPointF(d, d), centre + QPointF(d + 4.5, d + 4.5));
-}
-
-void Arrow(QPainter& p, bool off, const QColor& color, const QPointF& from, const QPointF& to)
-{
-    p.setPen(QPen(Ink(off, color), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(from, to);
-    QLineF back(to, from);
-    back.setLength(3.5);
-    QLineF left = back, right = back;
-    left.setAngle(back.angle() + 40);
-    right.setAngle(back.angle() - 40);
-    p.drawLine(left);
-    p.drawLine(right);
-}
+using namespace picture;
 
 void DrawCut(QPainter& p, bool off)
 {
@@ -136,20 +89,6 @@ void DrawEditMode(QPainter& p, bool off)
     p.drawPolygon(end);
 }
 
-void Controller(QPainter& p, bool off)
-{
-    // The controller: a unit with its terminal rows and a lamp.
-    p.setPen(QPen(Ink(off, kOutline), 1));
-    p.setBrush(off ? Qt::NoBrush : QBrush(QColor(200, 200, 190)));
-    p.drawRect(QRectF(1.5, 8.5, 13, 6.5));
-    p.setPen(QPen(Ink(off, kOutline), 1));
-    for (qreal x = 3.5; x < 13; x += 2)
-        p.drawPoint(QPointF(x, 10.5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Ink(off, kGreen));
-    p.drawRect(QRectF(3, 12.5, 2.5, 1.5));
-}
-
 void DrawWriteToPlc(QPainter& p, bool off)
 {
     Controller(p, off);
@@ -188,7 +127,7 @@ void DrawDeleteCircuit(QPainter& p, bool off)
 struct Picture {
     std::uint32_t command;
     const char* theme; // nullptr: drawn only
-    Draw draw;
+    void (*draw)(QPainter&, bool disabled);
 };
 
 // Cut, copy, paste, search, search next, jump, monitor mode, edit mode,
@@ -215,72 +154,12 @@ const Picture* Find(std::uint32_t command)
     return nullptr;
 }
 
-class PictureEngine final : public QIconEngine {
-public:
-    explicit PictureEngine(const Picture& picture) : picture_(picture) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        if (const QIcon& theme = Theme(); !theme.isNull()) {
-            theme.paint(painter, rect, Qt::AlignCenter, mode, state);
-            return;
-        }
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-        picture_.draw(*painter, mode == QIcon::Disabled);
-        painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        const QSize device = size * scale;
-        QPixmap pm(device);
-        pm.fill(Qt::transparent);
-        {
-            QPainter p(&pm);
-            paint(&p, QRect(QPoint(0, 0), device), mode, state);
-        }
-        pm.setDevicePixelRatio(scale);
-        return pm;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QIconEngine* clone() const override { return new PictureEngine(*this); }
-    QString key() const override { return QStringLiteral("KorveldLadderBarPicture"); }
-    QString iconName() override { return QString::fromLatin1(picture_.theme ? picture_.theme : ""); }
-    bool isNull() override { return false; }
-
-private:
-    // Looked up once, on the first paint.
-    const QIcon& Theme()
-    {
-        if (!looked_) {
-            looked_ = true;
-            const QString name = iconName();
-            if (!name.isEmpty() && QIcon::hasThemeIcon(name))
-                theme_ = QIcon::fromTheme(name);
-        }
-        return theme_;
-    }
-
-    Picture picture_;
-    bool looked_ = false;
-    QIcon theme_;
-};
-
 } // namespace
 
 QIcon LadderBarPicture(std::uint32_t command)
 {
     const Picture* p = Find(command);
-    return p == nullptr ? QIcon() : QIcon(new PictureEngine(*p));
+    return p == nullptr ? QIcon() : Drawn(p->theme, p->draw);
 }
 
 } // namespace korveld::app

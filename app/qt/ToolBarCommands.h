@@ -6,13 +6,10 @@
 #include "app/CommandUpdate.h"
 #include "app/qt/CMfrmKorveld.h"
 
-#include <QPointer>
-#include <QString>
 #include <QToolBar>
 
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace korveld::app {
@@ -48,25 +45,21 @@ inline void ShowOnlyOwnToolBar(CMfrmKorveld& frame, std::uint32_t ownBar)
 }
 
 // Fills the bar once, when it is first asked for (most bars stay hidden until
-// a window of theirs opens); a button without a name is a separator.
-inline void FillCommandBar(CMfrmKorveld* f, std::uint32_t barId,
-                           std::span<const std::pair<const char*, std::uint32_t>> buttons)
+// a window of theirs opens); command 0 is a separator. Each button shows its
+// command's picture and tip, and follows the command's enabling as the menu
+// item does.
+inline void FillCommandBar(CMfrmKorveld* f, std::uint32_t barId, std::span<const std::uint32_t> commands)
 {
-    std::vector<std::pair<const char*, std::uint32_t>> list(buttons.begin(), buttons.end());
+    std::vector<std::uint32_t> list(commands.begin(), commands.end());
     f->FillToolBarWhenAsked(barId, [f, barId, list = std::move(list)] {
         QToolBar* bar = f->GetToolBar(barId);
         if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
             return;
-        QPointer<CMfrmKorveld> frame(f);
-        for (const auto& [name, id] : list) {
-            if (name == nullptr) {
+        for (std::uint32_t id : list) {
+            if (id == 0)
                 bar->addSeparator();
-                continue;
-            }
-            bar->addAction(QString::fromLatin1(name), bar, [frame, id = id] {
-                if (frame)
-                    (void)frame->RunCommand(id);
-            });
+            else
+                (void)f->AddCommandButton(bar, id);
         }
     });
 }

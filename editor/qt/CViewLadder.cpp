@@ -67,6 +67,17 @@ CViewLadder* ActiveLadderView(app::CMfrmKorveld& frame)
     return sub == nullptr ? nullptr : qobject_cast<CViewLadder*>(sub->widget());
 }
 
+// File > Save of a file's program; Operation > Write to PLC of the online
+// program while the controller is reachable; Save as always.
+bool SaveCommandEnabled(const app::CMfrmKorveld& frame, std::uint32_t id, const CDocLadder& doc)
+{
+    if (id == cmd::kFileSave)
+        return !doc.IsOnline();
+    if (id == cmd::kOperationWriteToPlc)
+        return doc.IsOnline() && frame.IsCommandEnabled(0, 1, 0);
+    return true;
+}
+
 // The ladder window's commands, run on the active ladder window. The child
 // frame posts View > Monitor mode first in the driven run modes.
 void InstallFrameCommands(app::CMfrmKorveld& frame)
@@ -146,7 +157,8 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
             });
 
     // File > Save, File > Save as and Operation > Write to PLC; the window's
-    // caption follows the document's title afterwards.
+    // caption follows the document's title afterwards. The online program
+    // is saved by writing it to the controller, never by File > Save.
     const std::pair<std::uint32_t, std::function<void(CDocLadder&)>> saveCommands[] = {
         {cmd::kFileSave, [](CDocLadder& d) { (void)d.OnFileSave(); }},
         {cmd::kFileSaveAs, [](CDocLadder& d) { (void)d.OnFileSaveAs(); }},
@@ -169,7 +181,7 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                     other();
                     return;
                 }
-                if (v == nullptr || (id == cmd::kOperationWriteToPlc && !v->Doc().IsOnline()))
+                if (v == nullptr || !SaveCommandEnabled(*f, id, v->Doc()))
                     return;
                 QPointer<CViewLadder> guard(v);
                 run(v->Doc());
@@ -185,7 +197,7 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                     return update();
                 if (v == nullptr && hasOther)
                     return ui;
-                ui.enabled = v != nullptr && (id != cmd::kOperationWriteToPlc || v->Doc().IsOnline());
+                ui.enabled = v != nullptr && SaveCommandEnabled(*f, id, v->Doc());
                 return ui;
             });
     }

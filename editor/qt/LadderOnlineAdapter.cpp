@@ -27,6 +27,9 @@ void LadderOnlineAdapter::SetProgramPath(const std::string& path) { doc_.Ladder(
 void LadderOnlineAdapter::SetTitle(const std::string& title)
 {
     doc_.SetTitle(title);
+    // The document's own title too: the caption a command puts back, the
+    // printout's header and the list windows' titles name the window.
+    doc_.Ladder().SetTitle(title);
     doc_.Ladder().SetOnlineTitle(title);
     if (window_)
         window_->setWindowTitle(QString::fromStdString(platform::ToUtf8(title)));

@@ -3,6 +3,7 @@
 #include "app/qt/ChainedCommand.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/TableBarPictures.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "editor/CDocLadder.h"
 #include "editor/DeviceListFill.h"
@@ -120,17 +121,24 @@ void ToolBarToggle(app::CMfrmKorveld* f, std::uint32_t id, std::uint32_t bar)
         });
 }
 
-void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, const std::vector<std::pair<QString, std::uint32_t>>& buttons)
+// The buttons run the menu's commands, with their enabling, on the active
+// list window; a register kind's button shows its letters, as its tip
+// names them ("X/Y register").
+void FillBar(app::CMfrmKorveld* f, std::uint32_t barId, const std::vector<std::uint32_t>& commands)
 {
     QToolBar* bar = f->GetToolBar(barId);
     if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
         return;
-    QPointer<app::CMfrmKorveld> frame(f);
-    for (const auto& [name, id] : buttons)
-        bar->addAction(name, bar, [frame, id = id] {
-            if (frame)
-                (void)frame->RunCommand(id);
-        });
+    for (std::uint32_t command : commands) {
+        QIcon picture;
+        if (DeviceListFill::KindOfCommand(command) >= 0) {
+            const std::string_view tip = res::LoadString(command);
+            const std::string_view letters = tip.substr(0, tip.find(' '));
+            picture = app::RegisterLetterPicture(
+                QString::fromUtf8(letters.data(), static_cast<qsizetype>(letters.size())));
+        }
+        (void)f->AddCommandButton(bar, command, picture);
+    }
 }
 
 void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
@@ -225,25 +233,15 @@ void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
     Chain<L>(f, 57609u, lview(&CViewDeviceList::OnPrintPreview), lalways);
     ToolBarToggle(f, 32963u, 154u);
 
-    std::vector<std::pair<QString, std::uint32_t>> deviceButtons = {
-        {QStringLiteral("Print"), 57607u}, {QStringLiteral("Print preview"), 57609u},
-        {QStringLiteral("Word"), 32960u},  {QStringLiteral("Byte"), 32961u},
-        {QStringLiteral("Relay"), 32962u}};
+    // Print, Print preview, the three layouts, the kinds, Update circuit info.
+    std::vector<std::uint32_t> deviceButtons = {57607u, 57609u, 32960u, 32961u, 32962u};
     for (int kind = 0; kind < DeviceListFill::kKindCount; ++kind)
-        deviceButtons.emplace_back(QString(QChar(DeviceListFill::Letter(kind))), DeviceListFill::Command(kind));
-    deviceButtons.emplace_back(QStringLiteral("Update"), 32964u);
+        deviceButtons.push_back(DeviceListFill::Command(kind));
+    deviceButtons.push_back(32964u);
     // The list windows' bars stay hidden until one is opened or shown.
     f->FillToolBarWhenAsked(154u, [f, deviceButtons] { FillBar(f, 154u, deviceButtons); });
-    f->FillToolBarWhenAsked(157u, [f] {
-        FillBar(f, 157u,
-                {{QStringLiteral("Print"), 57607u},
-                 {QStringLiteral("Print preview"), 57609u},
-                 {QStringLiteral("Contact"), 32968u},
-                 {QStringLiteral("Coil"), 32969u},
-                 {QStringLiteral("Argument"), 32970u},
-                 {QStringLiteral("Update"), 32971u},
-                 {QStringLiteral("Check"), 32972u}});
-    });
+    // Print, Print preview, the three kinds, Update circuit info, Check condition.
+    f->FillToolBarWhenAsked(157u, [f] { FillBar(f, 157u, {57607u, 57609u, 32968u, 32969u, 32970u, 32971u, 32972u}); });
 }
 
 } // namespace

@@ -118,17 +118,8 @@ void RegisterCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
     QToolBar* bar = f->GetToolBar(kHoldToolBar);
     if (bar == nullptr || bar == f->GetToolBar(0) || !bar->actions().isEmpty())
         return;
-    const std::pair<const char*, std::uint32_t> buttons[] = {{"Set trigger", kCmdSetTrigger},
-                                                             {"Set circuit", kCmdSetCircuit},
-                                                             {"Delete circuit", kCmdDeleteCircuit},
-                                                             {"Start trace", kCmdStartTrace},
-                                                             {"Break trace", kCmdBreakTrace}};
-    QPointer<app::CMfrmKorveld> guard(f);
-    for (const auto& [name, id] : buttons) {
-        QAction* a = bar->addAction(QString::fromLatin1(name), bar, [guard, id = id] {
-            if (guard)
-                (void)guard->RunCommand(id);
-        });
+    for (std::uint32_t id : {kCmdSetTrigger, kCmdSetCircuit, kCmdDeleteCircuit, kCmdStartTrace, kCmdBreakTrace}) {
+        QAction* a = f->AddCommandButton(bar, id);
         a->setObjectName(QStringLiteral("Button%1").arg(id));
     }
 }

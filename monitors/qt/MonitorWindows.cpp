@@ -153,13 +153,9 @@ void InstallCommands(app::CMfrmKorveld& frame)
         });
     app::ToolBarToggle(f, kCmdCompositionToolBar, kCompositionBar);
 
-    static constexpr std::pair<const char*, std::uint32_t> kTraceButtons[] = {
-        {"Configration", kCmdConfigure}, {"Start trace", kCmdStart}, {"Stop trace", kCmdStop}, {"Reload", kCmdReload}};
-    static constexpr std::pair<const char*, std::uint32_t> kCompositionButtons[] = {
-        {"1 column", res::cmd::kViewStyle1},
-        {"2 column", res::cmd::kViewStyle2},
-        {"4 column", res::cmd::kViewStyle4},
-        {"Update latest info", res::cmd::kViewUpdateLatest}};
+    static constexpr std::uint32_t kTraceButtons[] = {kCmdConfigure, kCmdStart, kCmdStop, kCmdReload};
+    static constexpr std::uint32_t kCompositionButtons[] = {res::cmd::kViewStyle1, res::cmd::kViewStyle2,
+                                                            res::cmd::kViewStyle4, res::cmd::kViewUpdateLatest};
     app::FillCommandBar(f, kTraceBar, kTraceButtons);
     app::FillCommandBar(f, kCompositionBar, kCompositionButtons);
 }

@@ -12,7 +12,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QToolBar>
 
 namespace korveld::project::qt {
@@ -122,7 +121,6 @@ void InstallProjectToolBar(app::CMfrmKorveld& frame)
     QToolBar* bar = frame.GetToolBar(kProjectToolBar);
     if (bar == nullptr || bar == frame.GetToolBar(0) || !bar->actions().isEmpty())
         return;
-    QPointer<app::CMfrmKorveld> f(&frame);
     const std::pair<std::uint32_t, std::uint32_t> buttons[] = {
         {cmd::kFileSave, str::kTipSave},         {0, 0},
         {cmd::kFilePrint, str::kTipPrint},       {cmd::kFilePrintPreview, str::kTipPrintPreview},
@@ -135,12 +133,9 @@ void InstallProjectToolBar(app::CMfrmKorveld& frame)
             bar->addSeparator();
             continue;
         }
-        QAction* a = bar->addAction(ToolBarIcon(id), Tip(tip), bar, [f, id = id] {
-            if (f)
-                (void)f->RunCommand(id);
-        });
+        // Bound to the command as its menu item is: greyed with it, run through it.
+        QAction* a = frame.AddCommandButton(bar, id, ToolBarIcon(id), Tip(tip));
         a->setObjectName(QStringLiteral("projectButton%1").arg(id));
-        a->setToolTip(Tip(tip));
     }
 }
 

@@ -90,9 +90,8 @@ void RegisterCommands()
         Chain(f, 32991u, onView(&CViewAdrsmapEditor::OnToolCheckAddressMap));
         app::ToolBarToggle(f, 32975u, kEditorResource);
 
-        const std::pair<const char*, std::uint32_t> buttons[] = {
-            {"Save", res::cmd::kFileSave}, {nullptr, 0},          {"Input address map", 32989u}, {nullptr, 0},
-            {"LineIns", 32990u},           {"LineDel", 32987u}, {nullptr, 0},                  {"Check address map", 32991u}};
+        // Save | Input address map | LineIns, LineDel | Check address map.
+        const std::uint32_t buttons[] = {res::cmd::kFileSave, 0, 32989u, 0, 32990u, 32987u, 0, 32991u};
         app::FillCommandBar(f, kEditorResource, buttons);
     });
 }

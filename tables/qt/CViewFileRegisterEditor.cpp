@@ -252,31 +252,12 @@ void CViewFileRegisterEditor::InstallToolBar()
     QToolBar* bar = f->GetToolBar(kToolBar);
     if (bar == nullptr || !bar->actions().isEmpty() || bar == f->GetToolBar(0))
         return;
-    // The bar's buttons act on the active file register window.
-    QPointer<app::CMfrmKorveld> frame(f);
-    auto active = [frame]() -> CViewFileRegisterEditor* {
-        if (!frame)
-            return nullptr;
-        QMdiSubWindow* sub = frame->MdiArea()->activeSubWindow();
-        return sub ? qobject_cast<CViewFileRegisterEditor*>(sub->widget()) : nullptr;
-    };
-    using Run = void (*)(CViewFileRegisterEditor&);
-    const std::pair<const char*, Run> buttons[] = {
-        {"Save", [](CViewFileRegisterEditor& v) { (void)v.Doc().OnFileSave(); }},
-        {"Transfer", [](CViewFileRegisterEditor& v) { if (v.OnlineCheck()) v.OnFileTransfer(); }},
-        {"Print", [](CViewFileRegisterEditor& v) { v.OnFilePrint(); }},
-        {"Print preview", [](CViewFileRegisterEditor& v) { v.OnFilePrintPreview(); }},
-        {"Jump", [](CViewFileRegisterEditor& v) { v.OnEditJump(); }},
-        {"Set", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSet(); }},
-        {"Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditReset(); }},
-        {"Set/Reset", [](CViewFileRegisterEditor& v) { if (v.CanSetReset()) v.OnEditSetReset(); }},
-        {"Change data", [](CViewFileRegisterEditor& v) { if (v.CanChangeData()) v.OnEditChangeData(); }},
-    };
-    for (const auto& [name, run] : buttons)
-        bar->addAction(QString::fromLatin1(name), bar, [active, run = run] {
-            if (auto* v = active())
-                run(*v);
-        });
+    // The bar's buttons run the menu's commands, with their enabling, on the
+    // active file register window.
+    // Save, Transfer, Print, Print preview, Jump, Set, Reset, Set/Reset,
+    // Change data.
+    for (std::uint32_t command : {57603u, 32899u, 57607u, 57609u, 32894u, 32895u, 32896u, 32897u, 32898u})
+        (void)f->AddCommandButton(bar, command);
 }
 
 int CViewFileRegisterEditor::GetCursorBit() const

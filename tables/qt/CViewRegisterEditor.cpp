@@ -5,6 +5,7 @@
 #include "app/link/RequestWait.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/TableBarPictures.h"
 #include "app/transfer/FrameTransferStrings.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CPlcPort.h"
@@ -415,29 +416,19 @@ void CViewRegisterEditor::InstallToolBars()
         return;
     // The buttons run the menu's commands, with their enabling, on the
     // active register window.
-    QPointer<app::CMfrmKorveld> frame(f);
-    auto add = [frame](QToolBar* to, const QString& name, std::uint32_t command) {
-        to->addAction(name, to, [frame, command] {
-            if (frame)
-                (void)frame->RunCommand(command);
-        });
-    };
-    const std::pair<const char*, std::uint32_t> usual[] = {
-        {"Save", 57603},          {"Transfer", 32830},         {"Print", 57607},
-        {"Print preview", 57609}, {"Bit", 32982},              {"Signed decimal", 32983},
-        {"Unsigned decimal", 32984}, {"Hexa", 32981},          {"Set", 32828},
-        {"Reset", 32829},         {"Set/Reset", 32827},        {"Change data", 32826},
-    };
-    for (const auto& [name, command] : usual)
-        add(bar, QString::fromLatin1(name), command);
+    // Save, Transfer, Print, Print preview, Bit, Signed decimal, Unsigned
+    // decimal, Hexa, Set, Reset, Set/Reset, Change data.
+    for (std::uint32_t command : {57603u, 32830u, 57607u, 57609u, 32982u, 32983u, 32984u, 32981u, 32828u, 32829u,
+                                  32827u, 32826u})
+        (void)f->AddCommandButton(bar, command);
     if (QToolBar* jumps = f->GetToolBar(141); jumps != nullptr && jumps != bar && jumps->actions().isEmpty()) {
-        add(jumps, QStringLiteral("Specify address"), 32825);
+        (void)f->AddCommandButton(jumps, 32825);
         for (const AreaJump& j : AreaJumps()) {
-            QString name = j.ctrl ? QStringLiteral("Ex") : QString();
-            name += QLatin1Char(j.key);
+            QString letters = j.ctrl ? QStringLiteral("Ex") : QString();
+            letters += QLatin1Char(j.key);
             if (j.secondKey != 0)
-                name += QStringLiteral("/") + QLatin1Char(j.secondKey);
-            add(jumps, name, j.command);
+                letters += QStringLiteral("/") + QLatin1Char(j.secondKey);
+            (void)f->AddCommandButton(jumps, j.command, app::RegisterLetterPicture(letters));
         }
     }
 }

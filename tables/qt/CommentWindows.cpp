@@ -81,10 +81,10 @@ void RegisterCommentCommands()
         Chain(f, 32882u, onView(&CViewCommentEditor::OnEditReplace), always);
         app::ToolBarToggle(f, 32835u, kToolBar);
 
-        const std::pair<const char*, std::uint32_t> buttons[] = {
-            {"Save", res::cmd::kFileSave}, {"Print", 57607u}, {"Print preview", 57609u},
-            {"Input comment", 32883u},    {"LineDel", 32884u}, {"Copy", 33038u},
-            {"Paste", 33039u},            {"Jump to blank line", 32885u}, {"Sort", 32886u}};
+        // Save, Print, Print preview, Input comment, LineDel, Copy, Paste,
+        // Jump to blank line, Sort.
+        const std::uint32_t buttons[] = {res::cmd::kFileSave, 57607u, 57609u, 32883u, 32884u,
+                                         33038u,              33039u, 32885u, 32886u};
         app::FillCommandBar(f, kToolBar, buttons);
     });
 }

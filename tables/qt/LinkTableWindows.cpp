@@ -233,12 +233,11 @@ void RegisterLinkTableCommands()
         app::ToolBarToggle(f, 33049u, 156u);
 
         // The buttons of the two bars run the commands for the active window.
-        const std::pair<const char*, std::uint32_t> linkButtons[] = {
-            {"Save", res::cmd::kFileSave}, {"Transfer", 32906u}, {"Write to PLC", 32910u}, {"Reload", 32911u},
-            {"Print", 57607u},           {"Print preview", 57609u}, {"Input data", 32900u}, {"Delete", 32901u},
-            {"LineIns", 32909u},         {"LineDel", 32902u},   {"Jump", 32908u}};
-        const std::pair<const char*, std::uint32_t> eioButtons[] = {{"Save", res::cmd::kFileSave},
-                                                                    {"Transfer", res::cmd::kFileTransferEio}};
+        // Save, Transfer, Write to PLC, Reload, Print, Print preview, Input
+        // data, Delete, LineIns, LineDel, Jump; Save and Transfer.
+        const std::uint32_t linkButtons[] = {res::cmd::kFileSave, 32906u, 32910u, 32911u, 57607u, 57609u,
+                                             32900u,              32901u, 32909u, 32902u, 32908u};
+        const std::uint32_t eioButtons[] = {res::cmd::kFileSave, res::cmd::kFileTransferEio};
         app::FillCommandBar(f, 144u, linkButtons);
         app::FillCommandBar(f, 156u, eioButtons);
     });

@@ -104,11 +104,10 @@ void RegisterRioTableCommands()
         app::ToolBarToggle(f, 32844u, 147);
 
         // The bar's buttons run the commands for the active window.
-        const std::pair<const char*, std::uint32_t> buttons[] = {
-            {"Save", res::cmd::kFileSave}, {nullptr, 0},       {"Transfer", 32855u},      {nullptr, 0},
-            {"Write to PLC", 32856u},      {"Reload", 32857u}, {nullptr, 0},              {"Print", 57607u},
-            {"Print preview", 57609u},     {nullptr, 0},       {"Input data", 32852u},    {"Delete", 32890u},
-            {nullptr, 0},                  {"Dual address info", 32854u}};
+        // Save | Transfer | Write to PLC, Reload | Print, Print preview |
+        // Input data, Delete | Dual address info.
+        const std::uint32_t buttons[] = {res::cmd::kFileSave, 0, 32855u, 0, 32856u, 32857u, 0, 57607u,
+                                         57609u, 0, 32852u, 32890u, 0, 32854u};
         app::FillCommandBar(f, 147, buttons);
     });
 }

@@ -77,10 +77,10 @@ void RegisterTaskTableCommands()
         Chain(f, 32920u, OnView(&View::OnSetPage), always);
         app::ToolBarToggle(f, 32846u, kToolBar);
 
-        const std::pair<const char*, std::uint32_t> buttons[] = {
-            {"Save", res::cmd::kFileSave}, {"Print", 57607u},         {"Print preview", 57609u},
-            {"Input data", 32917u},        {"Delete", 32915u},        {"Jump to blank line", 32914u},
-            {"Sort", 32916u},              {"Make ladder program", 32918u}};
+        // Save, Print, Print preview, Input data, Delete, Jump to blank line,
+        // Sort, Make ladder program.
+        const std::uint32_t buttons[] = {res::cmd::kFileSave, 57607u, 57609u, 32917u,
+                                         32915u,              32914u, 32916u, 32918u};
         app::FillCommandBar(f, kToolBar, buttons);
     });
 }

@@ -53,6 +53,7 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
         }
         if (b.id == 1020 || b.id == 1021)
             connect(c, &QCheckBox::clicked, this, [this] { SendOnlyRule(); });
+        connect(c, &QCheckBox::clicked, this, &CDlgOptionPropPageGeneral::Changed);
     }
     // The label's mnemonic moves to the count it names.
     retryLabel_->setBuddy(retry_);
@@ -90,6 +91,7 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
             deleteLadder();
     });
     Load();
+    connect(retry_, &QSpinBox::textChanged, this, &CDlgOptionPropPageGeneral::Changed);
 }
 
 void CDlgOptionPropPageGeneral::Load()

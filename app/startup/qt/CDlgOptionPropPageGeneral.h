@@ -37,6 +37,11 @@ public:
     std::function<void()> deleteLadder;                // DeleteLadderProgram
     std::function<std::optional<std::uint16_t>()> askNewPassword; // null runs CDlgPasswordSet
 
+signals:
+    // The user changed a switch or the retry count: the sheet's Apply has
+    // something to apply.
+    void Changed();
+
 private:
     std::map<int, QCheckBox*> boxes_;
     QSpinBox* retry_;

@@ -37,6 +37,9 @@ CDlgOptionPropPageLadderCheck::CDlgOptionPropPageLadderCheck(QWidget* parent) : 
         c->setChecked(d.field == nullptr || Settings().*d.field != 0);
         boxes_[d.id] = c;
         l->addWidget(c);
+        // The boxes that are no setting change nothing to apply.
+        if (d.field != nullptr)
+            connect(c, &QCheckBox::clicked, this, &CDlgOptionPropPageLadderCheck::Changed);
     }
 }
 

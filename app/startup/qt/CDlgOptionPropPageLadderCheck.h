@@ -17,6 +17,10 @@ public:
     void Apply();
     [[nodiscard]] QCheckBox* Box(int id) const { return boxes_.at(id); }
 
+signals:
+    // The user changed a setting: the sheet's Apply has something to apply.
+    void Changed();
+
 private:
     std::map<int, QCheckBox*> boxes_;
 };

@@ -45,6 +45,7 @@ CDlgOptionPropPageLadderEditor::CDlgOptionPropPageLadderEditor(QWidget* parent) 
         c->setChecked(Field(d.id) != 0);
         boxes_[d.id] = c;
         l->addWidget(c);
+        connect(c, &QCheckBox::clicked, this, &CDlgOptionPropPageLadderEditor::Changed);
     }
 }
 

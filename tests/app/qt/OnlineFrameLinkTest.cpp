@@ -36,6 +36,8 @@
 #include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
 
+#include "tests/support/MenuBarItem.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -47,6 +49,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -246,6 +249,90 @@ TEST_F(OnlineFrame, WriteToPlcFromTheOnlineWindowHandsItsImageToTheFrame)
     EXPECT_TRUE(frame_->Online().State().programImage.empty()) << "the handed image is freed at the finish";
     ASSERT_FALSE(prompt->ShownIds().empty());
     EXPECT_EQ(prompt->ShownIds().front(), 65206u);
+}
+
+// File > Save is the file program's, Operation > Write to PLC the online
+// program's while the controller is reachable: each greyed elsewhere, its
+// tool bar button and key doing nothing there.
+TEST_F(OnlineFrame, SaveAndWriteToPlcAreEachEnabledForTheirOwnProgramOnly)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    frame_->ToolBarWanted(136) = 1;
+    auto* online = ReadLadder();
+    ASSERT_NE(online, nullptr);
+    QMdiSubWindow* onlineWindow = frame_->MdiArea()->currentSubWindow();
+    const std::string path = MakeTempDir("osave") + "/plant.ksq";
+    {
+        ladder::test::GoldenImage img;
+        img.Code({0x8001, 0xC010, 0xFFFF});
+        const Bytes bytes = img.Finish();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_NE(app_->OpenFile(path), nullptr);
+    QMdiSubWindow* fileWindow = frame_->MdiArea()->currentSubWindow();
+    ASSERT_NE(fileWindow, onlineWindow);
+
+    const struct {
+        const char* name;
+        QMdiSubWindow* window;
+        bool connected, save, write;
+    } cases[] = {
+        {"file, connected", fileWindow, true, true, false},
+        {"online, connected", onlineWindow, true, false, true},
+        {"file, no controller", fileWindow, false, true, false},
+        {"online, no controller", onlineWindow, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.connected && frame_->Link().IsConnected()) {
+            frame_->Link().OnDisconnect();
+            ASSERT_TRUE(PumpUntil([this] { return !frame_->Link().IsConnected(); }));
+        }
+        frame_->MdiArea()->setActiveSubWindow(c.window);
+        ASSERT_TRUE(PumpUntil([&] {
+            frame_->MdiArea()->setActiveSubWindow(c.window);
+            return frame_->MdiArea()->activeSubWindow() == c.window;
+        }));
+        auto* view = qobject_cast<editor::qt::CViewLadder*>(c.window->widget());
+        ASSERT_NE(view, nullptr);
+        frame_->UpdateCommandUi();
+        QAction* save = testsupport::MenuBarItem(*frame_->menuBar(), 57603);
+        QAction* write = testsupport::MenuBarItem(*frame_->menuBar(), 32887);
+        ASSERT_NE(save, nullptr);
+        ASSERT_NE(write, nullptr);
+        EXPECT_EQ(save->isEnabled(), c.save);
+        EXPECT_EQ(write->isEnabled(), c.write);
+        QToolBar* bar = frame_->GetToolBar(136);
+        ASSERT_TRUE(bar->isVisible());
+        QWidget* writeButton = bar->widgetForAction(write);
+        ASSERT_NE(writeButton, nullptr) << "Write to PLC is on the ladder bar";
+        EXPECT_EQ(writeButton->isEnabled(), c.write);
+
+        // The greyed ones, pressed: no question, no save, nothing sent.
+        prompt->Clear();
+        prompt->Answer(platform::kIdNo);
+        plc_.ClearTrace();
+        const bool wasModified = view->Doc().IsModified();
+        if (!c.write)
+            QTest::mouseClick(writeButton, Qt::LeftButton);
+        if (!c.save)
+            QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        if (!c.write || !c.save) {
+            EXPECT_TRUE(prompt->Shown().empty()) << ::testing::PrintToString(prompt->ShownIds());
+            EXPECT_FALSE(frame_->Online().IsBusy());
+            EXPECT_EQ(view->Doc().IsModified(), wasModified);
+        }
+        // The enabled Write to PLC asks first (answered No).
+        if (c.write) {
+            QTest::mouseClick(writeButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65206u});
+            EXPECT_EQ(c.window->windowTitle().toStdString(), ExpectedTitle()) << "the caption stays the window's";
+        }
+    }
 }
 
 TEST_F(OnlineFrame, TheReadsProgressWindowIsTheTransfersWithTheReadsLines)

@@ -244,12 +244,17 @@ TEST_F(LadderWindowSettings, OptionPagesTakeEffectWhenApplied)
     int userFunctionAtApply = -1;
     WithOptionSheet(
         [&](QWidget* sheet) {
+            QPushButton* apply = sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply);
+            EXPECT_FALSE(apply->isEnabled()) << "nothing to apply yet";
             for (int id : {1025, 1019, 1523, 1526}) {
                 ASSERT_NE(OptionBox(sheet, id), nullptr) << id;
-                OptionBox(sheet, id)->setChecked(true);
+                ASSERT_FALSE(OptionBox(sheet, id)->isChecked()) << id;
+                OptionBox(sheet, id)->click();
+                EXPECT_TRUE(apply->isEnabled()) << id;
             }
-            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+            apply->click();
             userFunctionAtApply = platform::Globals().EnableUserFunction;
+            EXPECT_FALSE(apply->isEnabled()) << "applied";
         },
         QDialogButtonBox::Cancel);
     EXPECT_EQ(userFunctionAtApply, 1);
@@ -301,9 +306,17 @@ TEST_F(LadderWindowSettings, BuildChecksFollowTheLadderCheckPageWhenApplied)
     // "Dual coil" off on "Ladder editor 2", Apply, Cancel: the next build takes it.
     WithOptionSheet(
         [&](QWidget* sheet) {
+            QPushButton* apply = sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply);
+            // The boxes that are no setting leave nothing to apply.
+            for (int id : {1255, 1253, 1257, 1263}) {
+                OptionBox(sheet, id)->click();
+                EXPECT_FALSE(apply->isEnabled()) << id;
+            }
             ASSERT_NE(OptionBox(sheet, 1249), nullptr);
-            OptionBox(sheet, 1249)->setChecked(false);
-            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+            ASSERT_TRUE(OptionBox(sheet, 1249)->isChecked());
+            OptionBox(sheet, 1249)->click();
+            EXPECT_TRUE(apply->isEnabled());
+            apply->click();
         },
         QDialogButtonBox::Cancel);
     doc->Ladder().SetModifiedFlag(true);

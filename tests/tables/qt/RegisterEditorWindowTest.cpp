@@ -505,6 +505,8 @@ TEST_F(RegisterWindow, JumpMenuKeysAndDisplayKindItemsRunOnTheWindow)
                              "Hexa", "Set", "Reset", "Set/Reset", "Change data"})
         EXPECT_NE(KindButton(name), nullptr) << name;
     view->SetCursor(15, 2);
+    // The buttons follow the new cursor at the frame's next idle update.
+    f.UpdateCommandUi();
     KindButton("Set")->trigger();
     EXPECT_EQ(doc->Image()[5], 0x01) << "Set on bit 0 of D002";
     KindButton("Reset")->trigger();

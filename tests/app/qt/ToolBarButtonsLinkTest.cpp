@@ -1,0 +1,361 @@
+// Every table, list and monitor window's tool bar in the running shell,
+// without a controller and connected to the simulated one: each button is
+// greyed exactly when its command's menu item is, a click on it runs the
+// item's command (and on a greyed one nothing), and it shows a picture with
+// its name as the tip. The walk is written out as a table (window, button,
+// command, enabled) and each bar as a picture, to look at.
+
+#include "support/QtPump.h"
+#include "support/QtTestApp.h"
+#include "ladder/GoldenImage.h"
+
+#include "app/link/FrameLink.h"
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "comm/CCommThread.h"
+#include "comm/CPlcPort.h"
+#include "comm/CommState.h"
+#include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/CDlgCrossRefRegister.h"
+#include "editor/qt/LadderOnlineAdapter.h"
+#include "editor/qt/ListWindows.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "monitors/qt/HoldMonitorWindows.h"
+#include "monitors/qt/MonitorWindows.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "res/Resources.h"
+#include "tables/qt/AdrsmapWindows.h"
+#include "tables/qt/CCfrmFileRegisterEditor.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
+#include "tables/qt/CommentWindows.h"
+#include "tables/qt/LinkTableWindows.h"
+#include "tables/qt/RioTableWindows.h"
+#include "tables/qt/TaskTableWindows.h"
+#include "tools/fakeplc/FakePlc.h"
+
+#include "tests/support/MenuBarItem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace korveld::app {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::PumpUntil;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+Bytes Text(const char* t) { return Bytes(t, t + std::strlen(t)); }
+
+// X001 --( Y010 ), X002 --( Y011 ), END.
+Bytes LadderImage()
+{
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    img.Code({0x8001, 0xC010, 0x8002, 0xC011, 0xFFFF});
+    return img.Finish();
+}
+
+// The commands whose enabling follows the controller alone here: the
+// windows' Transfer (every window is a new-format file or online), and
+// Write to PLC and Reload, which need an online window as well.
+const std::set<std::uint32_t> kTransfer = {32830, 32899, 32906, 32855, 33040};
+const std::set<std::uint32_t> kOnlineOnly = {32910, 32911, 32856, 32857, 33023, 33024};
+
+struct Row {
+    std::string window;
+    std::string button;
+    std::uint32_t command;
+    bool enabled;
+};
+
+class ToolBarButtons : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        dir_ = testsupport::MakeTempDir("toolbars");
+        ASSERT_FALSE(dir_.empty());
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        editor::qt::RegisterLadderTemplates();
+        editor::qt::RegisterLadderOnlineOpeners();
+        tables::qt::RegisterRegisterEditorTemplates();
+        tables::qt::RegisterFileRegisterEditorTemplates();
+        tables::qt::RegisterLinkTableTemplates();
+        tables::qt::RegisterLinkTableOnlineOpeners();
+        editor::qt::RegisterListWindowTemplates();
+        tables::qt::RegisterTaskTableTemplates();
+        tables::qt::RegisterAdrsmapTemplates();
+        tables::qt::RegisterRioTableTemplates();
+        tables::qt::RegisterRioTableOnlineOpeners();
+        monitors::qt::RegisterHoldMonitorTemplates();
+        tables::qt::RegisterCommentTemplates();
+        monitors::qt::RegisterMonitorWindowTemplates();
+        app_ = std::make_unique<CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        // Wide enough for the main bar and the widest window's two bars on one row.
+        Frame()->resize(1900, 800);
+        Frame()->show();
+        Frame()->OnlineHost().pauseLimit = 0;
+        tcpPort_ = plc_.StartTcp();
+        ASSERT_NE(tcpPort_, 0);
+        Settings().RemoteIp = "127.0.0.1";
+        Settings().RemotePort = tcpPort_;
+        Settings().CheckRunStop = 0;
+        Settings().CheckAutoNegotiation = 0;
+        PasswordState() = 3;
+        Frame()->SetConnectWay(8);
+    }
+    void TearDown() override
+    {
+        if (app_ && Frame()) {
+            CloseAll();
+            if (Frame()->GetPlcPort())
+                (void)Frame()->GetPlcPort()->Disconnect();
+        }
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        QCoreApplication::sendPostedEvents();
+        plc_.Stop();
+        CommandLine() = CommandOptions{};
+        Settings() = AppSettings{};
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        comm::State().Reset();
+        std::filesystem::remove_all(dir_);
+    }
+    CMfrmKorveld* Frame() const { return app_->MainFrame(); }
+
+    void CloseAll()
+    {
+        platform::ScopedScriptedPrompt prompt;
+        for (int i = 0; i < 8; ++i)
+            prompt->Answer(platform::kIdNo);
+        (void)PumpUntil([this] { return !Frame()->Online().IsBusy(); }, 5000);
+        Frame()->MdiArea()->closeAllSubWindows();
+        Pump();
+    }
+
+    bool OpenFile(const char* name, const Bytes& bytes)
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return app_->OpenFile(path) != nullptr;
+    }
+
+    // The ladder window's Tool menu item, the cross-reference dialog taken as it opens.
+    bool OpenFromLadder(std::uint32_t command)
+    {
+        if (!OpenFile("plant.ksq", LadderImage()))
+            return false;
+        Pump();
+        QTimer::singleShot(0, [] {
+            if (auto* dlg = qobject_cast<editor::qt::CDlgCrossRefRegister*>(QApplication::activeModalWidget()))
+                QTest::keyClick(dlg, Qt::Key_Return);
+        });
+        const auto before = Frame()->MdiArea()->subWindowList().size();
+        QAction* item = testsupport::MenuBarItem(*Frame()->menuBar(), command);
+        if (item == nullptr)
+            return false;
+        item->trigger();
+        Pump();
+        return Frame()->MdiArea()->subWindowList().size() == before + 1;
+    }
+
+    // Each button of the bar: its state against the item's, a click, the item.
+    void Walk(const std::string& window, std::uint32_t barId, bool online, bool connected)
+    {
+        SCOPED_TRACE(window + ", bar " + std::to_string(barId));
+        QToolBar* bar = Frame()->GetToolBar(barId);
+        ASSERT_TRUE(bar->isVisible());
+        // A click in the window, as a user's first: the buttons follow at
+        // the idle update that comes after it.
+        QWidget* view = Frame()->MdiArea()->activeSubWindow()->widget();
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
+        Pump();
+        int buttons = 0;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++buttons;
+            const std::uint32_t id = a->data().toUInt();
+            const std::string name = a->toolTip().toStdString();
+            SCOPED_TRACE(name + " " + std::to_string(id));
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << "on the bar, not in its overflow";
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            EXPECT_FALSE(button->icon().isNull()) << "a picture";
+            EXPECT_FALSE(name.empty()) << "a tip";
+            const bool shown = button->isEnabled();
+            QAction* item = testsupport::MenuBarItem(*Frame()->menuBar(), id);
+            ASSERT_NE(item, nullptr) << "the window's menu carries the button's command";
+            // The menu, as it opens, asks the commands again.
+            Frame()->UpdateCommandUi();
+            EXPECT_EQ(shown, item->isEnabled()) << "button and item";
+            if (item->isCheckable())
+                EXPECT_EQ(a->isChecked(), item->isChecked());
+            if (kTransfer.count(id) != 0)
+                EXPECT_EQ(shown, connected);
+            if (kOnlineOnly.count(id) != 0)
+                EXPECT_EQ(shown, online && connected);
+            if (id == 57603 && online)
+                EXPECT_FALSE(shown) << "an online window is never saved to a file";
+
+            int runs = 0;
+            const auto real = Frame()->Handler(id);
+            Frame()->SetCommandHandler(id, [&runs] { ++runs; }, real.second);
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(runs, shown ? 1 : 0) << "the click";
+            if (shown) {
+                item->trigger();
+                EXPECT_EQ(runs, 2) << "the item runs what the button ran";
+            }
+            Frame()->SetCommandHandler(id, real.first, real.second);
+            rows_.push_back({window, name, id, shown});
+        }
+        EXPECT_GT(buttons, 0);
+        // The buttons, from the bar's handle to its last button.
+        QRect used;
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a))
+                used |= w->geometry();
+        const QImage shot = bar->grab(QRect(0, 0, used.right() + 4, bar->height())).toImage();
+        EXPECT_TRUE(shot.scaled(shot.size() * 2).save(
+            QStringLiteral(KORVELD_TEST_OUT "/toolbar-%1-%2.png").arg(barId).arg(connected ? "online" : "offline")));
+    }
+
+    struct Window {
+        const char* name;
+        std::function<bool()> open;
+        std::vector<std::uint32_t> bars;
+        bool online;
+    };
+
+    std::vector<Window> FileWindows()
+    {
+        return {
+            {"register data", [this] { return OpenFile("plant.kdt", Bytes(0x7000, 0)); }, {139, 141}, false},
+            {"file register data", [this] { return OpenFile("plant.kfr", Bytes(0x10000, 0)); }, {146}, false},
+            {"comment", [this] { return OpenFile("plant.kcm", Bytes{}); }, {142}, false},
+            {"link table", [this] { return OpenFile("plant.klk", Bytes(33792, 0)); }, {144}, false},
+            {"remote I/O table", [this] { return OpenFile("plant.rio", Bytes(256, 0)); }, {147}, false},
+            {"task table", [this] { return OpenFile("plant.ktk", Bytes{}); }, {149}, false},
+            {"address map", [this] { return OpenFile("plant.kam", Text("A,X000\n")); }, {155}, false},
+            {"extended I/O table set", [this] { return OpenFile("plant.eio", Text("IO\r\nXY\r\n")); }, {156}, false},
+            {"device list", [this] { return OpenFromLadder(32878); }, {154}, false},
+            {"cross-reference list", [this] { return OpenFromLadder(32967); }, {157}, false},
+        };
+    }
+
+    // The online windows, opened as their Tool menu items open them: the
+    // frame reads the controller's data into a new window.
+    bool OpenOnline(std::uint32_t command)
+    {
+        const auto before = Frame()->MdiArea()->subWindowList().size();
+        if (!Frame()->RunCommand(command))
+            return false;
+        return PumpUntil([&] {
+            return !Frame()->Online().IsBusy() && Frame()->MdiArea()->subWindowList().size() == before + 1;
+        });
+    }
+
+    std::vector<Window> OnlineWindows()
+    {
+        CMfrmKorveld& f = *Frame();
+        return {
+            {"link table [online]", [this] { return OpenOnline(res::cmd::kToolLinkTable); }, {144}, true},
+            {"remote I/O table [online]", [this] { return OpenOnline(res::cmd::kToolRioTable); }, {147}, true},
+            {"extended I/O [online]", [this] { return OpenOnline(res::cmd::kToolExtendedIo); }, {156}, true},
+            {"register data [online]", [this] { return OpenOnline(res::cmd::kToolRegister); }, {139, 141}, true},
+            {"file register data [online]", [this] { return OpenOnline(res::cmd::kToolFileRegister); }, {146}, true},
+            {"ON/OFF trace", [this] { return OpenOnline(res::cmd::kToolOnOffTrace); }, {152}, true},
+            {"system composition", [this] { return OpenOnline(res::cmd::kViewSystemComposition); }, {151}, true},
+            {"hold monitor", [&f] { return monitors::qt::OpenHoldMonitor(f) != nullptr; }, {153}, true},
+        };
+    }
+
+    void WalkAll(const std::vector<Window>& windows, bool connected)
+    {
+        for (const Window& w : windows) {
+            SCOPED_TRACE(w.name);
+            for (std::uint32_t bar : w.bars)
+                Frame()->ToolBarWanted(bar) = 1;
+            ASSERT_TRUE(w.open());
+            Pump();
+            for (std::uint32_t bar : w.bars)
+                Walk(w.name, bar, w.online, connected);
+            CloseAll();
+        }
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<CKorveldApp> app_;
+    fakeplc::FakePlc plc_;
+    std::uint16_t tcpPort_ = 0;
+    std::string dir_;
+    std::vector<Row> rows_;
+};
+
+TEST_F(ToolBarButtons, EachButtonFollowsAndRunsItsMenuItemsCommandWithAndWithoutAController)
+{
+    WalkAll(FileWindows(), false);
+
+    Frame()->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([this] { return Frame()->Link().IsConnected() && Frame()->GetPlcKind() != kPlcKindNone; }));
+    ASSERT_EQ(Frame()->GetPlcKind(), 7) << "the extended I/O window's Transfer is the kind's";
+    WalkAll(FileWindows(), true);
+    WalkAll(OnlineWindows(), true);
+
+    // The walk, to read.
+    std::ostringstream table;
+    table << "window\tbutton\tcommand\tenabled\n";
+    std::set<bool> seen;
+    for (const Row& r : rows_) {
+        table << r.window << '\t' << r.button << '\t' << r.command << '\t' << (r.enabled ? "yes" : "no") << '\n';
+        seen.insert(r.enabled);
+    }
+    std::ofstream(KORVELD_TEST_OUT "/toolbar-buttons.txt") << table.str();
+    EXPECT_EQ(seen.size(), 2u) << "enabled and greyed buttons both walked";
+    EXPECT_GT(rows_.size(), 200u);
+}
+
+} // namespace
+} // namespace korveld::app
