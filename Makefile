@@ -19,7 +19,7 @@ run: build
 # The tests run built with AddressSanitizer and UndefinedBehaviorSanitizer; the
 # thread and link tests run once more under ThreadSanitizer.
 test: deps
-	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVELD_SANITIZE=ON -DKORVELD_BENCH=OFF
+	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKORVELD_SANITIZE=ON -DKORVELD_BENCH=ON
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
 	$(MAKE) test-tsan
