@@ -21,6 +21,7 @@ constexpr Entry kEntries[] = {
 #include "res/strings/app.inc"
 #include "res/strings/editor.inc"
 #include "res/strings/platform.inc"
+#include "res/strings/dialogs.inc"
 };
 
 const std::vector<Entry>& Sorted()

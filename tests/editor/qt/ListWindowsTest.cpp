@@ -44,6 +44,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QStyle>
 
@@ -533,8 +534,9 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int c = 0; c < grid->Cols(); ++c) {
         const QString heading = QString::fromStdString(grid->TextMatrix(0, c));
-        if (grid->columnWidth(c) > 0 && !heading.isEmpty())
-            EXPECT_GE(grid->columnWidth(c) - margins, fm.horizontalAdvance(heading)) << heading.toStdString();
+        const int width = grid->Cells().ColWidthPixels(c);
+        if (width > 0 && !heading.isEmpty())
+            EXPECT_GE(width - margins, fm.horizontalAdvance(heading)) << heading.toStdString();
     }
     Shot(Frame(), "xref-list-headings.png");
 
@@ -548,6 +550,46 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
     Frame()->UpdateCommandUi();
     EXPECT_TRUE(MenuItem(32960 + static_cast<std::uint32_t>(dev->View()->Layout()))->isChecked())
         << "the layout shown keeps its check mark";
+}
+
+// Page Down and Ctrl+End scroll the rows under the headings, which stay.
+TEST_F(ListWindows, TheHeadingRowStaysOnScreenToTheEndOfTheList)
+{
+    std::vector<Circuit> circuits;
+    for (int i = 0; i < 60; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "X000 | Y%03o", i);
+        circuits.push_back({text});
+    }
+    ASSERT_NE(OpenLadder(circuits), nullptr);
+    CDocCrossReference* xref = OpenCrossReferenceList(CrossReferenceList::kContact, 8);
+    ASSERT_NE(xref, nullptr);
+    platform::CGridCtrl* grid = xref->View()->Grid();
+    ASSERT_EQ(grid->Rows(), 61);
+    auto* headings = grid->findChild<QTableView*>(QStringLiteral("fixedRows"));
+    auto* corner = grid->findChild<QTableView*>(QStringLiteral("fixedCorner"));
+    ASSERT_TRUE(headings != nullptr && corner != nullptr);
+    const auto headingsShown = [&](const char* after) {
+        Pump();
+        const QRect port = grid->viewport()->geometry();
+        EXPECT_TRUE(headings->isVisible() && corner->isVisible()) << after;
+        EXPECT_EQ(headings->geometry().bottom() + 1, port.top()) << after;
+        EXPECT_EQ(corner->geometry().topLeft(), grid->contentsRect().topLeft()) << after;
+        EXPECT_EQ(headings->rowAt(0), 0) << after;
+        EXPECT_EQ(corner->rowAt(0), 0) << after;
+        EXPECT_EQ(grid->TextMatrix(0, 0), "Address");
+        EXPECT_EQ(grid->TextMatrix(headings->rowAt(0), headings->columnAt(1)), "Circuit number") << after;
+        EXPECT_GT(grid->TopRow(), 1) << after << ": the list has scrolled";
+    };
+    QApplication::setActiveWindow(Frame());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    headingsShown("Page Down");
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    headingsShown("Ctrl+End");
+    EXPECT_EQ(grid->Row(), 60);
+    EXPECT_EQ(grid->BottomRow(), 60) << "the last row shows under the headings";
+    Shot(Frame(), "xref-list-end.png");
 }
 
 // Ctrl+W is the device list's Word register; no window's Close takes it.
