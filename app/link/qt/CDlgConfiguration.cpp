@@ -3,6 +3,8 @@
 #include "app/startup/AppSettings.h"
 #include "app/link/Connections.h"
 #include "app/link/FrameLink.h"
+#include "app/link/qt/CDlgModemLineConfig.h"
+#include "app/link/qt/CDlgPortSettings.h"
 #include "app/link/qt/CDlgSetTimeOut.h"
 #include "comm/CModemLine.h"
 #include "comm/CPlcPort.h"
@@ -31,6 +33,11 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr std::uint32_t kKindTexts[] = {66500, 66501, 66502, 66503, 66504, 66505, 66506, 66507, 66508};
 constexpr int kKindIds[] = {1000, 1001, 1002, 1003, 1287, 1470, 1471, 1472, 1004};
+
+// The other COM port's baud rate, as the dialog builds the port and as OK
+// leaves it: the setting, or the setting's default where it holds none the
+// port accepts.
+int OtherComBaud() { return IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600; }
 
 } // namespace
 
@@ -112,7 +119,7 @@ int CDlgConfiguration::exec()
     if (kind < 0 || kind > 8)
         kind = 0;
     if (kind == 2 && !otherComName.empty())
-        ownPort_ = comm::CreateComPort(otherComName, IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600);
+        ownPort_ = comm::CreateComPort(otherComName, OtherComBaud());
     kinds_[static_cast<std::size_t>(kind)]->setChecked(true);
     cancel_->setEnabled(true);
     UpdateEnabling();
@@ -168,7 +175,7 @@ void CDlgConfiguration::OnSelectOtherCom()
 {
     ReadFields();
     ownPort_.reset();
-    ownPort_ = comm::CreateComPort(otherComName, IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 0);
+    ownPort_ = comm::CreateComPort(otherComName, OtherComBaud());
     UpdateEnabling();
 }
 
@@ -177,13 +184,28 @@ void CDlgConfiguration::OnProperty()
     ReadFields();
     if (kind == 3) {
         auto* modem = Connections().modem->ModemLine();
-        if (modem == nullptr || modem->ModemLineOpen(0) == 0 || modem->ModemLineConfig(0) == 0)
+        const auto configure = [this](comm::ModemLineSettings& settings) {
+            CDlgModemLineConfig dlg(settings, this);
+            if (dlg.exec() != QDialog::Accepted)
+                return false;
+            settings = dlg.Settings();
+            return true;
+        };
+        if (modem == nullptr || modem->ModemLineOpen(0) == 0 || modem->ModemLineConfig(configure) == 0)
             platform::ShowMessage(64342);
         return;
     }
-    // No system settings window here: the port is opened on trial with its settings.
+    // The port's settings are shown only for a port that can be opened; one
+    // in use by the connection is open already.
     auto p = SelectedPort();
-    if (!p || !p->TestOpen())
+    if (!p || (!p->IsConnected() && !p->TestOpen())) {
+        platform::ShowMessage(64341);
+        return;
+    }
+    CDlgPortSettings dlg(p->GetPortName(), p->GetDcb(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (!p->SetDcb(dlg.Settings()))
         platform::ShowMessage(64341);
 }
 
@@ -236,7 +258,7 @@ bool CDlgConfiguration::CheckNumber()
 void CDlgConfiguration::TakeBaud()
 {
     if (ownPort_)
-        (void)ownPort_->SetBaudRate(IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600);
+        (void)ownPort_->SetBaudRate(OtherComBaud());
 }
 
 void CDlgConfiguration::OnConnect()

@@ -18,7 +18,9 @@
 #include "platform/CodePage.h"
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
+#include "app/qt/CDlgNewType.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/ProgramIcon.h"
 #include "comm/CModemLine.h"
 #include "editor/EditorStrings.h"
 #include "comm/CPlcPort.h"
@@ -34,8 +36,8 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -178,6 +180,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     frame_ = std::make_unique<CMfrmKorveld>(o);
     if (!frame_->Create())
         return false;
+    QApplication::setWindowIcon(ProgramIcon());
+    frame_->setWindowIcon(ProgramIcon());
     platform::QtPrompt::SetParentWindow(frame_.get());
     peers_ = std::make_unique<FramePeers>(*frame_, steps.settingsPeers ? steps.settingsPeers() : nullptr);
     frame_->saveSettings = [this] { return SaveAllSettings(); };
@@ -415,16 +419,8 @@ void CKorveldApp::OnFileNew()
             QStringList names;
             for (const auto* t : types)
                 names << QString::fromStdString(t->strings.fileNewName);
-            // The chooser carries the program's title: a window without a
-            // caption of its own would show the application's id there.
-            const auto title = res::LoadString(57344);
-            QInputDialog dlg(frame_.get());
-            dlg.setObjectName(QStringLiteral("FileNewDialog"));
-            dlg.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-            dlg.setComboBoxItems(names);
-            dlg.setComboBoxEditable(false);
-            dlg.setTextValue(names.front());
-            pick = dlg.exec() == QDialog::Accepted ? static_cast<int>(names.indexOf(dlg.textValue())) : -1;
+            CDlgNewType dlg(names, frame_.get());
+            pick = dlg.exec() == QDialog::Accepted ? dlg.Chosen() : -1;
         }
     }
     if (pick < 0 || pick >= static_cast<int>(types.size()))
