@@ -46,8 +46,8 @@ int QtPrompt::Show(const PromptRequest& r)
     // maximize buttons.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    box.setWindowTitle(QString::fromUtf8(res::LoadString(57344).data(),
-                                         static_cast<qsizetype>(res::LoadString(57344).size())));
+    const auto caption = res::LoadString(r.captionId != 0 ? r.captionId : 57344);
+    box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     box.setText(QString::fromStdString(r.text));
     switch (r.icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -91,5 +91,30 @@ TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
     }
 }
 
+// A box shows its own caption where it has one, else the program's title.
+TEST(QtPrompt, CaptionIsTheBoxesOwnOrTheProgramsTitle)
+{
+    (void)korveld::testsupport::QtTestApp();
+    const struct {
+        std::uint32_t captionId;
+        const char* caption;
+    } rows[] = {{0, "KORVELD-W(E)"}, {64297, "Alarm"}};
+    for (const auto& row : rows) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->windowTitle();
+                box->done(0);
+            }
+        });
+        QtPrompt prompt;
+        PromptRequest r;
+        r.text = "?";
+        r.captionId = row.captionId;
+        (void)prompt.Show(r);
+        EXPECT_EQ(shown, QString::fromLatin1(row.caption)) << row.captionId;
+    }
+}
+
 } // namespace
 } // namespace korveld::platform
