@@ -3,6 +3,7 @@
 #include "platform/qt/CaptionFit.h"
 #include "res/StringTable.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -16,7 +17,9 @@ QPointer<QWidget>& Parent()
     return p;
 }
 
-// A box sizes itself to its text as it shows; the caption may need more.
+// A box sizes itself to its text as it shows, and again whenever its layout,
+// font or style changes (on a desktop that happens after it shows); the
+// caption may need more each time.
 class FittedBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -26,6 +29,19 @@ protected:
     {
         QMessageBox::showEvent(event);
         CaptionFit::Fit(this);
+    }
+    bool event(QEvent* event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            CaptionFit::Fit(this);
+        return done;
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && isVisible())
+            CaptionFit::Fit(this);
     }
 };
 
