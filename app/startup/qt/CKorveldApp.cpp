@@ -49,6 +49,8 @@ namespace korveld::app {
 
 namespace {
 
+constexpr std::uint32_t kAllFilesFilter = 66590;
+
 // The frame keeps ConnectWay and TelNo; the connections do the rest.
 class FramePeers final : public ISettingsPeers {
 public:
@@ -152,7 +154,7 @@ std::string CKorveldApp::OpenFilters() const
     for (const auto& t : templates_)
         if (t.strings.OfferedByOpen())
             f += t.strings.filterName + ";;";
-    return f + "All files (*)";
+    return f + std::string(res::LoadString(kAllFilesFilter));
 }
 
 bool CKorveldApp::InitInstance(const std::vector<std::string>& args)

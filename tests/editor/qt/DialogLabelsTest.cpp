@@ -17,6 +17,7 @@
 #include "editor/qt/CDlgLadSearch.h"
 #include "editor/qt/CDlgLadSearchCompact.h"
 #include "editor/qt/CDlgLadSetPage.h"
+#include "platform/qt/CGridCtrl.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,6 +67,10 @@ TEST(LadderDialogs, NoLabelShowsAnAmpersand)
         const std::unique_ptr<QWidget> dialog = d.make();
         EXPECT_EQ(testsupport::LabelsShowingAmpersand(*dialog), "") << d.name;
     }
+    // The cross reference's grid has its form's font.
+    CDlgCrossReference xref;
+    EXPECT_EQ(xref.Grid()->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(xref.Grid()->font().pointSize(), 9);
 }
 
 // Alt+N, the key "Circuit number (&N):" underlines, puts the focus into the number.

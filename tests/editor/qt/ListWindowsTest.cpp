@@ -229,6 +229,8 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     ASSERT_NE(xv, nullptr);
     EXPECT_EQ(xref->Title(), "Cross-reference list (lists.ksq)");
     EXPECT_TRUE(Frame()->IsToolBarVisible(157)) << "the active list shows its own tool bar";
+    EXPECT_EQ(xv->Grid()->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(xv->Grid()->font().pointSize(), 9);
     EXPECT_EQ(Texts(*xv->Grid(), 3), (Rows{{"D010", "00001", "FL000"}, {"D010", "00002", "FL000"},
                                            {"D010", "00003", "FL000"}, {"D010", "00004", "FL000"},
                                            {"D010", "00005", "FL000"}, {"D020", "00001", "FL000"},
@@ -292,6 +294,8 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     EXPECT_TRUE(Frame()->IsToolBarVisible(154));
     EXPECT_FALSE(Frame()->IsToolBarVisible(157)) << "the cross-reference bar goes with its window";
     platform::CGridCtrl* g = dv->Grid();
+    EXPECT_EQ(g->font().family(), QStringLiteral("MS Gothic")) << "a face of the Japanese character set";
+    EXPECT_EQ(g->font().pointSize(), 9);
     EXPECT_EQ(dv->Layout(), DeviceListFill::kRelayLayout);
     EXPECT_EQ(g->TextMatrix(2, 0), "Z01");
     EXPECT_EQ(g->TextMatrix(2, 16), "O");
