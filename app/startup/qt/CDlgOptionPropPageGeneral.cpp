@@ -1,10 +1,10 @@
 #include "app/startup/qt/CDlgOptionPropPageGeneral.h"
 
-#include "platform/qt/DialogText.h"
 #include "app/startup/AppSettings.h"
 #include "app/link/FrameLink.h"
 #include "app/link/qt/CDlgPasswordSet.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QLabel>

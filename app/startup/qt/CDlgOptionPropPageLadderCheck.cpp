@@ -1,7 +1,7 @@
 #include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
 
-#include "platform/qt/DialogText.h"
 #include "app/startup/AppSettings.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "app/startup/qt/CDlgOptionPropPageLadderEditor.h"
 
-#include "platform/qt/DialogText.h"
 #include "app/startup/AppSettings.h"
 #include "editor/LadderEditorGlobals.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

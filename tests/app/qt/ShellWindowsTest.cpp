@@ -239,8 +239,10 @@ TEST_F(ShellWindows, FileNewChoosesTheKindInItsOwnDialog)
         for (int i = 0; i < dlg->List()->count(); ++i)
             listed << dlg->List()->item(i)->text();
         EXPECT_EQ(dlg->List()->currentRow(), 0);
-        const int last = dlg->List()->count() - 1;
-        const QPoint at = dlg->List()->visualItemRect(dlg->List()->item(last)).center();
+        const auto found = dlg->List()->findItems(QStringLiteral("Plain.kp2"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        dlg->List()->scrollToItem(found.front());
+        const QPoint at = dlg->List()->visualItemRect(found.front()).center();
         QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(dlg->List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     });
@@ -254,8 +256,7 @@ TEST_F(ShellWindows, FileNewChoosesTheKindInItsOwnDialog)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(title, QStringLiteral("New"));
     EXPECT_EQ(labels, QStringList{QStringLiteral("&New")});
-    ASSERT_FALSE(listed.isEmpty());
-    EXPECT_EQ(listed.last(), QStringLiteral("Plain.kp2"));
+    EXPECT_TRUE(listed.contains(QStringLiteral("Plain.kpl")) && listed.contains(QStringLiteral("Plain.kp2")));
     auto* made = qobject_cast<CChildFrame*>(Frame()->MdiArea()->activeSubWindow());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Template().resourceId, 149u);
