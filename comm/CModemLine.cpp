@@ -287,6 +287,28 @@ int CModemLine::ModemDrop()
     return modem_->HangUp(std::chrono::milliseconds(guard < 0 ? 0 : guard)) ? 1 : 0;
 }
 
+ModemLineSettings ReadModemLineSettings()
+{
+    return {ModemDevicePath(), platform::SettingsStore().Text("ModemInit", "ATZ")};
+}
+
+int CModemLine::ModemLineConfig(const std::function<bool(ModemLineSettings&)>& dialog)
+{
+    if (!lineInitialised_)
+        return 0;
+    const ModemLineSettings before = ReadModemLineSettings();
+    ModemLineSettings s = before;
+    if (!dialog || !dialog(s) || s == before)
+        return 1;
+    // One command line, as the line sends it.
+    std::erase_if(s.init, [](char c) { return c == '\r' || c == '\n'; });
+    platform::SettingsStore().WriteText("ModemDevice", s.device);
+    platform::SettingsStore().WriteText("ModemInit", s.init);
+    if (!callAllocated_ && !handleObtained_)
+        (void)ModemLineShutdown();
+    return ReadModemLineSettings() == s ? 1 : 0;
+}
+
 int CModemLine::ModemLineShutdown()
 {
     if (!lineInitialised_)

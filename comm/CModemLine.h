@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,15 @@ inline constexpr int kCallDisconnected = 0x4000;
 // The frame and the connect window the modem line reports to (not owned).
 void SetModemUi(IFrameStatus* frame, IModemConnectWindow* window);
 
+// What the line configuration shows and changes: the modem's device and the
+// command that readies it (the settings ModemDevice and ModemInit).
+struct ModemLineSettings {
+    std::string device;
+    std::string init;
+    friend bool operator==(const ModemLineSettings&, const ModemLineSettings&) = default;
+};
+[[nodiscard]] ModemLineSettings ReadModemLineSettings();
+
 // True for a number of 0-9 , # * only (and not empty): nothing else reaches ATDT.
 [[nodiscard]] bool IsDialableNumber(const std::string& number);
 
@@ -48,8 +58,12 @@ public:
     int ModemMakeCall();
     int ModemDrop();
     int ModemLineShutdown();
-    // There is no system line-configuration dialog here: always 0.
-    int ModemLineConfig(platform::TargetId window) { return 0; }
+    // The line configuration of the open line: the dialog shows the line's
+    // settings and may change them (false: cancelled, nothing changes). The
+    // changed settings are stored and read back; an idle line is closed, so
+    // that the next call opens the device named now. 0 when the line is not
+    // open.
+    int ModemLineConfig(const std::function<bool(ModemLineSettings&)>& dialog);
     void ModemLineCallback(int message, int param, std::int64_t callId);
     void FreeCallBuffers();
 

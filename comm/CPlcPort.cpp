@@ -57,6 +57,8 @@ std::string ComDevicePath(const std::string& comName)
     return platform::SettingsStore().Text("ComDevice" + digits, fallback);
 }
 
+std::string ModemDevicePath() { return platform::SettingsStore().Text("ModemDevice", "/dev/ttyS0"); }
+
 namespace {
 PortKind KindOfName(const std::string& name)
 {
@@ -103,7 +105,7 @@ std::string CPlcPort::DevicePath() const
     if (kind_ == PortKind::Serial)
         return ComDevicePath(name_);
     if (kind_ == PortKind::Modem)
-        return platform::SettingsStore().Text("ModemDevice", "/dev/ttyS0");
+        return ModemDevicePath();
     return {};
 }
 
@@ -148,7 +150,8 @@ bool ApplySerial(CPlcPort& port, platform::IByteLink* link, const platform::Seri
 }
 } // namespace
 
-bool CPlcPort::SetBaudRate(int baud)
+// The stored settings change first; a failure to apply them leaves them changed.
+bool CPlcPort::ChangeSerial(const std::function<void(platform::SerialSettings&)>& change)
 {
     if (kind_ != PortKind::Serial && kind_ != PortKind::Modem)
         return false;
@@ -156,27 +159,33 @@ bool CPlcPort::SetBaudRate(int baud)
     platform::SerialSettings s;
     {
         std::lock_guard<std::mutex> g(linkMutex_);
-        serial_.baud = baud;
+        change(serial_);
         s = serial_;
         link = link_;
     }
     return ApplySerial(*this, link.get(), s);
 }
 
+bool CPlcPort::SetBaudRate(int baud)
+{
+    return ChangeSerial([baud](platform::SerialSettings& s) { s.baud = baud; });
+}
+
 bool CPlcPort::SetCtsRtsFlow()
 {
-    if (kind_ != PortKind::Serial && kind_ != PortKind::Modem)
-        return false;
-    std::shared_ptr<platform::IByteLink> link;
-    platform::SerialSettings s;
-    {
-        std::lock_guard<std::mutex> g(linkMutex_);
-        serial_.ctsFlow = true;
-        serial_.rtsHandshake = true;
-        s = serial_;
-        link = link_;
-    }
-    return ApplySerial(*this, link.get(), s);
+    return ChangeSerial([](platform::SerialSettings& s) {
+        s.ctsFlow = true;
+        s.rtsHandshake = true;
+    });
+}
+
+bool CPlcPort::SetDcb(const platform::SerialSettings& settings)
+{
+    return ChangeSerial([&settings](platform::SerialSettings& s) {
+        s.baud = settings.baud;
+        s.ctsFlow = settings.ctsFlow;
+        s.rtsHandshake = settings.rtsHandshake;
+    });
 }
 
 void CPlcPort::SetHandle(std::shared_ptr<platform::IByteLink> link)
@@ -542,10 +551,8 @@ std::shared_ptr<CPlcPort> CreateComPort(const std::string& name, int baud)
 bool CreateEtcComPort()
 {
     auto& s = platform::SettingsStore();
-    int baud = s.Number("ConfigEtc", 9600);
-    if (!IsValidBaudRate(baud))
-        baud = 9600;
-    auto port = CreateComPort(s.Text("ComEtcName", ""), baud);
+    // A baud rate the other port does not accept builds nothing.
+    auto port = CreateComPort(s.Text("ComEtcName", ""), s.Number("ConfigEtc", 9600));
     if (!port)
         return false;
     std::lock_guard<std::mutex> g(EtcMutex());

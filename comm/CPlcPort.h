@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +40,8 @@ bool ParseComPortName(std::string& name);
 [[nodiscard]] bool IsValidBaudRate(int baud);
 // The device of a COM name: the setting ComDevice<n>, by default /dev/ttyS<n-1>.
 [[nodiscard]] std::string ComDevicePath(const std::string& comName);
+// The modem's device: the setting ModemDevice, by default /dev/ttyS0.
+[[nodiscard]] std::string ModemDevicePath();
 
 class CPlcPort {
 public:
@@ -56,6 +59,8 @@ public:
     bool SetBaudRate(int baud);
     [[nodiscard]] int GetBaudRate() const;
     bool SetCtsRtsFlow();
+    // The port settings as a whole (the port settings dialog's), stored and applied.
+    bool SetDcb(const platform::SerialSettings& settings);
     [[nodiscard]] platform::SerialSettings GetDcb() const;
     void SetTimeoutConstant(int ms) { timeoutConstant_ = ms; }
     void SetTimeoutMultiplier(int ms) { timeoutMultiplier_ = ms; }
@@ -124,6 +129,7 @@ public:
     [[nodiscard]] std::thread::id WorkerThreadId() const;
 
 private:
+    bool ChangeSerial(const std::function<void(platform::SerialSettings&)>& change);
     [[nodiscard]] platform::Deadline CallDeadline(std::size_t n) const;
     void NoteTcpResult(const std::shared_ptr<platform::IByteLink>& link, platform::IoResult r);
     bool CloseLocked();

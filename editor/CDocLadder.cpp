@@ -430,9 +430,9 @@ void CDocLadder::Renumber()
     UpdateAllViews();
 }
 
-void CDocLadder::MakeCrossReference()
+void CDocLadder::MakeCrossReference(ladder::IStatusText* status)
 {
-    facade_.MakeCrossReference();
+    facade_.MakeCrossReference(status);
     crossReferenceMade_ = 1;
 }
 

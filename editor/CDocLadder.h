@@ -372,7 +372,8 @@ public:
         facade_.PrintPage(c, x, y, previous, page, radix, o, addressMode_);
     }
     // Builds the program's cross reference and notes that it is made.
-    void MakeCrossReference();
+    // The status shows the circuit being worked on (none: nothing is shown).
+    void MakeCrossReference(ladder::IStatusText* status = nullptr);
 
 private:
     void AttachProgram(ladder::CLadderProgram* program);

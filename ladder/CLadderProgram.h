@@ -358,7 +358,7 @@ public:
     int GetMonitorAddressAt(std::int32_t col, std::int32_t line, std::vector<std::uint16_t>& list, std::int32_t& bit);
     // The hold monitor: one half of a circuit's trace, big-endian words from
     // data[offset]; offset moves past the words taken and never past the end
-    // (missing words read as 0). Part 1 operand values, 0 contacts and boxes.
+    // (missing words read as 0). `part` 1: the operand values; 0: the contacts and boxes.
     void MonitorCircuit(std::int32_t circuitIndex, std::span<const std::uint8_t> data, std::size_t& offset, int part);
 
     // --- text listing and cross reference

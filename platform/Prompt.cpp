@@ -93,6 +93,19 @@ int ShowMessage(std::uint32_t stringId, PromptButtons buttons, PromptIcon icon, 
     return ShowText(std::string(res::LoadString(stringId)), buttons, icon, stringId, defaultResult);
 }
 
+int ShowCaptionedMessage(std::uint32_t captionId, std::uint32_t stringId, PromptButtons buttons, PromptIcon icon,
+                         int defaultResult)
+{
+    PromptRequest r;
+    r.text = std::string(res::LoadString(stringId));
+    r.buttons = buttons;
+    r.icon = icon;
+    r.stringId = stringId;
+    r.defaultResult = defaultResult;
+    r.captionId = captionId;
+    return Prompt().Show(r);
+}
+
 int ShowText(const std::string& text, PromptButtons buttons, PromptIcon icon, std::uint32_t stringId,
              int defaultResult)
 {

@@ -22,6 +22,7 @@ struct PromptRequest {
     PromptIcon icon = PromptIcon::None;
     std::uint32_t stringId = 0; // the string-table id the text came from, 0 when composed
     int defaultResult = 0;      // the button Enter presses (a PromptResult); 0: the first
+    std::uint32_t captionId = 0; // the string-table caption; 0: the program's title
 };
 
 // The button Enter presses on a request: its default when that is one of its
@@ -37,6 +38,9 @@ public:
 // Shows a string-table text with the given buttons.
 int ShowMessage(std::uint32_t stringId, PromptButtons buttons = PromptButtons::Ok,
                 PromptIcon icon = PromptIcon::None, int defaultResult = 0);
+// Shows a string-table text under a caption of its own.
+int ShowCaptionedMessage(std::uint32_t captionId, std::uint32_t stringId, PromptButtons buttons = PromptButtons::Ok,
+                         PromptIcon icon = PromptIcon::None, int defaultResult = 0);
 // Shows a composed text.
 int ShowText(const std::string& text, PromptButtons buttons = PromptButtons::Ok,
              PromptIcon icon = PromptIcon::None, std::uint32_t stringId = 0, int defaultResult = 0);

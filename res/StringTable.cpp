@@ -22,6 +22,7 @@ constexpr Entry kEntries[] = {
 #include "res/strings/editor.inc"
 #include "res/strings/platform.inc"
 #include "res/strings/toolbars.inc"
+#include "res/strings/dialogs.inc"
 };
 
 const std::vector<Entry>& Sorted()

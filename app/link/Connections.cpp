@@ -106,7 +106,8 @@ bool ConnectionSettingsPeers::BuildEtcComPort(const AppSettings& s)
     // The other port takes its time-outs from the shared state when it is built.
     comm::State().timeoutConstant[comm::kTimeoutComEtc] = s.TimeoutConstantComEtc;
     comm::State().timeoutMultiplier[comm::kTimeoutComEtc] = s.TimeoutMultiplierComEtc;
-    auto port = comm::CreateComPort(s.ComEtcName, IsValidBaudRate(s.ConfigEtc) ? s.ConfigEtc : 9600);
+    // A baud rate the other port does not accept builds nothing.
+    auto port = comm::CreateComPort(s.ComEtcName, s.ConfigEtc);
     comm::DeleteEtcComPort();
     if (!port)
         return false;

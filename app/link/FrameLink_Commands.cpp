@@ -105,7 +105,7 @@ void FrameLink::OnErrorClearReply(int result, std::int32_t tag)
 
 void FrameLink::OnChangeIO()
 {
-    platform::ShowMessage(64298, PromptButtons::Ok, PromptIcon::Warning);
+    platform::ShowCaptionedMessage(64297, 64298, PromptButtons::Ok, PromptIcon::Warning);
     if (platform::ShowMessage(64299, PromptButtons::OkCancel, PromptIcon::None, platform::kIdCancel) != platform::kIdOk) {
         if (errorInfoRefresh)
             errorInfoRefresh();

@@ -1,5 +1,6 @@
 #include "app/qt/CDlgAbout.h"
 
+#include "app/qt/ProgramIcon.h"
 #include "app/startup/VersionText.h"
 #include "res/StringTable.h"
 
@@ -25,18 +26,22 @@ CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("About"));
     setWindowTitle(Text(64102));
     auto* g = new QGridLayout(this);
-    g->addWidget(new QLabel(Text(64103), this), 0, 0);
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("ProgramIcon"));
+    icon_->setPixmap(ProgramIcon().pixmap(32, 32));
+    g->addWidget(icon_, 0, 0, 2, 1, Qt::AlignTop);
+    g->addWidget(new QLabel(Text(64103), this), 0, 1);
     version_ = new QLabel(QString::fromStdString(GetVersionText(false)), this);
     version_->setObjectName(QStringLiteral("VersionText"));
-    g->addWidget(version_, 0, 1);
-    g->addWidget(new QLabel(Text(64104), this), 1, 0);
+    g->addWidget(version_, 0, 2);
+    g->addWidget(new QLabel(Text(64104), this), 1, 1);
     controller_ = new QLabel(Text(62481), this);
     controller_->setObjectName(QStringLiteral("ControllerText"));
-    g->addWidget(controller_, 1, 1);
+    g->addWidget(controller_, 1, 2);
     auto* ok = new QPushButton(Text(64105), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    g->addWidget(ok, 2, 1, Qt::AlignRight);
+    g->addWidget(ok, 2, 2, Qt::AlignRight);
 }
 
 void CDlgAbout::SetControllerText(const std::string& text)

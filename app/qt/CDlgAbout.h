@@ -20,10 +20,14 @@ public:
     // The revision item: the version with the build.
     void ShowRevision();
 
+    // The program's icon, as the box shows it.
+    [[nodiscard]] const QLabel* IconLabel() const { return icon_; }
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QLabel* icon_;
     QLabel* version_;
     QLabel* controller_;
 };

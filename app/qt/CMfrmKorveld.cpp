@@ -467,9 +467,9 @@ void CMfrmKorveld::OnToolOption()
     generalPage_->deleteLadder = [this] { link_->DeleteLadderProgram(); };
     auto* ladder1 = new CDlgOptionPropPageLadderEditor;
     auto* ladder2 = new CDlgOptionPropPageLadderCheck;
-    tabs->addTab(generalPage_, QStringLiteral("Normal"));
-    tabs->addTab(ladder1, QStringLiteral("Ladder editor 1"));
-    tabs->addTab(ladder2, QStringLiteral("Ladder editor 2"));
+    tabs->addTab(generalPage_, generalPage_->windowTitle());
+    tabs->addTab(ladder1, ladder1->windowTitle());
+    tabs->addTab(ladder2, ladder2->windowTitle());
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
     // Apply waits for a change on one of the pages, and waits again once
     // the changes are applied.

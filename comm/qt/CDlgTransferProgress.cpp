@@ -37,7 +37,7 @@ CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId o
     step_ = new QLabel(this);
     blinkLine_ = new QLabel(this);
     cancel_ = new QPushButton(this);
-    cancel_->setText(QStringLiteral("Cancel"));
+    cancel_->setText(Text(66603));
     for (QWidget* w : {static_cast<QWidget*>(directionLine_), static_cast<QWidget*>(areaLine_),
                        static_cast<QWidget*>(fileLine_), static_cast<QWidget*>(bar_), static_cast<QWidget*>(step_),
                        static_cast<QWidget*>(blinkLine_)})

@@ -48,16 +48,19 @@ CDlgTransferWindow::CDlgTransferWindow(QWidget* parent, ITransferFrame& frame, s
     toLabel_ = new QLabel(Text(kIdsTo), this);
     destFromLabel_ = new QLabel(Text(kIdsFrom), this);
     destToLabel_ = new QLabel(Text(kIdsTo), this);
-    arrow_ = new QLabel(QStringLiteral("->"), this);
+    arrow_ = new QLabel(Text(66600), this);
     for (auto& e : range_) {
         e = new QLineEdit(this);
         e->setMaxLength(4);
     }
+    // The range's access key reaches its first field.
+    addressLabel_->setBuddy(range_[0]);
+    bankLabel_->setBuddy(range_[0]);
     typeLabel_ = new QLabel(this);
     type_ = new QComboBox(this);
     size_ = new QLabel(this);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_ = new QPushButton(Text(66601), this);
+    cancel_ = new QPushButton(Text(66602), this);
 
     grid->addWidget(direction_, 0, 0, 1, 2);
     grid->addWidget(area_, 0, 2, 1, 2);

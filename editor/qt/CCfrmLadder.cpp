@@ -9,7 +9,7 @@ namespace korveld::editor::qt {
 app::ChildFrameTraits CCfrmLadder::Traits()
 {
     app::ChildFrameTraits t;
-    t.toolBarsToHide = {136, 137, 138};
+    t.toolBarsToHide = {136, 137};
     t.maximizeWhenDriven = true;
     t.monitorModeWhenDriven = true;
     return t;

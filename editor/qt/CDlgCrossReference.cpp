@@ -3,6 +3,7 @@
 #include "editor/EditorStrings.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -44,7 +45,7 @@ CDlgCrossReference::CDlgCrossReference(QWidget* parent) : QDialog(parent)
     auto* box = new QGroupBox(this);
     auto* radios = new QHBoxLayout(box);
     auto* group = new QButtonGroup(this);
-    const QString names[] = {tr("Contact (&O)"), tr("Coil (&C)"), tr("Argument (&A)")};
+    const QString names[] = {platform::UiText(66652), platform::UiText(66653), platform::UiText(66654)};
     for (int i = 0; i < 3; ++i) {
         conditions_[i] = new QRadioButton(names[i], box);
         group->addButton(conditions_[i], i);
@@ -60,11 +61,11 @@ CDlgCrossReference::CDlgCrossReference(QWidget* parent) : QDialog(parent)
     top->addWidget(grid_);
 
     auto* buttons = new QHBoxLayout;
-    find_ = new QPushButton(tr("Find (&F)"), this);
-    jump_ = new QPushButton(tr("Jump (&J)"), this);
-    print_ = new QPushButton(tr("Print (&P)"), this);
-    preview_ = new QPushButton(tr("Print preview (&V)"), this);
-    close_ = new QPushButton(tr("Close"), this);
+    find_ = new QPushButton(platform::UiText(66655), this);
+    jump_ = new QPushButton(platform::UiText(66656), this);
+    print_ = new QPushButton(platform::UiText(66657), this);
+    preview_ = new QPushButton(platform::UiText(66658), this);
+    close_ = new QPushButton(platform::UiText(66659), this);
     for (QPushButton* b : {find_, jump_, print_, preview_, close_}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);

@@ -48,6 +48,8 @@ CDlgLadChangeData::CDlgLadChangeData(const ChangeDataValues& values, QWidget* pa
     check2_ = new QCheckBox(group);
     label2_ = new QLabel(Text(str::kCurrentValueLabel), group);
     edit2_ = new QLineEdit(group);
+    label1_->setBuddy(edit1_);
+    label2_->setBuddy(edit2_);
     grid->addWidget(check2_, 2, 0);
     grid->addWidget(label2_, 2, 1);
     grid->addWidget(edit2_, 2, 2);

@@ -5,6 +5,7 @@
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -25,6 +26,8 @@
 namespace korveld::editor::qt {
 
 namespace {
+
+constexpr std::uint32_t kOrdinaryCoil = 66670;
 
 // The symbol picture of a kind, black on white.
 QPixmap SymbolPixmap(int kind)
@@ -54,7 +57,7 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
     head->addWidget(address_);
     kinds_ = new QComboBox(this);
     // The first item is the ordinary coil; the configuration's kinds follow.
-    kinds_->addItem(QString::fromUtf8("通常"));
+    kinds_->addItem(platform::UiText(kOrdinaryCoil));
     for (const auto& k : logic_.coilKinds)
         kinds_->addItem(QString::fromStdString(k.name));
     head->addWidget(kinds_);
@@ -62,10 +65,10 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
     head->addWidget(instruction_);
     top->addLayout(head);
 
-    const char* names[] = {"1st (&1):", "2nd (&2):", "3rd (&3):"};
+    const std::uint32_t names[] = {66671, 66672, 66673};
     auto* argRow = new QHBoxLayout;
     for (std::size_t i = 0; i < 3; ++i) {
-        groups_[i] = new QGroupBox(tr(names[i]), this);
+        groups_[i] = new QGroupBox(platform::UiText(names[i]), this);
         auto* g = new QGridLayout(groups_[i]);
         argLabels_[i] = new QLabel(groups_[i]);
         g->addWidget(argLabels_[i], 0, 0, 1, 3);
@@ -73,9 +76,9 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
         args_[i]->setObjectName(QStringLiteral("argument%1").arg(i + 1));
         g->addWidget(args_[i], 1, 0, 1, 3);
         formGroups_[i] = new QButtonGroup(this);
-        const char* formNames[] = {"A", "D", "H"};
+        const std::uint32_t formNames[] = {66674, 66675, 66676};
         for (int f = 0; f < 3; ++f) {
-            forms_[i][static_cast<std::size_t>(f)] = new QRadioButton(QString::fromLatin1(formNames[f]), groups_[i]);
+            forms_[i][static_cast<std::size_t>(f)] = new QRadioButton(platform::UiText(formNames[f]), groups_[i]);
             formGroups_[i]->addButton(forms_[i][static_cast<std::size_t>(f)], f);
             g->addWidget(forms_[i][static_cast<std::size_t>(f)], 2, f);
         }

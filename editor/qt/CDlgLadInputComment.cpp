@@ -2,6 +2,7 @@
 
 #include "editor/EditorStrings.h"
 #include "platform/CodePage.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -15,7 +16,7 @@ CDlgLadInputComment::CDlgLadInputComment(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(this);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("comment"));
-    form->addRow(tr("Comment (&C):"), edit_);
+    form->addRow(platform::UiText(66650), edit_);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &CDlgLadInputComment::accept);
     connect(box, &QDialogButtonBox::rejected, this, &CDlgLadInputComment::reject);

@@ -3,6 +3,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
+#include "platform/qt/DialogText.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
@@ -21,7 +22,7 @@ CDlgLadInputContact::CDlgLadInputContact(int addressMode, const std::string& tex
     auto* form = new QFormLayout(this);
     edit_ = new QLineEdit(QString::fromStdString(text), this);
     edit_->setObjectName(QStringLiteral("address"));
-    form->addRow(tr("Address (&A):"), edit_);
+    form->addRow(platform::UiText(66651), edit_);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = box->button(QDialogButtonBox::Ok);
     form->addRow(box);

@@ -2,6 +2,7 @@
 
 #include "editor/EditorStrings.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -12,22 +13,30 @@
 
 namespace korveld::editor::qt {
 
+namespace {
+constexpr std::uint32_t kCircuitLabel = 66630;
+constexpr std::uint32_t kFirst = 66680;
+constexpr std::uint32_t kPrevious = 66681;
+constexpr std::uint32_t kNext = 66682;
+constexpr std::uint32_t kLast = 66683;
+} // namespace
+
 CDlgLadJump::CDlgLadJump(std::uint16_t count, QWidget* parent) : QDialog(parent), logic_(count)
 {
     setWindowTitle(QString::fromUtf8(res::LoadString(str::kJumpCaption)));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("Circuit number (&N):"), this), 0, 0);
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("circuit"));
+    grid->addWidget(platform::BuddyLabel(kCircuitLabel, edit_, this), 0, 0);
     range_ = new QLabel(this);
     range_->setObjectName(QStringLiteral("range"));
     grid->addWidget(range_, 0, 1);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("circuit"));
     grid->addWidget(edit_, 1, 0, 1, 2);
-    const char* texts[] = {"|<", "<", ">", ">|"};
+    const std::uint32_t texts[] = {kFirst, kPrevious, kNext, kLast};
     void (JumpLogic::*steps[])() = {&JumpLogic::First, &JumpLogic::Previous, &JumpLogic::Next, &JumpLogic::Last};
     auto* row = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = new QPushButton(QString::fromLatin1(texts[i]), this);
+        buttons_[i] = new QPushButton(platform::UiText(texts[i]), this);
         buttons_[i]->setAutoDefault(false);
         row->addWidget(buttons_[i]);
         auto step = steps[i];

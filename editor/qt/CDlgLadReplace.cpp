@@ -2,6 +2,7 @@
 
 #include "editor/EditorStrings.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QCheckBox>
@@ -23,33 +24,33 @@ CDlgLadReplace::CDlgLadReplace(QWidget* parent) : QDialog(parent)
     replace_->setObjectName(QStringLiteral("edit1202"));
     replacement_ = new QLineEdit(this);
     replacement_->setObjectName(QStringLiteral("edit1158"));
-    auto* l1 = new QLabel(tr("Character string (&S):"), this);
+    auto* l1 = new QLabel(platform::UiText(66631), this);
     l1->setBuddy(replace_);
-    auto* l2 = new QLabel(tr("Replacing character string (&E):"), this);
+    auto* l2 = new QLabel(platform::UiText(66632), this);
     l2->setBuddy(replacement_);
     grid->addWidget(l1, 0, 0);
     grid->addWidget(replace_, 0, 1);
     grid->addWidget(l2, 1, 0);
     grid->addWidget(replacement_, 1, 1);
-    contacts_ = new QCheckBox(tr("Replace contact (&O)"), this);
-    coils_ = new QCheckBox(tr("Replace coil (&C)"), this);
-    arguments_ = new QCheckBox(tr("Replace argument (&L)"), this);
-    check_ = new QCheckBox(tr("Check before replace (&K)"), this);
+    contacts_ = new QCheckBox(platform::UiText(66633), this);
+    coils_ = new QCheckBox(platform::UiText(66634), this);
+    arguments_ = new QCheckBox(platform::UiText(66635), this);
+    check_ = new QCheckBox(platform::UiText(66636), this);
     grid->addWidget(contacts_, 2, 0);
     grid->addWidget(coils_, 3, 0);
     grid->addWidget(arguments_, 4, 0);
     grid->addWidget(check_, 5, 0);
-    auto* direction = new QGroupBox(tr("Direction"), this);
+    auto* direction = new QGroupBox(platform::UiText(66637), this);
     auto* radios = new QVBoxLayout(direction);
-    up_ = new QRadioButton(tr("Up (&U)"), direction);
-    down_ = new QRadioButton(tr("Down (&D)"), direction);
+    up_ = new QRadioButton(platform::UiText(66638), direction);
+    down_ = new QRadioButton(platform::UiText(66639), direction);
     radios->addWidget(up_);
     radios->addWidget(down_);
     grid->addWidget(direction, 2, 1, 3, 1);
     auto* buttons = new QVBoxLayout;
-    replaceButton_ = new QPushButton(tr("Replace (&R)"), this);
-    replaceAllButton_ = new QPushButton(tr("Replace all (&A)"), this);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
+    replaceButton_ = new QPushButton(platform::UiText(66640), this);
+    replaceAllButton_ = new QPushButton(platform::UiText(66641), this);
+    auto* cancel = new QPushButton(platform::UiText(66642), this);
     replaceButton_->setDefault(true);
     for (QPushButton* b : {replaceButton_, replaceAllButton_, cancel})
         buttons->addWidget(b);

@@ -1,6 +1,7 @@
 #include "editor/qt/CDlgLadSearch.h"
 
 #include "editor/EditorStrings.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QCheckBox>
@@ -19,23 +20,23 @@ CDlgLadSearch::CDlgLadSearch(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QString::fromUtf8(res::LoadString(str::kSearchCaption)));
     auto* grid = new QGridLayout(this);
-    auto* label = new QLabel(tr("Character string (&S):"), this);
+    auto* label = new QLabel(platform::UiText(66643), this);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("edit1154"));
     edit_->setMaxLength(25);
     label->setBuddy(edit_);
     grid->addWidget(label, 0, 0);
     grid->addWidget(edit_, 0, 1, 1, 2);
-    arguments_ = new QCheckBox(tr("Search argument (&A)"), this);
-    coils_ = new QCheckBox(tr("Search coil (&C)"), this);
-    contacts_ = new QCheckBox(tr("Search contact (&O)"), this);
+    arguments_ = new QCheckBox(platform::UiText(66644), this);
+    coils_ = new QCheckBox(platform::UiText(66645), this);
+    contacts_ = new QCheckBox(platform::UiText(66646), this);
     grid->addWidget(contacts_, 1, 0);
     grid->addWidget(coils_, 2, 0);
     grid->addWidget(arguments_, 3, 0);
-    auto* direction = new QGroupBox(tr("Find direction"), this);
+    auto* direction = new QGroupBox(platform::UiText(66647), this);
     auto* radios = new QVBoxLayout(direction);
-    up_ = new QRadioButton(tr("Up (&U)"), direction);
-    down_ = new QRadioButton(tr("Down (&D)"), direction);
+    up_ = new QRadioButton(platform::UiText(66648), direction);
+    down_ = new QRadioButton(platform::UiText(66649), direction);
     radios->addWidget(up_);
     radios->addWidget(down_);
     grid->addWidget(direction, 1, 1, 3, 1);

@@ -1,6 +1,7 @@
 #include "editor/qt/CDlgLadSearchCompact.h"
 
 #include "editor/EditorStrings.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QEvent>
@@ -57,7 +58,7 @@ CDlgLadSearchCompact::CDlgLadSearchCompact(QWidget* parent) : QDialog(parent)
     edit_->setObjectName(QStringLiteral("edit1154"));
     edit_->setMaxLength(5);
     edit_->setGeometry(96, 10, 84, kPictureHeight);
-    enter_ = new QPushButton(QStringLiteral("ENT"), this);
+    enter_ = new QPushButton(platform::UiText(66677), this);
     enter_->setDefault(true);
     enter_->setGeometry(96, 44, 84, 26);
     connect(enter_, &QPushButton::clicked, this, &CDlgLadSearchCompact::accept);

@@ -48,51 +48,51 @@ CDlgLadSetPage::CDlgLadSetPage(const plcdef::PrintSettings& page, const LadderPr
                                QWidget* parent)
     : QDialog(parent), page_(page), ladder_(ladder)
 {
-    setWindowTitle(QStringLiteral("Set page"));
-    pageNumber_ = new QCheckBox(QStringLiteral("Print page number (&P)"), this);
+    setWindowTitle(Text(64952));
+    pageNumber_ = new QCheckBox(Text(64968), this);
     pageNumber_->setObjectName(QStringLiteral("check1238"));
     pageNumber_->setChecked(page.printPageNumber);
-    fileName_ = new QCheckBox(QStringLiteral("Print file name (&N)"), this);
+    fileName_ = new QCheckBox(Text(64967), this);
     fileName_->setObjectName(QStringLiteral("check1237"));
     fileName_->setChecked(page.printFileName);
 
-    auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+    auto* marginBox = new QGroupBox(Text(64955), this);
     auto* margins = new QGridLayout(marginBox);
     top_ = NumberEdit(1230, page.marginTop, marginBox);
     bottom_ = NumberEdit(1231, page.marginBottom, marginBox);
     left_ = NumberEdit(1232, page.marginLeft, marginBox);
     right_ = NumberEdit(1233, page.marginRight, marginBox);
     const struct {
-        const char* label;
+        std::uint32_t label;
         QLineEdit* edit;
-    } rows[] = {{"Top (&T):", top_}, {"Bottom (&B):", bottom_}, {"Left (&L):", left_}, {"Right (&R):", right_}};
+    } rows[] = {{64958, top_}, {64959, bottom_}, {64956, left_}, {64957, right_}};
     int r = 0;
     for (const auto& row : rows) {
-        auto* label = new QLabel(QString::fromLatin1(row.label), marginBox);
+        auto* label = new QLabel(Text(row.label), marginBox);
         label->setBuddy(row.edit);
         margins->addWidget(label, r, 0);
         margins->addWidget(row.edit, r, 1);
-        margins->addWidget(new QLabel(QStringLiteral("mm"), marginBox), r, 2);
+        margins->addWidget(new QLabel(Text(64960), marginBox), r, 2);
         ++r;
     }
 
-    auto* columnBox = new QGroupBox(QStringLiteral("Set Column"), this);
+    auto* columnBox = new QGroupBox(Text(66660), this);
     auto* columnGrid = new QGridLayout(columnBox);
     columns_ = NumberEdit(1234, ladder.columns, columnBox);
     interval_ = NumberEdit(1235, ladder.interval, columnBox);
-    auto* columnLabel = new QLabel(QStringLiteral("Column (&S):"), columnBox);
+    auto* columnLabel = new QLabel(Text(66661), columnBox);
     columnLabel->setBuddy(columns_);
-    auto* intervalLabel = new QLabel(QStringLiteral("Interval (&I):"), columnBox);
+    auto* intervalLabel = new QLabel(Text(66662), columnBox);
     intervalLabel->setBuddy(interval_);
     columnGrid->addWidget(columnLabel, 0, 0);
     columnGrid->addWidget(columns_, 0, 1);
     columnGrid->addWidget(intervalLabel, 1, 0);
     columnGrid->addWidget(interval_, 1, 1);
-    columnGrid->addWidget(new QLabel(QStringLiteral("mm"), columnBox), 1, 2);
+    columnGrid->addWidget(new QLabel(Text(64960), columnBox), 1, 2);
 
-    auto* crossBox = new QGroupBox(QStringLiteral("Print with cross-reference"), this);
+    auto* crossBox = new QGroupBox(Text(66663), this);
     auto* crossLayout = new QVBoxLayout(crossBox);
-    crossReference_ = new QCheckBox(QStringLiteral("Print ladder program with cross-reference (&R)"), crossBox);
+    crossReference_ = new QCheckBox(Text(66664), crossBox);
     crossReference_->setObjectName(QStringLiteral("check1241"));
     crossReference_->setChecked(ladder.withCrossReference);
     crossLayout->addWidget(crossReference_);
@@ -109,7 +109,7 @@ CDlgLadSetPage::CDlgLadSetPage(const plcdef::PrintSettings& page, const LadderPr
     printerRow->addWidget(setup);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    preview_ = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
+    preview_ = buttons->addButton(Text(64969), QDialogButtonBox::ActionRole);
     preview_->setObjectName(QStringLiteral("button1240"));
     preview_->setEnabled(!monitoring);
     connect(preview_, &QPushButton::clicked, this, &CDlgLadSetPage::OnPrintPreview);

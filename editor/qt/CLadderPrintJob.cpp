@@ -2,6 +2,7 @@
 
 #include "editor/CDocLadder.h"
 #include "editor/CMeasureCanvas.h"
+#include "editor/HostStatusText.h"
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "platform/qt/ApplicationPrinter.h"
 
@@ -38,8 +39,14 @@ std::uint32_t CLadderPrintJob::Prepare(QPagedPaintDevice& device, const plcdef::
     layout_ = *result.layout;
     if (settings.withCrossReference) {
         doc_.Renumber();
-        if (!doc_.IsCrossReferenceMade())
-            doc_.MakeCrossReference();
+        if (!doc_.IsCrossReferenceMade()) {
+            if (host_ != nullptr) {
+                HostStatusText status(*host_);
+                doc_.MakeCrossReference(&status);
+            } else {
+                doc_.MakeCrossReference();
+            }
+        }
     }
     doc_.Paginate(measure, blocks_, layout_.columnWidth, layout_.printableHeight, settings.withCrossReference, codes_);
     pages_ = LadderPrintPageCount(static_cast<int>(blocks_.size()), layout_.columns);

@@ -18,6 +18,7 @@ class QPagedPaintDevice;
 
 namespace korveld::editor {
 class CDocLadder;
+class ILadderViewHost;
 }
 
 namespace korveld::editor::qt {
@@ -37,6 +38,9 @@ public:
     // One page (from 1) onto a painter on the prepared device.
     void PrintPage(QPainter& painter, int page, const std::string& title);
 
+    // Where the making of the cross reference shows its progress.
+    void SetStatusHost(ILadderViewHost* host) { host_ = host; }
+
     [[nodiscard]] int Pages() const { return pages_; }
     [[nodiscard]] int Blocks() const { return static_cast<int>(blocks_.size()); }
     [[nodiscard]] const LadderPrintLayout& Layout() const { return layout_; }
@@ -50,6 +54,7 @@ private:
     LadderPrintLayout layout_;
     std::vector<ladder::LadderPageEntry> blocks_;
     int pages_ = 0;
+    ILadderViewHost* host_ = nullptr;
 };
 
 } // namespace korveld::editor::qt

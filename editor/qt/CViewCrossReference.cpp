@@ -36,9 +36,6 @@ CViewCrossReference::CViewCrossReference(CDocCrossReference& doc, QWidget* paren
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new platform::CGridCtrl(this);
     grid_->setObjectName(QStringLiteral("grid1531"));
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSize(9);
-    grid_->setFont(font);
     grid_->SetGridLines(2);
     // A new view has no rows and no columns until its first list.
     grid_->Cells().SetFixedRows(0);

@@ -27,11 +27,8 @@ CViewDeviceList::CViewDeviceList(CDocDeviceList& doc, QWidget* parent) : QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new platform::CGridCtrl(this);
     grid_->setObjectName(QStringLiteral("grid1525"));
-    // 9 pt, in a face that has the Japanese character set.
-    QFont font(QStringLiteral("MS Gothic"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(9);
-    grid_->setFont(font);
+    // A face that has the Japanese character set.
+    grid_->setFont(platform::CGridCtrl::FormFont(QStringLiteral("MS Gothic")));
     grid_->SetGridLines(2);
     layout->addWidget(grid_);
     setFocusProxy(grid_);

@@ -54,6 +54,7 @@ std::uint32_t CViewLadder::PreparePrint(QPagedPaintDevice& device)
         return crossReferencePrintJob_->Prepare(device, crossReference_, plcdef::GetPrintSettings());
     }
     ladderPrint_ = std::make_unique<CLadderPrintJob>(doc_, font_, core_->Options(), core_->Radix());
+    ladderPrint_->SetStatusHost(this);
     return ladderPrint_->Prepare(device, plcdef::GetPrintSettings(), GetLadderPrintSettings());
 }
 

@@ -16,11 +16,13 @@ namespace korveld::monitors::qt {
 namespace {
 constexpr int kBoxIds[kKeepFamilies] = {1496, 1498, 1500, 1503, 1513};
 constexpr int kEditIds[kKeepFamilies] = {1494, 1505, 1507, 1510, 1515};
+constexpr std::uint32_t kOk = 66760;
+constexpr std::uint32_t kCancel = 66761;
 } // namespace
 
 CDlgKeepRegister::CDlgKeepRegister(app::CMfrmKorveld& frame)
-    : QDialog(&frame), host_(frame), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(&frame), host_(frame), ok_(new QPushButton(Text(kOk), this)),
+      cancel_(new QPushButton(Text(kCancel), this))
 {
     setObjectName(QStringLiteral("Dialog213"));
     setWindowTitle(Text(str::kKeepTitle));

@@ -16,11 +16,15 @@ namespace korveld::monitors::qt {
 
 namespace {
 constexpr int kEditIds[6] = {1172, 1175, 1177, 1165, 1166, 1168};
-}
+constexpr std::uint32_t kOk = 66762;
+constexpr std::uint32_t kCancel = 66763;
+constexpr std::uint32_t kDateSeparator = 66764;
+constexpr std::uint32_t kTimeSeparator = 66765;
+} // namespace
 
 CDlgPlcCalendar::CDlgPlcCalendar(app::CMfrmKorveld& frame)
     : QDialog(&frame), host_(frame), core_(host_), clock_(new QLabel(Text(str::kCalendarTemplate), this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
+      ok_(new QPushButton(Text(kOk), this)), cancel_(new QPushButton(Text(kCancel), this)),
       new_(new QPushButton(Text(str::kCalendarNew), this))
 {
     setObjectName(QStringLiteral("Dialog215"));
@@ -46,10 +50,10 @@ CDlgPlcCalendar::CDlgPlcCalendar(app::CMfrmKorveld& frame)
     for (int i = 0; i < 3; ++i) {
         date->addWidget(edits_[static_cast<std::size_t>(i)]);
         if (i < 2)
-            date->addWidget(new QLabel(QStringLiteral("/"), this));
+            date->addWidget(new QLabel(Text(kDateSeparator), this));
         time->addWidget(edits_[static_cast<std::size_t>(i + 3)]);
         if (i < 2)
-            time->addWidget(new QLabel(QStringLiteral(":"), this));
+            time->addWidget(new QLabel(Text(kTimeSeparator), this));
     }
     g->addLayout(date, 2, 1);
     g->addLayout(time, 3, 1);

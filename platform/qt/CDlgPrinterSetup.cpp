@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -74,7 +76,7 @@ CDlgPrinterSetup::CDlgPrinterSetup(QPrinter& printer, QWidget* parent) : QDialog
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(browse_);
-    printerForm->addRow(Text(kFileLabel), fileRow);
+    printerForm->addRow(BuddyLabel(Text(kFileLabel), file_, printerBox), fileRow);
 
     auto* paperBox = new QGroupBox(Text(kPaperGroup), this);
     auto* paperForm = new QFormLayout(paperBox);

@@ -62,7 +62,73 @@ private:
     const CGridCtrl& grid_;
 };
 
+void Adopt(QScrollBar* mine, const QScrollBar* theirs)
+{
+    mine->setRange(theirs->minimum(), theirs->maximum());
+    mine->setValue(theirs->value());
+}
+
 } // namespace
+
+class CGridCtrl::FixedPane final : public QTableView {
+public:
+    // A pane follows the table's scrolling down its rows, along its columns, or not at all.
+    FixedPane(CGridCtrl& grid, QAbstractTableModel* model, bool followsRows, bool followsCols)
+        : QTableView(&grid), grid_(grid), followsRows_(followsRows), followsCols_(followsCols)
+    {
+        setModel(model);
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
+        horizontalHeader()->setMinimumSectionSize(0);
+        verticalHeader()->setMinimumSectionSize(0);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        setWordWrap(false);
+        hide();
+    }
+
+    void Follow()
+    {
+        if (followsRows_)
+            Adopt(verticalScrollBar(), grid_.verticalScrollBar());
+        if (followsCols_)
+            Adopt(horizontalScrollBar(), grid_.horizontalScrollBar());
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        Follow();
+    }
+    bool viewportEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Wheel:
+            // The wheel over a heading scrolls the table.
+            QCoreApplication::sendEvent(grid_.viewport(), event);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            // A heading is no cell to work on.
+            return true;
+        default: return QTableView::viewportEvent(event);
+        }
+    }
+
+private:
+    CGridCtrl& grid_;
+    bool followsRows_;
+    bool followsCols_;
+};
 
 int GridShiftState(Qt::KeyboardModifiers m)
 {
@@ -70,13 +136,28 @@ int GridShiftState(Qt::KeyboardModifiers m)
            (m.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
-CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), model_(new GridModel(cells_, *this, this))
+CGridCtrl::CGridCtrl(QWidget* parent)
+    : QTableView(parent), model_(new GridModel(cells_, *this, this)),
+      fixedRows_(new FixedPane(*this, model_, false, true)), fixedCols_(new FixedPane(*this, model_, true, false)),
+      corner_(new FixedPane(*this, model_, false, false))
 {
     setModel(model_);
+    setFont(FormFont(QStringLiteral("Courier New")));
+    fixedRows_->setObjectName(QStringLiteral("fixedRows"));
+    fixedCols_->setObjectName(QStringLiteral("fixedCols"));
+    corner_->setObjectName(QStringLiteral("fixedCorner"));
+    // The headers only keep the room where the fixed panes sit.
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setCornerButtonEnabled(false);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, [this] { FollowScroll(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { FollowScroll(); });
+    }
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -86,6 +167,14 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), model_(new GridModel
 }
 
 CGridCtrl::~CGridCtrl() = default;
+
+QFont CGridCtrl::FormFont(const QString& face)
+{
+    QFont font(face);
+    font.setPointSize(9);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
 
 QColor CGridCtrl::ColorOf(GridColor c) const
 {
@@ -151,32 +240,110 @@ void CGridCtrl::ApplySizes()
     // A column is never narrower than its heading: a cut heading ("Addre...")
     // names nothing.
     FitHeadings();
+    const int fixedRows = cells_.FixedRows();
+    const int fixedCols = cells_.FixedCols();
+    // The table shows the scrolling cells only; the panes show the fixed ones
+    // and, along the table, the cells beside them.
+    fixedWidth_ = 0;
     for (int c = 0; c < cells_.Cols(); ++c) {
         const int w = cells_.ColWidthPixels(c);
-        setColumnHidden(c, w == 0);
-        if (w > 0)
-            setColumnWidth(c, w);
+        if (c < fixedCols)
+            fixedWidth_ += w;
+        QTableView* views[] = {this, fixedRows_, fixedCols_, corner_};
+        for (QTableView* v : views) {
+            const bool beside = v == fixedCols_ || v == corner_;
+            if (beside && (fixedCols == 0 || c >= fixedCols))
+                continue;
+            if (!beside && v != this && fixedRows == 0)
+                continue;
+            v->setColumnHidden(c, w == 0 || (!beside && c < fixedCols));
+            if (w > 0 && v->columnWidth(c) != w)
+                v->setColumnWidth(c, w);
+        }
     }
     // Rows of the usual height take the header's default, so that a grid of
     // many thousand rows is shown without sizing each row on its own.
     const int usual = (GridCells::kDefaultRowHeight + GridCells::kTwipsPerPixel - 1) / GridCells::kTwipsPerPixel;
-    QHeaderView* rows = verticalHeader();
-    if (rows->defaultSectionSize() != usual)
-        rows->setDefaultSectionSize(usual);
-    for (int r = 0; r < cells_.Rows(); ++r) {
-        const int h = cells_.RowHeightPixels(r);
-        if (isRowHidden(r) != (h == 0))
-            setRowHidden(r, h == 0);
-        if (h > 0 && rows->sectionSize(r) != h)
-            setRowHeight(r, h);
+    fixedHeight_ = 0;
+    for (QTableView* v : {static_cast<QTableView*>(this), static_cast<QTableView*>(fixedRows_),
+                          static_cast<QTableView*>(fixedCols_), static_cast<QTableView*>(corner_)}) {
+        const bool above = v == fixedRows_ || v == corner_;
+        if ((above && fixedRows == 0) || (v == fixedCols_ && fixedCols == 0) || (v == corner_ && fixedCols == 0))
+            continue;
+        QHeaderView* rows = v->verticalHeader();
+        if (rows->defaultSectionSize() != usual)
+            rows->setDefaultSectionSize(usual);
+        const int last = above ? fixedRows : cells_.Rows();
+        for (int r = 0; r < last; ++r) {
+            const int h = cells_.RowHeightPixels(r);
+            if (v == this && r < fixedRows)
+                fixedHeight_ += h;
+            const bool hidden = h == 0 || (!above && r < fixedRows);
+            if (v->isRowHidden(r) != hidden)
+                v->setRowHidden(r, hidden);
+            if (h > 0 && rows->sectionSize(r) != h)
+                v->setRowHeight(r, h);
+        }
     }
+    // The headers keep the panes' room beside the scrolling cells.
+    horizontalHeader()->setFixedHeight(fixedHeight_);
+    horizontalHeader()->setVisible(fixedHeight_ > 0);
+    verticalHeader()->setFixedWidth(fixedWidth_);
+    verticalHeader()->setVisible(fixedWidth_ > 0);
+    LayoutPanes();
+}
+
+void CGridCtrl::LayoutPanes()
+{
+    const QRect port = viewport()->geometry();
+    const int top = fixedHeight_;
+    const int left = fixedWidth_;
+    fixedRows_->setGeometry(port.left(), port.top() - top, port.width(), top);
+    fixedCols_->setGeometry(port.left() - left, port.top(), left, port.height());
+    corner_->setGeometry(port.left() - left, port.top() - top, left, top);
+    fixedRows_->setVisible(top > 0);
+    fixedCols_->setVisible(left > 0);
+    corner_->setVisible(top > 0 && left > 0);
+    for (FixedPane* p : {fixedRows_, fixedCols_, corner_})
+        p->raise();
+    FollowScroll();
+}
+
+void CGridCtrl::FollowScroll()
+{
+    fixedRows_->Follow();
+    fixedCols_->Follow();
+}
+
+void CGridCtrl::updateGeometries()
+{
+    QTableView::updateGeometries();
+    LayoutPanes();
 }
 
 void CGridCtrl::ApplySpans()
 {
     clearSpans();
-    for (const GridSpan& s : cells_.ComputeSpans())
-        setSpan(s.row, s.col, s.rows, s.cols);
+    fixedRows_->clearSpans();
+    fixedCols_->clearSpans();
+    corner_->clearSpans();
+    const int fr = cells_.FixedRows();
+    const int fc = cells_.FixedCols();
+    // A merge across the fixed edge is shown in each part on its side.
+    for (const GridSpan& s : cells_.ComputeSpans()) {
+        const int rowSplit = std::clamp(fr, s.row, s.row + s.rows);
+        const int colSplit = std::clamp(fc, s.col, s.col + s.cols);
+        const struct {
+            QTableView* view;
+            int r0, r1, c0, c1;
+        } parts[] = {{corner_, s.row, rowSplit, s.col, colSplit},
+                     {fixedRows_, s.row, rowSplit, colSplit, s.col + s.cols},
+                     {fixedCols_, rowSplit, s.row + s.rows, s.col, colSplit},
+                     {this, rowSplit, s.row + s.rows, colSplit, s.col + s.cols}};
+        for (const auto& p : parts)
+            if (p.r1 - p.r0 >= 1 && p.c1 - p.c0 >= 1 && (p.r1 - p.r0) * (p.c1 - p.c0) > 1)
+                p.view->setSpan(p.r0, p.c0, p.r1 - p.r0, p.c1 - p.c0);
+    }
 }
 
 void CGridCtrl::SyncCurrent()
@@ -283,17 +450,26 @@ void CGridCtrl::SetColWidth(int col, int twips)
 
 void CGridCtrl::SetGridLines(int style)
 {
-    setShowGrid(style != 0);
+    for (QTableView* v : {static_cast<QTableView*>(this), static_cast<QTableView*>(fixedRows_),
+                          static_cast<QTableView*>(fixedCols_), static_cast<QTableView*>(corner_)})
+        v->setShowGrid(style != 0);
 }
 
+// Scrolling by whole rows (columns) counts the shown ones only.
 void CGridCtrl::SetTopRow(int row)
 {
-    verticalScrollBar()->setValue(std::max(0, row - cells_.FixedRows()));
+    int steps = 0;
+    for (int r = cells_.FixedRows(); r < std::min(row, cells_.Rows()); ++r)
+        steps += isRowHidden(r) ? 0 : 1;
+    verticalScrollBar()->setValue(steps);
 }
 
 void CGridCtrl::SetLeftCol(int col)
 {
-    horizontalScrollBar()->setValue(std::max(0, col - cells_.FixedCols()));
+    int steps = 0;
+    for (int c = cells_.FixedCols(); c < std::min(col, cells_.Cols()); ++c)
+        steps += isColumnHidden(c) ? 0 : 1;
+    horizontalScrollBar()->setValue(steps);
 }
 
 int CGridCtrl::TopRow() const
@@ -310,12 +486,12 @@ int CGridCtrl::LeftCol() const
 
 int CGridCtrl::BottomRow() const
 {
-    return cells_.BottomRow(TopRow(), viewport()->height());
+    return cells_.BottomRow(TopRow(), viewport()->height() + fixedHeight_);
 }
 
 int CGridCtrl::RightCol() const
 {
-    return cells_.RightCol(LeftCol(), viewport()->width());
+    return cells_.RightCol(LeftCol(), viewport()->width() + fixedWidth_);
 }
 
 int CGridCtrl::FitWidth(int minimum, int maximum) const

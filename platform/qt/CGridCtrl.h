@@ -1,9 +1,10 @@
 #pragma once
 // The table windows' grid: a table view over GridCells. Fixed rows and
-// columns are painted in the fixed colour, a width or height of 0 hides,
-// equal neighbours merge as the cells say, and the current cell follows the
-// view's. Callers change the cells through Cells() and call Refresh(); the
-// cell index properties below refresh on their own.
+// columns are painted in the fixed colour and stay where they are while the
+// rest scrolls, a width or height of 0 hides, equal neighbours merge as the
+// cells say, and the current cell follows the view's. Callers change the
+// cells through Cells() and call Refresh(); the cell index properties below
+// refresh on their own.
 
 #include "platform/GridCells.h"
 
@@ -54,6 +55,11 @@ public:
     void SetFocusRect(int style) { focusRect_ = style; }
     void SetGridLines(int style);
 
+    // The font a window's grid comes with: 9 points of the face its form
+    // names ("Courier New" unless the form says otherwise); where the face is
+    // not installed, the nearest fixed-pitch one.
+    [[nodiscard]] static QFont FormFont(const QString& face);
+
     // A colour of the cells as the window system paints it.
     [[nodiscard]] QColor ColorOf(GridColor c) const;
 
@@ -79,6 +85,7 @@ signals:
     void RowColChange();
 
 protected:
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -88,7 +95,10 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    class FixedPane;
     void ApplySizes();
+    void LayoutPanes();
+    void FollowScroll();
     void FitHeadings();
     void ApplySpans();
     void SyncCurrent();
@@ -97,6 +107,14 @@ private:
 
     GridCells cells_;
     QAbstractTableModel* model_;
+    // The fixed rows above the scrolling cells, the fixed columns beside
+    // them, and the corner where both meet: views of the same cells that sit
+    // where the table's own headers would, and scroll only along the table.
+    FixedPane* fixedRows_;
+    FixedPane* fixedCols_;
+    FixedPane* corner_;
+    int fixedHeight_ = 0; // pixels of the fixed rows
+    int fixedWidth_ = 0;  // pixels of the fixed columns
     bool syncing_ = false;
     bool scrollTrack_ = true;
     int focusRect_ = 1;

@@ -3,6 +3,7 @@
 #include "platform/qt/CaptionFit.h"
 #include "res/StringTable.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -16,7 +17,9 @@ QPointer<QWidget>& Parent()
     return p;
 }
 
-// A box sizes itself to its text as it shows; the caption may need more.
+// A box sizes itself to its text as it shows, and again whenever its layout,
+// font or style changes (on a desktop that happens after it shows); the
+// caption may need more each time.
 class FittedBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -26,6 +29,19 @@ protected:
     {
         QMessageBox::showEvent(event);
         CaptionFit::Fit(this);
+    }
+    bool event(QEvent* event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            CaptionFit::Fit(this);
+        return done;
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && isVisible())
+            CaptionFit::Fit(this);
     }
 };
 
@@ -46,8 +62,8 @@ int QtPrompt::Show(const PromptRequest& r)
     // maximize buttons.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    box.setWindowTitle(QString::fromUtf8(res::LoadString(57344).data(),
-                                         static_cast<qsizetype>(res::LoadString(57344).size())));
+    const auto caption = res::LoadString(r.captionId != 0 ? r.captionId : 57344);
+    box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     box.setText(QString::fromStdString(r.text));
     switch (r.icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -4,6 +4,7 @@
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +13,8 @@
 namespace korveld::project::qt {
 
 namespace {
+constexpr std::uint32_t kOk = 66751;
+constexpr std::uint32_t kFileNamePlaceholder = 66752;
 QString Q(std::uint32_t id) { return QString::fromStdString(std::string(res::LoadString(id))); }
 } // namespace
 
@@ -19,15 +22,19 @@ CDlgEditFileComment::CDlgEditFileComment(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgEditFileComment"));
     setWindowTitle(Q(str::kEditCommentCaption));
+    // The dialog's own face, for the comment and its labels alike.
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(Q(str::kFileNameColon), this), 0, 0);
-    name_ = new QLabel(QStringLiteral("File name"), this);
+    name_ = new QLabel(Q(kFileNamePlaceholder), this);
     name_->setObjectName(QStringLiteral("id1020"));
     grid->addWidget(name_, 0, 1, 1, 2);
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QStringLiteral("id1015"));
     grid->addWidget(edit_, 1, 0, 3, 2);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(Q(kOk), this);
     ok->setDefault(true);
     auto* cancel = new QPushButton(Q(str::kCancel), this);
     grid->addWidget(ok, 2, 2);

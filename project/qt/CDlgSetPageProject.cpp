@@ -17,6 +17,7 @@
 namespace korveld::project::qt {
 
 namespace {
+constexpr std::uint32_t kOk = 66750;
 QString Q(std::uint32_t id) { return QString::fromStdString(std::string(res::LoadString(id))); }
 } // namespace
 
@@ -46,7 +47,9 @@ CDlgSetPageProject::CDlgSetPageProject(QWidget* parent) : QDialog(parent)
         auto* e = new QLineEdit(margin);
         e->setObjectName(QLatin1String(name));
         e->setMaximumWidth(50);
-        mg->addWidget(new QLabel(Q(label), margin), r, c);
+        auto* l = new QLabel(Q(label), margin);
+        l->setBuddy(e);
+        mg->addWidget(l, r, c);
         mg->addWidget(e, r, c + 1);
         mg->addWidget(new QLabel(Q(str::kMm), margin), r, c + 2);
         return e;
@@ -76,7 +79,7 @@ CDlgSetPageProject::CDlgSetPageProject(QWidget* parent) : QDialog(parent)
     grid->addWidget(pageNumber_, 4, 1);
 
     auto* preview = new QPushButton(Q(str::kPrintPreview), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(Q(kOk), this);
     ok->setDefault(true);
     auto* cancel = new QPushButton(Q(str::kCancel), this);
     grid->addWidget(preview, 5, 0);

@@ -3,6 +3,7 @@
 #include "app/MemoryCardExport.h"
 #include "app/qt/CFolderBrowse.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CDlgAddToProject.h"
@@ -128,7 +129,7 @@ bool CProjectDocument::OnFileSaveAs()
     dlg.setObjectName(QStringLiteral("dlgSaveProjectAs"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilter(QStringLiteral("Project (*.kpj)"));
+    dlg.setNameFilter(platform::UiText(66776));
     dlg.setDefaultSuffix(QStringLiteral("kpj"));
     dlg.selectFile(QString::fromStdString(suggested));
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

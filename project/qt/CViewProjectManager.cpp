@@ -62,6 +62,39 @@ CViewProjectManager::~CViewProjectManager()
 
 void CViewProjectManager::OnProjectUpdate(int, const CDataProject*) { viewport()->update(); }
 
+void CViewProjectManager::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (initialUpdateDone_)
+        return;
+    initialUpdateDone_ = true;
+    // The frame has its size only once it is shown and laid out.
+    QMetaObject::invokeMethod(this, [this] { OnInitialUpdate(); }, Qt::QueuedConnection);
+}
+
+void CViewProjectManager::OnInitialUpdate()
+{
+    constexpr int kTotalWidth = 300;
+    constexpr int kTotalHeight = 768;
+    constexpr int kStep = 2;
+    horizontalScrollBar()->setRange(0, std::max(0, kTotalWidth - viewport()->width()));
+    verticalScrollBar()->setRange(0, std::max(0, kTotalHeight - viewport()->height()));
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setPageStep(kStep);
+        bar->setSingleStep(kStep);
+    }
+    QWidget* frame = parentWidget();
+    while (frame != nullptr && qobject_cast<QMdiSubWindow*>(frame) == nullptr)
+        frame = frame->parentWidget();
+    if (frame == nullptr || frame->isMaximized())
+        return;
+    // Shrunk only: a pane smaller than the sizes keeps its frame.
+    const int dx = std::max(0, viewport()->width() - kTotalWidth);
+    const int dy = std::max(0, viewport()->height() - kTotalHeight);
+    if (dx > 0 || dy > 0)
+        frame->resize(frame->width() - dx, frame->height() - dy);
+}
+
 void CViewProjectManager::paintEvent(QPaintEvent*)
 {
     if (!attached_)

@@ -35,9 +35,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Scroll(int dx, int dy);
+    // The first showing: the first scroll sizes, and a frame that is not
+    // maximised shrunk to them.
+    void OnInitialUpdate();
 
     CProjectDocument& owner_;
     QRect commentBox_;
@@ -45,6 +49,7 @@ private:
     int charWidth_ = 8;
     int lineHeight_ = 16;
     bool attached_ = true;
+    bool initialUpdateDone_ = false;
 };
 
 } // namespace korveld::project::qt

@@ -141,9 +141,8 @@ CDocAdrsmapError* OpenAddressMapErrors(CDocAdrsmapEditor& map)
     if (CViewAdrsmapError* view = results->View())
         view->ShowErrors(map);
     map.SetErrorViewOpen(true);
+    // At the size any new window gets, never maximized: it stands beside the editor.
     frame->AddChildFrame(child);
-    // Sized to its list, never maximized: it stands beside the editor.
-    child->resize(child->sizeHint().expandedTo(QSize(480, 240)));
     frame->MdiArea()->setActiveSubWindow(child);
     return results;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "plcdef/DeviceAddress.h"
 #include "res/StringTable.h"
 #include "tables/AdrsmapStrings.h"
@@ -35,16 +36,16 @@ std::string NormalisedOrAsWritten(const std::string& text)
 CDlgAdrsmapInput::CDlgAdrsmapInput(const std::vector<std::string>* pairs, QWidget* parent)
     : QDialog(parent), pairs_(pairs)
 {
-    setWindowTitle(QStringLiteral("Input address map"));
+    setWindowTitle(platform::UiText(66706));
     auto* form = new QFormLayout;
     signalEdit_ = new QLineEdit(this);
     signalEdit_->setObjectName(QStringLiteral("edit1581"));
     signalEdit_->setMinimumWidth(320);
     addressEdit_ = new QLineEdit(this);
     addressEdit_->setObjectName(QStringLiteral("edit1571"));
-    auto* signalLabel = new QLabel(QStringLiteral("Signal (&N):"), this);
+    auto* signalLabel = new QLabel(platform::UiText(66707), this);
     signalLabel->setBuddy(signalEdit_);
-    auto* addressLabel = new QLabel(QStringLiteral("Address (&A):"), this);
+    auto* addressLabel = new QLabel(platform::UiText(66708), this);
     addressLabel->setBuddy(addressEdit_);
     form->addRow(signalLabel, signalEdit_);
     form->addRow(addressLabel, addressEdit_);

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "plcdef/DeviceAddress.h"
 #include "res/StringTable.h"
 #include "tables/AdrsmapStrings.h"
@@ -28,25 +29,25 @@ QString T(std::uint32_t id)
 
 CDlgAdrsmapSearch::CDlgAdrsmapSearch(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Search"));
+    setWindowTitle(platform::UiText(66709));
     label_ = new QLabel(T(str::kAdrsmapFindTextLabel), this);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("edit1564"));
     label_->setBuddy(edit_);
-    auto* condition = new QGroupBox(QStringLiteral("Condition"), this);
-    byName_ = new QRadioButton(QStringLiteral("Find signal name (&N)"), condition);
-    byAddress_ = new QRadioButton(QStringLiteral("Find address (&A)"), condition);
+    auto* condition = new QGroupBox(platform::UiText(66710), this);
+    byName_ = new QRadioButton(platform::UiText(66711), condition);
+    byAddress_ = new QRadioButton(platform::UiText(66712), condition);
     auto* c = new QVBoxLayout(condition);
     c->addWidget(byName_);
     c->addWidget(byAddress_);
-    auto* dir = new QGroupBox(QStringLiteral("Direction"), this);
-    up_ = new QRadioButton(QStringLiteral("Up (&U)"), dir);
-    down_ = new QRadioButton(QStringLiteral("Down (&D)"), dir);
+    auto* dir = new QGroupBox(platform::UiText(66713), this);
+    up_ = new QRadioButton(platform::UiText(66714), dir);
+    down_ = new QRadioButton(platform::UiText(66715), dir);
     auto* d = new QVBoxLayout(dir);
     d->addWidget(up_);
     d->addWidget(down_);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Find (&F)"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(platform::UiText(66716), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgAdrsmapSearch::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgAdrsmapSearch::reject);

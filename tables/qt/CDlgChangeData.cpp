@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgChangeData.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "tables/ChangeData.h"
 
 #include <QDialogButtonBox>
@@ -20,8 +21,8 @@ constexpr std::uint32_t kIllegalBox = 65251;
 CDlgChangeData::CDlgChangeData(int mode, std::uint8_t byteValue, std::uint16_t wordValue, QWidget* parent)
     : QDialog(parent), mode_(mode), byte_(byteValue), word_(wordValue)
 {
-    setWindowTitle(QStringLiteral("Change data"));
-    auto* label = new QLabel(QStringLiteral("Data (&D):"), this);
+    setWindowTitle(platform::UiText(66717));
+    auto* label = new QLabel(platform::UiText(66718), this);
     range_ = new QLabel(QString::fromStdString(ChangeDataRangeText(mode)), this);
     range_->setObjectName(QStringLiteral("static1164"));
     edit_ = new QLineEdit(this);

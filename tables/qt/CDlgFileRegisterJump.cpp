@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgFileRegisterJump.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "tables/FileRegisterLayout.h"
 
 #include <QDialogButtonBox>
@@ -13,14 +14,14 @@ namespace korveld::tables::qt {
 CDlgFileRegisterJump::CDlgFileRegisterJump(const std::string& bank, const std::string& address, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Jump"));
+    setWindowTitle(platform::UiText(66719));
     bankEdit = new QLineEdit(QString::fromStdString(bank), this);
     bankEdit->setObjectName(QStringLiteral("edit1182"));
     addressEdit = new QLineEdit(QString::fromStdString(address), this);
     addressEdit->setObjectName(QStringLiteral("edit1183"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Bank number (&B):"), bankEdit);
-    form->addRow(QStringLiteral("Address (&A):"), addressEdit);
+    form->addRow(platform::UiText(66720), bankEdit);
+    form->addRow(platform::UiText(66721), addressEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgFileRegisterJump::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgFileRegisterJump::reject);

@@ -43,6 +43,8 @@ CDlgLinkTableReplace::CDlgLinkTableReplace(CViewLinkTableEditor& view, QWidget* 
     group->addButton(plc_);
     group->addButton(address_);
     auto* close = new QPushButton(T(str::kLinkCloseButton), this);
+    searchLabel_->setBuddy(search_);
+    replacingLabel_->setBuddy(replacing_);
     auto* g = new QGridLayout(this);
     g->addWidget(plc_, 0, 0);
     g->addWidget(address_, 0, 1);

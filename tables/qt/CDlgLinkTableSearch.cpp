@@ -44,6 +44,7 @@ CDlgLinkTableSearch::CDlgLinkTableSearch(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    label_->setBuddy(edit_);
     auto* g = new QGridLayout(this);
     g->addWidget(label_, 0, 0);
     g->addWidget(edit_, 0, 1);

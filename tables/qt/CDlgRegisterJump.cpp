@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgRegisterJump.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "tables/RegisterJump.h"
 
 #include <QDialogButtonBox>
@@ -18,8 +19,8 @@ constexpr std::uint32_t kIllegalAddress = 63329;
 CDlgRegisterJump::CDlgRegisterJump(const std::string& deviceText, int bit, const std::string& suffix, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Jump"));
-    auto* label = new QLabel(QStringLiteral("Address (&A):"), this);
+    setWindowTitle(platform::UiText(66722));
+    auto* label = new QLabel(platform::UiText(66723), this);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("edit1162"));
     edit_->setMaxLength(4);

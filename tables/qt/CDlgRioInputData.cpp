@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgRioInputData.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 #include "tables/RioTableStrings.h"
 
@@ -37,8 +38,8 @@ CDlgRioInputData::CDlgRioInputData(QWidget* parent)
     : QDialog(parent), channel_(new QLabel(this)), xy_(new QRadioButton(T(str::kRioXyRegister), this)),
       io_(new QRadioButton(T(str::kRioIoRegister), this)), inLabel_(new QLabel(this)), outLabel_(new QLabel(this)),
       inAddress_(Edit(this, "edit1186")), inWords_(Edit(this, "edit1187")), outAddress_(Edit(this, "edit1188")),
-      outWords_(Edit(this, "edit1189")), inRange_(new QLabel(QStringLiteral("W"), this)),
-      outRange_(new QLabel(QStringLiteral("W"), this))
+      outWords_(Edit(this, "edit1189")), inRange_(new QLabel(platform::UiText(66724), this)),
+      outRange_(new QLabel(platform::UiText(66724), this))
 {
     setWindowTitle(T(str::kRioInputCaption));
     channel_->setObjectName(QStringLiteral("static1190"));

@@ -3,6 +3,7 @@
 #include "platform/Prompt.h"
 #include "tables/qt/CommentUi.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/DialogText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,13 +35,13 @@ CDlgSetPageComment::CDlgSetPageComment(const plcdef::PrintSettings& page, const 
     connect(setup, &QPushButton::clicked, this, &CDlgSetPageComment::OnPrinterSetup);
     auto* marginBox = new QGroupBox(T(str::kMargin), this);
     auto* form = new QFormLayout(marginBox);
-    const char* labels[] = {"Left (&L):", "Right (&R):", "Top (&T):", "Bottom (&B):"};
+    const std::uint32_t labels[] = {64956, 64957, 64958, 64959};
     for (std::size_t i = 0; i < 4; ++i) {
         margins[i] = new QLineEdit(marginBox);
         auto* row = new QHBoxLayout;
         row->addWidget(margins[i]);
         row->addWidget(new QLabel(T(str::kMm), marginBox));
-        form->addRow(QString::fromLatin1(labels[i]), row);
+        form->addRow(platform::BuddyLabel(labels[i], margins[i], marginBox), row);
     }
     auto* registerBox = new QGroupBox(T(str::kSpecifyRegisterBox), this);
     allRegisters = new QRadioButton(T(str::kAllRegister), registerBox);

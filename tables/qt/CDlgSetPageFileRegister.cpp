@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 #include "platform/qt/CPrinterRow.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,35 +25,35 @@ CDlgSetPageFileRegister::CDlgSetPageFileRegister(const plcdef::PrintSettings& pa
                                                  const FileRegisterPrintRange& range, QWidget* parent)
     : QDialog(parent), page_(page), range_(range)
 {
-    setWindowTitle(QStringLiteral("Set page"));
-    auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+    setWindowTitle(platform::UiText(64952));
+    auto* marginBox = new QGroupBox(platform::UiText(64955), this);
     auto* form = new QFormLayout(marginBox);
-    const char* labels[] = {"Left (&L):", "Right (&R):", "Top (&T):", "Bottom (&B):"};
+    const std::uint32_t labels[] = {64956, 64957, 64958, 64959};
     const int values[] = {page.marginLeft, page.marginRight, page.marginTop, page.marginBottom};
     for (int i = 0; i < 4; ++i) {
         margins[static_cast<std::size_t>(i)] = new QLineEdit(QString::number(values[i]), marginBox);
         auto* row = new QHBoxLayout;
         row->addWidget(margins[static_cast<std::size_t>(i)]);
-        row->addWidget(new QLabel(QStringLiteral("mm"), marginBox));
-        form->addRow(QString::fromLatin1(labels[i]), row);
+        row->addWidget(new QLabel(platform::UiText(64960), marginBox));
+        form->addRow(platform::BuddyLabel(labels[i], margins[static_cast<std::size_t>(i)], marginBox), row);
     }
-    fileName = new QCheckBox(QStringLiteral("Print file name (&N)"), this);
+    fileName = new QCheckBox(platform::UiText(64967), this);
     fileName->setChecked(page.printFileName);
-    pageNumber = new QCheckBox(QStringLiteral("Print page number (&P)"), this);
+    pageNumber = new QCheckBox(platform::UiText(64968), this);
     pageNumber->setChecked(page.printPageNumber);
 
-    auto* bankBox = new QGroupBox(QStringLiteral("Specify bank"), this);
-    all = new QRadioButton(QStringLiteral("All banks (&A)"), bankBox);
-    specify = new QRadioButton(QStringLiteral("Specify bank (&S):"), bankBox);
+    auto* bankBox = new QGroupBox(platform::UiText(66703), this);
+    all = new QRadioButton(platform::UiText(66704), bankBox);
+    specify = new QRadioButton(platform::UiText(66705), bankBox);
     fromEdit = new QLineEdit(QString::fromStdString(range.from), bankBox);
     toEdit = new QLineEdit(QString::fromStdString(range.to), bankBox);
     auto* bl = new QVBoxLayout(bankBox);
     bl->addWidget(all);
     bl->addWidget(specify);
     auto* ft = new QHBoxLayout;
-    ft->addWidget(new QLabel(QStringLiteral("From"), bankBox));
+    ft->addWidget(new QLabel(platform::UiText(63318), bankBox));
     ft->addWidget(fromEdit);
-    ft->addWidget(new QLabel(QStringLiteral("To"), bankBox));
+    ft->addWidget(new QLabel(platform::UiText(63319), bankBox));
     ft->addWidget(toEdit);
     bl->addLayout(ft);
     auto enable = [this](bool on) {
@@ -67,7 +68,7 @@ CDlgSetPageFileRegister::CDlgSetPageFileRegister(const plcdef::PrintSettings& pa
     auto* printer = new platform::CPrinterRow(
         65769, 66413, [this] { return Exchange(); }, QStringLiteral("static1326"), QStringLiteral("button1294"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* preview = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
+    auto* preview = buttons->addButton(platform::UiText(64969), QDialogButtonBox::ActionRole);
     connect(preview, &QPushButton::clicked, this, &CDlgSetPageFileRegister::OnPrintPreview);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSetPageFileRegister::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgSetPageFileRegister::reject);

@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 #include "platform/qt/CPrinterRow.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,35 +25,35 @@ CDlgSetPageRegister::CDlgSetPageRegister(const plcdef::PrintSettings& page, cons
                                          bool wordOnly, QWidget* parent)
     : QDialog(parent), page_(page), choice_(range.choice), wordOnly_(wordOnly)
 {
-    setWindowTitle(QStringLiteral("Set page"));
-    auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+    setWindowTitle(platform::UiText(64952));
+    auto* marginBox = new QGroupBox(platform::UiText(64955), this);
     auto* form = new QFormLayout(marginBox);
-    const char* labels[] = {"Left (&L):", "Right (&R):", "Top (&T):", "Bottom (&B):"};
+    const std::uint32_t labels[] = {64956, 64957, 64958, 64959};
     const int values[] = {page.marginLeft, page.marginRight, page.marginTop, page.marginBottom};
     for (int i = 0; i < 4; ++i) {
         margins[static_cast<std::size_t>(i)] = new QLineEdit(QString::number(values[i]), marginBox);
         auto* row = new QHBoxLayout;
         row->addWidget(margins[static_cast<std::size_t>(i)]);
-        row->addWidget(new QLabel(QStringLiteral("mm"), marginBox));
-        form->addRow(QString::fromLatin1(labels[i]), row);
+        row->addWidget(new QLabel(platform::UiText(64960), marginBox));
+        form->addRow(platform::BuddyLabel(labels[i], margins[static_cast<std::size_t>(i)], marginBox), row);
     }
-    fileName = new QCheckBox(QStringLiteral("Print file name (&N)"), this);
+    fileName = new QCheckBox(platform::UiText(64967), this);
     fileName->setChecked(page.printFileName);
-    pageNumber = new QCheckBox(QStringLiteral("Print page number (&P)"), this);
+    pageNumber = new QCheckBox(platform::UiText(64968), this);
     pageNumber->setChecked(page.printPageNumber);
 
-    auto* rangeBox = new QGroupBox(QStringLiteral("Specify address"), this);
-    all = new QRadioButton(QStringLiteral("All address (&A)"), rangeBox);
-    specify = new QRadioButton(QStringLiteral("Specify address (&S):"), rangeBox);
+    auto* rangeBox = new QGroupBox(platform::UiText(66700), this);
+    all = new QRadioButton(platform::UiText(66701), rangeBox);
+    specify = new QRadioButton(platform::UiText(66702), rangeBox);
     fromEdit = new QLineEdit(QString::fromStdString(range.from), rangeBox);
     toEdit = new QLineEdit(QString::fromStdString(range.to), rangeBox);
     auto* rl = new QVBoxLayout(rangeBox);
     rl->addWidget(all);
     rl->addWidget(specify);
     auto* ft = new QHBoxLayout;
-    ft->addWidget(new QLabel(QStringLiteral("From"), rangeBox));
+    ft->addWidget(new QLabel(platform::UiText(63318), rangeBox));
     ft->addWidget(fromEdit);
-    ft->addWidget(new QLabel(QStringLiteral("To"), rangeBox));
+    ft->addWidget(new QLabel(platform::UiText(63319), rangeBox));
     ft->addWidget(toEdit);
     rl->addLayout(ft);
     auto enable = [this](bool on) {
@@ -67,7 +68,7 @@ CDlgSetPageRegister::CDlgSetPageRegister(const plcdef::PrintSettings& page, cons
     auto* printer = new platform::CPrinterRow(
         65769, 65770, [this] { return Exchange(); }, QStringLiteral("static1316"), QStringLiteral("button1313"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* preview = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
+    auto* preview = buttons->addButton(platform::UiText(64969), QDialogButtonBox::ActionRole);
     connect(preview, &QPushButton::clicked, this, &CDlgSetPageRegister::OnPrintPreview);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSetPageRegister::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgSetPageRegister::reject);

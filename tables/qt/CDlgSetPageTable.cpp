@@ -2,6 +2,7 @@
 
 #include "platform/Prompt.h"
 #include "platform/qt/CPrinterRow.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -21,26 +22,26 @@ constexpr std::uint32_t kMarginRangeText = 65427;
 
 CDlgSetPageTable::CDlgSetPageTable(const plcdef::PrintSettings& page, QWidget* parent) : QDialog(parent), page_(page)
 {
-    setWindowTitle(QStringLiteral("Set page"));
-    pageNumber = new QCheckBox(QStringLiteral("Print page number (&P)"), this);
+    setWindowTitle(platform::UiText(64952));
+    pageNumber = new QCheckBox(platform::UiText(64968), this);
     pageNumber->setChecked(page.printPageNumber);
-    fileName = new QCheckBox(QStringLiteral("Print file name (&N)"), this);
+    fileName = new QCheckBox(platform::UiText(64967), this);
     fileName->setChecked(page.printFileName);
-    auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+    auto* marginBox = new QGroupBox(platform::UiText(64955), this);
     auto* form = new QFormLayout(marginBox);
-    const char* labels[] = {"Left (&L):", "Right (&R):", "Top (&T):", "Bottom (&B):"};
+    const std::uint32_t labels[] = {64956, 64957, 64958, 64959};
     const int values[] = {page.marginLeft, page.marginRight, page.marginTop, page.marginBottom};
     for (std::size_t i = 0; i < 4; ++i) {
         margins[i] = new QLineEdit(QString::number(values[i]), marginBox);
         auto* row = new QHBoxLayout;
         row->addWidget(margins[i]);
-        row->addWidget(new QLabel(QStringLiteral("mm"), marginBox));
-        form->addRow(QString::fromLatin1(labels[i]), row);
+        row->addWidget(new QLabel(platform::UiText(64960), marginBox));
+        form->addRow(platform::BuddyLabel(labels[i], margins[i], marginBox), row);
     }
     auto* printer = new platform::CPrinterRow(
         65769, 65770, [this] { return Exchange(); }, QStringLiteral("static1315"), QStringLiteral("button1312"), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* preview = buttons->addButton(QStringLiteral("Print preview (&V)"), QDialogButtonBox::ActionRole);
+    auto* preview = buttons->addButton(platform::UiText(64969), QDialogButtonBox::ActionRole);
     connect(preview, &QPushButton::clicked, this, &CDlgSetPageTable::OnPrintPreview);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSetPageTable::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgSetPageTable::reject);

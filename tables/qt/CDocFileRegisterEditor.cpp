@@ -3,6 +3,7 @@
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "tables/qt/TableFileExport.h"
@@ -120,7 +121,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
         QString start = QString::fromStdString(proposed);
         if (const auto at = Path().find_last_of("\\/"); at != std::string::npos)
             start = QString::fromStdString(Path().substr(0, at + 1)) + start;
-        QFileDialog dlg(nullptr, QString(), start, QStringLiteral("File register data (*.kfr)"));
+        QFileDialog dlg(nullptr, QString(), start, platform::UiText(66775));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.selectFile(start);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())

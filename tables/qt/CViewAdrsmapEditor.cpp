@@ -13,7 +13,6 @@
 #include "tables/qt/CDocAdrsmapEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,9 +48,8 @@ CViewAdrsmapEditor::CViewAdrsmapEditor(CDocAdrsmapEditor& doc, QWidget* parent) 
 {
     grid_ = new platform::CGridCtrl(this);
     grid_->setObjectName(QStringLiteral("grid1570"));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(9);
-    grid_->setFont(font);
+    // A face that has the Japanese character set.
+    grid_->setFont(platform::CGridCtrl::FormFont(QStringLiteral("MS Gothic")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);

@@ -127,10 +127,6 @@ void CViewCommentEditor::InitialUpdate()
     g.SetRows(kTemplateRows);
     g.SetFixedRows(1);
     g.SetFixedCols(0);
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSize(9);
-    font.setStyleHint(QFont::TypeWriter);
-    grid_->setFont(font);
     grid_->SetScrollTrack(true);
     g.SetColWidth(0, std::max(0, std::atoi(Text(str::kAddressWidth).c_str())));
     g.SetColWidth(1, 7000);

@@ -3,6 +3,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "comm/CPlcPort.h"
+#include "platform/qt/DialogText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -316,13 +317,13 @@ void CWordTableView::contextMenuEvent(QContextMenuEvent* event)
 {
     (void)MoveCursorTo(event->pos());
     QMenu menu(this);
-    QAction* set = menu.addAction(QStringLiteral("&Set\tShift+Ins"), this, [this] { OnEditSet(); });
-    QAction* reset = menu.addAction(QStringLiteral("&Reset\tShift+Del"), this, [this] { OnEditReset(); });
-    QAction* toggle = menu.addAction(QStringLiteral("Set/Reset\tSpace"), this, [this] { OnEditSetReset(); });
+    QAction* set = menu.addAction(platform::UiText(66770), this, [this] { OnEditSet(); });
+    QAction* reset = menu.addAction(platform::UiText(66771), this, [this] { OnEditReset(); });
+    QAction* toggle = menu.addAction(platform::UiText(66772), this, [this] { OnEditSetReset(); });
     menu.addSeparator();
-    QAction* change = menu.addAction(QStringLiteral("&Change data...\tEnter"), this, [this] { OnEditChangeData(); });
+    QAction* change = menu.addAction(platform::UiText(66773), this, [this] { OnEditChangeData(); });
     menu.addSeparator();
-    QAction* transfer = menu.addAction(QStringLiteral("&Transfer...\tCtrl+T"), this, [this] { OnFileTransfer(); });
+    QAction* transfer = menu.addAction(platform::UiText(66774), this, [this] { OnFileTransfer(); });
     const bool bits = CanSetReset();
     for (QAction* a : {set, reset, toggle})
         a->setEnabled(bits);

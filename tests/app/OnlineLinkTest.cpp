@@ -295,6 +295,8 @@ TEST_F(Online, RunStopUserMessageAreaClearAndChangeIo)
     EXPECT_EQ(view_.panes[0], "Finished I/O change");
     ASSERT_GE(prompt_->Shown().size(), 3u);
     EXPECT_EQ(prompt_->Shown()[0].text, "When connected to modem module,\nexecution of I/O change causes error.");
+    EXPECT_EQ(prompt_->Shown()[0].captionId, 64297u) << "under the caption \"Alarm\"";
+    EXPECT_EQ(prompt_->Shown()[1].captionId, 0u);
     EXPECT_EQ(prompt_->Shown()[2].text, "Changing I/O...\n\nAfter the end, press OK button.");
 }
 

@@ -123,6 +123,28 @@ TEST(ComPortName, BaudRatesAndDevicePaths)
     platform::SetSettingsStore(std::move(previous));
 }
 
+// The other COM port is built from the settings only with a baud rate it accepts.
+TEST(ComPortName, TheOtherComPortNeedsABaudRateItAccepts)
+{
+    auto previous = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
+    platform::SettingsStore().WriteText("ComDevice5", "/nonexistent/tty");
+    platform::SettingsStore().WriteText("ComEtcName", "com5");
+    const struct {
+        int baud;
+        bool built;
+    } rows[] = {{1200, false}, {0, false}, {19200, true}};
+    for (const auto& r : rows) {
+        DeleteEtcComPort();
+        platform::SettingsStore().WriteNumber("ConfigEtc", r.baud);
+        EXPECT_EQ(CreateEtcComPort(), r.built) << r.baud;
+        EXPECT_EQ(EtcComPort() != nullptr, r.built) << r.baud;
+        if (r.built)
+            EXPECT_EQ(EtcComPort()->GetBaudRate(), r.baud);
+    }
+    DeleteEtcComPort();
+    platform::SetSettingsStore(std::move(previous));
+}
+
 TEST(CardWindow, SettingNamesBySlot)
 {
     EXPECT_EQ(platform::CardWindowSettingName(0xC8000), "IsaWindowFile1");

@@ -345,7 +345,7 @@ TEST_F(MonitorPass, HoldMonitorTrace)
     EXPECT_EQ(Box(*p, 0).State(), 0);
     EXPECT_EQ(Box(*p, 1).State(), 1);
 
-    // Part 1: D1 and D2 one word each, the constant nothing; a short trace
+    // The operand values (`part` 1): D1 and D2 one word each, the constant nothing; a short trace
     // stops at its end and reads the rest as 0.
     const std::vector<std::uint8_t> values = {0xFF, 0xFE, 0x12};
     offset = 0;

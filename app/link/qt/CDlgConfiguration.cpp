@@ -3,6 +3,8 @@
 #include "app/startup/AppSettings.h"
 #include "app/link/Connections.h"
 #include "app/link/FrameLink.h"
+#include "app/link/qt/CDlgModemLineConfig.h"
+#include "app/link/qt/CDlgPortSettings.h"
 #include "app/link/qt/CDlgSetTimeOut.h"
 #include "comm/CModemLine.h"
 #include "comm/CPlcPort.h"
@@ -29,10 +31,13 @@ namespace {
 QString Q(std::uint32_t id) { return QString::fromUtf8(res::LoadString(id).data(), static_cast<qsizetype>(res::LoadString(id).size())); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr const char* kKindTexts[] = {"COM1 direct(&F)", "COM2 direct(&S)", "etc COM port direct(&E)", "Modem(&M)",
-                                      "ISA board 1(&1)", "ISA board 2(&2)", "ISA board 3(&3)", "ISA board 4(&4)",
-                                      "TCP/IP(&T)"};
+constexpr std::uint32_t kKindTexts[] = {66500, 66501, 66502, 66503, 66504, 66505, 66506, 66507, 66508};
 constexpr int kKindIds[] = {1000, 1001, 1002, 1003, 1287, 1470, 1471, 1472, 1004};
+
+// The other COM port's baud rate, as the dialog builds the port and as OK
+// leaves it: the setting, or the setting's default where it holds none the
+// port accepts.
+int OtherComBaud() { return IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600; }
 
 } // namespace
 
@@ -47,16 +52,16 @@ std::string BoardWindowText(std::uint32_t address)
 
 CDlgConfiguration::CDlgConfiguration(QWidget* parent)
     : QDialog(parent), group_(new QButtonGroup(this)), tel_(new QLineEdit(this)), otherCom_(new QLineEdit(this)),
-      ip_(new QLineEdit(this)), port_(new QLineEdit(this)), property_(new QPushButton(QStringLiteral("Property"), this)),
-      timeOut_(new QPushButton(QStringLiteral("Time out"), this)),
-      connect_(new QPushButton(QStringLiteral("Connect"), this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)), baud_(dynamic_cast<IFrameView*>(parent))
+      ip_(new QLineEdit(this)), port_(new QLineEdit(this)), property_(new QPushButton(Q(66509), this)),
+      timeOut_(new QPushButton(Q(66510), this)),
+      connect_(new QPushButton(Q(66511), this)), ok_(new QPushButton(Q(66512), this)),
+      cancel_(new QPushButton(Q(66513), this)), baud_(dynamic_cast<IFrameView*>(parent))
 {
     setObjectName(QStringLiteral("Dialog204"));
     setWindowTitle(Q(64340));
     auto* g = new QGridLayout(this);
     for (int k = 0; k < 9; ++k) {
-        auto* r = new QRadioButton(QString::fromLatin1(kKindTexts[k]), this);
+        auto* r = new QRadioButton(Q(kKindTexts[k]), this);
         r->setObjectName(QStringLiteral("Radio%1").arg(kKindIds[k]));
         group_->addButton(r, k);
         kinds_[static_cast<std::size_t>(k)] = r;
@@ -78,13 +83,13 @@ CDlgConfiguration::CDlgConfiguration(QWidget* parent)
     ok_->setObjectName(QStringLiteral("IDOK"));
     auto* cancel = cancel_;
     cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    g->addWidget(new QLabel(QStringLiteral("COM port name"), this), 2, 1);
+    g->addWidget(new QLabel(Q(66514), this), 2, 1);
     g->addWidget(otherCom_, 2, 2);
-    g->addWidget(new QLabel(QStringLiteral("Phone number"), this), 3, 1);
+    g->addWidget(new QLabel(Q(66515), this), 3, 1);
     g->addWidget(tel_, 3, 2);
-    g->addWidget(new QLabel(QStringLiteral("IP address"), this), 8, 1);
+    g->addWidget(new QLabel(Q(66516), this), 8, 1);
     g->addWidget(ip_, 8, 2);
-    g->addWidget(new QLabel(QStringLiteral("Port"), this), 9, 1);
+    g->addWidget(new QLabel(Q(66517), this), 9, 1);
     g->addWidget(port_, 9, 2);
     g->addWidget(property_, 0, 3);
     g->addWidget(timeOut_, 1, 3);
@@ -114,7 +119,7 @@ int CDlgConfiguration::exec()
     if (kind < 0 || kind > 8)
         kind = 0;
     if (kind == 2 && !otherComName.empty())
-        ownPort_ = comm::CreateComPort(otherComName, IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600);
+        ownPort_ = comm::CreateComPort(otherComName, OtherComBaud());
     kinds_[static_cast<std::size_t>(kind)]->setChecked(true);
     cancel_->setEnabled(true);
     UpdateEnabling();
@@ -170,7 +175,7 @@ void CDlgConfiguration::OnSelectOtherCom()
 {
     ReadFields();
     ownPort_.reset();
-    ownPort_ = comm::CreateComPort(otherComName, IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 0);
+    ownPort_ = comm::CreateComPort(otherComName, OtherComBaud());
     UpdateEnabling();
 }
 
@@ -179,13 +184,28 @@ void CDlgConfiguration::OnProperty()
     ReadFields();
     if (kind == 3) {
         auto* modem = Connections().modem->ModemLine();
-        if (modem == nullptr || modem->ModemLineOpen(0) == 0 || modem->ModemLineConfig(0) == 0)
+        const auto configure = [this](comm::ModemLineSettings& settings) {
+            CDlgModemLineConfig dlg(settings, this);
+            if (dlg.exec() != QDialog::Accepted)
+                return false;
+            settings = dlg.Settings();
+            return true;
+        };
+        if (modem == nullptr || modem->ModemLineOpen(0) == 0 || modem->ModemLineConfig(configure) == 0)
             platform::ShowMessage(64342);
         return;
     }
-    // No system settings window here: the port is opened on trial with its settings.
+    // The port's settings are shown only for a port that can be opened; one
+    // in use by the connection is open already.
     auto p = SelectedPort();
-    if (!p || !p->TestOpen())
+    if (!p || (!p->IsConnected() && !p->TestOpen())) {
+        platform::ShowMessage(64341);
+        return;
+    }
+    CDlgPortSettings dlg(p->GetPortName(), p->GetDcb(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (!p->SetDcb(dlg.Settings()))
         platform::ShowMessage(64341);
 }
 
@@ -238,7 +258,7 @@ bool CDlgConfiguration::CheckNumber()
 void CDlgConfiguration::TakeBaud()
 {
     if (ownPort_)
-        (void)ownPort_->SetBaudRate(IsValidBaudRate(Settings().ConfigEtc) ? Settings().ConfigEtc : 9600);
+        (void)ownPort_->SetBaudRate(OtherComBaud());
 }
 
 void CDlgConfiguration::OnConnect()

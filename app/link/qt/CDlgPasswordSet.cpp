@@ -2,6 +2,7 @@
 
 #include "app/link/FrameLink.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -21,13 +22,13 @@ CDlgPasswordSet::CDlgPasswordSet(QWidget* parent)
     password_->setEchoMode(QLineEdit::NoEcho);
     check_->setEchoMode(QLineEdit::NoEcho);
     auto* box = new QDialogButtonBox(this);
-    box->addButton(QStringLiteral("Set"), QDialogButtonBox::AcceptRole);
+    box->addButton(platform::UiText(66520), QDialogButtonBox::AcceptRole);
     box->addButton(QDialogButtonBox::Cancel);
     connect(box, &QDialogButtonBox::accepted, this, &CDlgPasswordSet::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* f = new QFormLayout(this);
-    f->addRow(QStringLiteral("Password(&P):"), password_);
-    f->addRow(QStringLiteral("Check(&R):"), check_);
+    f->addRow(platform::UiText(66521), password_);
+    f->addRow(platform::UiText(66522), check_);
     f->addRow(box);
 }
 

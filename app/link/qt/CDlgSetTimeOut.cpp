@@ -1,6 +1,7 @@
 #include "app/link/qt/CDlgSetTimeOut.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -25,9 +26,9 @@ CDlgSetTimeOut::CDlgSetTimeOut(QWidget* parent)
     for (QSlider* s : {multiplier_, constant_})
         s->setRange(1, 100);
     connect(constant_, &QSlider::valueChanged, this,
-            [this](int v) { constantText_->setText(QStringLiteral("%1ms").arg(v * 100)); });
+            [this](int v) { constantText_->setText(platform::UiText(66519).arg(v * 100)); });
     connect(multiplier_, &QSlider::valueChanged, this, [this](int v) { multiplierText_->setText(QString::number(v)); });
-    auto* restore = new QPushButton(QStringLiteral("Restore standard (&S)"), this);
+    auto* restore = new QPushButton(platform::UiText(66518), this);
     restore->setObjectName(QStringLiteral("Button1613"));
     connect(restore, &QPushButton::clicked, this, &CDlgSetTimeOut::RestoreStandard);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -48,7 +49,7 @@ void CDlgSetTimeOut::SetValues(int c, int m, int retry)
 {
     constant_->setValue(c);
     multiplier_->setValue(m);
-    constantText_->setText(QStringLiteral("%1ms").arg(constant_->value() * 100));
+    constantText_->setText(platform::UiText(66519).arg(constant_->value() * 100));
     multiplierText_->setText(QString::number(multiplier_->value()));
     retry_->setText(QString::number(retry));
 }

@@ -4,6 +4,7 @@
 #include "app/link/FrameLink.h"
 #include "app/link/qt/CDlgPasswordSet.h"
 #include "platform/Prompt.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,33 +17,33 @@ namespace korveld::app {
 namespace {
 struct BoxDef {
     int id;
-    const char* text;
+    std::uint32_t text;
     std::int32_t AppSettings::*field;
 };
 constexpr BoxDef kBoxes[] = {
-    {1013, "Display confirm message at PLC run/stop (&R)", &AppSettings::CheckRunStop},
-    {1014, "Display confirm message at force-set/reset(&S)", &AppSettings::CheckForceSetReset},
-    {1016, "Auto negotiation(&N)", &AppSettings::CheckAutoNegotiation},
-    {1017, "Enable Trans A register(&T)", &AppSettings::CheckEnableTransA},
-    {1018, "Check comment before saving(&C)", &AppSettings::CheckComment},
-    {1019, "Enable user function(&U)", &AppSettings::EnableUserFunction},
-    {1020, "Enable send only mode(&O)", &AppSettings::SendOnly},
-    {1021, "Verify after send(&V)", &AppSettings::SendAndVerify},
-    {1024, "Enable PLC Link Info on RQX700(&L)", &AppSettings::EnablePlcLink},
-    {1025, "Enable UNDO on ladder editor(&E)", &AppSettings::EnableLadderUndo},
+    {1013, 66536, &AppSettings::CheckRunStop},
+    {1014, 66537, &AppSettings::CheckForceSetReset},
+    {1016, 66538, &AppSettings::CheckAutoNegotiation},
+    {1017, 66539, &AppSettings::CheckEnableTransA},
+    {1018, 66540, &AppSettings::CheckComment},
+    {1019, 66541, &AppSettings::EnableUserFunction},
+    {1020, 66542, &AppSettings::SendOnly},
+    {1021, 66543, &AppSettings::SendAndVerify},
+    {1024, 66544, &AppSettings::EnablePlcLink},
+    {1025, 66545, &AppSettings::EnableLadderUndo},
 };
 } // namespace
 
 CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* parent)
-    : QWidget(parent), retry_(new QSpinBox(this)), retryLabel_(new QLabel(QStringLiteral("Retry count(&Y)"), this)),
-      delete_(new QPushButton(QStringLiteral("Ladder delete(&D)"), this)),
-      password_(new QPushButton(QStringLiteral("Password set(&P)"), this)), runMode_(runMode)
+    : QWidget(parent), retry_(new QSpinBox(this)), retryLabel_(new QLabel(platform::UiText(66533), this)),
+      delete_(new QPushButton(platform::UiText(66534), this)),
+      password_(new QPushButton(platform::UiText(66535), this)), runMode_(runMode)
 {
     setObjectName(QStringLiteral("Page216"));
-    setWindowTitle(QStringLiteral("Normal"));
+    setWindowTitle(platform::UiText(66530));
     auto* l = new QVBoxLayout(this);
     for (const auto& b : kBoxes) {
-        auto* c = new QCheckBox(QString::fromLatin1(b.text), this);
+        auto* c = new QCheckBox(platform::UiText(b.text), this);
         c->setObjectName(QStringLiteral("Check%1").arg(b.id));
         boxes_[b.id] = c;
         l->addWidget(c);

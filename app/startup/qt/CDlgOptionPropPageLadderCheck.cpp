@@ -1,6 +1,7 @@
 #include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
 
 #include "app/startup/AppSettings.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,28 +12,28 @@ namespace korveld::app {
 namespace {
 struct Def {
     int id;
-    const char* text;
+    std::uint32_t text;
     std::int32_t AppSettings::*field; // null: not stored
 };
-constexpr Def kBoxes[] = {{1249, "Dual coil (&D)", &AppSettings::AllCheckCoil},
-                          {1255, "Dual label (&E)", nullptr},
-                          {1253, "Undefined label (&F)", nullptr},
-                          {1250, "Undefined task (&N)", &AppSettings::AllCheckTask},
-                          {1257, "Dual task (&K)", nullptr},
-                          {1259, "Undefined subroutine (&I)", &AppSettings::AllCheckSub},
-                          {1263, "Dual subroutine (&H)", nullptr}};
+constexpr Def kBoxes[] = {{1249, 66551, &AppSettings::AllCheckCoil},
+                          {1255, 66552, nullptr},
+                          {1253, 66553, nullptr},
+                          {1250, 66554, &AppSettings::AllCheckTask},
+                          {1257, 66555, nullptr},
+                          {1259, 66556, &AppSettings::AllCheckSub},
+                          {1263, 66557, nullptr}};
 } // namespace
 
 CDlgOptionPropPageLadderCheck::CDlgOptionPropPageLadderCheck(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Page218"));
-    setWindowTitle(QStringLiteral("Ladder editor 2"));
+    setWindowTitle(platform::UiText(66532));
     auto* outer = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Display error message at save/transfer"), this);
+    auto* group = new QGroupBox(platform::UiText(66550), this);
     outer->addWidget(group);
     auto* l = new QVBoxLayout(group);
     for (const auto& d : kBoxes) {
-        auto* c = new QCheckBox(QString::fromLatin1(d.text), group);
+        auto* c = new QCheckBox(platform::UiText(d.text), group);
         c->setObjectName(QStringLiteral("Check%1").arg(d.id));
         c->setChecked(d.field == nullptr || Settings().*d.field != 0);
         boxes_[d.id] = c;

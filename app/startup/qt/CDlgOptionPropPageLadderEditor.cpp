@@ -2,6 +2,7 @@
 
 #include "app/startup/AppSettings.h"
 #include "editor/LadderEditorGlobals.h"
+#include "platform/qt/DialogText.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -16,12 +17,12 @@ std::int32_t& OfflineMonitorSwitch()
 namespace {
 struct Def {
     int id;
-    const char* text;
+    std::uint32_t text;
 };
-constexpr Def kBoxes[] = {{1523, "Check program size at saving/writing to PLC (&L)"},
-                          {1526, "Off-line monitor ON (&O)"},
-                          {1530, "Enable input indirect address(&I)"},
-                          {1533, "Enable SEQ file saving(&S)"}};
+constexpr Def kBoxes[] = {{1523, 66546},
+                          {1526, 66547},
+                          {1530, 66548},
+                          {1533, 66549}};
 std::int32_t& Field(int id)
 {
     AppSettings& s = Settings();
@@ -37,10 +38,10 @@ std::int32_t& Field(int id)
 CDlgOptionPropPageLadderEditor::CDlgOptionPropPageLadderEditor(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Page217"));
-    setWindowTitle(QStringLiteral("Ladder editor 1"));
+    setWindowTitle(platform::UiText(66531));
     auto* l = new QVBoxLayout(this);
     for (const auto& d : kBoxes) {
-        auto* c = new QCheckBox(QString::fromLatin1(d.text), this);
+        auto* c = new QCheckBox(platform::UiText(d.text), this);
         c->setObjectName(QStringLiteral("Check%1").arg(d.id));
         c->setChecked(Field(d.id) != 0);
         boxes_[d.id] = c;

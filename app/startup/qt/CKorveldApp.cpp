@@ -19,7 +19,9 @@
 #include "platform/FileIdentity.h"
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
+#include "app/qt/CDlgNewType.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/ProgramIcon.h"
 #include "comm/CModemLine.h"
 #include "editor/EditorStrings.h"
 #include "comm/CPlcPort.h"
@@ -35,8 +37,8 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -47,6 +49,8 @@
 namespace korveld::app {
 
 namespace {
+
+constexpr std::uint32_t kAllFilesFilter = 66590;
 
 // The frame keeps ConnectWay and TelNo; the connections do the rest.
 class FramePeers final : public ISettingsPeers {
@@ -151,7 +155,7 @@ std::string CKorveldApp::OpenFilters() const
     for (const auto& t : templates_)
         if (t.strings.OfferedByOpen())
             f += t.strings.filterName + ";;";
-    return f + "All files (*)";
+    return f + std::string(res::LoadString(kAllFilesFilter));
 }
 
 bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
@@ -179,6 +183,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     frame_ = std::make_unique<CMfrmKorveld>(o);
     if (!frame_->Create())
         return false;
+    QApplication::setWindowIcon(ProgramIcon());
+    frame_->setWindowIcon(ProgramIcon());
     platform::QtPrompt::SetParentWindow(frame_.get());
     peers_ = std::make_unique<FramePeers>(*frame_, steps.settingsPeers ? steps.settingsPeers() : nullptr);
     frame_->saveSettings = [this] { return SaveAllSettings(); };
@@ -427,16 +433,8 @@ void CKorveldApp::OnFileNew()
             QStringList names;
             for (const auto* t : types)
                 names << QString::fromStdString(t->strings.fileNewName);
-            // The chooser carries the program's title: a window without a
-            // caption of its own would show the application's id there.
-            const auto title = res::LoadString(57344);
-            QInputDialog dlg(frame_.get());
-            dlg.setObjectName(QStringLiteral("FileNewDialog"));
-            dlg.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-            dlg.setComboBoxItems(names);
-            dlg.setComboBoxEditable(false);
-            dlg.setTextValue(names.front());
-            pick = dlg.exec() == QDialog::Accepted ? static_cast<int>(names.indexOf(dlg.textValue())) : -1;
+            CDlgNewType dlg(names, frame_.get());
+            pick = dlg.exec() == QDialog::Accepted ? dlg.Chosen() : -1;
         }
     }
     if (pick < 0 || pick >= static_cast<int>(types.size()))

@@ -7,6 +7,8 @@
 #include "app/shell/ControllingChannel.h"
 #include "app/link/FrameLink.h"
 #include "app/link/qt/CDlgConfiguration.h"
+#include "app/link/qt/CDlgModemLineConfig.h"
+#include "app/link/qt/CDlgPortSettings.h"
 #include "app/startup/qt/CDlgOptionPropPageGeneral.h"
 #include "app/startup/qt/CDlgOptionPropPageLadderCheck.h"
 #include "app/link/qt/CDlgPasswordInput.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +177,118 @@ TEST_F(Dialogs, ConnectionDialogEnablingNumbersAndBoards)
     EXPECT_EQ(dlg.kind, 3);
     EXPECT_EQ(dlg.telNo, "0,123#");
     EXPECT_EQ(BoardWindowText(0xC8000), "C8000~C8FFF");
+}
+
+// Property shows the port's settings, and OK gives the port the ones chosen;
+// a port that cannot be opened has none to show.
+TEST_F(Dialogs, PropertyShowsThePortsSettingsAndThePortTakesThem)
+{
+    fakeplc::FakePlc plc;
+    const auto path = plc.StartPty();
+    ASSERT_TRUE(path.has_value()) << plc.LastError();
+    platform::SettingsStore().WriteText("ComDevice1", *path);
+    platform::SettingsStore().WriteText("ComDevice2", "/nonexistent/tty");
+    platform::ScopedScriptedPrompt prompt;
+    QString caption;
+    QString shownBaud;
+    QString shownFlow;
+    CDlgConfiguration dlg;
+    dlg.kind = 0;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto* port = qobject_cast<CDlgPortSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(port, nullptr);
+            caption = port->windowTitle();
+            shownBaud = port->BaudBox()->currentText();
+            shownFlow = port->FlowBox()->currentText();
+            port->BaudBox()->setCurrentIndex(port->BaudBox()->findText(QStringLiteral("19200")));
+            port->FlowBox()->setCurrentIndex(1);
+            port->accept();
+        });
+        dlg.PropertyButton()->click();
+        dlg.KindButton(1)->click();
+        dlg.PropertyButton()->click();
+        dlg.reject();
+    });
+    dlg.exec();
+    EXPECT_EQ(caption, QStringLiteral("COM1 Properties"));
+    EXPECT_EQ(shownBaud, QStringLiteral("9600"));
+    EXPECT_EQ(shownFlow, QStringLiteral("Hardware"));
+    const platform::SerialSettings taken = Connections().com1->GetDcb();
+    EXPECT_EQ(taken.baud, 19200);
+    EXPECT_FALSE(taken.ctsFlow);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64341}) << "COM2 cannot be opened";
+    EXPECT_TRUE(Connections().com1->SetDcb(platform::SerialSettings{}));
+}
+
+// For the modem, Property opens the line and shows its configuration; a
+// changed one is kept. With no modem to open: "Cannot access modem.".
+TEST_F(Dialogs, PropertyOfTheModemShowsTheLineConfiguration)
+{
+    fakeplc::FakePlc plc;
+    const auto path = plc.StartModem();
+    ASSERT_TRUE(path.has_value()) << plc.LastError();
+    platform::SettingsStore().WriteText("ModemDevice", *path);
+    platform::ScopedScriptedPrompt prompt;
+    comm::ModemLineSettings shown;
+    const auto property = [&](const char* init) {
+        CDlgConfiguration dlg;
+        dlg.kind = 3;
+        dlg.telNo = "123";
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto* line = qobject_cast<CDlgModemLineConfig*>(QApplication::activeModalWidget())) {
+                    shown = line->Settings();
+                    line->InitEdit()->setText(QString::fromLatin1(init));
+                    line->accept();
+                }
+            });
+            dlg.PropertyButton()->click();
+            dlg.reject();
+        });
+        dlg.exec();
+    };
+    property("ATZ E0");
+    EXPECT_EQ(shown.device, *path);
+    EXPECT_EQ(shown.init, "ATZ");
+    EXPECT_EQ(comm::ReadModemLineSettings().init, "ATZ E0");
+    EXPECT_FALSE(Connections().modem->ModemLine()->IsLineInitialised()) << "the idle line opens anew with it";
+    EXPECT_TRUE(prompt->Shown().empty());
+
+    platform::SettingsStore().WriteText("ModemDevice", "/nonexistent/tty");
+    shown = {};
+    property("ATZ");
+    EXPECT_EQ(shown.device, "") << "no line configuration without the line";
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64342});
+}
+
+// The other COM port's own connection takes one baud rate, as the dialog
+// builds it and as OK leaves it: the setting, or its default 9600.
+TEST_F(Dialogs, TheOtherComPortHasOneBaudRateFromBuildingToOk)
+{
+    platform::SettingsStore().WriteText("ComDevice5", "/nonexistent/tty");
+    const struct {
+        int setting;
+        int baud;
+    } rows[] = {{38400, 38400}, {1200, 9600}};
+    for (const auto& r : rows) {
+        Settings().ConfigEtc = r.setting;
+        CDlgConfiguration dlg;
+        dlg.kind = 0;
+        int built = 0;
+        QTimer::singleShot(0, [&] {
+            dlg.KindButton(2)->click();
+            dlg.OtherComEdit()->setText("com5");
+            dlg.OnSelectOtherCom();
+            ASSERT_NE(dlg.GetPort(), nullptr);
+            built = dlg.GetPort()->GetBaudRate();
+            dlg.OkButton()->click();
+        });
+        EXPECT_EQ(dlg.exec(), QDialog::Accepted) << r.setting;
+        EXPECT_EQ(built, r.baud) << r.setting;
+        ASSERT_NE(dlg.GetPort(), nullptr);
+        EXPECT_EQ(dlg.GetPort()->GetBaudRate(), r.baud) << r.setting;
+    }
 }
 
 TEST_F(Dialogs, TheBaudSwitchIsOnTheContextMenuAndCancelEndsTheDialog)

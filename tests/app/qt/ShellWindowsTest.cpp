@@ -7,6 +7,7 @@
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CChildFrame.h"
+#include "app/qt/CDlgNewType.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "editor/qt/CDlgLadSetPage.h"
@@ -29,7 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QInputDialog>
+#include <QListWidget>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -218,17 +219,32 @@ TEST_F(ShellWindows, MoreWindowsPastTheNinthPicksAnyWindow)
     Pump();
 }
 
-TEST_F(ShellWindows, FileNewChooserCarriesTheProgramsTitle)
+// File > New asks for the kind in a window of its own texts; a double click
+// on a kind makes a new document of it.
+TEST_F(ShellWindows, FileNewChoosesTheKindInItsOwnDialog)
 {
     QString title;
+    QStringList labels;
+    QStringList listed;
     int shown = 0;
     WatchModals([&](QWidget* w) {
-        auto* dlg = qobject_cast<QInputDialog*>(w);
+        auto* dlg = qobject_cast<CDlgNewType*>(w);
         if (dlg == nullptr || shown++ > 0)
             return;
         title = dlg->windowTitle();
-        EXPECT_FALSE(dlg->comboBoxItems().isEmpty());
-        dlg->reject();
+        for (const QLabel* l : dlg->findChildren<QLabel*>()) {
+            labels << l->text();
+            EXPECT_EQ(l->buddy(), dlg->List());
+        }
+        for (int i = 0; i < dlg->List()->count(); ++i)
+            listed << dlg->List()->item(i)->text();
+        EXPECT_EQ(dlg->List()->currentRow(), 0);
+        const auto found = dlg->List()->findItems(QStringLiteral("Plain.kp2"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        dlg->List()->scrollToItem(found.front());
+        const QPoint at = dlg->List()->visualItemRect(found.front()).center();
+        QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(dlg->List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     });
     Frame()->UpdateCommandUi();
     QAction* fileNew = Frame()->Action(res::cmd::kFileNew);
@@ -236,9 +252,27 @@ TEST_F(ShellWindows, FileNewChooserCarriesTheProgramsTitle)
     ASSERT_TRUE(fileNew->isEnabled());
     fileNew->trigger();
     watch_.stop();
+    Pump();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(title, QStringLiteral("KORVELD-W(E)"));
-    EXPECT_TRUE(Frame()->MdiArea()->subWindowList().isEmpty()) << "Cancel makes nothing";
+    EXPECT_EQ(title, QStringLiteral("New"));
+    EXPECT_EQ(labels, QStringList{QStringLiteral("&New")});
+    EXPECT_TRUE(listed.contains(QStringLiteral("Plain.kpl")) && listed.contains(QStringLiteral("Plain.kp2")));
+    auto* made = qobject_cast<CChildFrame*>(Frame()->MdiArea()->activeSubWindow());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Template().resourceId, 149u);
+
+    // Cancel makes nothing.
+    const auto before = Frame()->MdiArea()->subWindowList().size();
+    WatchModals([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CDlgNewType*>(w))
+            dlg->reject();
+    });
+    fileNew->trigger();
+    watch_.stop();
+    Pump();
+    EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), before);
+    Frame()->MdiArea()->closeAllSubWindows();
+    Pump();
 }
 
 TEST_F(ShellWindows, PrinterSetupFromTheFileMenuAndFromEverySetPageDialog)

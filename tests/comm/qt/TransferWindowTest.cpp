@@ -2,6 +2,7 @@
 // to the simulated controller over TCP through the Transfer window, the
 // progress window's lines, blink, Cancel and its notices, and the register
 // verify results by kind. A picture of the progress window is saved.
+#include "support/LabelMnemonics.h"
 #include "support/QtTestApp.h"
 #include "comm/CDlgTransfer.h"
 #include "ladder/CLadderProgram.h"
@@ -10,6 +11,7 @@
 #include "comm/CommState.h"
 #include "comm/RegisterVerify.h"
 #include "comm/TransferStrings.h"
+#include "comm/qt/CDlgModemConnect.h"
 #include "comm/qt/CDlgRegisterVerifyResults.h"
 #include "comm/qt/CDlgTransferProgress.h"
 #include "comm/qt/CDlgTransferWindow.h"
@@ -188,6 +190,25 @@ public:
     }
     int programChecks = 0;
 };
+
+// No label of the communication dialogs shows an access key's "&" as itself.
+TEST_F(QtFixture, NoDialogLabelShowsAnAmpersand)
+{
+    Recorder owner;
+    Frame frame;
+    CDlgTransferWindow transfer(nullptr, frame);
+    transfer.InitDialog();
+    CDlgVerify verify(nullptr, 0);
+    CDlgRegisterVerifyResults results(nullptr, 0);
+    CDlgModemConnect modem;
+    auto* progress = new CDlgTransferProgress(nullptr, owner.target.Id(), [](int) {});
+    for (const QWidget* w : {static_cast<QWidget*>(&transfer), static_cast<QWidget*>(&verify),
+                             static_cast<QWidget*>(&results), static_cast<QWidget*>(&modem),
+                             static_cast<QWidget*>(progress)})
+        EXPECT_EQ(testsupport::LabelsShowingAmpersand(*w), "") << w->windowTitle().toStdString();
+    progress->CloseProgress();
+    ASSERT_TRUE(WaitUntil([&] { return !owner.got.empty(); }));
+}
 
 TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
 {

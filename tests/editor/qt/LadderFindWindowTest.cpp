@@ -34,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -441,7 +442,9 @@ TEST_F(LadderFindWindow, CrossReferenceListsTheCircuitsOfAContactAndJumpsToEach)
             platform::CGridCtrl* grid = dlg.Grid();
             EXPECT_EQ(grid->TextMatrix(0, 0), "Circuit number");
             EXPECT_EQ(grid->TextMatrix(0, 1), "Coil");
-            EXPECT_EQ(grid->columnSpan(0, 1), 6); // the equal header cells merged
+            auto* headings = grid->findChild<QTableView*>(QStringLiteral("fixedRows"));
+            ASSERT_NE(headings, nullptr);
+            EXPECT_EQ(headings->columnSpan(0, 1), 6); // the equal header cells merged
             for (int r = 0; r < 3; ++r) {
                 EXPECT_EQ(grid->TextMatrix(r + 1, 0), program.GetCircuitLabel(circuits[r])) << r;
                 EXPECT_EQ(grid->TextMatrix(r + 1, 1), coils[r]) << r;
@@ -453,8 +456,22 @@ TEST_F(LadderFindWindow, CrossReferenceListsTheCircuitsOfAContactAndJumpsToEach)
             EXPECT_EQ(dlg.focusWidget(), grid);
             EXPECT_TRUE(dlg.JumpButton()->isEnabled());
             EXPECT_TRUE(dlg.PrintButton()->isEnabled());
-            if (k == 0)
+            if (k == 0) {
                 EXPECT_TRUE(dlg.grab().save(QString::fromStdString(Artefact("cross_reference_dialog.png"))));
+                // Ctrl+End keeps the headings on screen, above the last row.
+                QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                QApplication::sendEvent(grid, &end);
+                Pump();
+                EXPECT_EQ(grid->Row(), 11);
+                EXPECT_TRUE(headings->isVisible());
+                EXPECT_EQ(headings->rowAt(0), 0);
+                EXPECT_EQ(headings->geometry().bottom() + 1, grid->viewport()->geometry().top());
+                EXPECT_EQ(grid->BottomRow(), 11);
+                QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+                QApplication::sendEvent(grid, &home);
+                Pump();
+                EXPECT_EQ(grid->Row(), 1) << "the first row that is no heading";
+            }
             for (int i = 0; i < k; ++i)
                 SendKey(grid, Qt::Key_Down);
             SendKey(grid, Qt::Key_Right); // the column stays 0

@@ -30,6 +30,7 @@
 #include "platform/qt/CDlgPrinterSetup.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "res/StringTable.h"
 
 #include "tests/support/MenuBarItem.h"
 
@@ -625,6 +626,21 @@ TEST_F(LadderPrintWindow, SetPageKeepsTheDialogOpenOnABadValueAndPreviewsFromIt)
     EXPECT_FALSE(monitoring.PreviewButton()->isEnabled());
 }
 
+// The texts a label shows each time it is painted.
+struct PaintedTexts final : QObject {
+    explicit PaintedTexts(QLabel& label) : label_(label) { label.installEventFilter(this); }
+    ~PaintedTexts() override { label_.removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != label_.text()))
+            texts << label_.text();
+        return QObject::eventFilter(watched, event);
+    }
+    [[nodiscard]] std::string Joined() const { return texts.join(QStringLiteral(" | ")).toStdString(); }
+    QLabel& label_;
+    QStringList texts;
+};
+
 TEST_F(LadderPrintWindow, PrintingWithTheCrossReferenceMakesItAndPrintsTheReferenceLines)
 {
     platform::ScopedScriptedPrompt prompt;
@@ -638,10 +654,17 @@ TEST_F(LadderPrintWindow, PrintingWithTheCrossReferenceMakesItAndPrintsTheRefere
     GetLadderPrintSettings().withCrossReference = true;
     const QString pdf = Out(QStringLiteral("ladder-with-references.pdf"));
     QFile::remove(pdf);
+    // Status pane 0 as it is painted: the circuit being worked on, then idle.
+    auto* pane = app_->MainFrame()->findChild<QLabel*>(QStringLiteral("StatusPane0"));
+    ASSERT_NE(pane, nullptr);
+    PaintedTexts painted(*pane);
     WatchModals([&](QWidget* w) { (void)PrintToPdf(w, pdf); });
     Pick(cmd::kFilePrint);
     watch_.stop();
     EXPECT_TRUE(doc->Ladder().IsCrossReferenceMade());
+    ASSERT_FALSE(painted.texts.isEmpty());
+    EXPECT_TRUE(painted.texts.contains(QStringLiteral("Circuit0 Making cross-reference"))) << painted.Joined();
+    EXPECT_EQ(pane->text(), QString::fromUtf8(res::LoadString(57345))) << "back to the idle text";
     EXPECT_EQ(PdfPages(pdf), 1);
     const QString text = PdfText(pdf);
     if (!text.isEmpty()) {

@@ -486,6 +486,15 @@ TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)
     doc->Ladder().SetAddressMode(1);
     EXPECT_TRUE(frame->RunCommand(33006)); // Edit > Absolute address mode
     EXPECT_EQ(doc->Ladder().GetAddressMode(), 0);
+    // Closing the window hides its two bars; the search bar stays.
+    for (std::uint32_t bar : {136u, 137u, 138u})
+        frame->ShowToolBar(bar, true);
+    doc->View()->Doc().SetModifiedFlag(false);
+    frame->MdiArea()->closeAllSubWindows();
+    Pump();
+    EXPECT_FALSE(frame->IsToolBarVisible(136));
+    EXPECT_FALSE(frame->IsToolBarVisible(137));
+    EXPECT_TRUE(frame->IsToolBarVisible(138));
 }
 
 TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing)

@@ -50,6 +50,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QStyle>
 
@@ -236,6 +237,8 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     ASSERT_NE(xv, nullptr);
     EXPECT_EQ(xref->Title(), "Cross-reference list (lists.ksq)");
     EXPECT_TRUE(Frame()->IsToolBarVisible(157)) << "the active list shows its own tool bar";
+    EXPECT_EQ(xv->Grid()->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(xv->Grid()->font().pointSize(), 9);
     EXPECT_EQ(Texts(*xv->Grid(), 3), (Rows{{"D010", "00001", "FL000"}, {"D010", "00002", "FL000"},
                                            {"D010", "00003", "FL000"}, {"D010", "00004", "FL000"},
                                            {"D010", "00005", "FL000"}, {"D020", "00001", "FL000"},
@@ -299,6 +302,8 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     EXPECT_TRUE(Frame()->IsToolBarVisible(154));
     EXPECT_FALSE(Frame()->IsToolBarVisible(157)) << "the cross-reference bar goes with its window";
     platform::CGridCtrl* g = dv->Grid();
+    EXPECT_EQ(g->font().family(), QStringLiteral("MS Gothic")) << "a face of the Japanese character set";
+    EXPECT_EQ(g->font().pointSize(), 9);
     EXPECT_EQ(dv->Layout(), DeviceListFill::kRelayLayout);
     EXPECT_EQ(g->TextMatrix(2, 0), "Z01");
     EXPECT_EQ(g->TextMatrix(2, 16), "O");
@@ -631,8 +636,9 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int c = 0; c < grid->Cols(); ++c) {
         const QString heading = QString::fromStdString(grid->TextMatrix(0, c));
-        if (grid->columnWidth(c) > 0 && !heading.isEmpty())
-            EXPECT_GE(grid->columnWidth(c) - margins, fm.horizontalAdvance(heading)) << heading.toStdString();
+        const int width = grid->Cells().ColWidthPixels(c);
+        if (width > 0 && !heading.isEmpty())
+            EXPECT_GE(width - margins, fm.horizontalAdvance(heading)) << heading.toStdString();
     }
     Shot(Frame(), "xref-list-headings.png");
 
@@ -646,6 +652,46 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
     Frame()->UpdateCommandUi();
     EXPECT_TRUE(MenuItem(32960 + static_cast<std::uint32_t>(dev->View()->Layout()))->isChecked())
         << "the layout shown keeps its check mark";
+}
+
+// Page Down and Ctrl+End scroll the rows under the headings, which stay.
+TEST_F(ListWindows, TheHeadingRowStaysOnScreenToTheEndOfTheList)
+{
+    std::vector<Circuit> circuits;
+    for (int i = 0; i < 60; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "X000 | Y%03o", i);
+        circuits.push_back({text});
+    }
+    ASSERT_NE(OpenLadder(circuits), nullptr);
+    CDocCrossReference* xref = OpenCrossReferenceList(CrossReferenceList::kContact, 8);
+    ASSERT_NE(xref, nullptr);
+    platform::CGridCtrl* grid = xref->View()->Grid();
+    ASSERT_EQ(grid->Rows(), 61);
+    auto* headings = grid->findChild<QTableView*>(QStringLiteral("fixedRows"));
+    auto* corner = grid->findChild<QTableView*>(QStringLiteral("fixedCorner"));
+    ASSERT_TRUE(headings != nullptr && corner != nullptr);
+    const auto headingsShown = [&](const char* after) {
+        Pump();
+        const QRect port = grid->viewport()->geometry();
+        EXPECT_TRUE(headings->isVisible() && corner->isVisible()) << after;
+        EXPECT_EQ(headings->geometry().bottom() + 1, port.top()) << after;
+        EXPECT_EQ(corner->geometry().topLeft(), grid->contentsRect().topLeft()) << after;
+        EXPECT_EQ(headings->rowAt(0), 0) << after;
+        EXPECT_EQ(corner->rowAt(0), 0) << after;
+        EXPECT_EQ(grid->TextMatrix(0, 0), "Address");
+        EXPECT_EQ(grid->TextMatrix(headings->rowAt(0), headings->columnAt(1)), "Circuit number") << after;
+        EXPECT_GT(grid->TopRow(), 1) << after << ": the list has scrolled";
+    };
+    QApplication::setActiveWindow(Frame());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    headingsShown("Page Down");
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    headingsShown("Ctrl+End");
+    EXPECT_EQ(grid->Row(), 60);
+    EXPECT_EQ(grid->BottomRow(), 60) << "the last row shows under the headings";
+    Shot(Frame(), "xref-list-end.png");
 }
 
 // Ctrl+W is the device list's Word register; no window's Close takes it.

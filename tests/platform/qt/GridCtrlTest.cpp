@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -105,10 +107,17 @@ TEST_F(Grid, ClickAndDoubleClickOnACell)
     EXPECT_EQ(doubles, 1);
 }
 
+QTableView* Pane(const CGridCtrl& grid, const char* name)
+{
+    return grid.findChild<QTableView*>(QString::fromLatin1(name));
+}
+
 TEST_F(Grid, HiddenColumnsMergedHeaderAndFittedWidth)
 {
-    EXPECT_EQ(grid.columnSpan(0, 1), 3);
-    EXPECT_EQ(grid.columnSpan(0, 0), 1);
+    QTableView* headings = Pane(grid, "fixedRows");
+    ASSERT_NE(headings, nullptr);
+    EXPECT_EQ(headings->columnSpan(0, 1), 3);
+    EXPECT_EQ(headings->columnSpan(0, 0), 1);
     grid.SetColWidth(2, 0);
     EXPECT_TRUE(grid.isColumnHidden(2));
     EXPECT_EQ(grid.columnWidth(1), 64);
@@ -121,6 +130,73 @@ TEST_F(Grid, HiddenColumnsMergedHeaderAndFittedWidth)
     // Room left beside three visible columns: one past the last.
     EXPECT_EQ(grid.RightCol(), 4);
     EXPECT_EQ(grid.ColorOf(grid.Cells().EffectiveBackColor(0, 0)), grid.palette().color(QPalette::Button));
+}
+
+// The fixed row and column stay where they are while the cells scroll under
+// them, by keys, by the wheel over a heading and by TopRow / LeftCol.
+TEST_F(Grid, FixedRowsAndColumnsStayWhileTheRestScrolls)
+{
+    grid.SetCols(12);
+    grid.SetRows(60);
+    grid.SetFixedCols(1);
+    for (int r = 1; r < 60; ++r)
+        grid.Cells().SetTextMatrix(r, 0, std::to_string(r));
+    grid.Cells().SetTextMatrix(0, 0, "No");
+    grid.Refresh();
+    QTableView* headings = Pane(grid, "fixedRows");
+    QTableView* side = Pane(grid, "fixedCols");
+    QTableView* corner = Pane(grid, "fixedCorner");
+    ASSERT_TRUE(headings && side && corner);
+    const auto onTop = [&] {
+        // Each pane shows, where the table's top and left edges are, what the
+        // grid's first rows and columns hold.
+        const QRect port = grid.viewport()->geometry();
+        EXPECT_TRUE(headings->isVisible() && side->isVisible() && corner->isVisible());
+        EXPECT_EQ(headings->geometry().bottom() + 1, port.top());
+        EXPECT_EQ(side->geometry().right() + 1, port.left());
+        EXPECT_EQ(headings->rowAt(0), 0);
+        EXPECT_EQ(corner->rowAt(0), 0);
+        EXPECT_EQ(corner->columnAt(0), 0);
+        EXPECT_EQ(side->columnAt(0), 0);
+        // Beside them, the rows and columns the table shows.
+        EXPECT_EQ(side->rowAt(0), grid.rowAt(0));
+        EXPECT_EQ(headings->columnAt(0), grid.columnAt(0));
+        EXPECT_EQ(grid.rowAt(0), grid.TopRow());
+        EXPECT_GE(grid.TopRow(), 1);
+        EXPECT_GE(grid.LeftCol(), 1);
+    };
+    grid.SetRow(1);
+    grid.SetCol(1);
+    onTop();
+    EXPECT_EQ(grid.TopRow(), 1) << "the first data row right under the headings";
+    SendKey(&grid, Qt::Key_PageDown);
+    EXPECT_GT(grid.TopRow(), 1);
+    onTop();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&grid, &end);
+    EXPECT_EQ(grid.Row(), 59);
+    EXPECT_EQ(grid.Col(), 11);
+    EXPECT_EQ(grid.BottomRow(), 59);
+    EXPECT_GT(grid.LeftCol(), 1);
+    onTop();
+    // The wheel over the headings scrolls the table.
+    const int before = grid.TopRow();
+    QWheelEvent up(QPointF(10, 5), headings->viewport()->mapToGlobal(QPointF(10, 5)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(headings->viewport(), &up);
+    EXPECT_LT(grid.TopRow(), before);
+    onTop();
+    grid.SetTopRow(1);
+    grid.SetLeftCol(1);
+    EXPECT_EQ(grid.TopRow(), 1);
+    EXPECT_EQ(grid.LeftCol(), 1);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0) << "no scroll step that shows nothing new";
+    onTop();
+    // A click on a heading leaves the current cell where it is.
+    grid.SetRow(5);
+    Mouse(headings->viewport(), QEvent::MouseButtonPress, QPoint(10, 5));
+    Mouse(headings->viewport(), QEvent::MouseButtonRelease, QPoint(10, 5));
+    EXPECT_EQ(grid.Row(), 5);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The message box behind every prompt: which button Enter presses.
 #include "support/QtTestApp.h"
+#include "platform/qt/CaptionFit.h"
 #include "platform/qt/QtPrompt.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,60 @@ TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+}
+
+// "No error" is shorter than the caption: the box is as wide as its caption
+// needs, also after it lays itself out again, as it does on a desktop.
+TEST(QtPrompt, AShortTextKeepsTheBoxWideEnoughForItsCaption)
+{
+    (void)korveld::testsupport::QtTestApp();
+    int shown = 0;
+    int relaid = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        shown = box->width();
+        QEvent layout(QEvent::LayoutRequest);
+        QApplication::sendEvent(box, &layout);
+        relaid = box->width();
+        needed = CaptionFit::NeededWidth(box);
+        box->done(0);
+    });
+    QtPrompt prompt;
+    PromptRequest r;
+    r.text = "No error";
+    r.icon = PromptIcon::Information;
+    (void)prompt.Show(r);
+    ASSERT_GT(needed, 0);
+    EXPECT_GE(shown, needed);
+    EXPECT_GE(relaid, needed);
+}
+
+// A box shows its own caption where it has one, else the program's title.
+TEST(QtPrompt, CaptionIsTheBoxesOwnOrTheProgramsTitle)
+{
+    (void)korveld::testsupport::QtTestApp();
+    const struct {
+        std::uint32_t captionId;
+        const char* caption;
+    } rows[] = {{0, "KORVELD-W(E)"}, {64297, "Alarm"}};
+    for (const auto& row : rows) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->windowTitle();
+                box->done(0);
+            }
+        });
+        QtPrompt prompt;
+        PromptRequest r;
+        r.text = "?";
+        r.captionId = row.captionId;
+        (void)prompt.Show(r);
+        EXPECT_EQ(shown, QString::fromLatin1(row.caption)) << row.captionId;
     }
 }
 

@@ -231,6 +231,8 @@ TEST_F(ProjectWindow, OpensAHandWrittenProjectAndItsMembers)
     EXPECT_EQ(tree->Root()->child(2)->text(0), QStringLiteral("Comment"));
     auto* splitter = doc->Tree()->parentWidget();
     ASSERT_NE(qobject_cast<QSplitter*>(splitter), nullptr);
+    // Not maximised, the frame has shrunk to the pane's first scroll width.
+    EXPECT_EQ(doc->Pane()->viewport()->width(), 300);
 
     // A click on c.kcm shows its properties; the pane frames its comment.
     ClickItem(tree, tree->Root()->child(2)->child(0), false);

@@ -187,6 +187,11 @@ TEST_F(AdrsmapWindows, FaultsListedThenRepairedByKeysAndTheMapBuildsTheLadder)
                                                               "000004  Address (X001) duplicates.",
                                                               "000005  Address (Q99) is illegal."}));
     EXPECT_EQ(results->Title(), "Result of address map error (plant.kam)");
+    // It opens where and as large as any new window, cascaded from the corner.
+    const auto* resultsFrame = static_cast<const QMdiSubWindow*>(results->View()->parentWidget());
+    const QSize area = app_->MainFrame()->MdiArea()->viewport()->size();
+    const int offset = resultsFrame->x();
+    EXPECT_EQ(resultsFrame->geometry(), QRect(offset, offset, area.width() - offset, area.height() - offset));
 
     // A double click on the duplicate's line: the editor comes forward on row 4.
     QListWidget* list = results->View()->List();

@@ -219,7 +219,7 @@ TEST_F(TaskWindow, InputSortAndMakeLadderProgramFromTheKeyboard)
     EXPECT_EQ(ReadBytes(out), JoinedOfThree());
     EXPECT_EQ(Column(*view, 3, 4), (std::vector<std::string>{"10", "8", "8", ""}));
 
-    // A task whose program went missing: the Part's message on the path,
+    // A task whose program went missing: "Cannot find specified file" with its path,
     // no output file, the sizes of the tasks before it kept.
     fs::rename(b, Path("b.old"));
     const std::string out2 = Path("second.ksq");

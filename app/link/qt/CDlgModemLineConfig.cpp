@@ -1,0 +1,45 @@
+#include "app/link/qt/CDlgModemLineConfig.h"
+
+#include "platform/qt/DialogText.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace korveld::app {
+
+namespace {
+constexpr std::uint32_t kCaption = 66573;
+constexpr std::uint32_t kDeviceLabel = 66574;
+constexpr std::uint32_t kInitLabel = 66575;
+constexpr std::uint32_t kOk = 66576;
+constexpr std::uint32_t kCancel = 66577;
+} // namespace
+
+CDlgModemLineConfig::CDlgModemLineConfig(const comm::ModemLineSettings& settings, QWidget* parent)
+    : QDialog(parent), device_(new QLineEdit(QString::fromStdString(settings.device), this)),
+      init_(new QLineEdit(QString::fromStdString(settings.init), this))
+{
+    setObjectName(QStringLiteral("ModemLineConfig"));
+    setWindowTitle(platform::UiText(kCaption));
+    device_->setObjectName(QStringLiteral("device"));
+    init_->setObjectName(QStringLiteral("init"));
+    device_->setMinimumWidth(220);
+    auto* form = new QFormLayout(this);
+    form->addRow(platform::UiText(kDeviceLabel), device_);
+    form->addRow(platform::UiText(kInitLabel), init_);
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(platform::UiText(kOk), QDialogButtonBox::AcceptRole)->setDefault(true);
+    box->addButton(platform::UiText(kCancel), QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(box);
+}
+
+comm::ModemLineSettings CDlgModemLineConfig::Settings() const
+{
+    return {device_->text().trimmed().toStdString(), init_->text().trimmed().toStdString()};
+}
+
+} // namespace korveld::app
