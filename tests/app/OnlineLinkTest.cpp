@@ -14,6 +14,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ struct View final : IFrameView {
 };
 
 class Online : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

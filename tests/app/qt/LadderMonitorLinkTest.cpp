@@ -37,6 +37,7 @@
 #include "res/Resources.h"
 #include "tables/RegisterImage.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -148,6 +149,9 @@ void WhenDialog(std::function<void(QWidget*)> step)
 }
 
 class LadderMonitor : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -25,6 +25,7 @@
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -98,6 +99,9 @@ CDocTemplate TestTemplate()
 }
 
 class Fixture : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -35,6 +35,7 @@
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +115,9 @@ std::string TextAt(const editor::CDocLadder& doc, int column, int line)
 }
 
 class OnlineFrame : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -395,6 +399,9 @@ TEST_F(OnlineFrame, ATransferredProgramLeavesTheOnlineWindowOutOfDate)
 
 // Every online window a read opens: the one the user sees in front.
 class OnlineWindowsFront : public OnlineFrame {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

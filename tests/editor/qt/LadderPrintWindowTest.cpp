@@ -30,6 +30,7 @@
 #include "platform/qt/QtSettingsStore.h"
 
 #include "tests/support/MenuBarItem.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +141,9 @@ Sheet A4Sheet(const QFont& font)
 }
 
 class LadderPrintWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

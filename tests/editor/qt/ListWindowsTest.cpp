@@ -32,6 +32,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QFile>
@@ -100,6 +101,9 @@ const std::vector<Circuit> kFixture = {{"X000 | Y010"},           {"X000 | FL000
                                        {"X003 | Y010"}};
 
 class ListWindows : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -26,6 +26,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,9 @@ fakeplc::PlcOptions NoLink()
 }
 
 class MonitorDialogs : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

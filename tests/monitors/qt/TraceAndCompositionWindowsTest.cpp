@@ -35,6 +35,7 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,6 +90,9 @@ const Bytes kStartFrame = {0x1A, 0x00, 0x2C,
                            0x04, 0x01, 0x01, 0x01};
 
 class TraceAndComposition : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -25,6 +25,7 @@
 #include "tables/qt/CDlgSetPageComment.h"
 #include "tables/CommentPrintLayout.h"
 #include "plcdef/PrintPageHeader.h"
+#include "support/state/ProcessState.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -120,6 +121,9 @@ void OnDialog(std::function<void(D&)> act, bool* seen = nullptr)
 }
 
 class CommentWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -730,6 +734,9 @@ std::string PdfText(const std::string& pdf)
 }
 
 class CommentPrint : public CommentWindow {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -22,6 +22,7 @@
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +102,9 @@ Bytes KlkFile(int lines)
 }
 
 class LinkWindowCommands : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -29,6 +29,7 @@
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +103,9 @@ std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
 std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
 
 class OnlineRegister : public ::testing::TestWithParam<const char*> {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     OnlineRegister() : plc_(Options()) {}
     static fakeplc::PlcOptions Options()

@@ -34,6 +34,7 @@
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -131,6 +132,9 @@ Bytes Swapped(Bytes b)
 }
 
 class RioLink : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
