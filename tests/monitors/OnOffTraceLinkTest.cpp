@@ -277,10 +277,13 @@ TEST_F(OnOffTraceLink, ALostLinkDuringThePollsReportsOnceAndLeavesNoRequest)
 
 TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
 {
+    // The silent controller is never waited out here, however busy the machine.
+    host_.port->SetTimeoutConstant(60000);
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
-    plc_.SilenceFor(5s);
-    (void)Pump([] { return false; }, 50ms);
+    plc_.SilenceFor(120s);
+    const std::size_t before = plc_.RequestCount();
+    ASSERT_TRUE(Pump([&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
     const auto start = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);

@@ -237,10 +237,11 @@ TEST_F(MonitorDialogs, IndirectMonitorDrawsAChangingWordAtTheScreensRate)
             const std::uint8_t value[] = {0x00, ++v};
             (void)plc_.WriteArea(Area::Register, 0x20, value);
         }
-        return n >= 100;
+        // A hundred polls can come within one frame of the screen: the
+        // label has to have been drawn with new values too.
+        return n >= 100 && counter.texts >= 2;
     }));
     const qint64 ms = t.elapsed();
-    EXPECT_GT(counter.texts, 0);
     EXPECT_LE(counter.texts, ms / 16 + 3) << counter.texts << " values drawn for " << seen << " polls in " << ms << " ms";
     const QString last = QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
     EXPECT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == last; })) << "the last value shows";
