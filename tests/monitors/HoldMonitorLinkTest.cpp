@@ -263,7 +263,7 @@ TEST_F(HoldLink, ClosingMidRunCancelsAndShowsNothing)
     ASSERT_TRUE(Pump([&] { return Polls() >= 2; }));
     plc_.SilenceFor(120s);
     const std::size_t before = plc_.RequestCount();
-    ASSERT_TRUE(Pump([&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
     const auto t0 = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);

@@ -328,7 +328,7 @@ TEST_F(MonitorLink, ClosingCancelsARequestTheControllerDoesNotAnswer)
     ASSERT_TRUE(Pump([&] { return !clock.empty(); }));
     plc_.SilenceFor(120s);
     const std::size_t before = plc_.RequestCount();
-    ASSERT_TRUE(Pump([&] { return plc_.RequestCount() > before; })) << "a read is out, unanswered";
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a read is out, unanswered";
     const auto start = std::chrono::steady_clock::now();
     core.StopAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);

@@ -283,7 +283,7 @@ TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
     plc_.SilenceFor(120s);
     const std::size_t before = plc_.RequestCount();
-    ASSERT_TRUE(Pump([&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
     const auto start = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);

@@ -8,6 +8,9 @@
 
 #include "platform/Messages.h"
 
+#include <chrono>
+#include <functional>
+
 namespace korveld::testsupport {
 
 inline platform::QueueDispatcher& TestQueue()
@@ -29,5 +32,18 @@ public:
 private:
     platform::IDispatcher* previous_;
 };
+
+// Pumps until pred() holds, looking again at least every 10 ms: a condition
+// another thread makes true (a request the controller has received) is seen
+// without waiting for the next message. Returns pred().
+inline bool PumpQueueUntil(platform::QueueDispatcher& queue, const std::function<bool()>& pred,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!queue.PumpUntil(pred, std::chrono::milliseconds(10)))
+        if (std::chrono::steady_clock::now() > deadline)
+            return pred();
+    return true;
+}
 
 } // namespace korveld::testsupport

@@ -459,20 +459,24 @@ TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
         idle.push_back(ConnectTo(sock));
         ASSERT_GE(idle.back(), 0);
     }
-    // Let the program take the idle peers first.
-    RunEventsUntil([] { return false; }, 50);
-    QElapsedTimer t;
-    t.start();
+    // The program takes the idle peers first.
+    ASSERT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 8; }, 10000));
     bool handed = false;
+    std::size_t peersAtOpen = 0;
     std::thread shell([&] { handed = HandOverToRunningInstance(sock, {file}); });
-    const bool opened = RunEventsUntil([&] { return f->MdiArea()->subWindowList().size() == 1; }, 10000);
-    const auto elapsed = t.elapsed();
+    const bool opened = RunEventsUntil(
+        [&] {
+            peersAtOpen = app.InstanceServer().PeerCount();
+            return f->MdiArea()->subWindowList().size() == 1;
+        },
+        10000);
     // The shell waits (bounded) for the program to close its end.
     RunEventsUntil([&] { return app.InstanceServer().PeerCount() <= 8; }, 3000);
     shell.join();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(handed);
-    EXPECT_LT(elapsed, 1000) << "the open waited for idle peers";
+    // Each idle peer would have held it until its deadline, when it is closed.
+    EXPECT_GE(peersAtOpen, 8u) << "the open waited for idle peers";
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Document()->Path(), file);

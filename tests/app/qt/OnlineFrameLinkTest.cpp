@@ -464,12 +464,16 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
         ASSERT_TRUE(PumpUntil([&] {
             return frame_->MdiArea()->subWindowList().size() > before.size() && !frame_->Online().IsBusy();
         })) << "the read opened its window";
-        PumpUntil([] { return false; }, 300);
         QMdiSubWindow* made = nullptr;
         for (QMdiSubWindow* sub : frame_->MdiArea()->subWindowList())
             if (!before.contains(sub))
                 made = sub;
         ASSERT_NE(made, nullptr) << "the read opened its window";
+        // Its activation and focus come through the event loop.
+        (void)PumpUntil([&] {
+            QWidget* f = QApplication::focusWidget();
+            return frame_->MdiArea()->activeSubWindow() == made && f != nullptr && made->isAncestorOf(f);
+        }, 5000);
         EXPECT_EQ(frame_->MdiArea()->activeSubWindow(), made) << made->windowTitle().toStdString();
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus != nullptr && made->isAncestorOf(focus))

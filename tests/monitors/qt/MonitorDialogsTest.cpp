@@ -104,7 +104,10 @@ protected:
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
                    frame_->Link().StatusTimerRunning();
         })) << "connected and identified";
-        Pause(100);
+        ASSERT_TRUE(PumpUntil([this] {
+            const auto& requests = frame_->Link().Slots();
+            return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
+        })) << "the connect's own exchanges are over";
         plc_.ClearTrace();
     }
     void TearDown() override

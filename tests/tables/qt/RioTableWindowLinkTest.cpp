@@ -47,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -261,7 +262,12 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     platform::ScopedScriptedPrompt prompt;
 
     // F11 with no online window: the controller's table in a new one.
-    Pump(300); // the identification reads of the connect are over
+    // The connect's own exchanges are over.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& requests = frame->Link().Slots();
+        return frame->Link().StatusTimerRunning() &&
+               std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
+    }));
     plc_->ClearTrace();
     QMdiSubWindow* sub = nullptr;
     CDocRioTableEditor* doc = ReadOnline(frame, sub);
