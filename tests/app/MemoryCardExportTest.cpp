@@ -2,6 +2,7 @@
 
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
+#include "support/ScopedCardRoot.h"
 #include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -118,16 +119,23 @@ TEST_F(MemoryCard, CopyAsksBeforeReplacingAndNeverReportsAFailedWriteAsDone)
     EXPECT_FALSE(fs::exists(card_ / "PLC" / "PLC.kdt")) << "one file of each kind";
 
     // The whole export: complete only after a good copy.
+    testsupport::ScopedCardRoot card;
+    ASSERT_TRUE(card.Ready()) << card.Problem();
     prompt->Clear();
     prompt->Answer(platform::kIdNo); // the folder question at the card's root
     const bool done = ExportToMemoryCard(source.string(),
-                                         [&](const std::string&) { return std::optional<std::string>(card_.string()); });
-    const std::string root = MountRootOf(card_.string());
-    if (fs::exists(fs::path(root) / "PLC") || fs::exists(fs::path(root) / "plc"))
-        GTEST_SKIP() << "the test machine's root holds a PLC folder";
+                                         [&](const std::string&) { return std::optional<std::string>(card.Folder()); });
     EXPECT_FALSE(done);
-    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645}) << "asked at the file system's root " << root;
-    EXPECT_EQ(MemoryCardFolder(), root);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645}) << "asked at the file system's root";
+    EXPECT_EQ(MemoryCardFolder(), card.Root());
+    EXPECT_FALSE(fs::exists(fs::path(card.Root()) / "PLC"));
+
+    // Yes: the copy is in the PLC folder at the root, and it is complete.
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    EXPECT_TRUE(ExportToMemoryCard(source.string(),
+                                   [&](const std::string&) { return std::optional<std::string>(card.Folder()); }));
+    EXPECT_EQ(ReadAll(fs::path(card.Root()) / "PLC" / "PLC.kdt"), ReadAll(source));
 }
 
 } // namespace

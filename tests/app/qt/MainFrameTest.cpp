@@ -410,9 +410,9 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
 {
     CKorveldApp& app = Start({});
     CMfrmKorveld* f = app.MainFrame();
-    const std::string exe = KORVELD_TEST_OUT "/../app/main/korveld";
-    if (!fs::exists(exe))
-        GTEST_SKIP() << "the program is not built";
+    // The build makes the program before this binary.
+    const std::string exe = KORVELD_PROGRAM;
+    ASSERT_TRUE(fs::exists(exe)) << exe;
     const std::string file = TestFile("handed.ktt");
 
     pid_t plain = ::fork();

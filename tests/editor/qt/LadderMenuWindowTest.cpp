@@ -28,6 +28,7 @@
 
 #include "tests/support/MenuBarItem.h"
 #include "support/state/ProcessState.h"
+#include "support/ScopedCardRoot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -326,20 +327,20 @@ TEST_F(LadderMenuWindow, FileExportToMemoryCardAsksForTheCardAndSavesAModifiedPr
 
     // The card's drive is asked for, then the PLC folder at its root; No
     // there ends the export before anything is copied.
+    testsupport::ScopedCardRoot card;
+    ASSERT_TRUE(card.Ready()) << card.Problem();
     std::string asked;
     app::CFolderBrowse::SetChooser([&](QWidget*, const std::string& title, const std::string&) {
         asked = title;
-        return dir_;
+        return card.Folder();
     });
     prompt->Answer(platform::kIdNo);
     Pick(cmd::kFileExportMemoryCard);
     app::CFolderBrowse::SetChooser({});
     EXPECT_EQ(asked, "Please select memory card drive.");
-    const std::string root = app::MountRootOf(dir_);
-    if (fs::exists(fs::path(root) / "PLC") || fs::exists(fs::path(root) / "plc"))
-        GTEST_SKIP() << "the test machine's root holds a PLC folder";
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{62645});
-    EXPECT_EQ(app::MemoryCardFolder(), root);
+    EXPECT_EQ(app::MemoryCardFolder(), card.Root());
+    EXPECT_FALSE(std::filesystem::exists(card.Root() + "/PLC"));
     EXPECT_FALSE(doc->Ladder().IsModified());
 
     // A modified program is saved first; Cancel at the save question
@@ -351,7 +352,7 @@ TEST_F(LadderMenuWindow, FileExportToMemoryCardAsksForTheCardAndSavesAModifiedPr
     bool chosen = false;
     app::CFolderBrowse::SetChooser([&](QWidget*, const std::string&, const std::string&) {
         chosen = true;
-        return dir_;
+        return card.Folder();
     });
     prompt->Answer(platform::kIdCancel);
     Pick(cmd::kFileExportMemoryCard);

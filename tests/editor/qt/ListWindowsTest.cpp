@@ -438,7 +438,8 @@ TEST_F(ListWindows, PdfPagesOfBothListsAreTheOnesWorkedOutByHand)
     }
     EXPECT_EQ(PdfPages(Artefact("xref-list.pdf")), 2);
     const std::string text = PdfText(Artefact("xref-list.pdf"));
-    if (!text.empty()) {
+    ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
+    {
         EXPECT_NE(text.find("Page: 2 / 2"), std::string::npos);
         EXPECT_NE(text.find("X000"), std::string::npos);
         EXPECT_NE(text.find("[X/Y register]-[Contact cross-reference]"), std::string::npos);

@@ -23,6 +23,7 @@
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "support/state/ProcessState.h"
+#include "support/ScopedCardRoot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,12 +173,11 @@ protected:
 TEST_F(LinkWindowCommands, ExportToMemoryCardCopiesBothFilesIntoTheCardsPlcFolder)
 {
     // /dev/shm is a file system of its own: its root is the card's root.
-    const fs::path shm = "/dev/shm";
+    testsupport::ScopedCardRoot cardRoot;
+    ASSERT_TRUE(cardRoot.Ready()) << cardRoot.Problem();
+    const fs::path shm = cardRoot.Root();
     ASSERT_EQ(app::MountRootOf(shm.string()), shm.string());
-    if (fs::exists(shm / "PLC") || fs::exists(shm / "plc"))
-        GTEST_SKIP() << "the machine's /dev/shm holds a PLC folder";
-    const fs::path card = shm / ("korveld-card-" + std::to_string(::getpid()));
-    fs::create_directories(card);
+    const fs::path card = cardRoot.Folder();
     std::string chooserStart = "unset";
     app::CFolderBrowse::SetChooser([&](QWidget*, const std::string&, const std::string& start) {
         chooserStart = start;
@@ -196,10 +196,6 @@ TEST_F(LinkWindowCommands, ExportToMemoryCardCopiesBothFilesIntoTheCardsPlcFolde
     EXPECT_TRUE(app_->MainFrame()->RunCommand(33045u));
     EXPECT_EQ(ReadAll(shm / "PLC" / "PLC.eio"), Bytes(eioText.begin(), eioText.end()));
     EXPECT_EQ(chooserStart, shm.string()) << "the second choice starts where the first was made";
-
-    std::error_code ec;
-    fs::remove_all(shm / "PLC", ec);
-    fs::remove_all(card, ec);
 }
 
 TEST_F(LinkWindowCommands, SetPageThenPrintsWithTheSharedHeaderLine)

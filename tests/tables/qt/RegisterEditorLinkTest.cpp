@@ -30,6 +30,7 @@
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tools/fakeplc/FakePlc.h"
 #include "support/state/ProcessState.h"
+#include "support/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -506,13 +507,9 @@ TEST_P(OnlineRegister, PrintReadsTheRangeThroughTheTransferDialog)
         rangeRead = rangeRead || (r.address == range.start && r.count == 128 && r.area == 0);
     EXPECT_TRUE(rangeRead) << "the range is read in 128-byte blocks of area 0";
     EXPECT_EQ(GlobalRegisterImage()[range.start], 0) << "the live image never held the printed words";
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (text.waitForStarted(5000) && text.waitForFinished(30000) && text.exitCode() == 0)
-        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("5A5A")))
-            << "the printout shows what the dialog read";
-    else
-        EXPECT_TRUE(QFile::exists(pdf));
+    const QString text = testsupport::PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
+    EXPECT_TRUE(text.contains(QStringLiteral("5A5A"))) << "the printout shows what the dialog read";
     EXPECT_TRUE(prompt->Shown().empty());
 
     // Cancelled, then failed: no print dialog; only the failure says so.
