@@ -238,8 +238,12 @@ TEST_F(OnOffTraceLink, StopEndsTheRunAtTheNextReplyAndIsForgottenByTheNextStart)
     // A stop whose run then fails stays set; the next start must still run to the end.
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
-    core_->StopTrace();
+    // Every reply from now on echoes another command; once a request has
+    // come after that, the replies before it have been taken.
     plc_.InjectFault(fakeplc::Fault::WrongEcho, 1000);
+    const std::size_t armed = plc_.RequestCount();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > armed; }));
+    core_->StopTrace();
     ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(host_.errors, 1);
     plc_.ClearFaults();

@@ -55,6 +55,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -309,19 +310,22 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFai
     ASSERT_TRUE(plc.WaitForRequests(1, std::chrono::seconds(5)));
     ASSERT_EQ(f->InFlight().load(), 1);
 
+    // The worker lowers the counter once its exchange is over and the port
+    // is free; it may still be posting its last message as the save runs.
     int inFlightAtSave = -1;
-    int workersAtSave = -1;
+    bool portFreeAtSave = false;
     auto save = f->saveSettings;
     f->saveSettings = [&] {
         inFlightAtSave = f->InFlight().load();
-        workersAtSave = comm::CCommThread::LiveWorkers();
+        std::unique_lock<std::mutex> exchange(port->GetMutex(), std::try_to_lock);
+        portFreeAtSave = exchange.owns_lock();
         return save();
     };
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(f->close());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3)) << "the cancel wakes the worker";
-    EXPECT_EQ(inFlightAtSave, 0) << "settings are saved after the worker ended";
-    EXPECT_EQ(workersAtSave, 0);
+    EXPECT_EQ(inFlightAtSave, 0) << "settings are saved after the worker's exchange ended";
+    EXPECT_TRUE(portFreeAtSave) << "no exchange holds the port while the settings are saved";
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64100}));
     EXPECT_EQ(prompt->Shown().at(0).text, "Saving of setting failed.");
     QCoreApplication::sendPostedEvents(&dispatcher_);
