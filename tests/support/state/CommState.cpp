@@ -5,12 +5,10 @@
 
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
-#include "comm/CPortWorker.h"
 #include "comm/CommState.h"
 
 #include <array>
 #include <chrono>
-#include <thread>
 
 namespace korveld::testsupport {
 namespace {
@@ -71,29 +69,20 @@ std::string ShowComm(const CommValues& v)
     return t.str();
 }
 
-// The workers of a test's requests, and the thread of each port it used,
-// end soon after its last reply and its last port; the next test starts
-// with none.
+// The workers of a test's requests end soon after its last reply. (A port's
+// own thread lives as long as the port, which may be the process's.)
 class WorkersProbe final : public StateProbe {
     class SavedWorkers final : public Saved {
     public:
         std::string Changed() const override
         {
-            std::string left;
-            if (requests_ == 0 && !comm::CCommThread::WaitForNoWorkers(10s))
-                left = std::to_string(comm::CCommThread::LiveWorkers()) + " request workers";
-            const auto until = std::chrono::steady_clock::now() + 10s;
-            while (ports_ == 0 && comm::CPortWorker::LiveThreads() != 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(1ms);
-            if (ports_ == 0 && comm::CPortWorker::LiveThreads() != 0)
-                left += (left.empty() ? "" : " and ") + std::to_string(comm::CPortWorker::LiveThreads()) +
-                        " port threads";
-            return left.empty() ? left : left + " still running 10 s after it";
+            if (before_ != 0 || comm::CCommThread::WaitForNoWorkers(10s))
+                return {};
+            return std::to_string(comm::CCommThread::LiveWorkers()) + " request workers still running 10 s after it";
         }
 
     private:
-        int requests_ = comm::CCommThread::LiveWorkers();
-        int ports_ = comm::CPortWorker::LiveThreads();
+        int before_ = comm::CCommThread::LiveWorkers();
     };
 
 public:
