@@ -32,7 +32,8 @@ class StateCheck final : public ::testing::EmptyTestEventListener {
             const std::string changed = saved->Changed();
             if (!changed.empty())
                 ADD_FAILURE() << "the test left the process-wide " << name << " changed: " << changed
-                              << " (a fixture that changes it holds a testsupport::KeepProcessState; see HACKING.md)";
+                              << " (a test puts back what it installs, and a fixture that changes shared values "
+                                 "holds a testsupport::KeepProcessState; see HACKING.md)";
         }
         saved_.clear();
     }
