@@ -50,6 +50,7 @@ void CommState::Reset()
     disconnectFlag = 0;
     errorBoxShown = 0;
     errorBoxOpen = 0;
+    connectCount = 0;
     retryCount = 2;
     retryWait = 0;
     tcpHeaderMode = 0;

@@ -94,6 +94,12 @@ void SetDispatcher(IDispatcher* dispatcher)
     Reg().dispatcher = dispatcher;
 }
 
+IDispatcher* InstalledDispatcher()
+{
+    std::lock_guard<std::mutex> g(Reg().mutex);
+    return Reg().dispatcher;
+}
+
 void ExpectReplySoon()
 {
     IDispatcher* d = nullptr;

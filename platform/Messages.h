@@ -51,6 +51,7 @@ private:
 
 // Installs the dispatcher (not owned); null drops every posted message.
 void SetDispatcher(IDispatcher* dispatcher);
+[[nodiscard]] IDispatcher* InstalledDispatcher();
 
 // A request has gone out and its reply will be posted from its worker: the
 // installed dispatcher is told to expect it (see IDispatcher::ExpectWorkSoon).

@@ -39,6 +39,7 @@ struct CommandOptions {
         return frameX >= 0 && frameY >= 0 && frameWidth >= 0 && frameHeight >= 0;
     }
     [[nodiscard]] bool IsDriven() const { return runMode == 1 || runMode == 2; }
+    bool operator==(const CommandOptions&) const = default;
 };
 
 // Reads the arguments after the program name; never fails. Malformed and

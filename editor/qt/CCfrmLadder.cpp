@@ -27,10 +27,8 @@ app::CDocTemplate LadderTemplate(std::uint32_t resourceId)
 
 void RegisterLadderTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     for (std::uint32_t id : {135u, 136u, 134u})
         app::TemplateRegistrations().push_back([id] { return LadderTemplate(id); });
 }

@@ -248,10 +248,8 @@ void InstallCommands(app::CKorveldApp&, app::CMfrmKorveld& frame)
 
 void RegisterListWindowTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return ListTemplate(157); });
     app::TemplateRegistrations().push_back([] { return ListTemplate(154); });
     app::CommandRegistrations().push_back(InstallCommands);

@@ -143,10 +143,8 @@ CHoldMonitorDocument* OpenHoldMonitor(app::CMfrmKorveld& frame)
 
 void RegisterHoldMonitorTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return HoldTemplate(); });
     app::CommandRegistrations().push_back(RegisterCommands);
     auto& o = app::OnlineOpeners();

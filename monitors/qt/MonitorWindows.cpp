@@ -233,10 +233,8 @@ CDocSystemComposition* OpenSystemComposition(app::CMfrmKorveld& frame)
 
 void RegisterMonitorWindowTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return TraceTemplate(); });
     app::TemplateRegistrations().push_back([] { return CompositionTemplate(); });
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) { InstallCommands(frame); });

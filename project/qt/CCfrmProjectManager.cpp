@@ -47,10 +47,8 @@ app::CDocTemplate ProjectTemplate()
 
 void RegisterProjectTemplate()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return ProjectTemplate(); });
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         InstallProjectCommands(frame);

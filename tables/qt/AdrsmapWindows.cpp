@@ -100,10 +100,8 @@ void RegisterCommands()
 
 void RegisterAdrsmapTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return EditorTemplate(); });
     app::TemplateRegistrations().push_back([] { return ErrorsTemplate(); });
     RegisterCommands();

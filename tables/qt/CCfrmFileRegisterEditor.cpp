@@ -117,10 +117,8 @@ CDocFileRegisterEditor* OnToolFileRegisterEditor(app::CMfrmKorveld& frame)
 
 void RegisterFileRegisterEditorTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return FileRegisterTemplate(); });
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;

@@ -82,10 +82,8 @@ CDocRegisterEditor* OnToolRegisterEditor(app::CMfrmKorveld& frame)
 
 void RegisterRegisterEditorTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     for (std::uint32_t id : {139u, 140u})
         app::TemplateRegistrations().push_back([id] { return RegisterDataTemplate(id); });
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {

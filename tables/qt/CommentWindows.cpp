@@ -37,10 +37,8 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(CDocCommen
 
 void RegisterCommentTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return CommentTemplate(142); });
     app::TemplateRegistrations().push_back([] { return CommentTemplate(143); });
     RegisterCommentCommands();
@@ -48,10 +46,8 @@ void RegisterCommentTemplates()
 
 void RegisterCommentCommands()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         using Doc = CDocCommentEditor;

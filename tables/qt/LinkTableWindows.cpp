@@ -144,10 +144,8 @@ CDocExtendedIO* OpenOnlineExtendedIO(app::CMfrmKorveld& frame)
 
 void RegisterLinkTableTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return LinkTemplate(144); });
     app::TemplateRegistrations().push_back([] { return LinkTemplate(145); });
     app::TemplateRegistrations().push_back([] { return ExtendedIoTemplate(); });
@@ -171,10 +169,8 @@ void Chain(app::CMfrmKorveld* f, std::uint32_t id, std::function<void(Doc&)> run
 
 void RegisterLinkTableCommands()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         using Link = CDocLinkTableEditor;

@@ -59,10 +59,8 @@ CDocRioTableEditor* OpenOnlineRioTable(app::CMfrmKorveld& frame)
 
 void RegisterRioTableTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return RioTemplate(147); });
     app::TemplateRegistrations().push_back([] { return RioTemplate(148); });
     RegisterRioTableCommands();
@@ -70,10 +68,8 @@ void RegisterRioTableTemplates()
 
 void RegisterRioTableCommands()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         using Rio = CDocRioTableEditor;

@@ -46,10 +46,8 @@ std::function<void(Doc&)> OnView(void (View::*member)())
 
 void RegisterTaskTableTemplates()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::TemplateRegistrations().push_back([] { return TaskTemplate(149); });
     app::TemplateRegistrations().push_back([] { return TaskTemplate(150); });
     RegisterTaskTableCommands();
@@ -57,10 +55,8 @@ void RegisterTaskTableTemplates()
 
 void RegisterTaskTableCommands()
 {
-    static bool done = false;
-    if (done)
+    if (!app::FirstRegistration(__func__))
         return;
-    done = true;
     app::CommandRegistrations().push_back([](app::CKorveldApp&, app::CMfrmKorveld& frame) {
         app::CMfrmKorveld* f = &frame;
         auto always = [](Doc&) { return true; };

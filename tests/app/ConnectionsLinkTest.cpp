@@ -7,6 +7,7 @@
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Settings.h"
+#include "support/state/ProcessState.h"
 #include "tools/fakeplc/FakePlc.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,10 @@
 namespace korveld::app {
 namespace {
 
+// A store of the test's own; the connections and the shared state as they were.
 class StoreGuard {
+    testsupport::KeepProcessState keep_;
+
 public:
     StoreGuard() : prev_(platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>())) {}
     ~StoreGuard() { platform::SetSettingsStore(std::move(prev_)); }

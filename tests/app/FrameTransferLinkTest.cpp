@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -548,6 +549,9 @@ TEST_F(FrameTransferLink, FileTransferReportsAllButTheDialogsCancel)
 // The driven automatic transfer.
 
 class DrivenTransfer : public FrameTransferLink {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -2,6 +2,7 @@
 
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ void Write(const fs::path& p, const Bytes& b)
 }
 
 class MemoryCard : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -10,6 +10,8 @@
 #include "platform/Messages.h"
 #include "platform/Prompt.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/TestDispatcher.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 using fakeplc::Area;
 using fakeplc::FakePlc;
 
-platform::QueueDispatcher& Dispatcher()
-{
-    static auto* d = [] {
-        auto* q = new platform::QueueDispatcher;
-        platform::SetDispatcher(q);
-        return q;
-    }();
-    return *d;
-}
+platform::QueueDispatcher& Dispatcher() { return testsupport::TestQueue(); }
 
 struct FakeLadderDoc : ILadderOnlineDocument {
     std::string path, title;
@@ -202,10 +196,12 @@ public:
 
 // One frame window with its online operation, on a port to a fresh controller.
 class OnlineLink : public ::testing::Test {
+    testsupport::KeepProcessState keep_;
+    testsupport::ScopedDispatcher installed_{Dispatcher()};
+
 protected:
     void SetUp() override
     {
-        (void)Dispatcher();
         comm::State().Reset();
         tcpPort = plc.StartTcp();
         ASSERT_NE(tcpPort, 0);

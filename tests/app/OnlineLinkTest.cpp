@@ -14,6 +14,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,33 @@ struct View final : IFrameView {
     platform::MessageTarget frame;
 };
 
+// The manual timer service, telling the test each time a timer is armed.
+class RecordingTimers final : public platform::ITimerService {
+public:
+    void SetTimer(platform::TargetId target, std::uint32_t id, std::chrono::milliseconds period) override
+    {
+        manual.SetTimer(target, id, period);
+        if (onSet)
+            onSet(target, id);
+    }
+    void KillTimer(platform::TargetId target, std::uint32_t id) override { manual.KillTimer(target, id); }
+
+    platform::ManualTimerService manual;
+    std::function<void(platform::TargetId, std::uint32_t)> onSet;
+};
+
 class Online : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
         prevStore_ = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
-        prevTimers_ = platform::SetTimerService(std::make_unique<platform::ManualTimerService>());
-        timers_ = static_cast<platform::ManualTimerService*>(&platform::Timers());
+        auto timers = std::make_unique<RecordingTimers>();
+        recording_ = timers.get();
+        timers_ = &timers->manual;
+        prevTimers_ = platform::SetTimerService(std::move(timers));
         platform::SetDispatcher(&dispatcher_);
         comm::State().Reset();
         Settings() = AppSettings{};
@@ -138,6 +159,7 @@ protected:
     }
 
     platform::QueueDispatcher dispatcher_;
+    RecordingTimers* recording_ = nullptr;
     platform::ManualTimerService* timers_ = nullptr;
     platform::ScopedScriptedPrompt prompt_;
     View view_;
@@ -342,7 +364,8 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     Connections().tcpip->SetTimeoutConstant(300);
     ConnectAndIdentify();
     EXPECT_EQ(view_.panes[1], "RQX42");
-    plc_->SilenceFor(1500ms);
+    // The next two polls go unanswered (each waits out the 300 ms).
+    plc_->InjectFault(fakeplc::Fault::Silence, 2);
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "  ------");
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 1000ms);
@@ -350,7 +373,6 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{63201})) << "one box only";
     EXPECT_EQ(view_.panes[0], "Communication error");
     EXPECT_TRUE(link_->LastPollFailed());
-    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "RQX42") << "re-identified from the stored text";
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 500ms);
@@ -579,19 +601,33 @@ TEST_F(Online, PasswordSetKeepsThePollOffToItsEnd)
     ASSERT_TRUE(timers_->Fire(link_->Target(), kStatusTimerId));
     dispatcher_.PumpAll(); // the poll's request is on its way
     ASSERT_NE(link_->Slots()[7], nullptr);
+    // The controller's record of the password frames (command 0x80): the
+    // challenge (data 2), the answer setting the new password (last byte 0),
+    // the challenge again and the answer logging in with it (last byte 1).
+    const auto passwordFrames = [&] {
+        std::vector<std::string> r;
+        for (const auto& f : Frames(0x80))
+            r.push_back(f.size() == 4 && f[3] == 2 ? "challenge"
+                        : f.size() == 20          ? (f[19] == 0 ? "set" : "log-in")
+                                                  : "other");
+        return r;
+    };
+    const std::vector<std::string> whole = {"challenge", "set", "challenge", "log-in"};
+    // Every arming of the poll from now on, with the password frames the
+    // controller had seen by then.
+    std::vector<std::vector<std::string>> armedAfter;
+    recording_->onSet = [&](platform::TargetId target, std::uint32_t id) {
+        if (target == link_->Target() && id == kStatusTimerId)
+            armedAfter.push_back(passwordFrames());
+    };
+    plc_->ClearTrace(); // the connect's password state query
     link_->SetPlcPassword(4321);
-    bool timerInTheMiddle = false;
-    std::vector<std::int32_t> tags;
-    ASSERT_TRUE(Pump([&] {
-        const auto& pw = link_->Slots()[17];
-        if (pw && (tags.empty() || tags.back() != pw->GetTag()))
-            tags.push_back(pw->GetTag());
-        if (pw)
-            timerInTheMiddle = timerInTheMiddle || link_->StatusTimerRunning();
-        return Idle() && link_->StatusTimerRunning();
-    }));
-    EXPECT_EQ(tags, (std::vector<std::int32_t>{113, 112, 114, 115}));
-    EXPECT_FALSE(timerInTheMiddle);
+    ASSERT_TRUE(Pump([&] { return Idle() && link_->StatusTimerRunning(); }));
+    recording_->onSet = nullptr;
+    EXPECT_EQ(passwordFrames(), whole);
+    ASSERT_FALSE(armedAfter.empty());
+    for (const auto& seen : armedAfter)
+        EXPECT_EQ(seen, whole) << "the poll was armed before the log-in with the new password";
     EXPECT_EQ(prompt_->Shown().at(0).text, "Password set successful.");
     std::optional<std::uint16_t> pw;
     plc_->WithModel([&](fakeplc::PlcModel& m) { pw = m.Password(); });

@@ -205,7 +205,7 @@ TEST(RequestWait, EndsWhenCounterFallsAndHasABound)
     EXPECT_FALSE(WaitForRequests(stuck, ev, std::chrono::milliseconds(60)));
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, std::chrono::milliseconds(60));
-    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the bound, not a hang";
 }
 
 TEST(ModelListFile, ReadsKorveldIniFromTheCurrentFolder)

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <system_error>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,22 +56,51 @@ TEST(CopyWorkersInOrder, TakesEveryIndexInOrderOnceAllBeforeItEnded)
 
 TEST(CopyWorkersInOrder, StopStartsNoMoreAndReturnsWhenTheStartedHaveEnded)
 {
-    Record r;
+    // Were the stop ignored, the threads would go on through all of these.
+    constexpr std::size_t kMany = 4096;
+    const auto caller = std::this_thread::get_id();
+    const auto state = std::make_unique<std::atomic<int>[]>(kMany); // 0, 1 started, 2 ended
+    std::atomic<int> running{0};
+    std::mutex mutex;
+    std::condition_variable decided;
+    bool stopping = false;
     std::vector<std::size_t> taken;
     CopyWorkers::Instance().ForEachIndexInOrder(
-        kCount, 6, [&](std::size_t k) { r.Run(k); },
+        kMany, 6,
+        [&](std::size_t k) {
+            state[k] = 1;
+            ++running;
+            if (k >= 4) {
+                // The other threads hold their first index past 3 until the
+                // stop is decided, however late the machine lets the caller
+                // take 0 to 3; each index after it takes a while, so that the
+                // stop is in force long before the rest could be run.
+                if (std::this_thread::get_id() != caller) {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    decided.wait_for(lock, std::chrono::seconds(20), [&] { return stopping; });
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            state[k] = 2;
+            --running;
+        },
         [&](std::size_t k) {
             taken.push_back(k);
+            if (k == 3) {
+                std::lock_guard<std::mutex> lock(mutex);
+                stopping = true;
+                decided.notify_all();
+            }
             return k < 3;
         });
     EXPECT_EQ(taken, (std::vector<std::size_t>{0, 1, 2, 3}));
-    EXPECT_EQ(r.running.load(), 0);
+    EXPECT_EQ(running.load(), 0);
     std::size_t started = 0;
-    for (std::size_t k = 0; k < kCount; ++k) {
-        EXPECT_NE(r.state[k].load(), 1) << k;
-        started += r.state[k].load() == 2 ? 1 : 0;
+    for (std::size_t k = 0; k < kMany; ++k) {
+        EXPECT_NE(state[k].load(), 1) << k;
+        started += state[k].load() == 2 ? 1 : 0;
     }
-    EXPECT_LT(started, kCount);
+    EXPECT_LT(started, kMany / 2);
 }
 
 TEST(CopyWorkersInOrder, AThrowingTakeIsRethrownOnceTheStartedHaveEnded)

@@ -9,6 +9,8 @@
 #include "comm/CommState.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "support/TestDispatcher.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,27 +31,18 @@ namespace korveld::comm::testing {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-// Workers post after they lower their counter, so the dispatcher must live
-// longer than any test that waits on counters: it is never destroyed.
-inline platform::QueueDispatcher& Dispatcher()
-{
-    static auto* d = [] {
-        auto* q = new platform::QueueDispatcher;
-        platform::SetDispatcher(q);
-        return q;
-    }();
-    return *d;
-}
+// The never-destroyed queue (support/TestDispatcher.h); ReplyWindow and
+// CommFixture install it while they live.
+inline platform::QueueDispatcher& Dispatcher() { return testsupport::TestQueue(); }
 
 class ReplyWindow {
 public:
     ReplyWindow()
-        : target_([this](const platform::Message& m) {
+        : installed_(Dispatcher()), target_([this](const platform::Message& m) {
               std::lock_guard<std::mutex> g(mutex_);
               messages_.push_back(m);
           })
     {
-        (void)Dispatcher();
     }
     [[nodiscard]] platform::TargetId Id() const { return target_.Id(); }
     [[nodiscard]] std::vector<platform::Message> Messages() const
@@ -77,6 +70,7 @@ public:
     }
 
 private:
+    testsupport::ScopedDispatcher installed_;
     mutable std::mutex mutex_;
     std::vector<platform::Message> messages_;
     platform::MessageTarget target_;
@@ -84,12 +78,14 @@ private:
 
 // Fresh settings and communication state for one test.
 class CommFixture : public ::testing::Test {
+    testsupport::KeepProcessState keep_;
+    testsupport::ScopedDispatcher installed_{Dispatcher()};
+
 protected:
     void SetUp() override
     {
         previous_ = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
         State().Reset();
-        (void)Dispatcher();
     }
     void TearDown() override
     {

@@ -104,6 +104,14 @@ private:
 
 class PortWorker : public CommFixture {
 protected:
+    // A port's thread ends once its port is gone, whoever lets go last: the
+    // ports of the tests before have let theirs go, so that the counts below
+    // are this test's own.
+    void SetUp() override
+    {
+        CommFixture::SetUp();
+        ASSERT_TRUE(WaitForThreads(0, 10s)) << CPortWorker::LiveThreads() << " threads of earlier ports";
+    }
     // The 0x1405 messages so far: (tag, result) in arrival order.
     std::vector<std::pair<std::int64_t, std::uint64_t>> Replies() const
     {

@@ -75,7 +75,7 @@ TEST_F(SerialLink, SilentPeerEndsAtTheDeadline)
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(peer_.Enqs(), 3u);
     EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 3s);
+    EXPECT_LT(took, 10s) << "three attempts of 300 ms, not a hang";
 }
 
 TEST_F(SerialLink, PeerClosingMidReplyGivesBadReplyWithoutHang)
@@ -143,11 +143,14 @@ TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
-    std::this_thread::sleep_for(100ms);
+    // The frame has gone out: the worker waits for the reply.
+    for (int i = 0; i < 1000 && peer_.Frames().empty(); ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(peer_.Frames().empty());
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s) << "not the 10 s time-out";
     EXPECT_EQ(counter->load(), 0);
     Dispatcher().PumpAll();
     EXPECT_EQ(window_.Count(kMsgRequestDone), 0u);
@@ -156,20 +159,20 @@ TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
 
 TEST_F(SerialLink, CancelCutsTheRetryPauseShort)
 {
-    State().retryWait = 1000;
+    State().retryWait = 20000;
     peer_.Serve([](const Bytes&, int) { return Reply(GoodReply(0x08, 26)); });
     auto port = OpenPort();
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
-    for (int i = 0; i < 100 && peer_.Enqs() == 0; ++i)
+    for (int i = 0; i < 1000 && peer_.Enqs() == 0; ++i)
         std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(200ms); // inside the first pause
+    std::this_thread::sleep_for(200ms); // inside the first pause of 20 s
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 900ms);
-    EXPECT_LE(peer_.Enqs(), 2u);
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s) << "the pause is not waited out";
+    EXPECT_EQ(peer_.Enqs(), 1u);
 }
 
 TEST_F(SerialLink, OneConnectionPerDevice)

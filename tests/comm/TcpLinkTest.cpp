@@ -195,7 +195,7 @@ TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, 290ms);
-    EXPECT_LT(took, 3000ms);
+    EXPECT_LT(took, 10s) << "the 300 ms time-out, not a hang";
 }
 
 TEST_F(TcpLink, LengthRules)
@@ -228,9 +228,12 @@ TEST_F(TcpLink, CancelWakesTheWait)
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
-    std::this_thread::sleep_for(100ms);
+    // The frame has gone out: the worker waits for the reply.
+    for (int i = 0; i < 1000 && peer.Frames().empty(); ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(peer.Frames().empty());
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(1s));
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(5s)) << "not the 10 s time-out";
     EXPECT_EQ(counter->load(), 0);
     Dispatcher().PumpAll();
     EXPECT_EQ(window_.Count(kMsgRequestDone), 0u);

@@ -21,6 +21,14 @@
 //     keepboxes from now on message boxes are reported but left open, as a
 //               user away from the screen leaves them
 //     wait:MS   the next step comes MS milliseconds later
+//     until:P~T the next step comes once status pane P's text holds T
+//     until:P!T ... once it does not hold T
+//     untilbox  ... once a message box has come since the step before it
+//     untilfile:NAME ... once the test has made the file NAME in the
+//               current folder (it has seen what it waits for, on the
+//               controller's side, say); the file is removed
+//               An until step that does not come true within 30 s reports
+//               "UNTIL timed out <step>" and the next step comes.
 //     panes     reports the status bar's panes ("PANES p0|p1|...")
 //     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
@@ -39,9 +47,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -157,6 +167,7 @@ private:
                 known = known || k == box;
             if (!known) {
                 seen_.emplace_back(box);
+                ++boxesSeen_;
                 Say(QStringLiteral("BOX ") + BoxText(box));
             }
         }
@@ -168,6 +179,7 @@ private:
         if (keepBoxes_) {
             (void)ReportOpenBoxes();
         } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxesSeen_;
             Say(QStringLiteral("BOX ") + BoxText(box));
             if (QAbstractButton* b = AnswerButton(box))
                 b->click();
@@ -190,12 +202,26 @@ private:
         if (waitMs_ > 0 && waited_.elapsed() < waitMs_)
             return;
         waitMs_ = 0;
+        if (!until_.isEmpty()) {
+            if (!Holds(*main, until_)) {
+                if (waited_.elapsed() < kUntilMs)
+                    return;
+                Say(QStringLiteral("UNTIL timed out ") + until_);
+            }
+            until_.clear();
+        }
         const QString step = steps_.takeFirst();
         Say(QStringLiteral("STEP ") + step);
+        const int boxesAtPrevious = boxesAtStep_;
+        boxesAtStep_ = boxesSeen_;
         if (step == QLatin1String("keepboxes")) {
             keepBoxes_ = true;
         } else if (step.startsWith(QLatin1String("wait:"))) {
             waitMs_ = step.mid(5).toLongLong();
+            waited_.start();
+        } else if (step.startsWith(QLatin1String("until"))) {
+            until_ = step;
+            boxesBefore_ = boxesAtPrevious;
             waited_.start();
         } else if (step == QLatin1String("panes")) {
             QStringList texts;
@@ -270,7 +296,39 @@ private:
         }
     }
 
+    static QString PaneText(QMainWindow& main, int pane)
+    {
+        auto* l = main.findChild<QLabel*>(QStringLiteral("StatusPane%1").arg(pane));
+        return l != nullptr ? l->text() : QString();
+    }
+
+    // Whether the condition of an until step holds now.
+    bool Holds(QMainWindow& main, const QString& step)
+    {
+        if (step == QLatin1String("untilbox"))
+            return boxesSeen_ > boxesBefore_;
+        if (step.startsWith(QLatin1String("untilfile:"))) {
+            const QString name = step.mid(10);
+            if (!QFile::exists(name))
+                return false;
+            QFile::remove(name);
+            return true;
+        }
+        // until:P~T or until:P!T
+        const QString rule = step.mid(6);
+        const qsizetype at = rule.indexOf(QRegularExpression(QStringLiteral("[~!]")));
+        if (at <= 0)
+            return true;
+        const bool holds = PaneText(main, rule.left(at).toInt()).contains(rule.mid(at + 1));
+        return rule[at] == QLatin1Char('~') ? holds : !holds;
+    }
+
+    static constexpr qint64 kUntilMs = 30000;
     QStringList steps_;
+    QString until_;
+    int boxesSeen_ = 0;
+    int boxesBefore_ = 0;
+    int boxesAtStep_ = 0;
     QTimer timer_;
     int ticks_ = 0;
     bool keepBoxes_ = false;

@@ -19,6 +19,8 @@
 #include "platform/Settings.h"
 #include "tables/RegisterImage.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/TestDispatcher.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +34,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 namespace g = ladder::test;
 
-platform::QueueDispatcher& Dispatcher()
-{
-    static auto* d = [] {
-        auto* q = new platform::QueueDispatcher;
-        platform::SetDispatcher(q);
-        return q;
-    }();
-    return *d;
-}
+platform::QueueDispatcher& Dispatcher() { return testsupport::TestQueue(); }
 
 // `lines` circuits X000 --( FL020 Dn 100 R01L ), n = 0, 1, ...: two bytes a
 // line, plus X000's and R01L's bytes once.
@@ -105,12 +99,14 @@ private:
 };
 
 class MonitorCycle : public ::testing::Test {
+    testsupport::KeepProcessState keep_;
+    testsupport::ScopedDispatcher installed_{Dispatcher()};
+
 protected:
     void SetUp() override
     {
         previous_ = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
         comm::State().Reset();
-        (void)Dispatcher();
         ASSERT_TRUE(plcdef::PlcConfigList().SelectConnectedConfig(""));
         const std::uint16_t p = plc_.StartTcp();
         ASSERT_NE(p, 0);

@@ -238,6 +238,10 @@ TEST(SerialLink, StalledFrameWaitsForEnqAgain) {
     ASSERT_TRUE(path);
     PtyClient c(*path);
     WriteAll(c.Fd(), {0x05, 0x09});
+    // The gap counts from when the controller took the bytes.
+    for (int i = 0; i < 5000 && plc.EnqCount() == 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(plc.EnqCount(), 1u);
     std::this_thread::sleep_for(120ms);
     WriteAll(c.Fd(), {0x00, 0x00});  // too late: not part of a frame
     EXPECT_TRUE(ReadFor(c.Fd(), 1, 100ms).empty());

@@ -3,6 +3,7 @@
 #include "ladder/COperandList.h"
 #include "platform/Settings.h"
 #include "plcdef/CFunctionArg.h"
+#include "support/ScopedSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,7 @@ TEST_F(OperandTexts, ArgumentsByKindMaskAndNumberKind)
 
 TEST_F(OperandTexts, IndirectFormsFollowTheSetting)
 {
+    testsupport::ScopedSettingsStore store;
     const plcdef::CFunctionArg a = Arg(0x0F);
     platform::SettingsStore().WriteNumber("EnableIndirectInput", 0);
     ASSERT_EQ(op.ParseArgument(CAddressToken("d010", CAddressToken::kDevice), a, 0), 0);

@@ -257,9 +257,13 @@ TEST_F(HoldLink, ControllerGoneMidRunShowsOneErrorAndLeavesNoRequest)
 
 TEST_F(HoldLink, ClosingMidRunCancelsAndShowsNothing)
 {
+    // The silent controller is never waited out here, however busy the machine.
+    host_.port->SetTimeoutConstant(60000);
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 2; }));
-    plc_.SilenceFor(3s); // the request in flight now waits for its time-out
+    plc_.SilenceFor(120s);
+    const std::size_t before = plc_.RequestCount();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
     const auto t0 = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);

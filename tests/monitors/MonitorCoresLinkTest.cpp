@@ -322,10 +322,13 @@ TEST_F(MonitorLink, ClosingCancelsARequestTheControllerDoesNotAnswer)
     CPlcCalendarCore core(host_);
     core.showClock = [&](const std::string& t) { clock = t; };
     core.end = [&](int c) { ended = c; };
+    // The silent controller is never waited out here, however busy the machine.
+    host_.port->SetTimeoutConstant(60000);
     core.Start();
     ASSERT_TRUE(Pump([&] { return !clock.empty(); }));
-    plc_.SilenceFor(5s);
-    (void)Pump([] { return false; }, 100ms);
+    plc_.SilenceFor(120s);
+    const std::size_t before = plc_.RequestCount();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a read is out, unanswered";
     const auto start = std::chrono::steady_clock::now();
     core.StopAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);

@@ -246,8 +246,12 @@ TEST_F(OnOffTraceLink, StopEndsTheRunAtTheNextReplyAndIsForgottenByTheNextStart)
     // A stop whose run then fails stays set; the next start must still run to the end.
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
-    core_->StopTrace();
+    // Every reply from now on echoes another command; once a request has
+    // come after that, the replies before it have been taken.
     plc_.InjectFault(fakeplc::Fault::WrongEcho, 1000);
+    const std::size_t armed = plc_.RequestCount();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > armed; }));
+    core_->StopTrace();
     ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(host_.errors, 1);
     plc_.ClearFaults();
@@ -285,10 +289,13 @@ TEST_F(OnOffTraceLink, ALostLinkDuringThePollsReportsOnceAndLeavesNoRequest)
 
 TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
 {
+    // The silent controller is never waited out here, however busy the machine.
+    host_.port->SetTimeoutConstant(60000);
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
-    plc_.SilenceFor(5s);
-    (void)Pump([] { return false; }, 50ms);
+    plc_.SilenceFor(120s);
+    const std::size_t before = plc_.RequestCount();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
     const auto start = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);

@@ -1,8 +1,11 @@
 #pragma once
-// The text of a printed PDF as pdftotext lays it out (poppler-utils, which
-// `make test` installs): one entry a page, each a list of its non-empty
-// lines with every run of blanks made one blank, so a printed row reads as
-// its cells in order; and its words with the boxes they were printed in.
+// The text of a printed PDF as pdftotext gives it (poppler-utils, which
+// scripts/install-deps.sh installs for make test): whole, pages parted by
+// form feeds; one entry a page, each a list of its non-empty lines with every
+// run of blanks made one blank, so a printed row reads as its cells in order;
+// and its words with the boxes they were printed in. Each is empty when the
+// tool is missing or failed: a test asserts that it got text, and never
+// passes over what it checks for want of the tool.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +16,20 @@
 #include <vector>
 
 namespace korveld::testsupport {
+
+inline constexpr const char* kNoPdfText = "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
+
+// `mode` is pdftotext's layout option: "-layout" keeps the columns, "-raw"
+// the order of the content stream.
+inline QString PdfRawText(const QString& pdf, const QString& mode = QStringLiteral("-layout"))
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {mode, pdf, QStringLiteral("-")});
+    if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 using PdfPageLines = std::vector<std::vector<std::string>>;
 

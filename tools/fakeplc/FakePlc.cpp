@@ -198,14 +198,18 @@ ReplyPlan FakePlc::Serve(Transport transport, std::span<const std::uint8_t> pref
         std::lock_guard lock(mutex_);
         // A request the controller does not hear changes nothing in it.
         const bool hit = faults_.Hits(frame);
-        if (hit && faults_.TakeSilence(std::chrono::steady_clock::now()))
-            plan.silent = true;
-        else if (hit)
-            plan = faults_.Apply(frame.empty() ? 0 : frame[0], model_.Handle(frame));
-        else
+        bool faulted = false;
+        if (hit && faults_.TakeSilence(std::chrono::steady_clock::now())) {
+            plan.silent = faulted = true;
+        } else if (hit) {
+            Bytes answer = model_.Handle(frame);
+            plan = faults_.Apply(frame.empty() ? 0 : frame[0], answer);
+            faulted = plan.cardError || plan.cutMidReply || plan.frame != answer;
+        } else {
             plan.frame = model_.Handle(frame);
+        }
         trace_.push_back({transport, Bytes(prefix.begin(), prefix.end()), Bytes(frame.begin(), frame.end()),
-                          !plan.silent});
+                          !plan.silent, faulted});
     }
     traceChanged_.notify_all();
     return plan;

@@ -24,6 +24,9 @@ struct TraceEntry {
     Bytes prefix;  // the link's framing before the frame: the 12 TCP bytes, or ENQ
     Bytes frame;   // command, length, data
     bool answered = false;
+    // The reply was not the model's answer as it stands (an armed fault
+    // changed it, cut it or kept it back).
+    bool faulted = false;
 };
 
 enum class TcpHeader : std::uint8_t {

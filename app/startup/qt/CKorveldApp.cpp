@@ -99,6 +99,14 @@ std::vector<CommandRegistration>& CommandRegistrations()
     return list;
 }
 
+std::set<std::string>& RegisteredNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+bool FirstRegistration(const std::string& name) { return RegisteredNames().insert(name).second; }
+
 CKorveldApp::CKorveldApp() = default;
 
 CKorveldApp::~CKorveldApp()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ std::vector<TemplateRegistration>& TemplateRegistrations();
 // online windows); each runs once the main frame exists.
 using CommandRegistration = std::function<void(class CKorveldApp&, CMfrmKorveld&)>;
 std::vector<CommandRegistration>& CommandRegistrations();
+// True the first time a registering function of that name asks: it then
+// adds its entries above, once however often it is called.
+bool FirstRegistration(const std::string& name);
+// The names that have registered (a test puts them back with the lists).
+std::set<std::string>& RegisteredNames();
 
 class CKorveldApp : public QObject {
     Q_OBJECT

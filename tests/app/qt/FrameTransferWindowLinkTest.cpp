@@ -36,6 +36,7 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -129,6 +130,9 @@ struct ChannelMessage {
 void PrintTo(const ChannelMessage& m, std::ostream* os) { *os << std::hex << m.msg << "(" << m.wParam << ")"; }
 
 class TransferFrame : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

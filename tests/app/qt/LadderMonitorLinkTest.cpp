@@ -37,6 +37,7 @@
 #include "res/Resources.h"
 #include "tables/RegisterImage.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -148,6 +149,9 @@ void WhenDialog(std::function<void(QWidget*)> step)
 }
 
 class LadderMonitor : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -432,12 +436,13 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
             x ^= 1;
             (void)plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{x});
         }
-        return cycles() >= c0 + 300 || (t.elapsed() > 3000 && cycles() >= c0 + 20);
+        // Many cycles can pass within one frame of the screen: the states
+        // have to have been drawn too.
+        return (cycles() >= c0 + 300 || (t.elapsed() > 3000 && cycles() >= c0 + 20)) && view_->Paints() >= p0 + 2;
     }));
     const double ms = static_cast<double>(t.elapsed());
     const std::uint64_t paints = view_->Paints() - p0;
     const std::uint64_t done = cycles() - c0;
-    EXPECT_GT(paints, 0u);
     EXPECT_LE(paints, done) << "at most one paint a cycle";
     EXPECT_LE(static_cast<double>(paints), 2 + ms / 16.0) << paints << " paints in " << ms << " ms";
     EXPECT_TRUE(doc_->Ladder().IsMonitoring());

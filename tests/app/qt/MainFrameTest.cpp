@@ -25,6 +25,7 @@
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -56,6 +57,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -100,6 +102,9 @@ CDocTemplate TestTemplate()
 }
 
 class Fixture : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -368,19 +373,22 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFai
     ASSERT_TRUE(plc.WaitForRequests(1, std::chrono::seconds(5)));
     ASSERT_EQ(f->InFlight().load(), 1);
 
+    // The worker lowers the counter once its exchange is over and the port
+    // is free; it may still be posting its last message as the save runs.
     int inFlightAtSave = -1;
-    int workersAtSave = -1;
+    bool portFreeAtSave = false;
     auto save = f->saveSettings;
     f->saveSettings = [&] {
         inFlightAtSave = f->InFlight().load();
-        workersAtSave = comm::CCommThread::LiveWorkers();
+        std::unique_lock<std::mutex> exchange(port->GetMutex(), std::try_to_lock);
+        portFreeAtSave = exchange.owns_lock();
         return save();
     };
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(f->close());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3)) << "the cancel wakes the worker";
-    EXPECT_EQ(inFlightAtSave, 0) << "settings are saved after the worker ended";
-    EXPECT_EQ(workersAtSave, 0);
+    EXPECT_EQ(inFlightAtSave, 0) << "settings are saved after the worker's exchange ended";
+    EXPECT_TRUE(portFreeAtSave) << "no exchange holds the port while the settings are saved";
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64100}));
     EXPECT_EQ(prompt->Shown().at(0).text, "Saving of setting failed.");
     QCoreApplication::sendPostedEvents(&dispatcher_);
@@ -469,7 +477,9 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
 {
     CKorveldApp& app = Start({});
     CMfrmKorveld* f = app.MainFrame();
+    // The build makes the program before this binary.
     const std::string exe = KORVELD_PROGRAM;
+    ASSERT_TRUE(fs::exists(exe)) << exe;
     const std::string file = TestFile("handed.ktt");
     // The window the file goes to was minimised: it comes back.
     f->showMinimized();
@@ -586,20 +596,24 @@ TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
         idle.push_back(ConnectTo(sock));
         ASSERT_GE(idle.back(), 0);
     }
-    // Let the program take the idle peers first.
-    RunEventsUntil([] { return false; }, 50);
-    QElapsedTimer t;
-    t.start();
+    // The program takes the idle peers first.
+    ASSERT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 8; }, 10000));
     bool handed = false;
+    std::size_t peersAtOpen = 0;
     std::thread shell([&] { handed = HandOverToRunningInstance(sock, {file}); });
-    const bool opened = RunEventsUntil([&] { return f->MdiArea()->subWindowList().size() == 1; }, 10000);
-    const auto elapsed = t.elapsed();
+    const bool opened = RunEventsUntil(
+        [&] {
+            peersAtOpen = app.InstanceServer().PeerCount();
+            return f->MdiArea()->subWindowList().size() == 1;
+        },
+        10000);
     // The shell waits (bounded) for the program to close its end.
     RunEventsUntil([&] { return app.InstanceServer().PeerCount() <= 8; }, 3000);
     shell.join();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(handed);
-    EXPECT_LT(elapsed, 1000) << "the open waited for idle peers";
+    // Each idle peer would have held it until its deadline, when it is closed.
+    EXPECT_GE(peersAtOpen, 8u) << "the open waited for idle peers";
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Document()->Path(), file);

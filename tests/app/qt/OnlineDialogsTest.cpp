@@ -24,6 +24,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "res/Resources.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +61,9 @@ bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
 }
 
 class Dialogs : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -35,6 +35,7 @@
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include "tests/support/MenuBarItem.h"
 
@@ -117,6 +118,9 @@ std::string TextAt(const editor::CDocLadder& doc, int column, int line)
 }
 
 class OnlineFrame : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -482,6 +486,9 @@ TEST_F(OnlineFrame, ATransferredProgramLeavesTheOnlineWindowOutOfDate)
 
 // Every online window a read opens: the one the user sees in front.
 class OnlineWindowsFront : public OnlineFrame {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -544,12 +551,16 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
         ASSERT_TRUE(PumpUntil([&] {
             return frame_->MdiArea()->subWindowList().size() > before.size() && !frame_->Online().IsBusy();
         })) << "the read opened its window";
-        PumpUntil([] { return false; }, 300);
         QMdiSubWindow* made = nullptr;
         for (QMdiSubWindow* sub : frame_->MdiArea()->subWindowList())
             if (!before.contains(sub))
                 made = sub;
         ASSERT_NE(made, nullptr) << "the read opened its window";
+        // Its activation and focus come through the event loop.
+        (void)PumpUntil([&] {
+            QWidget* f = QApplication::focusWidget();
+            return frame_->MdiArea()->activeSubWindow() == made && f != nullptr && made->isAncestorOf(f);
+        }, 5000);
         EXPECT_EQ(frame_->MdiArea()->activeSubWindow(), made) << made->windowTitle().toStdString();
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus != nullptr && made->isAncestorOf(focus))

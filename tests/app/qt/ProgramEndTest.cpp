@@ -50,9 +50,13 @@ std::string MakeDir(const char* tag)
 // Starts the program in workDir with the steps; waits at most startBound for
 // the steps and endBound after the last one for the process to end. onLine
 // sees each line the driver reports as it comes.
+// Runs the program with the driver's steps; `onLine` gets each line it says,
+// `tick` runs every 50 ms meanwhile (a test that watches the controller and
+// lets an untilfile step go on).
 ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& steps, const std::string& home,
                std::size_t stepCount, const std::function<void(const std::string&)>& onLine = {},
-               const std::vector<std::pair<std::string, std::string>>& env = {})
+               const std::vector<std::pair<std::string, std::string>>& env = {},
+               const std::function<void()>& tick = {})
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -94,6 +98,8 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& s
         const bool late = lastStep ? now - *lastStep > std::chrono::seconds(10) : now - start > std::chrono::seconds(60);
         if (late)
             break;
+        if (tick)
+            tick();
         pollfd p{out[0], POLLIN, 0};
         if (::poll(&p, 1, 50) > 0) {
             char buf[512];
@@ -138,6 +144,13 @@ std::string Joined(const std::vector<std::string>& lines)
         s += l + "\n";
     return s;
 }
+
+// Lets the driver's untilfile:NAME step go on.
+void Release(const std::string& home, const char* name) { std::ofstream(home + "/work/" + name) << "go"; }
+
+// The driver's step waiting for the controller's answers: identified, the
+// run state is shown.
+const std::string kIdentified = "until:5!----";
 
 class ProgramEnd : public ::testing::Test {
 protected:
@@ -184,14 +197,17 @@ TEST_F(ProgramEnd, EndsOnCloseAndOnExitInEveryRunMode)
         SCOPED_TRACE(c.name);
         fs::remove_all(home_ + "/cfg/korveld");
         const std::size_t before = plc.RequestCount();
-        const ProcessRun r = RunProgram(c.args, c.steps, home_, 1);
+        const bool connected = c.args.size() > 1;
+        const ProcessRun r = RunProgram(c.args, connected ? kIdentified + "," + c.steps : c.steps, home_,
+                                        connected ? 2 : 1);
         ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << Joined(r.lines);
         EXPECT_EQ(*r.exitCode, 0) << Joined(r.lines);
         EXPECT_EQ(Joined(r.lines).find("BOX "), std::string::npos) << Joined(r.lines);
         const std::string ini = SettingsText();
         EXPECT_NE(ini.find("[Settings]"), std::string::npos);
         EXPECT_NE(ini.find("CheckRunStop="), std::string::npos) << "the settings are written as it ends";
-        if (c.args.size() > 1) {
+        if (connected) {
+            EXPECT_EQ(Joined(r.lines).find("UNTIL timed out"), std::string::npos) << Joined(r.lines);
             EXPECT_GT(plc.RequestCount(), before) << "the driven run was connected and polling";
         }
     }
@@ -234,9 +250,9 @@ TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
             plc.TargetFaults({.command = 0x01, .area = c.area});
             plc.InjectFault(c.fault, -1);
         };
-        std::size_t armedAt = 0;
-        std::size_t goodAt = 0;
-        // Armed once the start-up's own reads (the online ladder's set values) are done.
+        std::optional<std::size_t> armedAt;
+        std::optional<std::size_t> goodAt;
+        // Armed once the start-up's own reads (the online ladder and its set values) are done.
         const std::string open = std::string("command:") + c.command;
         const auto act = [&](const std::string& line) {
             if (line == "STEP " + open) {
@@ -249,23 +265,44 @@ TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
                 failing();
             }
         };
-        const std::string steps =
-            "wait:2500," + open + ",wait:4000,mark:good,wait:1500,keepboxes,mark:bad,wait:2500,wmclose";
+        // The window's reads of its area since `from`: failed ones, good ones.
+        const auto reads = [&](std::size_t from, bool faulted) {
+            std::size_t n = 0;
+            const auto trace = plc.Trace();
+            for (std::size_t i = from; i < trace.size(); ++i)
+                n += trace[i].frame.size() == 8 && trace[i].frame[0] == 0x01 && trace[i].frame[7] == c.area &&
+                             trace[i].answered && trace[i].faulted == faulted
+                         ? 1
+                         : 0;
+            return n;
+        };
+        // While the first box is answered the cycle is started again, and
+        // fails again: the driver goes on once it has failed three times;
+        // then once a read has succeeded.
+        bool failedReleased = false;
+        bool goodReleased = false;
+        const auto watch = [&] {
+            if (armedAt && !failedReleased && reads(*armedAt, true) >= 3) {
+                failedReleased = true;
+                Release(home_, "failed");
+            }
+            if (goodAt && !goodReleased && reads(*goodAt, false) >= 1) {
+                goodReleased = true;
+                Release(home_, "good");
+            }
+        };
+        const std::string steps = "until:0~Transfer finished.," + open +
+                                  ",untilfile:failed,mark:good,untilfile:good,keepboxes,mark:bad,untilbox,wmclose";
         const ProcessRun r =
-            RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 9, act);
+            RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 9, act, {}, watch);
         const std::string said = Joined(r.lines);
         ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
         EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_EQ(said.find("UNTIL timed out"), std::string::npos) << said;
         EXPECT_LT(r.afterLastStep, std::chrono::seconds(5)) << said;
         EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 2u) << said;
         EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
         EXPECT_EQ(said.find("DISABLED"), std::string::npos) << said;
-        // While the first box was answered the cycle was started again, and failed again.
-        std::size_t failed = 0;
-        const auto trace = plc.Trace();
-        for (std::size_t i = armedAt; i < goodAt && i < trace.size(); ++i)
-            failed += trace[i].frame.size() == 8 && trace[i].frame[0] == 0x01 && trace[i].frame[7] == c.area ? 1 : 0;
-        EXPECT_GE(failed, 3u) << said;
     }
 }
 
@@ -278,20 +315,36 @@ TEST_F(ProgramEnd, AControllerThatGoesAwayShowsOneBoxAndIsFoundAgain)
     const auto port = plc->StartTcp();
     ASSERT_NE(port, 0);
     std::unique_ptr<fakeplc::FakePlc> back;
-    const std::string steps = "keepboxes,wait:2500,command:32785,wait:1500,mark:away,wait:3000,panes,mark:back,"
-                              "wait:4000,panes,wmclose";
-    const ProcessRun r = RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 11,
+    // Away: the box, the status bar says so and shows no run state; back:
+    // a run state again.
+    const std::string steps = "keepboxes,until:0~Transfer finished.,command:32785,untilfile:reading,mark:away,"
+                              "untilbox,until:0~Communication error,until:5~----,panes,mark:back," +
+                              kIdentified + ",panes,wmclose";
+    std::size_t opened = 0;
+    bool released = false;
+    const auto watch = [&] {
+        // The window's read cycle runs.
+        if (opened != 0 && !released && plc && plc->RequestCount() > opened + 3) {
+            released = true;
+            Release(home_, "reading");
+        }
+    };
+    const ProcessRun r = RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 14,
                                     [&](const std::string& line) {
-                                        if (line == "STEP mark:away") {
+                                        if (line == "STEP command:32785") {
+                                            opened = plc->RequestCount();
+                                        } else if (line == "STEP mark:away") {
                                             plc.reset();
                                         } else if (line == "STEP mark:back") {
                                             back = std::make_unique<fakeplc::FakePlc>();
                                             (void)back->StartTcp({.port = port});
                                         }
-                                    });
+                                    },
+                                    {}, watch);
     const std::string said = Joined(r.lines);
     ASSERT_TRUE(r.exitCode.has_value()) << said;
     EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(said.find("UNTIL timed out"), std::string::npos) << said;
     EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
     ASSERT_TRUE(back);
     EXPECT_GT(back->RequestCount(), 2u) << "the poll reached the controller on its old port:\n" << said;
@@ -366,13 +419,14 @@ TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
     // The X platform's session bus library leaves a block at exit that is not ours.
     const ProcessRun r =
         RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)},
-                   "keepboxes,wait:2500,command:32785,wait:2500,xclose", home_, 5, arm,
+                   "keepboxes,until:0~Transfer finished.,command:32785,untilbox,xclose", home_, 5, arm,
                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     const std::string said = Joined(r.lines);
     if (CountLines(r.lines, "XCLOSE unavailable") != 0)
         FAIL() << "built without the X11 client library";
     ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
     EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(said.find("UNTIL timed out"), std::string::npos) << said;
     EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
     EXPECT_EQ(CountLines(r.lines, "OPEN BOXES 1"), 1u) << said;
     EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;

@@ -26,6 +26,7 @@
 #include "tables/qt/CDlgSetPageFileRegister.h"
 #include "tables/qt/CDlgSetPageRegister.h"
 #include "tables/qt/CDlgSetPageTable.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,9 @@ void Pump()
 }
 
 class ShellWindows : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -7,6 +7,7 @@
 
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
+#include "support/state/ProcessState.h"
 #include "ladder/GoldenImage.h"
 
 #include "app/link/FrameLink.h"
@@ -100,6 +101,9 @@ struct Row {
 };
 
 class ToolBarButtons : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

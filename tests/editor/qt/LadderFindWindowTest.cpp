@@ -25,6 +25,7 @@
 #include "platform/qt/CGridCtrl.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,6 +108,9 @@ std::string TextAt(const CDocLadder& doc, int column, int line, std::size_t inde
 }
 
 class LadderFindWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -27,6 +27,7 @@
 #include "res/Resources.h"
 
 #include "tests/support/MenuBarItem.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +79,9 @@ QStringList MenuTitles(QMenuBar* bar)
 }
 
 class LadderMenuWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

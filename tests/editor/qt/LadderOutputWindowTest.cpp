@@ -26,6 +26,7 @@
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -134,6 +135,9 @@ std::string ExpectedListing(bool references, bool hexadecimal)
 }
 
 class LadderOutputWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

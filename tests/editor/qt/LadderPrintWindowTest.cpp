@@ -33,6 +33,8 @@
 #include "res/StringTable.h"
 
 #include "tests/support/MenuBarItem.h"
+#include "support/state/ProcessState.h"
+#include "support/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,15 +90,8 @@ int PdfPages(const QString& path)
     return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
 }
 
-// The PDF's text in the order it was drawn; empty without an extractor.
-QString PdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
-    if (!p.waitForStarted(5000) || !p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+// The PDF's text in the order it was drawn.
+QString PdfText(const QString& path) { return testsupport::PdfRawText(path, QStringLiteral("-raw")); }
 
 // Every text found in the order given, each after the one before.
 bool InOrder(const QString& text, const QStringList& words, QString* missing)
@@ -144,6 +139,9 @@ Sheet A4Sheet(const QFont& font)
 }
 
 class LadderPrintWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -331,8 +329,7 @@ TEST_F(LadderPrintWindow, SetPageThenPrintThroughTheMenuInOneAndThreeColumns)
         EXPECT_GT(expected, 1);
         EXPECT_EQ(PdfPages(pdf), expected);
         const QString text = PdfText(pdf);
-        if (text.isEmpty())
-            continue; // no extractor here: the page count stands alone
+        ASSERT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
         QStringList words;
         for (int i : {0, 1, 2, 150, 298, 299}) {
             words << QString::asprintf("X%03X", i % 128) << QString::asprintf("R%03X", 256 + i % 128)
@@ -417,7 +414,8 @@ TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgai
     EXPECT_GT(pages, 1);
     EXPECT_EQ(PdfPages(xrefPdf), pages);
     const QString text = PdfText(xrefPdf);
-    if (!text.isEmpty()) {
+    EXPECT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
+    {
         QString missing;
         QStringList words{QStringLiteral("File Name: xref.ksq"), QStringLiteral("Contact cross-reference :"),
                           QStringLiteral("X001"),
@@ -460,8 +458,8 @@ TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgai
     watch_.stop();
     EXPECT_FALSE(doc->View()->IsCrossReferencePrint());
     const QString ladderText = PdfText(ladderPdf);
-    EXPECT_TRUE(QFile::exists(ladderPdf));
-    if (!ladderText.isEmpty()) {
+    EXPECT_FALSE(ladderText.isEmpty()) << testsupport::kNoPdfText;
+    {
         EXPECT_FALSE(ladderText.contains(QStringLiteral("cross-reference")));
         EXPECT_TRUE(ladderText.contains(QStringLiteral("00069")));
     }
@@ -667,7 +665,8 @@ TEST_F(LadderPrintWindow, PrintingWithTheCrossReferenceMakesItAndPrintsTheRefere
     EXPECT_EQ(pane->text(), QString::fromUtf8(res::LoadString(57345))) << "back to the idle text";
     EXPECT_EQ(PdfPages(pdf), 1);
     const QString text = PdfText(pdf);
-    if (!text.isEmpty()) {
+    EXPECT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
+    {
         // Circuit 0's coil names circuit 1, where it is a contact, and circuit
         // 1's contact names circuit 0, where it is the coil.
         QString missing;

@@ -29,6 +29,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +80,9 @@ void WhenDialog(std::function<void(QWidget*)> step)
 using Stored = std::map<std::string, std::int32_t>;
 
 class LadderWindowSettings : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

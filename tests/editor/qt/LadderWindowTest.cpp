@@ -28,6 +28,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,6 +170,9 @@ int FindTwoArgumentFunction()
 }
 
 class LadderWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

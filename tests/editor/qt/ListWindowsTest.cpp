@@ -35,6 +35,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QFile>
@@ -85,11 +86,7 @@ int PdfPages(const std::string& path)
 
 std::string PdfText(const std::string& pdf)
 {
-    const std::string txt = pdf + ".txt";
-    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "' 2>/dev/null").c_str()) != 0)
-        return {};
-    std::ifstream in(txt);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return testsupport::PdfRawText(QString::fromStdString(pdf)).toStdString();
 }
 
 // The circuits replace the opened program's, built through the model's own
@@ -109,6 +106,9 @@ const std::vector<Circuit> kFixture = {{"X000 | Y010"},           {"X000 | FL000
                                        {"X003 | Y010"}};
 
 class ListWindows : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -447,7 +447,8 @@ TEST_F(ListWindows, PdfPagesOfBothListsAreTheOnesWorkedOutByHand)
     }
     EXPECT_EQ(PdfPages(Artefact("xref-list.pdf")), 2);
     const std::string text = PdfText(Artefact("xref-list.pdf"));
-    if (!text.empty()) {
+    ASSERT_FALSE(text.empty()) << "pdftotext (poppler-utils) gave no text; scripts/install-deps.sh installs it";
+    {
         EXPECT_NE(text.find("Page: 2 / 2"), std::string::npos);
         EXPECT_NE(text.find("X000"), std::string::npos);
         EXPECT_NE(text.find("[X/Y register]-[Contact cross-reference]"), std::string::npos);

@@ -37,6 +37,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,6 +95,9 @@ void LoadController(fakeplc::FakePlc& plc)
 }
 
 class HoldMonitorWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

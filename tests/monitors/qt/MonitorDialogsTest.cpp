@@ -26,6 +26,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,9 @@ fakeplc::PlcOptions NoLink()
 }
 
 class MonitorDialogs : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -100,7 +104,10 @@ protected:
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
                    frame_->Link().StatusTimerRunning();
         })) << "connected and identified";
-        Pause(100);
+        ASSERT_TRUE(PumpUntil([this] {
+            const auto& requests = frame_->Link().Slots();
+            return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
+        })) << "the connect's own exchanges are over";
         plc_.ClearTrace();
     }
     void TearDown() override
@@ -233,10 +240,11 @@ TEST_F(MonitorDialogs, IndirectMonitorDrawsAChangingWordAtTheScreensRate)
             const std::uint8_t value[] = {0x00, ++v};
             (void)plc_.WriteArea(Area::Register, 0x20, value);
         }
-        return n >= 100;
+        // A hundred polls can come within one frame of the screen: the
+        // label has to have been drawn with new values too.
+        return n >= 100 && counter.texts >= 2;
     }));
     const qint64 ms = t.elapsed();
-    EXPECT_GT(counter.texts, 0);
     EXPECT_LE(counter.texts, ms / 16 + 3) << counter.texts << " values drawn for " << seen << " polls in " << ms << " ms";
     const QString last = QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0'));
     EXPECT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == last; })) << "the last value shows";

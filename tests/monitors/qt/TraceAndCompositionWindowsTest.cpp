@@ -35,6 +35,7 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,6 +90,9 @@ const Bytes kStartFrame = {0x1A, 0x00, 0x2C,
                            0x04, 0x01, 0x01, 0x01};
 
 class TraceAndComposition : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -122,7 +126,10 @@ protected:
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
                    frame_->Link().StatusTimerRunning();
         })) << "connected and identified";
-        Pause(100);
+        ASSERT_TRUE(PumpUntil([this] {
+            const auto& requests = frame_->Link().Slots();
+            return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
+        })) << "the connect's own exchanges are over";
         plc_.ClearTrace();
     }
     void TearDown() override
@@ -335,7 +342,8 @@ TEST_F(TraceAndComposition, CompositionShowsEachModuleInItsSlot)
         block[6 * 8 + 2] = 17;  // SPi 2
         m.SetCompositionWord(0x0004);
     });
-    Pause(1200); // a status poll takes the composition word
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().CompositionWord() == 0x0004; }))
+        << "a status poll takes the composition word";
     QMdiSubWindow* sub = nullptr;
     auto* doc = Open<CDocSystemComposition>(res::cmd::kViewSystemComposition, &sub);
     ASSERT_NE(doc, nullptr);

@@ -36,6 +36,7 @@
 #include "tables/qt/CommentWindows.h"
 #include "app/MemoryCardExport.h"
 #include "app/qt/CFolderBrowse.h"
+#include "support/state/ProcessState.h"
 
 #include <map>
 #include <set>
@@ -159,6 +160,9 @@ Bytes HandKpj()
 }
 
 class ProjectWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

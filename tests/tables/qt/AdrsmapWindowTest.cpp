@@ -27,6 +27,7 @@
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -88,6 +89,9 @@ std::vector<std::string> ListLines(const CDocAdrsmapError& results)
 }
 
 class AdrsmapWindows : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

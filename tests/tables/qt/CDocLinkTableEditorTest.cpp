@@ -8,6 +8,7 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/CViewLinkTableEditor.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,9 @@ const Bytes kRecords = {0x01, 0x00, 0x20, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x
                         0x3F, 0x00, 0x00, 0x18, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00};
 
 class LinkDocument : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

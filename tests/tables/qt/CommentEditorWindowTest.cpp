@@ -3,6 +3,7 @@
 // that can only be saved as a new .kcm; the save checks; search and replace;
 // the paste rules on awkward clipboard texts.
 
+#include "support/PdfText.h"
 #include "support/QtTestApp.h"
 
 #include "app/qt/CMfrmKorveld.h"
@@ -25,6 +26,7 @@
 #include "tables/qt/CDlgSetPageComment.h"
 #include "tables/CommentPrintLayout.h"
 #include "plcdef/PrintPageHeader.h"
+#include "support/state/ProcessState.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -120,6 +122,9 @@ void OnDialog(std::function<void(D&)> act, bool* seen = nullptr)
 }
 
 class CommentWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -721,15 +726,13 @@ int PdfPages(const std::string& path)
 
 std::string PdfText(const std::string& pdf)
 {
-    const std::string txt = pdf + ".txt";
-    const std::string cmd = "pdftotext -layout '" + pdf + "' '" + txt + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0)
-        return {};
-    const Bytes b = ReadAll(txt);
-    return std::string(b.begin(), b.end());
+    return testsupport::PdfRawText(QString::fromStdString(pdf)).toStdString();
 }
 
 class CommentPrint : public CommentWindow {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -29,6 +29,7 @@
 #include "tables/qt/CDocFileRegisterEditor.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -99,6 +100,9 @@ void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 }
 
 class OnlineFileRegister : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -19,6 +19,7 @@
 #include "tables/qt/CDlgSetPageFileRegister.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
+#include "support/state/ProcessState.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -89,6 +90,9 @@ Bytes HandFile()
 }
 
 class FileRegisterWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -3,6 +3,7 @@
 // printout with its page header line, the scroll bars, and the tool bar
 // toggles with the focus rule.
 
+#include "support/PdfText.h"
 #include "support/QtTestApp.h"
 
 #include "app/MemoryCardExport.h"
@@ -22,6 +23,7 @@
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,12 +78,7 @@ void Click(QWidget* w, QPoint at)
 
 std::string PdfText(const std::string& pdf)
 {
-    const std::string txt = pdf + ".txt";
-    const std::string cmd = "pdftotext -layout '" + pdf + "' '" + txt + "' 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0)
-        return {};
-    const Bytes b = ReadAll(txt);
-    return std::string(b.begin(), b.end());
+    return testsupport::PdfRawText(QString::fromStdString(pdf)).toStdString();
 }
 
 // A link table file by hand: line 0 is station 01 at D010 (monitor word
@@ -101,6 +98,9 @@ Bytes KlkFile(int lines)
 }
 
 class LinkWindowCommands : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -38,6 +38,7 @@
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,6 +129,9 @@ void Click(QWidget* w, QPoint at, bool twice = false)
 }
 
 class TableWindows : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -29,6 +29,8 @@
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
+#include "support/PdfText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +105,9 @@ std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
 std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
 
 class OnlineRegister : public ::testing::TestWithParam<const char*> {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     OnlineRegister() : plc_(Options()) {}
     static fakeplc::PlcOptions Options()
@@ -314,16 +320,33 @@ TEST_P(OnlineRegister, AFailedReadStopsTheCycleUntilTheNextGoodStatusReply)
     CViewRegisterEditor* view = OpenOnline();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 3; }));
-    // Replies that echo another command: the read that gets one fails and
-    // the cycle stops.
-    plc_.InjectFault(fakeplc::Fault::WrongEcho, -1);
-    ASSERT_TRUE(PumpUntil([&] { return view->IsReadIdle(); }, 10000)) << "the cycle stopped";
-    plc_.ClearFaults();
-    // The next good status poll (every 500 ms) starts it again.
-    const int stopped = view->PiecesSent();
-    (void)PumpUntil([] { return false; }, 100);
-    EXPECT_LE(view->PiecesSent(), stopped + 1) << "no read of its own while stopped";
-    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > stopped + 3; }, 10000)) << "restarted";
+    // One read of the register area gets a reply that echoes another
+    // command: it fails and the cycle stops, while the status poll goes on.
+    plc_.TargetFaults({0x01, 0});
+    plc_.InjectFault(fakeplc::Fault::WrongEcho, 1);
+    const auto isRead = [](const fakeplc::TraceEntry& e) {
+        return e.frame.size() == 8 && e.frame[0] == 0x01 && e.frame[7] == 0;
+    };
+    const auto isGoodPoll = [](const fakeplc::TraceEntry& e) {
+        return !e.frame.empty() && e.frame[0] == 0x09 && e.answered && !e.faulted;
+    };
+    // The controller's record around the failed read: the requests up to
+    // the next read of the register area. A poll just before the failed
+    // read counts too: its reply may reach the window after the failure.
+    std::vector<fakeplc::TraceEntry> between;
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto trace = plc_.Trace();
+        auto failed = std::find_if(trace.begin(), trace.end(), [&](const auto& e) { return isRead(e) && e.faulted; });
+        if (failed == trace.end())
+            return false;
+        auto next = std::find_if(failed + 1, trace.end(), isRead);
+        if (next == trace.end())
+            return false;
+        between.assign(failed == trace.begin() ? failed + 1 : failed - 1, next);
+        return true;
+    })) << "the cycle restarted";
+    EXPECT_TRUE(std::any_of(between.begin(), between.end(), isGoodPoll))
+        << "no read of its own until a good status reply (every 500 ms) starts it again";
     EXPECT_LE(prompt->Shown().size(), 1u) << "at most the one communication error box";
 }
 
@@ -484,13 +507,9 @@ TEST_P(OnlineRegister, PrintReadsTheRangeThroughTheTransferDialog)
         rangeRead = rangeRead || (r.address == range.start && r.count == 128 && r.area == 0);
     EXPECT_TRUE(rangeRead) << "the range is read in 128-byte blocks of area 0";
     EXPECT_EQ(GlobalRegisterImage()[range.start], 0) << "the live image never held the printed words";
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (text.waitForStarted(5000) && text.waitForFinished(30000) && text.exitCode() == 0)
-        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("5A5A")))
-            << "the printout shows what the dialog read";
-    else
-        EXPECT_TRUE(QFile::exists(pdf));
+    const QString text = testsupport::PdfRawText(pdf);
+    ASSERT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
+    EXPECT_TRUE(text.contains(QStringLiteral("5A5A"))) << "the printout shows what the dialog read";
     EXPECT_TRUE(prompt->Shown().empty());
 
     // Cancelled, then failed: no print dialog; only the failure says so.
@@ -523,11 +542,14 @@ TEST_P(OnlineRegister, F5AndCtrlTRunTheirCommandsOnTheOnlineWindow)
             n += f.size() == 4 && f[3] == 1 ? 1 : 0;
         return n;
     };
-    (void)PumpUntil([] { return false; }, 200);
+    // The read of the module types the window asked for as it opened is over.
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().Slots()[6] == nullptr; }));
     plc_.ClearTrace();
     const int paints = view->Paints();
     QTest::keyClick(view, Qt::Key_F5);
-    EXPECT_TRUE(PumpUntil([&] { return blockReads() == 1; }, 5000)) << "F5 asked for the X/Y module types";
+    ASSERT_TRUE(PumpUntil([&] { return blockReads() >= 1 && frame_->Link().Slots()[6] == nullptr; }))
+        << "F5 asked for the X/Y module types";
+    EXPECT_EQ(blockReads(), 1);
     EXPECT_TRUE(PumpUntil([&] { return view->Paints() > paints; }, 5000)) << "the row letters are drawn again";
 
     // Ctrl+T: the Transfer dialog preset PLC -> WIN.
@@ -609,14 +631,30 @@ TEST_P(OnlineRegister, RepaintsOnlyWhatChangedAtTheScreensRate)
     CViewRegisterEditor* view = OpenOnline();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 5; }));
-    (void)PumpUntil([] { return false; }, 100);
+    // The drawing of the opening is over: 30 pieces and a while without a paint.
+    const auto settle = [&] {
+        int paints = view->Paints();
+        int sent = view->PiecesSent();
+        QElapsedTimer quiet;
+        quiet.start();
+        return PumpUntil([&] {
+            if (view->Paints() != paints) {
+                paints = view->Paints();
+                sent = view->PiecesSent();
+                quiet.restart();
+            }
+            return view->PiecesSent() > sent + 30 && quiet.elapsed() > 100;
+        });
+    };
+    ASSERT_TRUE(settle());
 
     int paints = view->Paints();
     int sent = view->PiecesSent();
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > sent + 30; }));
     EXPECT_EQ(view->Paints(), paints) << "unchanged replies draw nothing";
 
-    // D003 (row 3) changes once a cycle.
+    // D003 (row 3) changes once a cycle. A burst of 200 pieces can pass
+    // within one slice of the pump: it goes on until new values were drawn.
     paints = view->Paints();
     sent = view->PiecesSent();
     int seen = sent;
@@ -628,20 +666,19 @@ TEST_P(OnlineRegister, RepaintsOnlyWhatChangedAtTheScreensRate)
             seen = view->PiecesSent();
             (void)plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, ++v});
         }
-        return view->PiecesSent() > sent + 200;
+        return view->PiecesSent() > sent + 200 && view->Paints() >= paints + 2;
     }));
     const qint64 ms = t.elapsed();
     const int drawn = view->Paints() - paints;
-    EXPECT_GT(drawn, 0);
     EXPECT_LE(drawn, ms / 16 + 3) << drawn << " paints for " << view->PiecesSent() - sent << " cycles in " << ms
                                   << " ms";
     EXPECT_LE(view->RowsLastPainted(), 2) << "the changed row, not the page";
     // One more change after the burst: it is read and drawn.
-    (void)PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(settle());
     const int before = view->Paints();
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, static_cast<std::uint8_t>(v + 1)}));
     ASSERT_TRUE(PumpUntil([&] { return GlobalRegisterImage()[7] == static_cast<std::uint8_t>(v + 1); }));
-    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; }, 2000)) << "the window follows the word";
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; }, 5000)) << "the window follows the word";
     EXPECT_LE(view->RowsLastPainted(), 2);
     EXPECT_TRUE(prompt->Shown().empty());
 }
@@ -684,17 +721,26 @@ TEST_P(OnlineRegister, ChangedRowsAfterScrollingDrawTheirOwnData)
                     return false;
             return view->Paints() > paints;
         }));
-        (void)PumpUntil([] { return false; }, 100);
         EXPECT_LE(view->RowsLastPainted(), 8) << "the changed rows, not the page";
-        const QImage drawn = shown();
-        const QImage whole = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(drawn.size(), whole.size());
+        // The last change may still wait for its frame: what is shown comes
+        // to be the full drawing, row by row, or a row keeps other data.
         const int lh = view->LineHeight();
-        for (int row = 0; (row + 2) * lh <= drawn.height(); ++row) {
-            const QRect line(0, (row + 1) * lh, drawn.width(), lh);
-            EXPECT_TRUE(drawn.copy(line) == whole.copy(line))
-                << "round " << round << ": row D" << std::hex << first + row << " shows other data";
-        }
+        const auto wrongRows = [&] {
+            const QImage drawn = shown();
+            const QImage whole = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            std::vector<int> wrong;
+            if (drawn.size() != whole.size())
+                return std::vector<int>{-1};
+            for (int row = 0; (row + 2) * lh <= drawn.height(); ++row) {
+                const QRect line(0, (row + 1) * lh, drawn.width(), lh);
+                if (drawn.copy(line) != whole.copy(line))
+                    wrong.push_back(row);
+            }
+            return wrong;
+        };
+        (void)PumpUntil([&] { return wrongRows().empty(); }, 5000);
+        for (const int row : wrongRows())
+            ADD_FAILURE() << "round " << round << ": row D" << std::hex << first + row << " shows other data";
     }
     EXPECT_TRUE(prompt->Shown().empty());
 }

@@ -19,6 +19,7 @@
 #include "tables/qt/CDlgRegisterJump.h"
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,9 @@ Bytes ReadAll(const std::string& path)
 std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
 
 class RegisterWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -10,6 +10,7 @@
 #include "tables/qt/CDlgSetPageRegister.h"
 #include "tables/qt/CDlgSetPageTable.h"
 #include "tables/qt/RegisterPrinter.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,15 +38,6 @@ int PdfPages(const QString& path)
     return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
 }
 
-// The text of a PDF as a reader extracts it; empty when no extractor is at hand.
-QString PdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForStarted(5000) || !p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString Out(const char* name) { return QString::fromLatin1(KORVELD_TEST_OUT) + QLatin1Char('/') + QLatin1String(name); }
 
@@ -143,9 +135,8 @@ TEST_F(RegisterPdf, HeaderLineFollowsItsOptions)
             ASSERT_TRUE(PrintRegisters(printer, MakePrintJob(kKindBit, image, "plant.kdt", false)));
         }
         EXPECT_EQ(PdfPages(path), c.pages);
-        const QString text = PdfText(path);
-        if (text.isEmpty())
-            GTEST_SKIP() << "no PDF text extractor";
+        const QString text = testsupport::PdfRawText(path);
+        ASSERT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
         const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         ASSERT_EQ(pages.size(), c.pages) << c.fileName << c.pageNumber;
         for (int i = 0; i < c.pages; ++i) {

@@ -2,6 +2,7 @@
 // window opens its dialog beside the document's file, whatever folder the
 // program was started from, with the document's name proposed.
 #include "support/QtTestApp.h"
+#include "support/state/ProcessState.h"
 
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -41,6 +42,7 @@ void Pump()
 
 TEST(RegisterSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
 {
+    testsupport::KeepProcessState keep;
     testsupport::QtTestApp();
     const std::string dir = testsupport::MakeTempDir("regsaveas");
     ASSERT_FALSE(dir.empty());

@@ -34,6 +34,7 @@
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -131,6 +133,9 @@ Bytes Swapped(Bytes b)
 }
 
 class RioLink : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
@@ -257,7 +262,12 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     platform::ScopedScriptedPrompt prompt;
 
     // F11 with no online window: the controller's table in a new one.
-    Pump(300); // the identification reads of the connect are over
+    // The connect's own exchanges are over.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto& requests = frame->Link().Slots();
+        return frame->Link().StatusTimerRunning() &&
+               std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
+    }));
     plc_->ClearTrace();
     QMdiSubWindow* sub = nullptr;
     CDocRioTableEditor* doc = ReadOnline(frame, sub);

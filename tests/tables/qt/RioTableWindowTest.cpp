@@ -23,6 +23,7 @@
 #include "tables/qt/CDocRioTableEditor.h"
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/RioTableWindows.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QFile>
@@ -146,6 +147,9 @@ int PdfPages(const QString& path)
 }
 
 class RioWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -31,6 +31,7 @@
 #include "tools/fakeplc/FakePlc.h"
 
 #include "tests/support/MenuBarItem.h"
+#include "support/state/ProcessState.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -64,6 +65,9 @@ void Pump()
 using testsupport::PumpUntil;
 
 class TableWindowKeys : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -33,6 +33,7 @@
 #include "tables/qt/TaskTableWindows.h"
 
 #include "tests/support/MenuBarItem.h"
+#include "support/state/ProcessState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +76,9 @@ Bytes ReadAll(const std::string& path)
 }
 
 class TableWindowMenu : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -24,6 +24,7 @@
 #include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CViewTaskTableEditor.h"
 #include "tables/qt/TaskTableWindows.h"
+#include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -83,6 +84,9 @@ Bytes Ktk(const std::vector<std::string>& strings)
 }
 
 class TaskWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
