@@ -3,6 +3,7 @@
 #include "app/online/OnlineHost.h"
 #include "platform/Prompt.h"
 #include "plcdef/CPlcConfigList.h"
+#include "plcdef/TextUtil.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewLinkTableEditor.h"
@@ -204,7 +205,7 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         return false;
     SetPathName(*chosen, true);
     if (IsOnline())
-        SetTitle(FileNameOf(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
+        SetTitle(plcdef::MakeShortName(FileNameOf(*chosen), 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)));
     else
         SetTitle(FileNameOf(*chosen));
     if (view_ && view_->window())

@@ -307,7 +307,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), stored);
 
     // Saved as a .klk: the image low byte first, zero-filled to 33,792 bytes.
-    const std::string saved = runtimeDir_ + "/online.klk";
+    const std::string saved = runtimeDir_ + "/verylongtablename.klk";
     doc->chooseSaveFile = [&](const std::string& proposed) -> std::optional<std::string> {
         EXPECT_EQ(proposed, "Link table.klk");
         return saved;
@@ -319,7 +319,8 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
         std::ifstream in(saved, std::ios::binary);
         EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), {}), file);
     }
-    EXPECT_EQ(sub->windowTitle().toStdString(), "online.klk [online]");
+    // The name shortened to 16 characters as the program shortens names.
+    EXPECT_EQ(sub->windowTitle().toStdString(), "verylongtablen~1 [online]");
 
     // File > Verify of the saved file, then of the file with one byte changed.
     frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return saved; };
