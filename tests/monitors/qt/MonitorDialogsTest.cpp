@@ -253,10 +253,14 @@ TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
     dlg->RegisterEdit()->setText(QStringLiteral("D100"));
     dlg->OnSet();
     ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00000"); }));
+    const QString indirect = dlg->IndirectRegisterText()->text();
     plc_.Stop();
     ASSERT_TRUE(PumpUntil([&] { return dlg->Core().IsPaused(); }));
     Pause(1500);
-    EXPECT_EQ(dlg->DataText()->text(), QStringLiteral("****"));
+    // The monitor shows nothing of its failed reads: the last texts stay; the
+    // one box is the frame's, for its own status poll.
+    EXPECT_EQ(dlg->DataText()->text(), QStringLiteral("00000"));
+    EXPECT_EQ(dlg->IndirectRegisterText()->text(), indirect);
     EXPECT_EQ(CommErrors(), 1u);
     QPointer<CDlgIndirectMonitor> alive(dlg);
     QElapsedTimer t;
