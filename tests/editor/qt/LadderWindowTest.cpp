@@ -20,6 +20,9 @@
 #include "editor/qt/CDlgLadJump.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
+#include "ladder/CLadderProgram.h"
+#include "ladder/CLadderRow.h"
+#include "ladder/COutputBox.h"
 #include "ladder/CSymbolBitmaps.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
@@ -50,6 +53,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
+#include <utility>
 
 namespace korveld::editor::qt {
 namespace {
@@ -338,6 +342,22 @@ TEST_F(LadderWindow, EntersCircuitsByKeysMouseAndDialogs)
                     EXPECT_EQ(TextAt(*d, d->GetCellCount(line), line, k), box[k]) << line << " " << k;
             ++line;
         }
+    }
+    // Each box the keys and dialogs made is drawn as the same box read from
+    // the image: the coil shows the same text (a function its mnemonic, not
+    // the operands' picture, which has no room in it).
+    int decodedLine = 0;
+    for (int line = 0; line < ladder.GetLineCount(); ++line) {
+        if (ladder.IsLineEmpty(line))
+            continue;
+        while (decodedLine < decoded.GetLineCount() && decoded.IsLineEmpty(decodedLine))
+            ++decodedLine;
+        ASSERT_LT(decodedLine, decoded.GetLineCount());
+        const ladder::CLadderRow* entered = std::as_const(*ladder.GetProgram()).GetRowAtLine(line);
+        const ladder::CLadderRow* read = std::as_const(*decoded.GetProgram()).GetRowAtLine(decodedLine);
+        ASSERT_TRUE(entered != nullptr && read != nullptr) << line;
+        EXPECT_EQ(entered->Box()->InnerText(), read->Box()->InnerText()) << line;
+        ++decodedLine;
     }
 }
 
