@@ -5,9 +5,9 @@
 #include "editor/LadderEditorGlobals.h"
 #include "editor/OutputStrings.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 namespace korveld::editor {
 
@@ -35,15 +35,17 @@ int CLadderOutputCommands::OnFileConvertToIntelhexa()
             return 0;
         }
     }
-    std::error_code ec;
-    const auto length = std::filesystem::file_size(doc_.GetPathName(), ec);
-    if (ec)
+    // A file that cannot be opened for reading ends the command at once,
+    // before the ROM size and the file name are asked for.
+    const std::optional<std::uint64_t> size = platform::RegularFileSize(doc_.GetPathName());
+    if (!size)
         return 0;
+    const std::uint64_t length = *size;
     if (length < kProgramImageHeaderSize) {
         platform::ShowMessage(str::kNotProgramImage, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         return 0;
     }
-    const std::uintmax_t code = length - kProgramImageHeaderSize;
+    const std::uint64_t code = length - kProgramImageHeaderSize;
     if (code > kIntelHexMaxCode) {
         platform::ShowText(FormatString1(str::kProgramSizeOver, std::to_string(kIntelHexMaxCode)),
                            platform::PromptButtons::Ok, platform::PromptIcon::Warning, str::kProgramSizeOver);

@@ -235,8 +235,9 @@ void CLadderViewCore::OnHScroll(ScrollCode code, int pos)
 
 void CLadderViewCore::OnMouseWheel(int delta)
 {
-    const int notches = delta / 120;
-    SetVScrollPos(firstVisible_ - 2 * notches);
+    const int notches = wheel_.Add(delta);
+    if (notches != 0)
+        SetVScrollPos(firstVisible_ - 2 * notches);
 }
 
 int CLadderViewCore::RightmostColumn(int line, bool argumentColumns) const

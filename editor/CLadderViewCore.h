@@ -9,6 +9,7 @@
 #include "editor/LadderKeyTable.h"
 #include "ladder/CAddressToken.h"
 #include "ladder/CLadderCanvas.h"
+#include "platform/WheelAccumulator.h"
 
 #include <array>
 #include <cstdint>
@@ -221,6 +222,7 @@ private:
     int xOrigin_ = 0;
     int headerHeight_ = 0;
     int firstVisible_ = 0;
+    platform::WheelAccumulator wheel_;
     int totalWidth_ = 0;
     int cursorColumn_ = 0;
     int cursorLine_ = 0;

@@ -91,8 +91,11 @@ std::string COutputBox::MakeInnerText(const plcdef::CCoilDetect& entry, const Co
     if (entry.Code == plcdef::COIL_CODE_FUNCTION) {
         if (words.Empty())
             return {};
+        // The function's mnemonic, as a box read from a program image shows
+        // it: the picture is as wide as the operands and has no room in the
+        // coil.
         const plcdef::CFunctionDef* def = FindFunctionDef(words[0], static_cast<int>(Selector()));
-        return def ? def->strInner : std::string();
+        return def ? def->strMnemonic : std::string();
     }
     return entry.strInner;
 }

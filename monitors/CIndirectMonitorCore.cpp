@@ -72,13 +72,9 @@ void CIndirectMonitorCore::Tick()
 
 void CIndirectMonitorCore::Failed()
 {
-    if (showIndirectRegister)
-        showIndirectRegister(std::string(res::LoadString(str::kNoRegister)));
-    if (showData)
-        showData(std::string(res::LoadString(str::kNoRegister)));
+    // Nothing is shown and no box is opened; the poll waits for Tick to find
+    // the connection up instead of asking a dead link again at once.
     paused_ = true;
-    if (episode_.Failed())
-        host_.ShowCommError();
 }
 
 void CIndirectMonitorCore::OnReply(int result, std::int32_t tag)
@@ -92,7 +88,6 @@ void CIndirectMonitorCore::OnReply(int result, std::int32_t tag)
             Failed();
             return;
         }
-        episode_.Succeeded();
         host_.RearmCommError();
         value_ = static_cast<std::uint16_t>(r.data[0] * 256 + r.data[1]);
         const auto& list = plcdef::PlcConfigList();

@@ -1,10 +1,10 @@
 #pragma once
 // The indirect register monitor without its window: reads the set register,
 // names the register its value points to, reads that register, and goes on
-// while the window is open. While the link is down it shows "****", reports
-// the failure once and pauses until Tick finds the connection up again.
+// while the window is open. A failed read shows nothing and reports nothing;
+// the poll pauses until Tick finds the connection up again.
 
-#include "comm/CommErrorEpisode.h"
+#include "comm/CPlcRequest.h"
 #include "monitors/IMonitorHost.h"
 #include "platform/Messages.h"
 
@@ -59,7 +59,6 @@ private:
     std::shared_ptr<comm::CPlcRequest> indirectRequest_;
     bool started_ = false;
     bool paused_ = false;
-    comm::CommErrorEpisode episode_; // one box until a set-register read succeeds
     bool closing_ = false;
     bool setBusy_ = false;
     bool indirectBusy_ = false;

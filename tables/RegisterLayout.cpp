@@ -225,12 +225,4 @@ std::vector<ReadPiece> SplitReadRange(ReadRange range)
     return pieces;
 }
 
-int WheelAccumulator::Add(int delta)
-{
-    const int total = rest_ + delta;
-    const int notches = total / 120;
-    rest_ = total - notches * 120;
-    return notches;
-}
-
 } // namespace korveld::tables

@@ -4,6 +4,8 @@
 // four display kinds, the range the online read cycle asks for and its
 // pieces, and the mouse wheel's notches.
 
+#include "platform/WheelAccumulator.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,13 +74,6 @@ struct ReadPiece {
 [[nodiscard]] std::vector<ReadPiece> SplitReadRange(ReadRange range);
 
 // Mouse wheel: small deltas (touch pads) add up until they make a notch.
-class WheelAccumulator {
-public:
-    // Whole notches of this delta with what was left before (positive: up).
-    int Add(int delta);
-
-private:
-    int rest_ = 0;
-};
+using WheelAccumulator = platform::WheelAccumulator;
 
 } // namespace korveld::tables

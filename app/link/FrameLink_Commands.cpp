@@ -277,6 +277,12 @@ void FrameLink::OnErrorInfoStatusReply(int result, std::int32_t /*tag*/)
     const std::uint8_t* d = Reply(kSlotErrorStatus);
     const std::vector<std::uint8_t> status(d, d + std::min(ReplyLength(kSlotErrorStatus), comm::kMaxReplyData));
     Free(kSlotErrorStatus);
+    // The one error information dialog may be open but hidden for a Change
+    // I/O, and the frame usable meanwhile: it is shown again, not made twice.
+    if (errorInfoRefresh) {
+        errorInfoRefresh();
+        return;
+    }
     if (showErrorInfo)
         showErrorInfo(status);
 }

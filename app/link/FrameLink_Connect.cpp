@@ -7,6 +7,7 @@
 // requested rate adds in FrameLink_Baud.cpp.
 
 #include "app/link/FrameLink.h"
+#include "app/TableEditorServices.h"
 
 #include "app/startup/AppSettings.h"
 #include "app/online/COnlineOperation.h"
@@ -264,6 +265,8 @@ void FrameLink::IdentifyPlcModel()
 
 void FrameLink::RequestLinkInfo()
 {
+    // The online register windows read again on the new connection.
+    RestartMonitoring(Online());
     if (Busy(kSlotLinkInfo))
         return;
     NewRequest(kSlotLinkInfo, 5)->ReadLinkInfo();

@@ -116,18 +116,25 @@ void OnlineWriteChain::Start(int kind)
     }
 }
 
-void OnlineWriteChain::WriteRioTable()
+bool OnlineWriteChain::TakeRioTable(std::uint8_t (&table)[256])
 {
     auto& host = op_.Host();
-    std::uint8_t table[256] = {};
+    std::fill(std::begin(table), std::end(table), std::uint8_t{0});
     if (IRioTableDocument* doc = host.ActiveRioDocument())
         doc->GetTableFromGrid(table);
-    if (!COnlineOperation::IsRioTableForPlc(table, host.PlcKind())) {
-        (void)platform::ShowMessage(kIdsRioNotForPlc);
-        // The box has said it all; the operation still ends so the frame comes back.
-        op_.FinishOnline(kFinishSilent, kOnlineRio);
+    if (COnlineOperation::IsRioTableForPlc(table, host.PlcKind()))
+        return true;
+    (void)platform::ShowMessage(kIdsRioNotForPlc);
+    // The box has said it all; the operation still ends so the frame comes back.
+    op_.FinishOnline(kFinishSilent, kOnlineRio);
+    return false;
+}
+
+void OnlineWriteChain::WriteRioTable()
+{
+    std::uint8_t table[256];
+    if (!TakeRioTable(table))
         return;
-    }
     std::uint16_t words[128];
     for (std::size_t i = 0; i < 128; ++i)
         words[i] = static_cast<std::uint16_t>(table[2 * i] | (table[2 * i + 1] << 8));
@@ -272,6 +279,11 @@ bool OnlineWriteChain::OnReply(int result, std::int32_t tag, const comm::CPlcReq
         if (result != 0)
             return fail(kOnlineRio);
         if (IsRunning(reply)) {
+            // A table the controller cannot take is refused before the
+            // question: the controller is never stopped for nothing.
+            std::uint8_t table[256];
+            if (!TakeRioTable(table))
+                return true;
             if (AskStop())
                 op_.NewRequest(47).SetRunStop(3);
             else

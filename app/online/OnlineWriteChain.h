@@ -23,6 +23,9 @@ public:
     void AfterFirstPage();
 
 private:
+    // The active online window's table; false (told and finished) when the
+    // connected controller cannot take it.
+    bool TakeRioTable(std::uint8_t (&table)[256]);
     void WriteRioTable();
     void AreaStep();
     void BeginProgramWrite();

@@ -83,6 +83,9 @@ CDlgLadChangeData::CDlgLadChangeData(const ChangeDataValues& values, QWidget* pa
     };
     connect(edit1_, &QLineEdit::textEdited, this, [this, typed] { typed(values_.change1); });
     connect(edit2_, &QLineEdit::textEdited, this, [this, typed] { typed(values_.change2); });
+    // The dialog opens on its data (or set value), ready for the digits.
+    edit1_->setFocus(Qt::OtherFocusReason);
+    edit1_->selectAll();
     initialising_ = false;
 }
 

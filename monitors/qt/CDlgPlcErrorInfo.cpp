@@ -75,12 +75,19 @@ CDlgPlcErrorInfo::CDlgPlcErrorInfo(app::CMfrmKorveld& frame)
     g->addLayout(buttons, 6, 0, 1, 2);
     connect(clear_, &QPushButton::clicked, this, [this] { core_.ClearSelected(); });
     connect(close_, &QPushButton::clicked, this, &CDlgPlcErrorInfo::reject);
-    // The dialog stays up under the Change I/O boxes: hiding a modal dialog
-    // would end it, and the frame shows and refreshes it when the change ends.
-    connect(changeIo_, &QPushButton::clicked, this, [&frame] { frame.Link().OnChangeIO(); });
+    // The dialog hides itself while the frame changes the I/O; the frame
+    // shows it again and has it read the status when the change ends.
+    connect(changeIo_, &QPushButton::clicked, this, [this, &frame] {
+        hiddenForChangeIo_ = true;
+        hide();
+        frame.Link().OnChangeIO();
+    });
     core_.showItems = [this] { ShowErrorItems(); };
     frame.Link().errorInfoRefresh = [this] {
+        hiddenForChangeIo_ = false;
         show();
+        raise();
+        activateWindow();
         core_.RequestErrorStatus();
     };
 }
@@ -89,6 +96,17 @@ CDlgPlcErrorInfo::~CDlgPlcErrorInfo()
 {
     host_.Frame().Link().errorInfoRefresh = nullptr;
     core_.StopAndWait();
+}
+
+void CDlgPlcErrorInfo::setVisible(bool visible)
+{
+    // Hidden for the change, the dialog's modal run goes on: a dialog's own
+    // hiding would end it.
+    if (!visible && hiddenForChangeIo_) {
+        QWidget::setVisible(false);
+        return;
+    }
+    QDialog::setVisible(visible);
 }
 
 void CDlgPlcErrorInfo::showEvent(QShowEvent* e)
@@ -134,6 +152,7 @@ void CDlgPlcErrorInfo::reject()
     for (QPushButton* b : {message_, changeIo_, clear_, close_})
         b->setEnabled(false);
     core_.StopAndWait();
+    hiddenForChangeIo_ = false;
     QDialog::reject();
 }
 

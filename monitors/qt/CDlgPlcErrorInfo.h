@@ -34,6 +34,7 @@ public:
     [[nodiscard]] QPushButton* ClearButton() const { return clear_; }
     void ShowErrorItems();
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -55,6 +56,7 @@ private:
     QPushButton* message_;
     QPushButton* close_;
     bool shown_ = false;
+    bool hiddenForChangeIo_ = false;
 };
 
 } // namespace korveld::monitors::qt

@@ -112,6 +112,11 @@ bool CDlgSetPageFileRegister::Exchange()
     range_.choice = specify->isChecked() ? 1 : 0;
     range_.from = fromEdit->text().toStdString();
     range_.to = toEdit->text().toStdString();
+    return true;
+}
+
+bool CDlgSetPageFileRegister::CheckBanks()
+{
     banks_ = CheckBankRange(range_.choice, range_.from, range_.to);
     if (!banks_.ok) {
         platform::ShowMessage(banks_.message, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
@@ -123,13 +128,13 @@ bool CDlgSetPageFileRegister::Exchange()
 
 void CDlgSetPageFileRegister::accept()
 {
-    if (Exchange())
+    if (Exchange() && CheckBanks())
         done(QDialog::Accepted);
 }
 
 void CDlgSetPageFileRegister::OnPrintPreview()
 {
-    if (Exchange())
+    if (Exchange() && CheckBanks())
         done(kSetPageFileRegisterPreview);
 }
 

@@ -43,7 +43,10 @@ public:
     void OnPrintPreview();
 
 private:
+    // The margins, switches and texts; Printer setup stops at a margin out
+    // of range, the banks are checked by OK and Print preview only.
     bool Exchange();
+    bool CheckBanks();
 
     plcdef::PrintSettings page_;
     FileRegisterPrintRange range_;

@@ -105,6 +105,11 @@ bool CDlgSetPageRegister::Exchange()
     page_.printFileName = fileName->isChecked();
     page_.printPageNumber = pageNumber->isChecked();
     choice_ = specify->isChecked() ? 1 : 0;
+    return true;
+}
+
+bool CDlgSetPageRegister::CheckRange()
+{
     range_ = CheckPrintRange(choice_, fromEdit->text().toStdString(), toEdit->text().toStdString(), wordOnly_);
     if (!range_.ok) {
         platform::ShowMessage(range_.message, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
@@ -116,13 +121,13 @@ bool CDlgSetPageRegister::Exchange()
 
 void CDlgSetPageRegister::accept()
 {
-    if (Exchange())
+    if (Exchange() && CheckRange())
         done(QDialog::Accepted);
 }
 
 void CDlgSetPageRegister::OnPrintPreview()
 {
-    if (Exchange())
+    if (Exchange() && CheckRange())
         done(kSetPagePreview);
 }
 

@@ -42,7 +42,10 @@ public:
     void OnPrintPreview();
 
 private:
+    // The margins, switches and choice; Printer setup stops at a margin
+    // out of range, the range is checked by OK and Print preview only.
     bool Exchange();
+    bool CheckRange();
 
     plcdef::PrintSettings page_;
     int choice_ = 0;

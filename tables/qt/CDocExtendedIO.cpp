@@ -6,11 +6,11 @@
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewExtendedIO.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
 #include "tables/qt/TableSaveQuestion.h"
 
-#include <QFileDialog>
 #include <QMdiSubWindow>
 
 namespace korveld::tables::qt {
@@ -82,10 +82,9 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
         if (chooseSaveFile) {
             chosen = chooseSaveFile(proposed);
         } else {
-            const QString p = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(proposed),
-                                                           QString::fromUtf8(res::LoadString(str::kEioFilter).data(), static_cast<qsizetype>(res::LoadString(str::kEioFilter).size())));
-            if (!p.isEmpty())
-                chosen = p.toStdString();
+            const auto filter = res::LoadString(str::kEioFilter);
+            chosen = ChooseSaveFile(view_ ? view_->window() : nullptr, path, proposed,
+                                    QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())));
         }
         if (!chosen)
             return false;

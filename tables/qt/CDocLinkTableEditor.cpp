@@ -3,14 +3,15 @@
 #include "app/online/OnlineHost.h"
 #include "platform/Prompt.h"
 #include "plcdef/CPlcConfigList.h"
+#include "plcdef/TextUtil.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
 #include "tables/qt/TableSaveQuestion.h"
 
-#include <QFileDialog>
 #include <algorithm>
 
 namespace korveld::tables::qt {
@@ -193,10 +194,10 @@ bool CDocLinkTableEditor::OnFileSaveAs()
     if (chooseSaveFile) {
         chosen = chooseSaveFile(proposed);
     } else {
-        const QString p = QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(proposed),
-                                                       QString::fromUtf8(res::LoadString(str::kLinkFilter).data(), static_cast<qsizetype>(res::LoadString(str::kLinkFilter).size())).section(QLatin1Char('|'), 0, 0));
-        if (!p.isEmpty())
-            chosen = p.toStdString();
+        const auto filter = res::LoadString(str::kLinkFilter);
+        chosen = ChooseSaveFile(view_ ? view_->window() : nullptr, Path(), proposed,
+                                QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))
+                                    .section(QLatin1Char('|'), 0, 0));
     }
     if (!chosen) {
         FreeWordImage();
@@ -206,7 +207,7 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         return false;
     SetPathName(*chosen, true);
     if (IsOnline())
-        SetTitle(FileNameOf(*chosen).substr(0, 16) + std::string(res::LoadString(str::kOnlineSuffix)));
+        SetTitle(plcdef::MakeShortName(FileNameOf(*chosen), 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)));
     else
         SetTitle(FileNameOf(*chosen));
     if (view_ && view_->window())

@@ -7,11 +7,11 @@
 #include "tables/RioTableStrings.h"
 #include "tables/qt/CDlgDualAddressInfo.h"
 #include "tables/qt/CViewRioTableEditor.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
 #include "tables/qt/TableSaveQuestion.h"
 
-#include <QFileDialog>
 #include <algorithm>
 #include <cstring>
 
@@ -144,11 +144,9 @@ bool CDocRioTableEditor::OnFileSaveAs()
         chosen = chooseSaveFile(proposed);
     } else {
         const auto filter = res::LoadString(str::kRioFilter);
-        const QString p = QFileDialog::getSaveFileName(
-            nullptr, QString(), QString::fromStdString(proposed),
+        chosen = ChooseSaveFile(
+            view_ ? view_->window() : nullptr, Path(), proposed,
             QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).section(QLatin1Char('|'), 0, 0));
-        if (!p.isEmpty())
-            chosen = p.toStdString();
     }
     bool saved = false;
     if (chosen && WriteFile(*chosen)) {

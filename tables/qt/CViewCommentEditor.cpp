@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace korveld::tables::qt {
 
@@ -308,7 +309,7 @@ void CViewCommentEditor::OnGridKeyDown(int* key, int shift)
         return;
     case Qt::Key_F5: run([this] { OnViewSort(); }); return;
     case Qt::Key_Down:
-        if (!shifted && grid_->Row() == grid_->Rows() - 1 && grid_->Rows() < kMaxRows) {
+        if (grid_->Row() == grid_->Rows() - 1 && grid_->Rows() < kMaxRows) {
             doc_.Model().wRowCount = RowCountOf(grid_->Rows() + 1);
             UpdateAllViews();
         }
@@ -432,11 +433,16 @@ void CViewCommentEditor::OnEditCopy()
 void CViewCommentEditor::OnEditPaste()
 {
     const QString clip = QApplication::clipboard()->text();
-    const std::string text = clip.isEmpty() ? std::string() : ToBytes(clip);
-    if (text.empty()) {
+    if (clip.isEmpty()) {
         UpdateAllViews();
         return;
     }
+    // Pasted text is stored as typed text is: a character the code page
+    // cannot hold is named to the user and nothing is pasted.
+    const std::optional<std::string> bytes = platform::TypedTextToCodePage(clip.toStdString());
+    if (!bytes)
+        return;
+    const std::string& text = *bytes;
     Repaint();
     tables::CDocCommentEditor& m = doc_.Model();
     // The header row holds no entry: a paste there starts at the first row.

@@ -8,6 +8,7 @@
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/TableWindowFrames.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -93,6 +94,10 @@ void CViewExtendedIO::showEvent(QShowEvent* e)
 void CViewExtendedIO::focusInEvent(QFocusEvent* e)
 {
     QWidget::focusInEvent(e);
+    // The form itself takes no keys: the focus it is given goes on to its
+    // first control, entry 0's chosen button.
+    if (QApplication::focusWidget() == this)
+        (doc_.Table().Entry(0) == 1 ? io_[0] : xy_[0])->setFocus(e->reason());
     ShowEditorToolBar(this, 156);
 }
 

@@ -299,7 +299,10 @@ void CViewLinkTableEditor::mouseDoubleClickEvent(QMouseEvent* e)
 
 void CViewLinkTableEditor::wheelEvent(QWheelEvent* e)
 {
-    origin_.line += e->angleDelta().y() > 0 ? -3 : 3;
+    const int notches = wheel_.Add(e->angleDelta().y());
+    if (notches == 0)
+        return;
+    origin_.line -= 3 * notches;
     ClampOrigin();
     update();
 }

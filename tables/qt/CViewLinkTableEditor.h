@@ -3,6 +3,7 @@
 // pair over each entry, the line numbers on the left), a cell cursor moved by
 // keys and the mouse, and the editing commands on the cursor entry.
 
+#include "platform/WheelAccumulator.h"
 #include "tables/LinkCell.h"
 
 #include <QFont>
@@ -90,6 +91,7 @@ private:
     int charHeight_ = 13;
     int charWidth_ = 7;
     LinkCell origin_;
+    platform::WheelAccumulator wheel_;
     LinkCell cursor_;
     int visibleColumns_ = 1;
     int visibleLines_ = 1;

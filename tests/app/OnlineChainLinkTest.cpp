@@ -796,14 +796,28 @@ TEST_F(OnlineLink, RemoteIoReadSwapsAndWriteChecksTheCodes)
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsRioNotForPlc});
     EXPECT_EQ(host.enables, 2);
 
-    // Also after stopping a running controller.
+    // A running controller: refused before the question, and never stopped.
     prompt->Clear();
     plc.ClearTrace();
     plc.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
     op->OnWriteToPlc(kOnlineRio, 0);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(Frames().size(), 2u);
-    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{kIdsStopAndTranslate, kIdsRioNotForPlc}));
+    EXPECT_EQ(Frames(), std::vector<Bytes>{Frame({0x09, 0x00, 0x00})});
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsRioNotForPlc});
+    bool running = false;
+    plc.WithModel([&](fakeplc::PlcModel& m) { running = m.IsRunning(); });
+    EXPECT_TRUE(running);
+    // A good table still offers the stop, and Yes stops and writes.
+    prompt->Clear();
+    plc.ClearTrace();
+    host.rio.grid[9] = 0x35;
+    op->OnWriteToPlc(kOnlineRio, 0);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(Frames().size(), 3u);
+    EXPECT_EQ(Frames()[1], Frame({0x0B, 0x00, 0x01, 0x03}));
+    EXPECT_EQ(Frames()[2][0], 0x23);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsStopAndTranslate});
+    host.rio.grid[9] = 0x36;
 
     // Kind 7 takes any code; a good table is written high byte first.
     plc.ClearTrace();

@@ -290,7 +290,7 @@ TEST(BoxTexts, FunctionWithThreeOperands)
     const COutputBox& box = *program->GetCircuit(0)->GetRow(0)->Box();
     EXPECT_EQ(box.CoilCode(), 24u);
     EXPECT_EQ(box.Words(), (CodeWords{20, 0, 1})); // number, modifier L, hard
-    EXPECT_EQ(box.InnerText(), "D1<-  D2 +  D3    ");
+    EXPECT_EQ(box.InnerText(), "BIN") << "the function's mnemonic, as the decoded box has it";
     const COperandList& ops = box.Operands();
     ASSERT_EQ(ops.OperandsInUse(), 3u);
     EXPECT_EQ(ops.Operand(1)->Kind(), 4u);

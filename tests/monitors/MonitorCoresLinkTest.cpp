@@ -141,22 +141,32 @@ TEST_F(MonitorLink, IndirectMonitorRefusesAnUnknownRegister)
     EXPECT_EQ(plc_.RequestCount(), 0u);
 }
 
-TEST_F(MonitorLink, IndirectMonitorPausesWhileTheLinkIsDownAndReportsOnce)
+TEST_F(MonitorLink, IndirectMonitorPausesWhileTheLinkIsDownAndSaysNothing)
 {
-    std::string data;
+    std::string indirect, data;
+    int shown = 0;
     CIndirectMonitorCore core(host_);
-    core.showData = [&](const std::string& t) { data = t; };
+    core.showIndirectRegister = [&](const std::string& t) { indirect = t; };
+    core.showData = [&](const std::string& t) {
+        data = t;
+        ++shown;
+    };
     ASSERT_TRUE(core.Set("D100"));
     ASSERT_TRUE(Pump([&] { return data == "00000"; }));
     plc_.Stop();
     host_.connected = false;
     ASSERT_TRUE(Pump([&] { return core.IsPaused(); }, 20s));
-    EXPECT_EQ(data, "****");
+    const int shownBefore = shown;
     const std::size_t seen = plc_.RequestCount();
     for (int i = 0; i < 5; ++i)
         core.Tick();
     (void)Pump([] { return false; }, 200ms);
-    EXPECT_EQ(host_.errors, 1);
+    // The failed reads show nothing: the last values stay, no box opens.
+    EXPECT_EQ(indirect, "D000");
+    EXPECT_EQ(data, "00000");
+    EXPECT_EQ(shown, shownBefore);
+    EXPECT_EQ(host_.errors, 0);
+    EXPECT_TRUE(prompt_->Shown().empty());
     EXPECT_EQ(plc_.RequestCount(), seen);
     core.StopAndWait();
     EXPECT_EQ(core.Counter()->load(), 0);

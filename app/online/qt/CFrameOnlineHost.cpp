@@ -81,6 +81,7 @@ int CFrameOnlineHost::PlcKind() const { return frame_.GetPlcKind(); }
 
 void CFrameOnlineHost::StartProgress(const std::string& direction, const std::string& area, const std::string& file)
 {
+    started_ = ActiveSub(frame_);
     frame_.setEnabled(false);
     delete progress_.data();
     // Owned by nobody, as the progress window runs beside the disabled frame.
@@ -123,13 +124,16 @@ void CFrameOnlineHost::EnableFrame() { frame_.setEnabled(true); }
 void CFrameOnlineHost::ActivateFrame()
 {
     frame_.activateWindow();
-    QPointer<QMdiSubWindow> sub = filled_;
+    QPointer<QMdiSubWindow> sub = filled_ ? filled_ : started_;
     filled_ = nullptr;
+    started_ = nullptr;
     if (!sub)
         return;
     // The window the read filled takes the keys, not the one that was active
-    // before the progress window; once more after the frame's own activation
-    // has run, which would bring back the window last active.
+    // before the progress window; after a write the window it was given
+    // from keeps them. Once more after the frame's own activation has run,
+    // which would bring back another window (the one that last had the
+    // focus before the frame was disabled).
     const auto bringToFront = [this, sub] {
         QMdiArea* mdi = frame_.MdiArea();
         if (!sub || mdi == nullptr || !frame_.isEnabled())

@@ -101,6 +101,9 @@ private:
     // only while it loads the window.
     std::unique_ptr<ILadderOnlineDocument> openedLadder_;
     QPointer<QMdiSubWindow> filled_;
+    // The window that was active as the operation started (the one a write
+    // was given from): it is the active one again at the end.
+    QPointer<QMdiSubWindow> started_;
 };
 
 } // namespace korveld::app

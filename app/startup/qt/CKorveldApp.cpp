@@ -210,9 +210,10 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
         notifier_ = new QSocketNotifier(server_.Fd(), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, [this] { ServeInstanceSocket(); });
     }
-    for (const auto& f : o.files)
-        if (OpenFile(f) == nullptr)
-            return false;
+    // The first file argument is the one the start opens; one that cannot be
+    // opened ends the start-up.
+    if (!o.files.empty() && OpenFile(o.files.front()) == nullptr)
+        return false;
 
     // The symbol pictures; a failure has been reported ("Loading of bit-map
     // image failed.") and ends the start-up. A test may put its own step here.

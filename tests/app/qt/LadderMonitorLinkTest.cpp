@@ -525,12 +525,18 @@ TEST_F(LadderMonitor, ADoubleClickOpensTheForceDialogOnABitAndChangeDataOnAWord)
         // A user's double click as Qt delivers it: the first click (press,
         // release), then the double-click event (QTest sends only the latter).
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QString opened;
+        QString opened, typed;
         QTimer watch;
         watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        QObject::connect(&watch, &QTimer::timeout, [&opened, &typed] {
             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 opened = QString::fromLatin1(modal->metaObject()->className());
+                // Digits typed at once go into Change data's Data field.
+                if (auto* change = qobject_cast<editor::qt::CDlgLadChangeData*>(modal)) {
+                    if (QWidget* focus = QApplication::focusWidget())
+                        QTest::keyClicks(focus, QStringLiteral("42"));
+                    typed = change->Edit1()->text();
+                }
                 modal->reject();
             }
         });
@@ -541,6 +547,8 @@ TEST_F(LadderMonitor, ADoubleClickOpensTheForceDialogOnABitAndChangeDataOnAWord)
         EXPECT_EQ(view_->Core().CursorColumn(), c.column);
         EXPECT_EQ(view_->Core().CursorLine(), c.line);
         EXPECT_EQ(opened.toStdString(), c.dialog);
+        if (opened.endsWith(QLatin1String("CDlgLadChangeData")))
+            EXPECT_EQ(typed.toStdString(), "42");
     }
     EXPECT_TRUE(ladder.IsMonitoring());
     EXPECT_TRUE(prompt->Shown().empty()) << ::testing::PrintToString(prompt->ShownIds());

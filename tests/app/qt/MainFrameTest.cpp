@@ -733,6 +733,40 @@ TEST_F(Fixture, AnUndefinedRunModeKeepsANormalFrame)
     f->close();
 }
 
+TEST_F(Fixture, TheStartOpensTheFirstFileArgumentOnly)
+{
+    const std::string first = TestFile("first.ktt"), second = TestFile("second.ktt");
+    const std::string missing = runtimeDir_ + "/missing.ktt";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool started;
+        std::string opened; // the one window's file
+    };
+    const Case cases[] = {
+        {"the first of three, the others not looked at", {first, missing, second}, true, first},
+        {"after options", {"/MD:0", second, first}, true, second},
+        {"a first that cannot be opened ends the start", {missing, first}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_ = std::make_unique<CKorveldApp>();
+        app_->RegisterTemplate(TestTemplate());
+        EXPECT_EQ(app_->InitInstance(c.args), c.started);
+        if (c.started) {
+            const auto windows = app_->MainFrame()->MdiArea()->subWindowList();
+            ASSERT_EQ(windows.size(), 1);
+            auto* child = qobject_cast<CChildFrame*>(windows.front());
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(child->Document()->Path(), c.opened);
+            app_->MainFrame()->close();
+        }
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        CommandLine() = CommandOptions{};
+    }
+}
+
 TEST_F(Fixture, ViewHelpWithoutItsPageSaysSoInABox)
 {
     // The tests' own folder holds no help page.

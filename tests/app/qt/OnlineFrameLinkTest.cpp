@@ -32,6 +32,8 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "monitors/qt/HoldMonitorWindows.h"
+#include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/RioTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
@@ -48,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -566,6 +569,19 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
         EXPECT_TRUE(focus != nullptr && made->isAncestorOf(focus))
             << (focus ? focus->metaObject()->className() : "no focus");
 
+        // The extended I/O window's keys go to its first control, as a
+        // user's would: Right turns entry 0 from X/Y to I/O.
+        if (c.command == res::cmd::kToolExtendedIo) {
+            ASSERT_NE(qobject_cast<QRadioButton*>(focus), nullptr)
+                << (focus ? focus->metaObject()->className() : "no focus");
+            auto* eio = dynamic_cast<tables::qt::CDocExtendedIO*>(qobject_cast<CChildFrame*>(made)->Document());
+            ASSERT_NE(eio, nullptr);
+            ASSERT_EQ(eio->Table().Entry(0), 0);
+            QTest::keyClick(focus, Qt::Key_Right);
+            EXPECT_EQ(eio->Table().Entry(0), 1);
+            EXPECT_TRUE(eio->IsModified());
+            eio->SetModified(false);
+        }
         // A key typed now edits the new window's program, not the other one's.
         if (c.command == res::cmd::kToolLadder) {
             auto* online = dynamic_cast<editor::qt::CLadderDocument*>(qobject_cast<CChildFrame*>(made)->Document());

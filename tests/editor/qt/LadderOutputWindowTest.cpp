@@ -39,10 +39,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace korveld::editor::qt {
 namespace {
@@ -54,6 +58,33 @@ void Pump()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
+
+// While it lives, the file permissions hold for this thread even when the
+// tests run as root (which reads any file otherwise).
+class ScopedFilePermissionsHold {
+public:
+    ScopedFilePermissionsHold()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct dropped[2];
+        std::memcpy(dropped, saved_, sizeof dropped);
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        held_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~ScopedFilePermissionsHold()
+    {
+        if (held_)
+            (void)::syscall(SYS_capset, &header_, saved_);
+    }
+    ScopedFilePermissionsHold(const ScopedFilePermissionsHold&) = delete;
+    ScopedFilePermissionsHold& operator=(const ScopedFilePermissionsHold&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool held_ = false;
+};
 
 std::string ReadText(const std::string& path)
 {
@@ -272,6 +303,34 @@ TEST_F(LadderOutputWindow, ConvertToIntelhexaAsksTheRomSizeAndWritesTheImage)
     EXPECT_EQ(text.substr(0, 17), ":020000026000" "9C\r\n");
     const std::string image = ReadText(doc->Ladder().GetPathName());
     EXPECT_EQ(text, *MakeIntelHexText({reinterpret_cast<const std::uint8_t*>(image.data()), image.size()}, 1));
+
+    // A program file that cannot be read: the command ends at once, asking
+    // neither the ROM size nor the file name, and says nothing.
+    prompt->Clear();
+    const fs::path ksq = doc->Ladder().GetPathName();
+    fs::permissions(ksq, fs::perms::none);
+    {
+        ScopedFilePermissionsHold hold;
+        if (std::ifstream(ksq).is_open()) {
+            fs::permissions(ksq, fs::perms::owner_read | fs::perms::owner_write);
+            GTEST_SKIP() << "the file stays readable here";
+        }
+        int asked = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++asked;
+                modal->reject();
+            }
+        });
+        watch.start(10);
+        EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdFileConvertToIntelhexa));
+        Pump();
+        watch.stop();
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(prompt->Shown().empty());
+    }
+    fs::permissions(ksq, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(LadderOutputWindow, CommentExportAndImportRunFromTheirCommands)

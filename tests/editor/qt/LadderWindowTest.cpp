@@ -20,6 +20,9 @@
 #include "editor/qt/CDlgLadJump.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
+#include "ladder/CLadderProgram.h"
+#include "ladder/CLadderRow.h"
+#include "ladder/COutputBox.h"
 #include "ladder/CSymbolBitmaps.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
@@ -42,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -50,6 +54,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
+#include <utility>
 
 namespace korveld::editor::qt {
 namespace {
@@ -341,6 +346,55 @@ TEST_F(LadderWindow, EntersCircuitsByKeysMouseAndDialogs)
                     EXPECT_EQ(TextAt(*d, d->GetCellCount(line), line, k), box[k]) << line << " " << k;
             ++line;
         }
+    }
+    // Each box the keys and dialogs made is drawn as the same box read from
+    // the image: the coil shows the same text (a function its mnemonic, not
+    // the operands' picture, which has no room in it).
+    int decodedLine = 0;
+    for (int line = 0; line < ladder.GetLineCount(); ++line) {
+        if (ladder.IsLineEmpty(line))
+            continue;
+        while (decodedLine < decoded.GetLineCount() && decoded.IsLineEmpty(decodedLine))
+            ++decodedLine;
+        ASSERT_LT(decodedLine, decoded.GetLineCount());
+        const ladder::CLadderRow* entered = std::as_const(*ladder.GetProgram()).GetRowAtLine(line);
+        const ladder::CLadderRow* read = std::as_const(*decoded.GetProgram()).GetRowAtLine(decodedLine);
+        ASSERT_TRUE(entered != nullptr && read != nullptr) << line;
+        EXPECT_EQ(entered->Box()->InnerText(), read->Box()->InnerText()) << line;
+        ++decodedLine;
+    }
+}
+
+// The wheel scrolls 2 lines a notch; the small deltas of a touch pad or a
+// high-resolution wheel add up until they make one.
+TEST_F(LadderWindow, TheWheelScrollsByNotchesThatSmallDeltasAddUpTo)
+{
+    ladder::test::GoldenImage img;
+    std::vector<std::uint16_t> code;
+    for (int i = 0; i < 80; ++i) {
+        code.push_back(0x8001); // X001
+        code.push_back(0xC010); // Y010
+    }
+    code.push_back(0xFFFF);
+    img.Code(code);
+    CLadderDocument* doc = Open("wheel.ksq", img.Finish());
+    ASSERT_NE(doc, nullptr);
+    CViewLadder* view = doc->View();
+    CLadderViewCore& core = view->Core();
+    ASSERT_EQ(core.FirstVisibleLine(), 0);
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    };
+    struct Step {
+        int delta;
+        int first; // first visible line afterwards
+    };
+    const Step steps[] = {{-40, 0}, {-40, 0}, {-40, 2}, {-240, 6}, {-100, 6}, {-20, 8}, {120, 6}};
+    for (const Step& s : steps) {
+        wheel(s.delta);
+        EXPECT_EQ(core.FirstVisibleLine(), s.first) << s.delta;
     }
 }
 

@@ -261,10 +261,14 @@ TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
     dlg->RegisterEdit()->setText(QStringLiteral("D100"));
     dlg->OnSet();
     ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00000"); }));
+    const QString indirect = dlg->IndirectRegisterText()->text();
     plc_.Stop();
     ASSERT_TRUE(PumpUntil([&] { return dlg->Core().IsPaused(); }));
     Pause(1500);
-    EXPECT_EQ(dlg->DataText()->text(), QStringLiteral("****"));
+    // The monitor shows nothing of its failed reads: the last texts stay; the
+    // one box is the frame's, for its own status poll.
+    EXPECT_EQ(dlg->DataText()->text(), QStringLiteral("00000"));
+    EXPECT_EQ(dlg->IndirectRegisterText()->text(), indirect);
     EXPECT_EQ(CommErrors(), 1u);
     QPointer<CDlgIndirectMonitor> alive(dlg);
     QElapsedTimer t;
@@ -388,22 +392,51 @@ TEST_F(MonitorDialogs, ErrorInformationShowsRackAndCardAndClears)
     EXPECT_TRUE(prompt_->ShownIds().empty());
 }
 
-TEST_F(MonitorDialogs, ErrorInformationChangeIoRefreshesTheDialog)
+// Records whether the error information dialog was on screen at each box.
+class VisibilityPrompt final : public platform::IPrompt {
+public:
+    explicit VisibilityPrompt(platform::ScriptedPrompt& answers) : answers_(answers) {}
+    int Show(const platform::PromptRequest& request) override
+    {
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* info = qobject_cast<CDlgPlcErrorInfo*>(w))
+                shown = shown || info->isVisible();
+        seen.emplace_back(request.stringId, shown);
+        return answers_.Show(request);
+    }
+    std::vector<std::pair<std::uint32_t, bool>> seen;
+
+private:
+    platform::ScriptedPrompt& answers_;
+};
+
+TEST_F(MonitorDialogs, ErrorInformationChangeIoHidesAndThenRefreshesTheDialog)
 {
     plc_.WithModel([](fakeplc::PlcModel& m) { m.SetAlarmWord(1u << 9); });
+    auto recorder = std::make_unique<VisibilityPrompt>(*prompt_);
+    VisibilityPrompt* seen = recorder.get();
+    struct Restore {
+        std::unique_ptr<platform::IPrompt> previous;
+        ~Restore() { (void)platform::SetPrompt(std::move(previous)); }
+    } restore{platform::SetPrompt(std::move(recorder))};
     ASSERT_TRUE(RunModal<CDlgPlcErrorInfo>(res::cmd::kViewErrorInfo, [&](CDlgPlcErrorInfo& d) {
         EXPECT_TRUE(d.Item(9)->isChecked());
         EXPECT_EQ(d.CauseText()->text() + d.RemedyText()->text() + d.ReferenceText()->text() + d.DetailText()->text(),
                   QString());
         // The boxes answer OK: the change starts, and its end clears the alarm.
         d.findChild<QPushButton*>(QStringLiteral("Button1143"))->click();
-        ASSERT_TRUE(PumpUntil([&] { return !d.ClearButton()->isEnabled(); }));
-        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.isVisible()) << "hidden while the frame changes the I/O";
+        ASSERT_TRUE(PumpUntil([&] { return d.isVisible() && !d.ClearButton()->isEnabled(); }));
+        EXPECT_EQ(QApplication::activeModalWidget(), &d) << "modal again";
         EXPECT_FALSE(d.Item(9)->isEnabled());
         d.reject();
     }));
     EXPECT_TRUE(Sent({0x2D, 0x00, 0x01, 0x01}));
     EXPECT_TRUE(Sent({0x2D, 0x00, 0x01, 0x00}));
+    // The warning, the question and "Changing I/O..." all came with the dialog hidden.
+    const std::vector<std::pair<std::uint32_t, bool>> want = {{64298, false}, {64299, false}, {64301, false}};
+    EXPECT_EQ(seen->seen, want);
 }
 
 TEST_F(MonitorDialogs, ErrorInformationWithTheControllerGone)

@@ -572,6 +572,15 @@ TEST_F(CommentWindow, PasteKeepsToTheListAndItsRules)
         EXPECT_EQ(doc->Model().straryComment, c.list);
         EXPECT_GE(grid.Rows(), static_cast<int>(doc->Model().EntryCount()) + 2);
     }
+    // A character the code page cannot hold is refused as typed text is, and
+    // nothing of the text is pasted (no "?" in its place).
+    {
+        platform::ScopedScriptedPrompt prompt;
+        const Texts before = doc->Model().straryComment;
+        paste(2, "x50,Fan\nx51,Pump \xF0\x9F\x98\x80\n");
+        EXPECT_EQ(doc->Model().straryComment, before);
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64929});
+    }
 
     // A paste of more lines than the grid may have rows stops at its last row.
     std::string many;
@@ -607,6 +616,10 @@ TEST_F(CommentWindow, RowsFollowTheListAndTheDownKey)
     Key(&grid, Qt::Key_Down);
     EXPECT_EQ(grid.Rows(), 63);
     EXPECT_EQ(grid.Row(), 62);
+    // Shift+Down on the last row adds one too (and selects down to it).
+    Key(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Rows(), 64);
+    EXPECT_EQ(doc->Model().wRowCount, 64);
     // The tool bar holds the window's commands; its Sort button sorts.
     QToolBar* bar = app_->MainFrame()->GetToolBar(142);
     ASSERT_NE(bar, nullptr);

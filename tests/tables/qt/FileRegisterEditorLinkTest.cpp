@@ -359,6 +359,32 @@ TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
 }
 
 
+// A new connection restarts the window's cycle at once, not with the first
+// status poll after it.
+TEST_F(OnlineFileRegister, ConnectingRestartsTheCycleBeforeTheFirstStatusPoll)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewFileRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->ReadsSent() > 2; }));
+    frame_->Link().OnDisconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
+    plc_.ClearTrace();
+    frame_->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().IsConnected() && !Frames(plc_, 0x09).empty(); }));
+    std::size_t firstRead = SIZE_MAX, firstStatus = SIZE_MAX;
+    const auto trace = plc_.Trace();
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const Bytes& f = trace[i].frame;
+        if (f.size() == 8 && f[0] == 0x01 && f[7] == 4 && firstRead == SIZE_MAX)
+            firstRead = i; // a file register read, memory area 4
+        if (!f.empty() && f[0] == 0x09 && firstStatus == SIZE_MAX)
+            firstStatus = i;
+    }
+    EXPECT_LT(firstRead, firstStatus);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 TEST_F(OnlineFileRegister, AWindowTooTallForOneReplyReadsInPiecesThatFit)
 {
     platform::ScopedScriptedPrompt prompt;

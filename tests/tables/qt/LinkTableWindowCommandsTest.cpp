@@ -37,6 +37,7 @@
 #include <QPdfWriter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -269,6 +270,22 @@ TEST_F(LinkWindowCommands, ScrollBarsMoveTheViewAndLeaveTheCursor)
     v->setSliderPosition(v->maximum());
     Pump();
     EXPECT_EQ(view->GetOrigin().line, doc->Table().GetLineCount() - view->VisibleLines());
+    // The wheel: 3 lines a notch; a touch pad's small deltas add up to one.
+    const int bottom = view->GetOrigin().line;
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent w(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 40), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &w);
+        EXPECT_EQ(view->GetOrigin().line, i < 2 ? bottom : bottom - 3) << i;
+    }
+    {
+        QWheelEvent w(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &w);
+        EXPECT_EQ(view->GetOrigin().line, bottom - 9);
+    }
+    v->setSliderPosition(v->maximum());
+    Pump();
     hbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     Pump();
     EXPECT_EQ(view->GetOrigin().column, 1);

@@ -33,6 +33,7 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/CDlgLinkTableInput.h"
 #include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/CCfrmRegisterEditor.h"
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/CViewLinkTableEditor.h"
@@ -311,7 +312,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), stored);
 
     // Saved as a .klk: the image low byte first, zero-filled to 33,792 bytes.
-    const std::string saved = runtimeDir_ + "/online.klk";
+    const std::string saved = runtimeDir_ + "/verylongtablename.klk";
     doc->chooseSaveFile = [&](const std::string& proposed) -> std::optional<std::string> {
         EXPECT_EQ(proposed, "Link table.klk");
         return saved;
@@ -323,7 +324,8 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
         std::ifstream in(saved, std::ios::binary);
         EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), {}), file);
     }
-    EXPECT_EQ(sub->windowTitle().toStdString(), "online.klk [online]");
+    // The name shortened to 16 characters as the program shortens names.
+    EXPECT_EQ(sub->windowTitle().toStdString(), "verylongtablen~1 [online]");
 
     // File > Verify of the saved file, then of the file with one byte changed.
     frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return saved; };
@@ -605,6 +607,64 @@ TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
         ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.shown});
+    }
+}
+
+// Write to PLC, written or refused, leaves the window it was given from in
+// front with the keys, also with the online register window open and reading.
+TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
+{
+    Bytes area = HighFirst(kImage);
+    area.resize(33792, 0);
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, area));
+    RegisterRegisterEditorTemplates();
+    CMfrmKorveld* frame = StartConnected();
+    ASSERT_NE(frame, nullptr);
+    platform::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(frame->RunCommand(res::cmd::kToolRegister));
+    ASSERT_TRUE(PumpUntil([&] { return app::Online().registerDoc != nullptr && !frame->Online().IsBusy(); }));
+    Pump(100);
+    struct Case {
+        const char* name;
+        std::uint32_t read;  // the Tool command that opens the online window
+        std::uint32_t write; // its Operation > Write to PLC
+        bool refused;
+    };
+    const Case cases[] = {
+        {"link table", res::cmd::kToolLinkTable, 32910u, false},
+        {"link table, refused", res::cmd::kToolLinkTable, 32910u, true},
+        {"extended I/O", res::cmd::kToolExtendedIo, 33023u, false},
+        {"extended I/O, refused", res::cmd::kToolExtendedIo, 33023u, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = frame->MdiArea()->subWindowList();
+        QMdiSubWindow* sub = nullptr;
+        EXPECT_TRUE(frame->RunCommand(c.read));
+        ASSERT_TRUE(PumpUntil([&] {
+            for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+                if (!before.contains(w))
+                    sub = w;
+            return sub != nullptr && !frame->Online().IsBusy();
+        }));
+        Pump(100);
+        ASSERT_EQ(frame->MdiArea()->activeSubWindow(), sub);
+        prompt->Clear();
+        prompt->Answer(platform::kIdYes); // Write to PLC?
+        if (c.refused)
+            plc_.InjectFault(fakeplc::Fault::Refuse, -1);
+        EXPECT_TRUE(frame->RunCommand(c.write));
+        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        // The frame's own activation has run.
+        Pump(100);
+        plc_.ClearFaults();
+        EXPECT_EQ(frame->MdiArea()->activeSubWindow(), sub) << frame->MdiArea()->activeSubWindow()->windowTitle().toStdString();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus != nullptr && sub->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+        prompt->Clear();
+        prompt->Answer(platform::kIdNo);
+        sub->close();
+        Pump(50);
     }
 }
 

@@ -350,6 +350,36 @@ TEST_P(OnlineRegister, AFailedReadStopsTheCycleUntilTheNextGoodStatusReply)
     EXPECT_LE(prompt->Shown().size(), 1u) << "at most the one communication error box";
 }
 
+// A new connection restarts the window's cycle at once, not with the first
+// status poll after it.
+TEST_P(OnlineRegister, ConnectingRestartsTheCycleBeforeTheFirstStatusPoll)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CViewRegisterEditor* view = OpenOnline();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 2; }));
+    frame_->Link().OnDisconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
+    plc_.ClearTrace();
+    frame_->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().IsConnected() && !FramesOf(plc_, 0x09).empty(); }));
+    std::string commands;
+    std::size_t firstRead = SIZE_MAX, firstStatus = SIZE_MAX;
+    const auto trace = plc_.Trace();
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const Bytes& f = trace[i].frame;
+        if (f.empty())
+            continue;
+        commands += std::to_string(f[0]) + " ";
+        if (f.size() == 8 && f[0] == 0x01 && f[7] == 0 && firstRead == SIZE_MAX)
+            firstRead = i; // a register read, memory area 0
+        if (f[0] == 0x09 && firstStatus == SIZE_MAX)
+            firstStatus = i;
+    }
+    EXPECT_LT(firstRead, firstStatus) << commands;
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 TEST_P(OnlineRegister, TransferIsPresetForTheOnlineAndTheOfflineWindow)
 {
     platform::ScopedScriptedPrompt prompt;

@@ -448,6 +448,22 @@ TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsRioNotForPlc}));
     EXPECT_TRUE(Sent().empty()) << "no write frame";
     EXPECT_EQ(ControllerTable(), Wire(Records()));
+    // A running controller is not asked to stop for a table it cannot take.
+    plc_->WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    prompt->Answer(platform::kIdYes);
+    plc_->ClearTrace();
+    EXPECT_TRUE(frame->RunCommand(32856u));
+    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
+    Pump(100);
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsRioNotForPlc}));
+    EXPECT_TRUE(Sent().empty()) << "neither a STOP nor a write frame";
+    bool running = false;
+    plc_->WithModel([&](fakeplc::PlcModel& m) { running = m.IsRunning(); });
+    EXPECT_TRUE(running);
+    EXPECT_EQ(ControllerTable(), Wire(Records()));
+    plc_->WithModel([](fakeplc::PlcModel& m) { m.SetRunning(false); });
     // Nor can the input dialog offer I/O registers for this controller.
     bool ioEnabled = true;
     WhenModal<CDlgRioInputData>([&](CDlgRioInputData& d) {

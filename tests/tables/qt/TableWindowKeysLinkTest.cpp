@@ -176,6 +176,8 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
         Frame()->MdiArea()->setActiveSubWindow(sub);
         Pump();
         const auto grids = sub->widget()->findChildren<QAbstractItemView*>();
+        // A form without a grid (the extended I/O window) hands the focus on
+        // to its first control: the keys are pressed there.
         QWidget* grid = grids.isEmpty() ? sub->widget() : grids.front();
         for (const auto& k : keys) {
             QAction* a = Item(k.command);
@@ -191,11 +193,12 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
             ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
             grid->setFocus();
             Pump();
-            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus == grid || (grids.isEmpty() && grid->isAncestorOf(focus)));
             Frame()->UpdateCommandUi();
             const bool enabled = a->isEnabled();
             tried[enabled ? 1 : 0].insert(k.command);
-            QTest::keyClick(grid, k.key.key(), k.key.keyboardModifiers());
+            QTest::keyClick(focus, k.key.key(), k.key.keyboardModifiers());
             Pump();
             EXPECT_EQ(runs, enabled ? 1 : 0) << (enabled ? "enabled" : "disabled");
             // The item itself, picked, does the same.
@@ -234,6 +237,8 @@ TEST_F(TableWindowKeys, EachMenuAccessKeyOpensItsMenuFromTheGrid)
         Frame()->MdiArea()->setActiveSubWindow(sub);
         Pump();
         const auto grids = sub->widget()->findChildren<QAbstractItemView*>();
+        // A form without a grid (the extended I/O window) hands the focus on
+        // to its first control: the keys are pressed there.
         QWidget* grid = grids.isEmpty() ? sub->widget() : grids.front();
         std::set<QChar> seen;
         for (QAction* top : Frame()->menuBar()->actions()) {

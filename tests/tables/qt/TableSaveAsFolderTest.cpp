@@ -1,6 +1,6 @@
-// File > Save As of a register data window and of a file register data
-// window opens its dialog beside the document's file, whatever folder the
-// program was started from, with the document's name proposed.
+// File > Save As of the table windows opens its dialog beside the
+// document's file, whatever folder the program was started from, with the
+// document's name proposed.
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 
@@ -16,6 +16,8 @@
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
+#include "tables/qt/LinkTableWindows.h"
+#include "tables/qt/RioTableWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +42,7 @@ void Pump()
         QCoreApplication::processEvents();
 }
 
-TEST(RegisterSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
+TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
 {
     testsupport::KeepProcessState keep;
     testsupport::QtTestApp();
@@ -54,6 +56,8 @@ TEST(RegisterSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
         std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
     RegisterRegisterEditorTemplates();
     RegisterFileRegisterEditorTemplates();
+    RegisterLinkTableTemplates();
+    RegisterRioTableTemplates();
     CDocRegisterEditor::SaveAsDialog() = {};
     CDocFileRegisterEditor::SaveAsDialog() = {};
     auto app = std::make_unique<app::CKorveldApp>();
@@ -65,15 +69,24 @@ TEST(RegisterSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
     std::filesystem::create_directories(docs);
     ASSERT_NE(QDir::currentPath().toStdString(), docs);
 
+    std::string xy;
+    for (int i = 0; i < 16; ++i)
+        xy += "XY\r\n";
     struct Case {
         const char* file;
-        std::size_t size;
+        std::string bytes;
     };
-    for (const Case& c : {Case{"line.kdt", 28672}, Case{"line.kfr", 65536}}) {
+    const Case cases[] = {
+        {"line.kdt", std::string(28672, '\0')},
+        {"line.kfr", std::string(65536, '\0')},
+        {"line.klk", std::string(33792, '\0')},
+        {"line.rio", std::string(256, '\0')},
+        {"line.eio", xy},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = docs + "/" + c.file;
-        std::ofstream(path, std::ios::binary).write(std::vector<char>(c.size, 0).data(),
-                                                    static_cast<std::streamsize>(c.size));
+        std::ofstream(path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         ASSERT_NE(app->OpenFile(path), nullptr);
         Pump();
         QString folder, name;
