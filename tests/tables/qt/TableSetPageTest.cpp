@@ -2,6 +2,7 @@
 // that does not pass: Printer setup still opens the set-up of the printer
 // and says nothing of the range; OK refuses the range and keeps the dialog.
 #include "support/QtTestApp.h"
+#include "support/state/ProcessState.h"
 
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -42,6 +43,8 @@ void Pump()
 
 TEST(TableSetPage, PrinterSetupOpensWhateverTheRangeOkChecksIt)
 {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep;
     testsupport::QtTestApp();
     const std::string dir = testsupport::MakeTempDir("setpage");
     ASSERT_FALSE(dir.empty());
