@@ -264,8 +264,13 @@ void FrameLink::IdentifyPlcModel()
 
 void FrameLink::RequestLinkInfo()
 {
-    if (Busy(kSlotLinkInfo))
+    if (Busy(kSlotLinkInfo)) {
+        // View > PLC link info is reading it: its reply starts no poll, and a
+        // log-in that ends here has kept the poll off until now.
+        if (!timerRunning_ && IsConnected() && !passwordSetPending_)
+            StartTimer(500);
         return;
+    }
     NewRequest(kSlotLinkInfo, 5)->ReadLinkInfo();
 }
 
