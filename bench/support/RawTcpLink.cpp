@@ -4,7 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,17 +50,25 @@ RawTcpLink::~RawTcpLink()
         ::close(fd_);
 }
 
-bool RawTcpLink::ReadExactly(std::uint8_t* p, std::size_t n, Clock::time_point deadline)
+void RawTcpLink::SetBound(std::chrono::milliseconds bound)
+{
+    if (bound == bound_)
+        return;
+    bound_ = bound;
+    timeval t{};
+    t.tv_sec = static_cast<time_t>(bound.count() / 1000);
+    t.tv_usec = static_cast<suseconds_t>((bound.count() % 1000) * 1000);
+    (void)::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    (void)::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+}
+
+bool RawTcpLink::ReadExactly(std::uint8_t* p, std::size_t n)
 {
     std::size_t done = 0;
     while (done < n) {
-        pollfd pf{fd_, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left < 0 || ::poll(&pf, 1, static_cast<int>(left)) <= 0)
-            return false;
         const ssize_t k = ::recv(fd_, p + done, n - done, 0);
         if (k <= 0)
-            return false;
+            return false; // closed, failed or past the bound
         done += static_cast<std::size_t>(k);
     }
     return true;
@@ -70,7 +78,7 @@ bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::mill
 {
     if (fd_ < 0 || frame.empty())
         return false;
-    const auto deadline = Clock::now() + bound;
+    SetBound(bound);
     std::size_t sent = 0;
     while (sent < frame.size()) {
         const ssize_t k = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
@@ -79,11 +87,11 @@ bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::mill
         sent += static_cast<std::size_t>(k);
     }
     reply_.resize(3);
-    if (!ReadExactly(reply_.data(), 3, deadline) || reply_[0] != frame[0])
+    if (!ReadExactly(reply_.data(), 3) || reply_[0] != frame[0])
         return false;
     const std::size_t m = static_cast<std::size_t>(reply_[1]) << 8 | reply_[2];
     reply_.resize(3 + m);
-    return ReadExactly(reply_.data() + 3, m, deadline);
+    return ReadExactly(reply_.data() + 3, m);
 }
 
 double RawTcpLink::TimeRounds(const std::vector<std::vector<std::uint8_t>>& frames, int rounds)

@@ -1,9 +1,9 @@
 #pragma once
-// The baseline of the link benchmarks: a plain blocking socket that sends a
-// request frame and reads its reply, nothing between them (no worker thread,
-// no port mutex, no posted reply). What a benchmark's path costs beyond the
-// wire is its time against this one's, with the same frames and the same
-// server in the same run.
+// The baseline of the link benchmarks: a plain blocking client that sends a
+// request frame and reads its reply with blocking calls, nothing between
+// them (no worker thread, no port mutex, no posted reply, no poll). What a
+// benchmark's path costs beyond the wire is its time against this one's,
+// with the same frames and the same server in the same run.
 
 #include <chrono>
 #include <cstdint>
@@ -33,9 +33,11 @@ public:
     [[nodiscard]] double TimeRounds(const std::vector<std::vector<std::uint8_t>>& frames, int rounds);
 
 private:
-    bool ReadExactly(std::uint8_t* p, std::size_t n, std::chrono::steady_clock::time_point deadline);
+    bool ReadExactly(std::uint8_t* p, std::size_t n);
+    void SetBound(std::chrono::milliseconds bound);
 
     int fd_ = -1;
+    std::chrono::milliseconds bound_{0};
     std::vector<std::uint8_t> reply_;
 };
 
