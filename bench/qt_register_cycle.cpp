@@ -308,11 +308,12 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
                 changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
             const auto frameBytes = bench::rawframe::ReadMemory(w.start, w.length, w.area);
             const auto t1 = Clock::now();
-            for (int i = 0; i < kChunk && !failed; ++i) {
-                failed |= !raw.Exchange(frameBytes);
-                if (changer)
-                    changer->Change();
-            }
+            // The word changes while the read is on its way, as in the
+            // window's turn (its next read goes out from the reply before
+            // the change is sent).
+            const std::function<void()> change = [&] { changer->Change(); };
+            for (int i = 0; i < kChunk && !failed; ++i)
+                failed |= !raw.Exchange(frameBytes, std::chrono::milliseconds(5000), changer ? change : nullptr);
             const double r = std::chrono::duration<double>(Clock::now() - t1).count();
             changer.reset();
             rounds.Add(readsDone, c, kChunk, r);

@@ -74,18 +74,21 @@ bool RawTcpLink::ReadExactly(std::uint8_t* p, std::size_t n)
     return true;
 }
 
-bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::milliseconds bound)
+bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::milliseconds bound,
+                          const std::function<void()>& sent)
 {
     if (fd_ < 0 || frame.empty())
         return false;
     SetBound(bound);
-    std::size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t k = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+    std::size_t done = 0;
+    while (done < frame.size()) {
+        const ssize_t k = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
         if (k <= 0)
             return false;
-        sent += static_cast<std::size_t>(k);
+        done += static_cast<std::size_t>(k);
     }
+    if (sent)
+        sent();
     reply_.resize(3);
     if (!ReadExactly(reply_.data(), 3) || reply_[0] != frame[0])
         return false;

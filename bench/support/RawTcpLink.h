@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     // One request and its whole reply (the 3-byte header, then the data
     // length it names), within the bound; false on a broken, wrong or late
     // exchange.
+    // `sent`, when given, runs once the request is out and before its reply
+    // is read (what the program does while its request is on its way).
     bool Exchange(std::span<const std::uint8_t> frame,
-                  std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
+                  std::chrono::milliseconds bound = std::chrono::milliseconds(5000),
+                  const std::function<void()>& sent = {});
     // The last reply, header included.
     [[nodiscard]] const std::vector<std::uint8_t>& Reply() const { return reply_; }
     // Each frame exchanged in turn, `rounds` times; the seconds it took, or a
