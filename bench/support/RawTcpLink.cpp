@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <cerrno>
 #include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,16 +63,36 @@ void RawTcpLink::SetBound(std::chrono::milliseconds bound)
     (void)::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
 }
 
-bool RawTcpLink::ReadExactly(std::uint8_t* p, std::size_t n)
+bool RawTcpLink::ReadReply(std::uint8_t command)
 {
+    // As much as has come in each call, as the program's own link reads it:
+    // the header and its data usually arrive together.
+    reply_.resize(kFrameRoom);
     std::size_t done = 0;
-    while (done < n) {
-        const ssize_t k = ::recv(fd_, p + done, n - done, 0);
+    std::size_t want = 3;
+    // Awake a moment for the reply before blocking, as the program's own
+    // threads are: on an idle or virtual machine a thread woken from sleep
+    // takes as long to run again as a whole exchange over loopback.
+    const auto awakeUntil = Clock::now() + kAwakeWindow;
+    while (done < want) {
+        const bool awake = Clock::now() < awakeUntil;
+        const ssize_t k = ::recv(fd_, reply_.data() + done, reply_.size() - done, awake ? MSG_DONTWAIT : 0);
+        if (k < 0 && awake && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
         if (k <= 0)
             return false; // closed, failed or past the bound
         done += static_cast<std::size_t>(k);
+        if (done >= 3) {
+            if (reply_[0] != command)
+                return false;
+            want = 3 + (static_cast<std::size_t>(reply_[1]) << 8 | reply_[2]);
+            if (want > reply_.size())
+                return false;
+        }
     }
-    return true;
+    // Only one request is ever on its way: nothing follows the reply.
+    reply_.resize(done);
+    return done == want;
 }
 
 bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::milliseconds bound,
@@ -89,12 +110,7 @@ bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::mill
     }
     if (sent)
         sent();
-    reply_.resize(3);
-    if (!ReadExactly(reply_.data(), 3) || reply_[0] != frame[0])
-        return false;
-    const std::size_t m = static_cast<std::size_t>(reply_[1]) << 8 | reply_[2];
-    reply_.resize(3 + m);
-    return ReadExactly(reply_.data() + 3, m);
+    return ReadReply(frame[0]);
 }
 
 double RawTcpLink::TimeRounds(const std::vector<std::vector<std::uint8_t>>& frames, int rounds)
