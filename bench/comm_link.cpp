@@ -8,19 +8,26 @@
 // line: ENQ and request frame out, the reply back.
 //
 // TCP loopback: request round trips (worker thread, port mutex, reply post)
-// against a raw socket ping-pong of the same status frames with the same
-// controller process, interleaved in one run so that both see the same
-// machine load; x_raw compares the totals, x_raw_median the median of the
-// paired batches.
+// against a plain blocking client exchanging the same status frames with the
+// same controller process, the two taking turns in one run so that both see
+// the same machine load; ratio compares the totals, ratio_min, _median and
+// _max the paired batches.
+//
+// Both run the product as the program does: on the Qt dispatcher, in its
+// event loop, each request started from the reply of the one before.
 #include "comm/CPlcPort.h"
 #include "comm/CPortWorker.h"
 #include "comm/CPlcRequest.h"
 #include "comm/CommState.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
-#include "support/BenchDispatcher.h"
+#include "platform/qt/QtDispatcher.h"
 #include "support/FakePlcProcess.h"
+#include "support/QtEventLoop.h"
+#include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +46,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-using bench::Dispatcher;
+void App()
+{
+    static int argc = 1;
+    static char name[] = "korveld_bench_comm_link";
+    static char* argv[] = {name, nullptr};
+    // Workers may post after the bench ends: the application and the
+    // dispatcher live to the end of the process.
+    static QCoreApplication* app = [] {
+        auto* a = new QCoreApplication(argc, argv);
+        platform::SetDispatcher(new platform::QtDispatcher);
+        return a;
+    }();
+    (void)app;
+}
 
 double LoadAverage()
 {
@@ -47,27 +67,39 @@ double LoadAverage()
     return getloadavg(l, 1) == 1 ? l[0] : -1;
 }
 
-// One requester window: starts a request and pumps until its reply.
+// One requester window: a chain of requests, each started from the reply
+// of the one before, as the program's windows run them.
 class Requester {
 public:
-    Requester() : window_([this](const platform::Message& m) { last_ = static_cast<int>(m.wParam), ++replies_; })
-    {
-        (void)Dispatcher();
-    }
+    Requester() : window_([this](const platform::Message& m) { OnReply(static_cast<int>(m.wParam)); }) { App(); }
     [[nodiscard]] platform::TargetId Id() const { return window_.Id(); }
-    // The result, or -1 when no reply came.
-    int Run(const std::function<void()>& start)
+    // Runs `count` requests, `start(i)` starting the i-th; false when one
+    // failed or no reply came.
+    bool Chain(int count, std::function<void(int)> start)
     {
-        int before = replies_;
-        start();
-        if (!Dispatcher().PumpUntil([&] { return replies_ > before; }, std::chrono::seconds(10)))
-            return -1;
-        return last_;
+        start_ = std::move(start);
+        count_ = count;
+        done_ = 0;
+        failed_ = false;
+        start_(0);
+        return bench::PumpUntil([&] { return failed_ || done_ >= count_; }, 60000) && !failed_;
     }
 
 private:
-    int replies_ = 0;
-    int last_ = -1;
+    void OnReply(int result)
+    {
+        if (result != comm::kResultDone) {
+            failed_ = true;
+            return;
+        }
+        if (++done_ < count_)
+            start_(done_);
+    }
+
+    std::function<void(int)> start_;
+    int count_ = 0;
+    int done_ = 0;
+    bool failed_ = false;
     platform::MessageTarget window_;
 };
 
@@ -93,7 +125,7 @@ void BM_SerialWrite64KiBAt115200(benchmark::State& state)
         state.SkipWithError("no connection");
         return;
     }
-    Dispatcher().PumpAll();
+    (void)bench::PumpUntil([] { return false; }, 50); // the connect message
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = comm::CPlcRequest::Create(port, window.Id(), 42, counter);
     std::vector<std::uint8_t> data(kTotal);
@@ -105,19 +137,20 @@ void BM_SerialWrite64KiBAt115200(benchmark::State& state)
     for (auto _ : state) {
         std::size_t replyBytes = 0, requestBytes = 0;
         auto t0 = Clock::now();
-        for (std::size_t at = 0; at < kTotal; at += kBlock) {
-            int r = window.Run([&] {
-                req->WriteMemory(static_cast<std::uint16_t>(at), std::span(data).subspan(at, kBlock), 4);
-            });
-            if (r != comm::kResultDone) {
-                state.SkipWithError("exchange failed");
-                break;
-            }
-            replyBytes += comm::kFrameHeaderSize + req->GetReplyLength();
+        const bool ok = window.Chain(static_cast<int>(kTotal / kBlock), [&](int i) {
+            if (i > 0)
+                replyBytes += comm::kFrameHeaderSize + req->GetReplyLength();
+            const std::size_t at = static_cast<std::size_t>(i) * kBlock;
+            req->WriteMemory(static_cast<std::uint16_t>(at), std::span(data).subspan(at, kBlock), 4);
             // ENQ, header, address, the block and the area byte.
             requestBytes += 1 + comm::kFrameHeaderSize + 2 + kBlock + 1;
-        }
+        });
+        replyBytes += comm::kFrameHeaderSize + req->GetReplyLength();
         seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!ok) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
         // What a clean line carries; a retry would be time beyond it.
         lineBytes = replyBytes + requestBytes;
         ratio = seconds / (static_cast<double>(lineBytes) * 10.0 / kBaud);
@@ -156,51 +189,31 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
         state.SkipWithError("no connection");
         return;
     }
-    Dispatcher().PumpAll();
+    (void)bench::PumpUntil([] { return false; }, 50); // the connect message
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = comm::CPlcRequest::Create(port, window.Id(), 1, counter);
 
     const std::vector<std::vector<std::uint8_t>> frames = {bench::rawframe::ReadStatus()};
-    Clock::duration rawTime{}, reqTime{};
-    long rawCount = 0, reqCount = 0;
-    std::vector<double> batchRatios; // each batch of requests against the raw batch just before it
+    bench::RatioRounds rounds;
     const long threadsBefore = comm::CPortWorker::StartedThreads();
     for (auto _ : state) {
-        // Alternate batches, so a change in load hits both sides alike.
-        auto t0 = Clock::now();
-        if (raw.TimeRounds(frames, kBatch) < 0) {
+        // Turns of both, so a change in load hits them alike.
+        const double rawSeconds = raw.TimeRounds(frames, kBatch);
+        if (rawSeconds < 0) {
             state.SkipWithError("raw exchange failed");
             break;
         }
-        auto t1 = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
-            if (window.Run([&] { req->ReadStatus(); }) != comm::kResultDone) {
-                state.SkipWithError("request failed");
-                break;
-            }
+        const auto t1 = Clock::now();
+        if (!window.Chain(kBatch, [&](int) { req->ReadStatus(); })) {
+            state.SkipWithError("request failed");
+            break;
         }
-        auto t2 = Clock::now();
-        rawTime += t1 - t0;
-        reqTime += t2 - t1;
-        batchRatios.push_back(std::chrono::duration<double>(t1 - t0).count() /
-                              std::chrono::duration<double>(t2 - t1).count());
-        rawCount += kBatch;
-        reqCount += kBatch;
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        const double reqSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+        rounds.Add(kBatch, reqSeconds, kBatch, rawSeconds);
+        state.SetIterationTime(rawSeconds + reqSeconds);
     }
-    const double rawPerSecond = rawCount / std::chrono::duration<double>(rawTime).count();
-    const double reqPerSecond = reqCount / std::chrono::duration<double>(reqTime).count();
-    state.counters["raw_per_s"] = rawPerSecond;
-    state.counters["request_per_s"] = reqPerSecond;
-    state.counters["x_raw"] = reqPerSecond / rawPerSecond;
-    // The machine's load changes from moment to moment: the median of the
-    // paired batches is the steadier figure.
-    if (!batchRatios.empty()) {
-        std::sort(batchRatios.begin(), batchRatios.end());
-        state.counters["x_raw_median"] = batchRatios[batchRatios.size() / 2];
-    }
+    rounds.Report(state, "requests");
     state.counters["worker_threads"] = static_cast<double>(comm::CPortWorker::StartedThreads() - threadsBefore);
-    state.counters["load_avg"] = LoadAverage();
     while (counter->load() != 0)
         std::this_thread::yield();
     (void)port->Disconnect();

@@ -1,8 +1,9 @@
 // The cross reference and the text listing of generated programs of 1,024
-// and 65,536 code words. Before timing, the cross reference is checked
-// against the plain algorithm: for each contact a forward search for
-// instructions from line 0, starting again at the next circuit after each
-// hit, and for each instruction the same for contacts.
+// and 65,536 code words, and their cost per word from 1,024 to 65,536 words.
+// Before timing, the cross reference is checked against the plain
+// algorithm: for each contact a forward search for instructions from line 0,
+// starting again at the next circuit after each hit, and for each
+// instruction the same for contacts.
 #include "ladder/CLadderProgram.h"
 
 #include "plcdef/CPlcConfigList.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -116,66 +116,62 @@ void BM_TextListing(benchmark::State& state)
     const bool references = state.range(1) != 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::ostringstream out;
+        // The text the document writes to the file.
+        std::string out;
         p.OutputText(out, references, 0);
-        bytes = static_cast<std::size_t>(out.tellp());
-        benchmark::DoNotOptimize(bytes);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_TextListing)->Args({1024, 0})->Args({65536, 0})->Args({1024, 1})->Args({65536, 1})->Unit(benchmark::kMillisecond);
 
-// The listing with cross reference per code word at 65,536 words against the
-// same at 1,024 (the baseline), timed in turn in one run; the fastest of
-// several listings of each size, so that a busy machine does not tip it. The
-// cost per output byte is given as well: with the devices taken in turn from
-// the whole ranges, the larger program uses each device more often, so its
-// instructions have more references and its listing more bytes per word.
-// The second form takes the devices from ranges in proportion to the
-// program's size, so that the bytes per word stay about the same.
-void TextListingGrowth(benchmark::State& state, korveld::bench::Devices devices)
+// The cost per code word of the cross reference and of the listing with its
+// reference lists at 1,024, 8,192 and 65,536 words, and the growth from the
+// smallest to the largest (the baseline: the same work on the 1,024-word
+// program in the same run). The sizes take turns, one run each, over many
+// rounds, and each keeps its fastest run: run back to back, a small program
+// would stay in the processor's caches between its runs and a large one
+// could not, which would measure the caches and not the work. Devices 0
+// hands the devices out in turn from the whole ranges (a larger program uses
+// each more often: more references and more bytes a word, so the per-byte
+// growth is given as well); devices 1 from ranges in proportion to the
+// program, so that the references a word stay about the same.
+void BM_PerWordGrowth(benchmark::State& state)
 {
-    constexpr std::size_t kSmall = 1024;
-    constexpr std::size_t kLarge = 65536;
-    CLadderProgram& small = ProgramOf(kSmall, devices);
-    CLadderProgram& large = ProgramOf(kLarge, devices);
-    std::size_t bytesSmall = 0;
-    std::size_t bytesLarge = 0;
-    const auto time = [](const CLadderProgram& p, std::size_t& bytes) {
-        std::ostringstream out;
+    const auto devices = state.range(0) != 0 ? korveld::bench::Devices::Scaled : korveld::bench::Devices::Wrapped;
+    const std::size_t sizes[] = {1024, 8192, 65536};
+    double xref[3] = {1e300, 1e300, 1e300};
+    double listing[3] = {1e300, 1e300, 1e300};
+    std::size_t bytes[3] = {0, 0, 0};
+    const auto ms = [](const auto& work) {
         const auto t0 = std::chrono::steady_clock::now();
-        p.OutputText(out, true, 0);
-        const auto t1 = std::chrono::steady_clock::now();
-        bytes = static_cast<std::size_t>(out.tellp());
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
-    double bestSmall = 1e300;
-    double bestLarge = 1e300;
     for (auto _ : state) {
-        for (int i = 0; i < 64; ++i)
-            bestSmall = std::min(bestSmall, time(small, bytesSmall));
-        bestLarge = std::min(bestLarge, time(large, bytesLarge));
+        for (int round = 0; round < 6; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                CLadderProgram& p = ProgramOf(sizes[i], devices);
+                xref[i] = std::min(xref[i], ms([&] { p.MakeCrossReference(); }));
+                std::string out;
+                listing[i] = std::min(listing[i], ms([&] { p.OutputText(out, true, 0); }));
+                bytes[i] = out.size();
+            }
+        }
     }
-    const double perWordSmall = bestSmall / static_cast<double>(kSmall);
-    const double perWordLarge = bestLarge / static_cast<double>(kLarge);
-    const double perByteSmall = bestSmall / static_cast<double>(bytesSmall);
-    const double perByteLarge = bestLarge / static_cast<double>(bytesLarge);
-    state.counters["base_1024_ms"] = bestSmall;
-    state.counters["at_65536_ms"] = bestLarge;
-    state.counters["per_word_ratio"] = perWordLarge / perWordSmall;
-    state.counters["bytes_per_word_ratio"] =
-        (static_cast<double>(bytesLarge) / kLarge) / (static_cast<double>(bytesSmall) / kSmall);
-    state.counters["per_byte_ratio"] = perByteLarge / perByteSmall;
-    state.counters["MB_1024"] = static_cast<double>(bytesSmall) / (1024.0 * 1024.0);
-    state.counters["MB_65536"] = static_cast<double>(bytesLarge) / (1024.0 * 1024.0);
+    const char* names[] = {"1k", "8k", "64k"};
+    for (int i = 0; i < 3; ++i) {
+        state.counters[std::string("xref_us_per_word_") + names[i]] = 1000.0 * xref[i] / sizes[i];
+        state.counters[std::string("listing_us_per_word_") + names[i]] = 1000.0 * listing[i] / sizes[i];
+    }
+    state.counters["xref_growth"] = (xref[2] / sizes[2]) / (xref[0] / sizes[0]);
+    state.counters["listing_growth"] = (listing[2] / sizes[2]) / (listing[0] / sizes[0]);
+    state.counters["listing_growth_per_byte"] =
+        (listing[2] / static_cast<double>(bytes[2])) / (listing[0] / static_cast<double>(bytes[0]));
+    state.counters["bytes_per_word_growth"] =
+        (static_cast<double>(bytes[2]) / sizes[2]) / (static_cast<double>(bytes[0]) / sizes[0]);
 }
-void BM_TextListingGrowth(benchmark::State& state) { TextListingGrowth(state, korveld::bench::Devices::Wrapped); }
-BENCHMARK(BM_TextListingGrowth)->Iterations(8)->Unit(benchmark::kMillisecond);
-
-void BM_TextListingGrowthScaledDevices(benchmark::State& state)
-{
-    TextListingGrowth(state, korveld::bench::Devices::Scaled);
-}
-BENCHMARK(BM_TextListingGrowthScaledDevices)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerWordGrowth)->ArgName("scaled_devices")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,16 +3,18 @@
 // as a process of its own (tools/fakeplc); a ladder window of 40 lines (each
 // an X000 contact before FL020 Dn 100 R01L, TNO n or LBL n, so that the bit
 // read and both status reads carry frames) watched through View > Monitor
-// mode, the real view repainting. Cycles a second are set against a raw
-// socket ping-pong of the same three frames with the same controller process,
-// the two alternating in one run so that both see the same machine load.
+// mode, the real view repainting. Cycles a second are set against a plain
+// blocking client exchanging the same three frames with the same controller
+// process, the two taking turns in one run so that both see the same machine
+// load.
 //
 // changing:0 leaves the controller's memory alone (nothing new to draw);
 // changing:1 has a thread of the bench flip X000 and count D000 up about
 // every millisecond over a connection of its own, in both halves of the run,
 // so that every few cycles the contacts, the power flow and a value change.
-// ratio_median is the median of the paired chunks, the steadier figure on a
-// machine whose load changes from moment to moment.
+// ratio_min, ratio_median and ratio_max are those of the paired chunks; the
+// median is the steadier figure on a machine whose load changes from moment
+// to moment.
 #include "app/link/FrameLink.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
@@ -35,6 +37,7 @@
 
 #include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
+#include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
 
 #include <QApplication>
@@ -198,9 +201,9 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
 
         Toggler toggler(plc.TcpPort(), changing);
         constexpr int kChunk = 100;
-        double cycleSeconds = 0, rawSeconds = 0;
-        std::uint64_t cycles = 0, rawCycles = 0, paints = 0, shown = 0;
-        std::vector<double> ratios;
+        double cycleSeconds = 0;
+        std::uint64_t paints = 0, shown = 0;
+        bench::RatioRounds rounds;
         bool failed = false;
         for (auto _ : state) {
             if (!frame->RunCommand(res::cmd::kViewMonitorMode)) {
@@ -217,7 +220,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             failed |= !bench::PumpUntil([&] { return monitor.CyclesDone() >= start + kChunk || !ladder.IsMonitoring(); });
             const double c = std::chrono::duration<double>(Clock::now() - t0).count();
             cycleSeconds += c;
-            cycles += monitor.CyclesDone() - start;
+            const auto cycles = static_cast<double>(monitor.CyclesDone() - start);
             paints += view->Paints() - paintsBefore;
             shown += monitor.CyclesShown() - shownBefore;
             failed |= !ladder.IsMonitoring();
@@ -227,24 +230,19 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
 
             const double r = raw.TimeRounds(frames, kChunk);
             failed |= r < 0;
-            rawSeconds += std::max(0.0, r);
-            rawCycles += kChunk;
-            if (r > 0 && c > 0)
-                ratios.push_back(r / c);
+            if (r > 0)
+                rounds.Add(cycles, c, kChunk, r);
             state.SetIterationTime(c + std::max(0.0, r));
             if (failed)
                 break;
         }
-        bench::SetRatioCounters(state, static_cast<double>(cycles), cycleSeconds, static_cast<double>(rawCycles),
-                                rawSeconds, ratios, false);
+        rounds.Report(state, "cycles");
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;
         state.counters["changed_cycles_per_s"] = cycleSeconds > 0 ? shown / cycleSeconds : 0;
         state.counters["visible_lines"] = last - first + 1;
         state.counters["bit_bytes"] = static_cast<double>(bits.size());
         state.counters["status_bytes"] = static_cast<double>(words.size() + values.size());
         state.counters["toggles"] = static_cast<double>(toggler.Writes());
-        double load[1] = {0};
-        state.counters["load_avg"] = ::getloadavg(load, 1) == 1 ? load[0] : -1;
         state.counters["failed"] = failed ? 1 : 0;
         state.counters["boxes"] = static_cast<double>(prompt->Shown().size());
         // What one paint of the window costs, for the record.

@@ -3,10 +3,10 @@
 // Register editor (bit view) or Tool > File register editor opens the window
 // in the program's own main frame, as tall as it grows (1,200 pixels of
 // rows), and its reply-driven cycle, repaints and all, is timed in reads a
-// second against a raw socket that exchanges the same read frame with the
-// same process, nothing between request and reply. The two alternate in one
-// run (the window closed while the raw frames go), so both see the same
-// load. Arg changing 1: a second connection changes the first shown word
+// second against a plain blocking client that exchanges the same read frame
+// with the same process, nothing between request and reply. The two take
+// turns in one run (the window closed while the plain client reads), so both
+// see the same load; the rounds' lowest, median and highest ratio are given. Arg changing 1: a second connection changes the first shown word
 // once every read (window and baseline alike), so every reply brings news
 // and the window repaints at the screen's rate.
 #include "app/TableEditorServices.h"
@@ -25,6 +25,7 @@
 #include "res/Resources.h"
 #include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
+#include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
 #include "tables/FileRegisterImage.h"
 #include "tables/FileRegisterLayout.h"
@@ -260,9 +261,9 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
         }
 
         constexpr int kChunk = 3000;
-        double cycleSeconds = 0, rawSeconds = 0;
-        long cycles = 0, rawCycles = 0, paints = 0, changes = 0;
-        std::vector<double> ratios;
+        double cycleSeconds = 0;
+        long cycles = 0, paints = 0, changes = 0;
+        bench::RatioRounds rounds;
         Window shape;
         bool failed = false;
         for (auto _ : state) {
@@ -293,7 +294,8 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             });
             const double c = std::chrono::duration<double>(Clock::now() - t0).count();
             cycleSeconds += c;
-            cycles += w.reads() - start;
+            const int readsDone = w.reads() - start;
+            cycles += readsDone;
             paints += w.view->Paints() - paintsBefore;
             if (changer)
                 changes += changer->Sent() - changesBefore;
@@ -306,20 +308,18 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
                 changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
             const auto frameBytes = bench::rawframe::ReadMemory(w.start, w.length, w.area);
             const auto t1 = Clock::now();
-            for (int i = 0; i < kChunk && !failed; ++i) {
-                failed |= !raw.Exchange(frameBytes);
-                if (changer)
-                    changer->Change();
-            }
+            // The word changes while the read is on its way, as in the
+            // window's turn (its next read goes out from the reply before
+            // the change is sent).
+            const std::function<void()> change = [&] { changer->Change(); };
+            for (int i = 0; i < kChunk && !failed; ++i)
+                failed |= !raw.Exchange(frameBytes, std::chrono::milliseconds(5000), changer ? change : nullptr);
             const double r = std::chrono::duration<double>(Clock::now() - t1).count();
             changer.reset();
-            rawSeconds += r;
-            rawCycles += kChunk;
-            ratios.push_back(r / c);
+            rounds.Add(readsDone, c, kChunk, r);
             state.SetIterationTime(c + r);
         }
-        bench::SetRatioCounters(state, static_cast<double>(cycles), cycleSeconds, static_cast<double>(rawCycles),
-                                rawSeconds, ratios, true);
+        rounds.Report(state, "reads");
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;
         state.counters["changes_per_cycle"] = cycles > 0 ? static_cast<double>(changes) / cycles : 0;
         state.counters["read_bytes"] = shape.length;

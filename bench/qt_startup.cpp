@@ -5,15 +5,17 @@
 // gets a home, configuration and runtime folder of its own, so that it never
 // meets a running program or the user's settings.
 //
-// The baseline is a minimal Qt Widgets program started the same way: one
-// main window shown, to its first idle moment; the two are started in turn
-// and the ratio of their medians is printed.
+// The baseline is a minimal Qt Widgets program of its own (a main window
+// with a menu bar of eight menus, two tool bars and a status bar with a text,
+// bench/minimal), started the same way to its first idle moment. The two are
+// started in turn, round after round; each round's ratio is the minimal
+// program's time over the program's (1 would be as fast), and the rounds'
+// lowest, median and highest are printed.
 
 #include "app/main/ProgramMain.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
+
+#include "support/RatioRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,15 +49,6 @@ namespace {
         (void)::write(out, &b, 1);
         ::_exit(0);
     };
-    if (std::getenv("KORVELD_BENCH_MINIMAL") != nullptr) {
-        int argc = 1;
-        QApplication app(argc, argv);
-        QMainWindow window;
-        window.show();
-        QTimer::singleShot(0, &app, idle);
-        (void)QApplication::exec();
-        ::_exit(3);
-    }
     const int code = korveld::app::RunProgram(1, argv, idle);
     ::_exit(code == 0 ? 3 : 2);
 }();
@@ -100,7 +93,7 @@ double StartOnce(const ChildHome& where, bool minimal)
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e)
         if (!HasPrefix(*e, "QT_QPA_PLATFORM=") && !HasPrefix(*e, "HOME=") && !HasPrefix(*e, "XDG_CONFIG_HOME=") &&
-            !HasPrefix(*e, "XDG_RUNTIME_DIR=") && !HasPrefix(*e, "KORVELD_BENCH_MINIMAL="))
+            !HasPrefix(*e, "XDG_RUNTIME_DIR="))
             env.push_back(*e);
     env.push_back(fdVar.data());
     env.push_back(homeVar.data());
@@ -108,15 +101,14 @@ double StartOnce(const ChildHome& where, bool minimal)
     env.push_back(runtimeVar.data());
     static char platform[] = "QT_QPA_PLATFORM=offscreen";
     env.push_back(platform);
-    static char minimalVar[] = "KORVELD_BENCH_MINIMAL=1";
-    if (minimal)
-        env.push_back(minimalVar);
     env.push_back(nullptr);
-    char self[] = "/proc/self/exe";
-    char* args[] = {self, nullptr};
+    static char self[] = "/proc/self/exe";
+    static char other[] = KORVELD_MINIMAL_WINDOW_PROGRAM;
+    char* program = minimal ? other : self;
+    char* args[] = {program, nullptr};
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, env.data()) != 0) {
+    if (::posix_spawn(&pid, program, nullptr, nullptr, args, env.data()) != 0) {
         ::close(p[0]);
         ::close(p[1]);
         return -1;
@@ -152,12 +144,6 @@ void BM_StartToIdleMainWindow(benchmark::State& state)
 }
 BENCHMARK(BM_StartToIdleMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The program against the minimal one, started in turn.
 void BM_StartUpAgainstMinimalProgram(benchmark::State& state)
 {
@@ -166,8 +152,7 @@ void BM_StartUpAgainstMinimalProgram(benchmark::State& state)
         state.SkipWithError("no folder");
         return;
     }
-    std::vector<double> program;
-    std::vector<double> minimal;
+    korveld::bench::RatioRounds rounds;
     for (auto _ : state) {
         const double base = StartOnce(where, true);
         const double ours = StartOnce(where, false);
@@ -175,13 +160,10 @@ void BM_StartUpAgainstMinimalProgram(benchmark::State& state)
             state.SkipWithError("a child did not reach an idle window");
             return;
         }
-        minimal.push_back(base);
-        program.push_back(ours);
+        rounds.Add(1, ours / 1000.0, 1, base / 1000.0);
         state.SetIterationTime(ours / 1000.0);
     }
-    state.counters["base_ms"] = Median(minimal);
-    state.counters["program_ms"] = Median(program);
-    state.counters["ratio"] = Median(program) / Median(minimal);
+    rounds.Report(state, "starts");
 }
 BENCHMARK(BM_StartUpAgainstMinimalProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

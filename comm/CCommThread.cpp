@@ -3,6 +3,7 @@
 #include "comm/CPlcPort.h"
 #include "comm/CPlcRequest.h"
 #include "comm/CommState.h"
+#include "platform/ByteLink.h"
 #include "platform/Thread.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include <poll.h>
 
 namespace korveld::comm {
 
@@ -75,11 +78,14 @@ void CCommThread::Launch(std::shared_ptr<CCommThread> self)
         std::lock_guard<std::mutex> g(LiveMutex());
         ++LiveCount();
     }
-    if (auto port = self->port_) {
+    // A request with nothing to exchange only waits: it takes neither the
+    // port's worker nor its lock, so the exchanges behind it are not held.
+    if (auto port = self->port_; port && !self->ExchangesNothing()) {
         port->RunOnWorker(std::move(self));
         return;
     }
-    // No port to keep a worker: a thread of its own reports the failed lock.
+    // No port to keep a worker (a thread of its own reports the failed lock),
+    // or nothing to exchange.
     std::thread t = platform::StartLowPriorityThread([self = std::move(self)]() mutable { Perform(std::move(self)); });
     t.detach();
 }
@@ -138,6 +144,13 @@ void CCommThread::Run()
         result_ = kResultLockFailed;
         return;
     }
+    if (ExchangesNothing()) {
+        // An empty screen is polled at this pace; the link stays free meanwhile.
+        request_->ReceiveBuffer().fill(0);
+        WaitUnlessCancelled(kNothingToExchangeWait);
+        result_ = kResultDone;
+        return;
+    }
     std::unique_lock<std::mutex> lock(port_->GetMutex(), std::defer_lock);
     try {
         lock.lock();
@@ -149,9 +162,6 @@ void CCommThread::Run()
     request_->ReceiveBuffer().fill(0);
     if (request_->IsOverflowed()) {
         result_ = kResultSendFailed;
-    } else if (sendLength_ == 0 && expectedTotal_ == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        result_ = kResultDone;
     } else {
         switch (port_->Kind()) {
         case PortKind::Modem: result_ = RunModem(); break;
@@ -243,6 +253,27 @@ int CCommThread::RunLine(bool modem)
         if (last || token_.IsSignalled())
             return failure;
         WaitRetry();
+    }
+}
+
+bool CCommThread::ExchangesNothing() const
+{
+    return sendLength_ == 0 && expectedTotal_ == 0 && !(request_ && request_->IsOverflowed());
+}
+
+void CCommThread::WaitUnlessCancelled(std::chrono::milliseconds wait)
+{
+    const auto deadline = platform::Clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - platform::Clock::now());
+        if (left.count() <= 0 || token_.IsSignalled())
+            return;
+        if (token_.Fd() < 0) {
+            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+            continue;
+        }
+        pollfd p{token_.Fd(), POLLIN, 0};
+        (void)::poll(&p, 1, static_cast<int>(left.count()));
     }
 }
 

@@ -2,7 +2,8 @@
 // One request's exchange: run on its port's kept worker (CPortWorker), it
 // takes the port's mutex for the whole exchange, runs the link protocol of the
 // port's transport, and reports the result to the request's window unless the
-// request was cancelled first.
+// request was cancelled first. A request with nothing to exchange only waits,
+// on a thread of its own, holding neither the worker nor the mutex.
 
 #include "comm/FrameCodec.h"
 #include "platform/CancelToken.h"
@@ -56,8 +57,15 @@ public:
 
     [[nodiscard]] int Result() const { return result_; }
 
+    // What a request with nothing to send and nothing to read waits before
+    // it reports done.
+    static constexpr std::chrono::milliseconds kNothingToExchangeWait{100};
+
 private:
     enum : int { kRunning = 0, kCancelled = 1, kReporting = 2 };
+    [[nodiscard]] bool ExchangesNothing() const;
+    // Waits that long, or until the request is cancelled.
+    void WaitUnlessCancelled(std::chrono::milliseconds wait);
     int RunLine(bool modem);
     bool StopRequested() const;
     bool WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status);

@@ -14,7 +14,6 @@
 
 #include <cctype>
 #include <iterator>
-#include <sstream>
 
 namespace korveld::editor {
 
@@ -120,10 +119,9 @@ int CDocLadder::OutputText(bool crossReference, bool hexadecimal)
         return 1;
     if (host.setStatusText)
         host.setStatusText(0, str::kSavingTextStatus);
-    std::ostringstream listing;
-    facade_.OutputText(listing, crossReference, hexadecimal);
-    const std::string text = listing.str();
-    const bool written = platform::WriteFileReplacing(*chosen, BytesOf(text));
+    std::string text;
+    facade_.OutputText(text, crossReference, hexadecimal);
+    const bool written = platform::WriteFileReplacing(*chosen, std::string_view(text));
     if (host.setStatusText)
         host.setStatusText(0, str::kStatusIdle);
     if (!written) {

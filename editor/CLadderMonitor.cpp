@@ -170,6 +170,8 @@ bool CLadderMonitor::ReplyComplete(const comm::CPlcRequest& r, std::size_t expec
 
 void CLadderMonitor::OnPlcReply(int result, std::int32_t tag)
 {
+    if (tag == kTagMonitorBits || tag == kTagMonitorWords || tag == kTagMonitorValues)
+        ++readReplies_;
     switch (tag) {
     case kTagMonitorBits: OnMonitorBitsReply(result); break;
     case kTagMonitorWords: OnMonitorWordsReply(result); break;

@@ -122,6 +122,8 @@ public:
     [[nodiscard]] const std::atomic<int>& InFlight() const { return *inFlight_; }
     // Cycles whose last status reply has been handled (for the bench).
     [[nodiscard]] std::uint64_t CyclesDone() const { return cycles_; }
+    // Replies of the read cycle handled (bit blocks and both status passes).
+    [[nodiscard]] std::uint64_t ReadRepliesDone() const { return readReplies_; }
     // Cycles that found the lines changed from what was last drawn (each
     // asked for one repaint).
     [[nodiscard]] std::uint64_t CyclesShown() const { return cyclesShown_; }
@@ -187,6 +189,7 @@ private:
     comm::InFlightCounter inFlight_;
     std::int32_t closing_ = 0;
     std::uint64_t cycles_ = 0;
+    std::uint64_t readReplies_ = 0;
     std::uint64_t cyclesShown_ = 0;
     // The lines' monitored states as the view last drew them, and the
     // cycle's own to compare with them.

@@ -191,6 +191,10 @@ public:
     }
 
     // --- text listing and cross reference
+    void OutputText(std::string& text, bool references, bool hexadecimal) const
+    {
+        program_->OutputText(text, references, hexadecimal ? 1 : 0);
+    }
     void OutputText(std::ostream& file, bool references, bool hexadecimal) const
     {
         program_->OutputText(file, references, hexadecimal ? 1 : 0);

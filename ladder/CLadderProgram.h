@@ -366,6 +366,8 @@ public:
     // `references` the circuits whose contacts use each instruction's device
     // are listed under it. Number format 0 decimal, 1 hexadecimal.
     void OutputText(std::ostream& file, bool references, int numberFormat) const;
+    // The same listing appended to a text.
+    void OutputText(std::string& text, bool references, int numberFormat) const;
     // Per row of the circuit the number of its reference texts, and the
     // texts ("/" before the label for a normally closed contact), row after row.
     void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts,

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
+#include <functional>
 
 namespace korveld::ladder {
 
@@ -92,6 +92,7 @@ void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<
     const CLadderCircuit* circuit = GetCircuit(circuitIndex);
     if (circuit == nullptr)
         return;
+    const std::int32_t firstLine = GetFirstLineOfCircuit(circuitIndex);
     for (std::size_t r = 0; r < circuit->GetRowCount(); ++r) {
         const COutputBox* box = circuit->GetRow(r)->Box();
         std::string text = " ";
@@ -103,7 +104,8 @@ void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<
         }
         std::uint8_t count = 0;
         if (text != " ") {
-            const std::vector<std::string>& references = index.ContactReferenceTexts(text);
+            const std::vector<std::string>& references =
+                index.ContactReferenceTextsOfLine(firstLine + static_cast<std::int32_t>(r), text);
             texts.insert(texts.end(), references.begin(), references.end());
             // One byte per row, as the listing has always counted them.
             count = static_cast<std::uint8_t>(references.size());
@@ -112,21 +114,25 @@ void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<
     }
 }
 
-void CLadderProgram::OutputText(std::ostream& file, bool references, int numberFormat) const
+namespace {
+
+// The listing appended to `out`; after each circuit `flush` may take what
+// has gathered (the last circuit says so).
+void AppendListing(const CLadderProgram& p, std::string& out, bool references, int numberFormat,
+                   const std::function<void(std::string&, bool last)>& flush)
 {
     const int mode = numberFormat == 1 ? 1 : 0;
     std::unique_ptr<CReferenceIndex> index;
     if (references)
-        index = std::make_unique<CReferenceIndex>(*this);
-    std::string out;
+        index = std::make_unique<CReferenceIndex>(p);
     std::vector<std::uint8_t> counts;
     std::vector<std::string> texts;
-    for (std::int32_t c = 0; c < GetCircuitCount(); ++c) {
-        const CLadderCircuit& circuit = *GetCircuit(c);
+    for (std::int32_t c = 0; c < p.GetCircuitCount(); ++c) {
+        const CLadderCircuit& circuit = *p.GetCircuit(c);
         counts.clear();
         texts.clear();
         if (index)
-            BuildReferenceLists(c, counts, texts, *index);
+            p.BuildReferenceLists(c, counts, texts, *index);
         std::size_t nextText = 0;
         for (std::size_t r = 0; r < circuit.GetRowCount(); ++r) {
             const CLadderRow& row = *circuit.GetRow(r);
@@ -200,37 +206,39 @@ void CLadderProgram::OutputText(std::ostream& file, bool references, int numberF
             }
             nextText += n;
         }
-        // Written circuit by circuit, so a big program never waits in memory whole.
-        if (out.size() >= (1u << 16) || c + 1 == GetCircuitCount()) {
-            file.write(out.data(), static_cast<std::streamsize>(out.size()));
-            out.clear();
-        }
+        if (flush)
+            flush(out, c + 1 == p.GetCircuitCount());
     }
+}
+
+
+} // namespace
+
+void CLadderProgram::OutputText(std::ostream& file, bool references, int numberFormat) const
+{
+    std::string out;
+    // Written circuit by circuit, so a big program never waits in memory whole.
+    AppendListing(*this, out, references, numberFormat, [&file](std::string& text, bool last) {
+        if (text.size() >= (1u << 16) || last) {
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    });
     if (!out.empty())
         file.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void CLadderProgram::OutputText(std::string& text, bool references, int numberFormat) const
+{
+    // Room for what a line usually takes, so that the text is seldom moved
+    // as it grows (a big program's listing runs to megabytes).
+    text.reserve(text.size() + static_cast<std::size_t>(GetLineCount()) * 1024);
+    AppendListing(*this, text, references, numberFormat, {});
 }
 
 void CLadderProgram::MakeCrossReference(IStatusText* status)
 {
     const CReferenceIndex index(*this);
-    // The lists depend on the text alone; most devices come back many times.
-    std::unordered_map<std::string, std::vector<std::uint16_t>> coilsOf;
-    std::unordered_map<std::string, std::vector<std::uint16_t>> contactsOf;
-    std::vector<LadderPosition> hits;
-    const auto circuitsOf = [&](const std::string& text, CReferenceIndex::Target target,
-                                std::unordered_map<std::string, std::vector<std::uint16_t>>& cache)
-        -> const std::vector<std::uint16_t>& {
-        auto found = cache.find(text);
-        if (found != cache.end())
-            return found->second;
-        hits.clear();
-        index.FindHits(text, target, true, hits);
-        std::vector<std::uint16_t> list;
-        list.reserve(hits.size());
-        for (const LadderPosition& h : hits)
-            list.push_back(static_cast<std::uint16_t>(GetCircuitOfLine(h.line)));
-        return cache.emplace(text, std::move(list)).first->second;
-    };
     const std::string circuitText(res::LoadString(62564));
     const std::string makingText(res::LoadString(62565));
     const std::vector<std::uint16_t> none;
@@ -242,8 +250,7 @@ void CLadderProgram::MakeCrossReference(IStatusText* status)
             CLadderRow& row = *circuit.GetRow(r);
             for (std::size_t k = 0; k < row.GetCellCount(); ++k) {
                 const std::string& text = row.GetCell(k)->OperandText();
-                circuit.SetReferenceList(r, k,
-                                         text.empty() ? none : circuitsOf(text, CReferenceIndex::kInstructions, coilsOf));
+                circuit.SetReferenceList(r, k, text.empty() ? none : index.CircuitsOf(text, CReferenceIndex::kInstructions));
             }
             const COutputBox* box = row.Box();
             if (box == nullptr)
@@ -256,7 +263,7 @@ void CLadderProgram::MakeCrossReference(IStatusText* status)
                                      entry->HeaderDetect == plcdef::COIL_HEADER_SYSTEM))
                 text.clear();
             circuit.SetReferenceList(r, row.GetCellCount(),
-                                     text.empty() ? none : circuitsOf(text, CReferenceIndex::kContacts, contactsOf));
+                                     text.empty() ? none : index.CircuitsOf(text, CReferenceIndex::kContacts));
         }
     }
     if (status != nullptr)

@@ -33,27 +33,31 @@ void ThreadTimerService::Loop()
 {
     std::unique_lock<std::mutex> lk(mutex_);
     while (!stop_) {
-        auto now = std::chrono::steady_clock::now();
+        const auto now = std::chrono::steady_clock::now();
+        // Never more than an hour asleep, whatever is armed.
         auto next = now + std::chrono::hours(1);
+        bool posted = false;
         for (auto it = timers_.begin(); it != timers_.end();) {
             if (it->second.due <= now) {
                 const auto key = it->first;
-                it->second.due = now + it->second.period;
                 if (!IsTargetAlive(key.first)) {
                     it = timers_.erase(it);
                     continue;
                 }
+                it->second.due = now + it->second.period;
                 lk.unlock();
                 (void)PostMessage(key.first, kMsgTimer, key.second, 0);
                 lk.lock();
-                break; // the map may have changed meanwhile
+                posted = true;
+                break;
             }
             next = std::min(next, it->second.due);
             ++it;
         }
-        if (stop_)
-            break;
-        if (std::any_of(timers_.begin(), timers_.end(), [now](const auto& t) { return t.second.due <= now; }))
+        // While the lock was let go for the post, timers may have been armed,
+        // killed or re-armed (their notify found no waiter), and time has
+        // passed: the next turn sees them all with a fresh clock.
+        if (posted)
             continue;
         cv_.wait_until(lk, next);
     }

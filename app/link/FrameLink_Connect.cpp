@@ -267,8 +267,13 @@ void FrameLink::RequestLinkInfo()
 {
     // The online register windows read again on the new connection.
     RestartMonitoring(Online());
-    if (Busy(kSlotLinkInfo))
+    if (Busy(kSlotLinkInfo)) {
+        // View > PLC link info is reading it: its reply starts no poll, and a
+        // log-in that ends here has kept the poll off until now.
+        if (!timerRunning_ && IsConnected() && !passwordSetPending_)
+            StartTimer(500);
         return;
+    }
     NewRequest(kSlotLinkInfo, 5)->ReadLinkInfo();
 }
 

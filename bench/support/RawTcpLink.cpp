@@ -4,7 +4,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <cerrno>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,40 +51,66 @@ RawTcpLink::~RawTcpLink()
         ::close(fd_);
 }
 
-bool RawTcpLink::ReadExactly(std::uint8_t* p, std::size_t n, Clock::time_point deadline)
+void RawTcpLink::SetBound(std::chrono::milliseconds bound)
 {
+    if (bound == bound_)
+        return;
+    bound_ = bound;
+    timeval t{};
+    t.tv_sec = static_cast<time_t>(bound.count() / 1000);
+    t.tv_usec = static_cast<suseconds_t>((bound.count() % 1000) * 1000);
+    (void)::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    (void)::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+}
+
+bool RawTcpLink::ReadReply(std::uint8_t command)
+{
+    // As much as has come in each call, as the program's own link reads it:
+    // the header and its data usually arrive together.
+    reply_.resize(kFrameRoom);
     std::size_t done = 0;
-    while (done < n) {
-        pollfd pf{fd_, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left < 0 || ::poll(&pf, 1, static_cast<int>(left)) <= 0)
-            return false;
-        const ssize_t k = ::recv(fd_, p + done, n - done, 0);
+    std::size_t want = 3;
+    // Awake a moment for the reply before blocking, as the program's own
+    // threads are: on an idle or virtual machine a thread woken from sleep
+    // takes as long to run again as a whole exchange over loopback.
+    const auto awakeUntil = Clock::now() + kAwakeWindow;
+    while (done < want) {
+        const bool awake = Clock::now() < awakeUntil;
+        const ssize_t k = ::recv(fd_, reply_.data() + done, reply_.size() - done, awake ? MSG_DONTWAIT : 0);
+        if (k < 0 && awake && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (k <= 0)
+            return false; // closed, failed or past the bound
+        done += static_cast<std::size_t>(k);
+        if (done >= 3) {
+            if (reply_[0] != command)
+                return false;
+            want = 3 + (static_cast<std::size_t>(reply_[1]) << 8 | reply_[2]);
+            if (want > reply_.size())
+                return false;
+        }
+    }
+    // Only one request is ever on its way: nothing follows the reply.
+    reply_.resize(done);
+    return done == want;
+}
+
+bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::milliseconds bound,
+                          const std::function<void()>& sent)
+{
+    if (fd_ < 0 || frame.empty())
+        return false;
+    SetBound(bound);
+    std::size_t done = 0;
+    while (done < frame.size()) {
+        const ssize_t k = ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
         if (k <= 0)
             return false;
         done += static_cast<std::size_t>(k);
     }
-    return true;
-}
-
-bool RawTcpLink::Exchange(std::span<const std::uint8_t> frame, std::chrono::milliseconds bound)
-{
-    if (fd_ < 0 || frame.empty())
-        return false;
-    const auto deadline = Clock::now() + bound;
-    std::size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t k = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (k <= 0)
-            return false;
-        sent += static_cast<std::size_t>(k);
-    }
-    reply_.resize(3);
-    if (!ReadExactly(reply_.data(), 3, deadline) || reply_[0] != frame[0])
-        return false;
-    const std::size_t m = static_cast<std::size_t>(reply_[1]) << 8 | reply_[2];
-    reply_.resize(3 + m);
-    return ReadExactly(reply_.data() + 3, m, deadline);
+    if (sent)
+        sent();
+    return ReadReply(frame[0]);
 }
 
 double RawTcpLink::TimeRounds(const std::vector<std::vector<std::uint8_t>>& frames, int rounds)

@@ -1,12 +1,17 @@
 #pragma once
-// The baseline of the link benchmarks: a plain blocking socket that sends a
+// The baseline of the link benchmarks: a plain blocking client that sends a
 // request frame and reads its reply, nothing between them (no worker thread,
-// no port mutex, no posted reply). What a benchmark's path costs beyond the
-// wire is its time against this one's, with the same frames and the same
-// server in the same run.
+// no port mutex, no posted reply, no poll). It waits for the reply as the
+// program's own threads do, awake for a moment (kAwakeWindow, the program's
+// window) and then blocked: on a machine with idle processors a blocked
+// thread takes longer to wake than a loopback exchange takes, and a client
+// that always blocks would run slower than the program it is the bound of.
+// What a benchmark's path costs beyond the wire is its time against this
+// one's, with the same frames and the same server in the same run.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,12 +25,17 @@ public:
     RawTcpLink(const RawTcpLink&) = delete;
     RawTcpLink& operator=(const RawTcpLink&) = delete;
 
+    static constexpr std::chrono::microseconds kAwakeWindow{400};
+
     [[nodiscard]] bool Connected() const { return fd_ >= 0; }
     // One request and its whole reply (the 3-byte header, then the data
     // length it names), within the bound; false on a broken, wrong or late
     // exchange.
+    // `sent`, when given, runs once the request is out and before its reply
+    // is read (what the program does while its request is on its way).
     bool Exchange(std::span<const std::uint8_t> frame,
-                  std::chrono::milliseconds bound = std::chrono::milliseconds(5000));
+                  std::chrono::milliseconds bound = std::chrono::milliseconds(5000),
+                  const std::function<void()>& sent = {});
     // The last reply, header included.
     [[nodiscard]] const std::vector<std::uint8_t>& Reply() const { return reply_; }
     // Each frame exchanged in turn, `rounds` times; the seconds it took, or a
@@ -33,9 +43,14 @@ public:
     [[nodiscard]] double TimeRounds(const std::vector<std::vector<std::uint8_t>>& frames, int rounds);
 
 private:
-    bool ReadExactly(std::uint8_t* p, std::size_t n, std::chrono::steady_clock::time_point deadline);
+    // The reply to `command`, header and data, into reply_.
+    bool ReadReply(std::uint8_t command);
+    // The 3-byte header and the largest data a reply may carry.
+    static constexpr std::size_t kFrameRoom = 3 + 520;
+    void SetBound(std::chrono::milliseconds bound);
 
     int fd_ = -1;
+    std::chrono::milliseconds bound_{0};
     std::vector<std::uint8_t> reply_;
 };
 

@@ -152,6 +152,12 @@ bool CViewFileRegisterEditor::OnlineCheck() const
 
 void CViewFileRegisterEditor::RecalcLayout() { LayoutScrollBars(64 * cw_ - cw_ / 2); }
 
+std::span<const std::uint8_t> CViewFileRegisterEditor::ShownImage() const
+{
+    const FileRegisterImage& img = doc_.Image();
+    return {img.data(), img.size()};
+}
+
 std::span<const std::uint32_t> CViewFileRegisterEditor::OwnToolBars() const { return kOwnToolBars; }
 
 std::span<const std::uint32_t> CViewFileRegisterEditor::OtherToolBars() const { return kOtherToolBars; }

@@ -12,6 +12,7 @@
 #include "tables/FileRegisterLayout.h"
 #include "tables/qt/CWordTableView.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace korveld::app {
@@ -71,6 +72,11 @@ protected:
     [[nodiscard]] CellSpan CellOf(int column) const override { return FileRegisterColumnSpan(column, cw_); }
     [[nodiscard]] int HitTest(int x) const override { return FileRegisterHitTest(x, cw_); }
     [[nodiscard]] int RowOfByte(std::size_t address) const override { return static_cast<int>(address / 2); }
+    [[nodiscard]] std::pair<std::size_t, std::size_t> RowBytes(int row) const override
+    {
+        return {static_cast<std::size_t>(std::max(row, 0)) * 2, 2};
+    }
+    [[nodiscard]] std::span<const std::uint8_t> ShownImage() const override;
     void PaintTable(QPainter& p, int x0, int first, int from, int end, bool header) override;
     void StatusIdle() override;
     [[nodiscard]] std::span<const std::uint32_t> OwnToolBars() const override;

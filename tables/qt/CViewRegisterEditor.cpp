@@ -96,6 +96,18 @@ int CViewRegisterEditor::RowOfByte(std::size_t address) const
     return static_cast<int>(kind_ == kKindBit ? address / 2 : address / 2 / kWordsPerRow);
 }
 
+std::pair<std::size_t, std::size_t> CViewRegisterEditor::RowBytes(int row) const
+{
+    const std::size_t n = kind_ == kKindBit ? 2 : 2 * kWordsPerRow;
+    return {static_cast<std::size_t>(std::max(row, 0)) * n, n};
+}
+
+std::span<const std::uint8_t> CViewRegisterEditor::ShownImage() const
+{
+    const RegisterImage& img = doc_.Image();
+    return {img.data(), img.size()};
+}
+
 std::span<const std::uint32_t> CViewRegisterEditor::OwnToolBars() const { return kOwnToolBars; }
 
 std::span<const std::uint32_t> CViewRegisterEditor::OtherToolBars() const { return kOtherToolBars; }

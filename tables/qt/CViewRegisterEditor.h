@@ -87,6 +87,8 @@ protected:
     [[nodiscard]] int HitTest(int x) const override { return HitTestColumn(kind_, x, cw_); }
     [[nodiscard]] int ScrollCorrection() const override { return kind_ == kKindBit ? 0 : 10; }
     [[nodiscard]] int RowOfByte(std::size_t address) const override;
+    [[nodiscard]] std::pair<std::size_t, std::size_t> RowBytes(int row) const override;
+    [[nodiscard]] std::span<const std::uint8_t> ShownImage() const override;
     void BeforePaint() override { (void)RefreshExtent(); }
     void PaintTable(QPainter& p, int x0, int first, int from, int end, bool header) override;
     void StatusIdle() override;

@@ -210,6 +210,7 @@ void CWordTableView::paintEvent(QPaintEvent* event)
     const int from = first + std::max(0, r.top() / lineHeight_ - 1);
     const int to = std::min(end, first + r.bottom() / lineHeight_ + 1);
     PaintTable(p, -horizontalScrollBar()->value(), first, from, std::max(from, to), r.top() < lineHeight_);
+    NoteDrawn(event->region(), first, from, to);
     ++paints_;
     paintPending_ = false;
     rowsLastPainted_ = std::max(0, to - from);
@@ -350,26 +351,43 @@ void CWordTableView::wheelEvent(QWheelEvent* event)
 
 void CWordTableView::scrollContentsBy(int, int) { viewport()->update(); }
 
+void CWordTableView::NoteDrawn(const QRegion& region, int first, int from, int to)
+{
+    const auto image = ShownImage();
+    if (drawn_.size() != image.size())
+        drawn_.assign(image.size(), kUnknown);
+    const QRegion visible = viewport()->visibleRegion();
+    for (int row = from; row < to; ++row) {
+        const QRegion band = visible.intersected(QRect(0, (row - first + 1) * lineHeight_, viewport()->width(), lineHeight_));
+        // A row the paint did not reach keeps what it showed.
+        if (!band.intersects(region))
+            continue;
+        const bool whole = band.subtracted(region).isEmpty();
+        const auto [at, n] = RowBytes(row);
+        for (std::size_t i = at; i < at + n && i < image.size(); ++i)
+            drawn_[i] = whole ? image[i] : kUnknown;
+    }
+}
+
 void CWordTableView::StoreRead(std::uint8_t* image, std::size_t imageSize, std::size_t at, const std::uint8_t* data,
                                std::size_t n)
 {
     if (at >= imageSize)
         return;
     n = std::min(n, imageSize - at);
-    if (seen_.size() != imageSize)
-        seen_.assign(image, image + imageSize);
+    std::copy_n(data, n, image + at);
+    if (drawn_.size() != imageSize)
+        drawn_.assign(imageSize, kUnknown);
     std::size_t firstChange = n;
     std::size_t lastChange = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (data[i] != image[at + i] || data[i] != seen_[at + i]) {
+        if (drawn_[at + i] != data[i]) {
             firstChange = std::min(firstChange, i);
             lastChange = i;
         }
     }
     if (firstChange == n)
         return;
-    std::copy_n(data + firstChange, lastChange + 1 - firstChange, image + at + firstChange);
-    std::copy_n(data + firstChange, lastChange + 1 - firstChange, seen_.begin() + static_cast<std::ptrdiff_t>(at + firstChange));
     RowsChanged(RowOfByte(at + firstChange), RowOfByte(at + lastChange) + 1);
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -104,15 +105,20 @@ protected:
     // on no column or on the header line.
     bool MoveCursorTo(QPoint at);
 
-    // The row showing the byte at this address.
+    // The row showing the byte at this address, and the bytes a row shows
+    // (first, count).
     [[nodiscard]] virtual int RowOfByte(std::size_t address) const = 0;
+    [[nodiscard]] virtual std::pair<std::size_t, std::size_t> RowBytes(int row) const = 0;
+    // The image the table is drawn from.
+    [[nodiscard]] virtual std::span<const std::uint8_t> ShownImage() const = 0;
     // Called before each paint (a layout that depends on the link).
     virtual void BeforePaint() {}
 
-    // A read stores `n` bytes at `at` into `image`: the rows that changed
-    // (against the image, and against what this view's last read of them
-    // brought, since another reader may have changed the image meanwhile)
-    // are repainted, at most at the screen's rate.
+    // A read stores `n` bytes at `at` into `image`: the rows whose bytes
+    // differ from what the screen shows of them are repainted, at most at the
+    // screen's rate. The image alone cannot tell: another reader (a second
+    // window, the ladder monitor) may have stored the same bytes before any
+    // of them was drawn here.
     void StoreRead(std::uint8_t* image, std::size_t imageSize, std::size_t at, const std::uint8_t* data,
                    std::size_t n);
     // Repaint rows [from, end) soon: the first change at once, the next ones
@@ -140,8 +146,14 @@ protected:
 
 private:
     void FlushChangedRows();
+    // After a paint of `region`: the bytes of each row now wholly drawn on
+    // screen, and rows only partly drawn (an exposed strip) marked unknown.
+    void NoteDrawn(const QRegion& region, int first, int from, int to);
 
-    std::vector<std::uint8_t> seen_;
+    // Per image byte, what the screen shows of it; kUnknown where no whole
+    // drawing of its row is on screen.
+    static constexpr std::int16_t kUnknown = -1;
+    std::vector<std::int16_t> drawn_;
     QRect pendingRows_; // x: unused; y: first row, height: row count
     QTimer repaintTimer_;
     QElapsedTimer sincePaint_;
