@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/Timer.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,9 @@ struct View final : IFrameView {
 };
 
 class StatusPollTimer : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {

@@ -35,6 +35,7 @@
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/state/ProcessState.h"
 
 #include <QImage>
 #include <QMdiArea>
@@ -59,6 +60,9 @@ using testsupport::PumpUntil;
 constexpr std::size_t kD011 = 0x22;
 
 class BesideALadderWindow : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
 protected:
     void SetUp() override
     {
