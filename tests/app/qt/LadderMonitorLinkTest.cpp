@@ -528,12 +528,18 @@ TEST_F(LadderMonitor, ADoubleClickOpensTheForceDialogOnABitAndChangeDataOnAWord)
         QString opened, typed;
         QTimer watch;
         watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&opened, &typed] {
+        int ticksShown = 0;
+        QObject::connect(&watch, &QTimer::timeout, [&opened, &typed, &ticksShown] {
             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 opened = QString::fromLatin1(modal->metaObject()->className());
-                // Digits typed at once go into Change data's Data field.
+                // Digits typed as soon as the dialog has the keys go into
+                // Change data's Data field. On a busy machine the keys may
+                // come a moment after the dialog is shown.
                 if (auto* change = qobject_cast<editor::qt::CDlgLadChangeData*>(modal)) {
-                    if (QWidget* focus = QApplication::focusWidget())
+                    QWidget* focus = QApplication::focusWidget();
+                    if ((focus == nullptr || !modal->isAncestorOf(focus)) && ++ticksShown < 1000)
+                        return;
+                    if (focus != nullptr)
                         QTest::keyClicks(focus, QStringLiteral("42"));
                     typed = change->Edit1()->text();
                 }

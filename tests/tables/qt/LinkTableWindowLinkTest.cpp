@@ -5,6 +5,7 @@
 // File > Verify compares a saved file. Images are put together word by word
 // (source PLC number, source address word, count, then the destinations).
 
+#include "comm/qt/CDlgTransferProgress.h"
 #include "support/QtTestApp.h"
 #include "app/online/COnlineOperation.h"
 #include "app/online/OnlineStrings.h"
@@ -629,42 +630,74 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
         std::uint32_t read;  // the Tool command that opens the online window
         std::uint32_t write; // its Operation > Write to PLC
         bool refused;
+        std::uint8_t last; // the write's last command, answered once it is written
     };
     const Case cases[] = {
-        {"link table", res::cmd::kToolLinkTable, 32910u, false},
-        {"link table, refused", res::cmd::kToolLinkTable, 32910u, true},
-        {"extended I/O", res::cmd::kToolExtendedIo, 33023u, false},
-        {"extended I/O, refused", res::cmd::kToolExtendedIo, 33023u, true},
+        {"link table", res::cmd::kToolLinkTable, 32910u, false, 0x39},
+        {"link table, refused", res::cmd::kToolLinkTable, 32910u, true, 0},
+        {"extended I/O", res::cmd::kToolExtendedIo, 33023u, false, 0x37},
+        {"extended I/O, refused", res::cmd::kToolExtendedIo, 33023u, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = frame->MdiArea()->subWindowList();
-        QMdiSubWindow* sub = nullptr;
+        QPointer<QMdiSubWindow> sub;
         EXPECT_TRUE(frame->RunCommand(c.read));
+        // A read of 264 blocks beside the register window's cycle: long on a
+        // busy machine.
         ASSERT_TRUE(PumpUntil([&] {
             for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
                 if (!before.contains(w))
                     sub = w;
-            return sub != nullptr && !frame->Online().IsBusy();
-        }));
-        Pump(100);
-        ASSERT_EQ(frame->MdiArea()->activeSubWindow(), sub);
+            return sub && !frame->Online().IsBusy() && frame->MdiArea()->activeSubWindow() == sub;
+        }, 120000));
         prompt->Clear();
         prompt->Answer(platform::kIdYes); // Write to PLC?
+        plc_.ClearTrace();
         if (c.refused)
             plc_.InjectFault(fakeplc::Fault::Refuse, -1);
         EXPECT_TRUE(frame->RunCommand(c.write));
-        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
-        // The frame's own activation has run.
-        Pump(100);
+        // The write waits its turn behind the register window's reads: it is
+        // over once "Writing failed." is shown or its last command answered.
+        const auto written = [&] {
+            if (c.refused)
+                return prompt->Shown().size() >= 2;
+            for (const auto& e : plc_.Trace())
+                if (!e.frame.empty() && e.frame[0] == c.last && e.answered)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(PumpUntil(written, 120000));
+        EXPECT_EQ(prompt->Shown().front().stringId, str::kWriteToPlc);
         plc_.ClearFaults();
-        EXPECT_EQ(frame->MdiArea()->activeSubWindow(), sub) << frame->MdiArea()->activeSubWindow()->windowTitle().toStdString();
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus != nullptr && sub->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+        // Once the progress window has gone and the frame takes input again,
+        // the window written from has the keys...
+        const auto inFront = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return frame->isEnabled() && frame->OnlineHost().Progress() == nullptr &&
+                   frame->MdiArea()->activeSubWindow() == sub && focus != nullptr && sub->isAncestorOf(focus);
+        };
+        const auto where = [&] {
+            QMdiSubWindow* active = frame->MdiArea()->activeSubWindow();
+            QWidget* focus = QApplication::focusWidget();
+            return std::string(active != nullptr ? active->windowTitle().toStdString() : "no window") + ", focus " +
+                   (focus != nullptr ? std::string(focus->metaObject()->className()) + " in " +
+                                           focus->window()->metaObject()->className() + " " +
+                                           focus->window()->windowTitle().toStdString()
+                                     : std::string("none")) +
+                   (focus != nullptr ? (focus->window()->isVisible() ? " shown" : " hidden") : "") +
+                   ", progress " + (frame->OnlineHost().Progress() != nullptr ? "up " + frame->OnlineHost().Progress()->DirectionLine().toStdString() + " " + frame->OnlineHost().Progress()->AreaLine().toStdString() + " " + frame->OnlineHost().Progress()->StepLine().toStdString() : std::string("none")) +
+                   (frame->Online().IsBusy() ? ", busy" : ", idle") + (frame->isEnabled() ? "" : ", frame disabled");
+        };
+        EXPECT_TRUE(PumpUntil(inFront, 60000)) << where();
+        // ...and keeps them while the register window goes on reading.
+        const std::size_t frames = plc_.Trace().size();
+        ASSERT_TRUE(PumpUntil([&] { return plc_.Trace().size() >= frames + 4; }, 60000));
+        EXPECT_TRUE(inFront()) << where();
         prompt->Clear();
         prompt->Answer(platform::kIdNo);
         sub->close();
-        Pump(50);
+        ASSERT_TRUE(PumpUntil([&] { return !frame->MdiArea()->subWindowList().contains(sub); }, 60000));
     }
 }
 
