@@ -68,23 +68,6 @@ using Clock = std::chrono::steady_clock;
 namespace g = ladder::test;
 constexpr int kLines = 40;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_bench_qt_ladder_monitor";
-    static char* argv[] = {name, nullptr};
-    // Workers may post after the bench ends: the application and the
-    // dispatcher live to the end of the process.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        platform::SetDispatcher(new platform::QtDispatcher);
-        (void)ladder::GlobalSymbolBitmaps().Load();
-        return a;
-    }();
-    return *app;
-}
-
 // 40 circuits of one line: X000 before FL020 Dn 100 R01L, TNO n and LBL n in turn.
 std::vector<std::uint8_t> Screen()
 {
@@ -139,13 +122,10 @@ private:
 
 void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
 {
-    App();
+    bench::OnlineApp();
     const bool changing = state.range(0) != 0;
     const std::string dir = bench::MakeTempDir("lmon");
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    auto previous = platform::SetSettingsStore(
-        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+    auto previous = bench::UseSettingsIn(dir);
     comm::State().Reset();
     editor::qt::RegisterLadderTemplates();
     platform::ScopedScriptedPrompt prompt;

@@ -62,31 +62,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace g = ladder::test;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_bench_qt_link_table_read";
-    static char* argv[] = {name, nullptr};
-    // Workers may post after the bench ends: the application and the
-    // dispatcher live to the end of the process.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        platform::SetDispatcher(new platform::QtDispatcher);
-        (void)ladder::GlobalSymbolBitmaps().Load();
-        return a;
-    }();
-    return *app;
-}
-
 void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
 {
-    App();
+    bench::OnlineApp();
     const std::string dir = bench::MakeTempDir("linkread");
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    auto previous = platform::SetSettingsStore(
-        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+    auto previous = bench::UseSettingsIn(dir);
     comm::State().Reset();
     editor::qt::RegisterLadderTemplates();
     tables::qt::RegisterLinkTableTemplates();

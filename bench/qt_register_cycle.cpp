@@ -69,22 +69,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_bench_qt_register_cycle";
-    static char* argv[] = {name, nullptr};
-    // Workers may post after the bench ends: the application and the
-    // dispatcher live to the end of the process.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        platform::SetDispatcher(new platform::QtDispatcher);
-        return a;
-    }();
-    return *app;
-}
-
 // What the benchmark needs of either window.
 struct Window {
     tables::qt::CWordTableView* view = nullptr;
@@ -227,14 +211,11 @@ private:
 
 void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
 {
-    App();
+    bench::OnlineApp();
     const bool fileRegister = state.range(0) != 0;
     const bool changing = state.range(1) != 0;
     const std::string dir = bench::MakeTempDir("regcycle");
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    auto previous = platform::SetSettingsStore(
-        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+    auto previous = bench::UseSettingsIn(dir);
     comm::State().Reset();
     tables::GlobalRegisterImage().fill(0);
     tables::GlobalFileRegisterImage().fill(0);

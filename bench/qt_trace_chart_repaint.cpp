@@ -22,6 +22,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "support/ConnectedFrame.h"
 #include "tools/fakeplc/FakePlc.h"
 
 #include <QApplication>
@@ -47,20 +48,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using monitors::qt::CDocOnOffTrace;
 using monitors::qt::CViewOnOffTrace;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "korveld_bench_qt_trace_chart_repaint";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        platform::SetDispatcher(new platform::QtDispatcher);
-        return a;
-    }();
-    return *app;
-}
 
 bool PumpUntil(const std::function<bool()>& done, int ms = 10000)
 {
@@ -98,13 +85,10 @@ monitors::TraceDialogSettings EightChannels()
 // Arg 0: unconfigured (baseline), 1: the full chart.
 void BM_TraceChartRepaint(benchmark::State& state)
 {
-    App();
+    bench::OnlineApp();
     const bool full = state.range(0) != 0;
     const std::string dir = TempDir();
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    auto previous = platform::SetSettingsStore(
-        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+    auto previous = bench::UseSettingsIn(dir);
     comm::State().Reset();
     monitors::qt::RegisterMonitorWindowTemplates();
     platform::ScopedScriptedPrompt prompt;

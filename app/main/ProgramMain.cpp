@@ -135,6 +135,25 @@ private:
 
 } // namespace
 
+void RegisterWindowKinds()
+{
+    editor::qt::RegisterLadderTemplates();
+    editor::qt::RegisterLadderOnlineOpeners();
+    project::qt::RegisterProjectTemplate();
+    tables::qt::RegisterRegisterEditorTemplates();
+    tables::qt::RegisterFileRegisterEditorTemplates();
+    tables::qt::RegisterLinkTableTemplates();
+    tables::qt::RegisterLinkTableOnlineOpeners();
+    editor::qt::RegisterListWindowTemplates();
+    tables::qt::RegisterTaskTableTemplates();
+    tables::qt::RegisterAdrsmapTemplates();
+    tables::qt::RegisterRioTableTemplates();
+    tables::qt::RegisterRioTableOnlineOpeners();
+    monitors::qt::RegisterHoldMonitorTemplates();
+    tables::qt::RegisterCommentTemplates();
+    monitors::qt::RegisterMonitorWindowTemplates();
+}
+
 int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -166,21 +185,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
 
     int code = 0;
     {
-        editor::qt::RegisterLadderTemplates();
-        editor::qt::RegisterLadderOnlineOpeners();
-        project::qt::RegisterProjectTemplate();
-        tables::qt::RegisterRegisterEditorTemplates();
-        tables::qt::RegisterFileRegisterEditorTemplates();
-        tables::qt::RegisterLinkTableTemplates();
-        tables::qt::RegisterLinkTableOnlineOpeners();
-        editor::qt::RegisterListWindowTemplates();
-        tables::qt::RegisterTaskTableTemplates();
-        tables::qt::RegisterAdrsmapTemplates();
-        tables::qt::RegisterRioTableTemplates();
-        tables::qt::RegisterRioTableOnlineOpeners();
-        monitors::qt::RegisterHoldMonitorTemplates();
-        tables::qt::RegisterCommentTemplates();
-        monitors::qt::RegisterMonitorWindowTemplates();
+        RegisterWindowKinds();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { return application.OpenFile(p); });
         if (application.InitInstance(args)) {

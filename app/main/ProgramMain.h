@@ -7,6 +7,10 @@
 
 namespace korveld::app {
 
+// Every kind of window the program opens, with its document templates and
+// the openers the online commands use; once before the application starts.
+void RegisterWindowKinds();
+
 // `atFirstIdle`, when set, runs once the event loop first goes idle (the
 // main window is up); the program runs unchanged otherwise.
 int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle = {});

@@ -9,8 +9,13 @@
 #include "app/startup/AppSettings.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "comm/CPlcPort.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
 #include "support/QtEventLoop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 
@@ -25,6 +30,34 @@
 #include <vector>
 
 namespace korveld::bench {
+
+// The application as the program runs it, offscreen, its posts on the Qt
+// dispatcher. Workers may post after a bench ends: both live to the end of
+// the process.
+inline QApplication& OnlineApp()
+{
+    static int argc = 1;
+    static char name[] = "korveld_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QApplication(argc, argv);
+        platform::SetDispatcher(new platform::QtDispatcher);
+        (void)ladder::GlobalSymbolBitmaps().Load();
+        return a;
+    }();
+    return *app;
+}
+
+// The program's settings kept in `dir`, as it keeps them in the user's
+// folder; the store they replace, to be put back.
+inline std::unique_ptr<platform::ISettingsStore> UseSettingsIn(const std::string& dir)
+{
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    return platform::SetSettingsStore(
+        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+}
 
 inline std::string MakeTempDir(const std::string& tag)
 {

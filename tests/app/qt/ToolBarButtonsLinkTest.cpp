@@ -11,6 +11,7 @@
 #include "ladder/GoldenImage.h"
 
 #include "app/link/FrameLink.h"
+#include "app/main/ProgramMain.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
@@ -116,20 +117,7 @@ protected:
         platform::SetDispatcher(&dispatcher_);
         previousStore_ = platform::SetSettingsStore(
             std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
-        editor::qt::RegisterLadderTemplates();
-        editor::qt::RegisterLadderOnlineOpeners();
-        tables::qt::RegisterRegisterEditorTemplates();
-        tables::qt::RegisterFileRegisterEditorTemplates();
-        tables::qt::RegisterLinkTableTemplates();
-        tables::qt::RegisterLinkTableOnlineOpeners();
-        editor::qt::RegisterListWindowTemplates();
-        tables::qt::RegisterTaskTableTemplates();
-        tables::qt::RegisterAdrsmapTemplates();
-        tables::qt::RegisterRioTableTemplates();
-        tables::qt::RegisterRioTableOnlineOpeners();
-        monitors::qt::RegisterHoldMonitorTemplates();
-        tables::qt::RegisterCommentTemplates();
-        monitors::qt::RegisterMonitorWindowTemplates();
+        app::RegisterWindowKinds();
         app_ = std::make_unique<CKorveldApp>();
         ASSERT_TRUE(app_->InitInstance({}));
         // Wide enough for the main bar and the widest window's two bars on one row.
