@@ -410,8 +410,9 @@ TEST_F(FakePlcLink, EveryBuilderIsAnswered)
         EXPECT_EQ(Exchange(port, c.build, tag, &req), c.result) << c.name;
         if (c.result == kResultDone) {
             EXPECT_EQ(req->GetReplyLength(), c.replyLength) << c.name;
-            if (c.replyLength == 1 && std::string(c.name) != "QueryPasswordState")
+            if (c.replyLength == 1 && std::string(c.name) != "QueryPasswordState") {
                 EXPECT_EQ(Data(*req), (Bytes{0x00})) << c.name << ": refused";
+            }
         }
     }
     // The bytes landed where the frames said.
