@@ -22,7 +22,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
-#include "platform/qt/ModalCloseFilter.h"
+#include "platform/qt/OutermostLoop.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
 
@@ -188,9 +188,12 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         RegisterWindowKinds();
         CKorveldApp application;
         project::qt::SetProjectFileOpener([&application](const std::string& p) { return application.OpenFile(p); });
-        if (application.InitInstance(args)) {
-            // Closing the main window ends the program, whatever boxes are up.
-            platform::ModalCloseFilter closeOverBoxes(application.MainFrame());
+        // Until the application's loop runs, a box of the start-up is the
+        // first loop: a close while it is up waits for it as for any box.
+        platform::OutermostLoop::SetOutermostLevel(0);
+        const bool started = application.InitInstance(args);
+        platform::OutermostLoop::SetOutermostLevel(1);
+        if (started) {
             QApplication::setQuitOnLastWindowClosed(true);
             if (atFirstIdle)
                 QTimer::singleShot(0, &qapp, atFirstIdle);

@@ -39,8 +39,10 @@ bool OutermostLoop::Nested()
 {
     // The application's own loop is the first one; a modal loop is a
     // further one above it.
-    return QThread::currentThread()->loopLevel() > 1;
+    return QThread::currentThread()->loopLevel() > outermostLevel_;
 }
+
+void OutermostLoop::SetOutermostLevel(int level) { outermostLevel_ = level; }
 
 void OutermostLoop::Run(QObject* context, std::function<void()> fn)
 {

@@ -22,6 +22,10 @@ class OutermostLoop final : public QObject {
 public:
     // True while a modal loop runs on the UI thread.
     [[nodiscard]] static bool Nested();
+    // The loop level of the application's own loop: 1 once it runs (so
+    // the level of any loop above it counts as nested), 0 while the program
+    // starts before it, when a box's loop is already one above the program.
+    static void SetOutermostLevel(int level);
     // fn runs from the outermost event loop (dropped when context goes first).
     static void Run(QObject* context, std::function<void()> fn);
     // The same, and until fn has run every modal box, dialog and popup menu,
@@ -52,6 +56,7 @@ private:
     QElapsedTimer clock_;
     std::vector<std::pair<QPointer<QWidget>, qint64>> asked_;
     static constexpr qint64 kAskAgainMs = 250;
+    static inline int outermostLevel_ = 1;
 };
 
 } // namespace korveld::platform

@@ -8,6 +8,9 @@
 //               manager sends it (under the xcb platform only)
 //     xclosebox the window manager's close request for the message box or
 //               dialog on top, through the X server (its close button)
+//     xcloseearly  (first step only) the main window's close through the X
+//               server while a box of the start-up is up, before the window
+//               is shown; from then on boxes are kept as with keepboxes
 //     command:N the menu command with id N, as a menu choice
 //     key:KEYS  a key press, as a QKeySequence names it ("Ctrl+S", "Return"),
 //               to the widget with the keyboard focus
@@ -176,6 +179,23 @@ private:
 
     void Tick()
     {
+        // "xcloseearly" first: the main window's close (the window manager's,
+        // or a script's) sent while a box of the start-up is up, before the
+        // window is shown; that box is left to the program.
+        if (!steps_.isEmpty() && steps_.front() == QLatin1String("xcloseearly")) {
+            QMainWindow* frame = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMainWindow*>(w))
+                    frame = m;
+            if (frame == nullptr || qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr)
+                return;
+            steps_.takeFirst();
+            keepBoxes_ = true;
+            (void)ReportOpenBoxes();
+            Say(QStringLiteral("STEP xcloseearly"));
+            Say(SendXClose(frame) ? QStringLiteral("XCLOSE sent") : QStringLiteral("XCLOSE unavailable"));
+            return;
+        }
         if (keepBoxes_) {
             (void)ReportOpenBoxes();
         } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

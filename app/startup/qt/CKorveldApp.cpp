@@ -15,6 +15,7 @@
 #include "app/startup/StartupSteps.h"
 #include "app/TemplateOrder.h"
 #include "app/qt/CChildFrame.h"
+#include "platform/qt/ModalCloseFilter.h"
 #include "platform/CodePage.h"
 #include "platform/FileIdentity.h"
 #include "app/qt/CDlgAbout.h"
@@ -191,6 +192,7 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     frame_ = std::make_unique<CMfrmKorveld>(o);
     if (!frame_->Create())
         return false;
+    closeOverBoxes_ = std::make_unique<platform::ModalCloseFilter>(frame_.get());
     QApplication::setWindowIcon(ProgramIcon());
     frame_->setWindowIcon(ProgramIcon());
     platform::QtPrompt::SetParentWindow(frame_.get());

@@ -22,6 +22,10 @@ namespace korveld::comm {
 class CDlgModemConnect;
 }
 
+namespace korveld::platform {
+class ModalCloseFilter;
+}
+
 namespace korveld::app {
 
 class CDocument;
@@ -108,6 +112,9 @@ private:
 
     std::vector<CDocTemplate> templates_;
     std::unique_ptr<CMfrmKorveld> frame_;
+    // Closing the main window ends the program, whatever boxes are up, from
+    // the first box of the start-up on.
+    std::unique_ptr<platform::ModalCloseFilter> closeOverBoxes_;
     std::unique_ptr<ISettingsPeers> peers_;
     class ModemStatus;
     std::unique_ptr<ModemStatus> modemStatus_;

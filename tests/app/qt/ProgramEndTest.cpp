@@ -546,6 +546,24 @@ TEST_F(CloseDuringAQuestion, TheProjectsMissingMemberQuestionsEndBeforeTheWindow
     }
 }
 
+// A file of the command line that cannot be read: its box comes before the
+// main window is shown, and the main window's close sent then ends the box
+// as its close button does, and with it the start-up.
+TEST_F(CloseDuringAQuestion, TheStartUpsReadFailureEndsWhenTheMainWindowIsClosed)
+{
+    if (display_.Name().empty())
+        FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
+    PutFile(home_ + "/work/empty.ksq", {});
+    const ProcessRun r = RunOnDisplay({"empty.ksq"}, {"xcloseearly"});
+    const std::string said = Joined(r.lines);
+    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+        FAIL() << "built without the X11 client library";
+    EXPECT_NE(said.find("BOX Reading of file failed."), std::string::npos) << said;
+    EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running 10 s after the close; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+}
+
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
 {
     const fs::path page = fs::path(KORVELD_PROGRAM).parent_path() / "index.html";
