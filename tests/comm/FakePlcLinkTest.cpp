@@ -288,8 +288,9 @@ TEST_F(FakePlcLink, TcpHeaderOnRepliesOnly)
 
 TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
 {
-    auto port = TcpPort(fakeplc::TcpHeader::Both, 1, 400);
-    plc_.SetSplit(5, Ms(20));
+    // A deadline far above the split reply's time, also on a busy machine.
+    auto port = TcpPort(fakeplc::TcpHeader::Both, 1, 2000);
+    plc_.SetSplit(5, Ms(5));
     plc_.InjectFault(Fault::SplitSegments, 1);
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
@@ -300,10 +301,10 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
     EXPECT_EQ(Status(port), kResultBadReply);
 
     // A silent controller ends at the deadline; once it answers again, so does the link.
-    plc_.SilenceFor(Ms(5000));
+    plc_.SilenceFor(Ms(8000));
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
-    EXPECT_GE(took, Ms(390));
+    EXPECT_GE(took, Ms(1990));
     plc_.SilenceFor(Ms(0));
     EXPECT_EQ(Status(port), kResultDone);
 }

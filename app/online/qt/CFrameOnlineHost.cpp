@@ -151,10 +151,14 @@ void CFrameOnlineHost::ActivateFrame()
     // application with no focus window at all, though the frame has the
     // display's focus: no key would reach the window. Asked again once the
     // window system has settled, the frame takes the keys back.
-    QTimer::singleShot(kRefocusDelayMs, &frame_, [this, bringToFront] {
+    // A window the user opened or chose meanwhile keeps its place.
+    QTimer::singleShot(kRefocusDelayMs, &frame_, [this, sub, bringToFront] {
         if (QGuiApplication::focusWindow() != nullptr || !frame_.isVisible() || !frame_.isEnabled())
             return;
         frame_.activateWindow();
+        QMdiArea* mdi = frame_.MdiArea();
+        if (mdi != nullptr && mdi->activeSubWindow() != nullptr && mdi->activeSubWindow() != sub)
+            return;
         bringToFront();
     });
 }

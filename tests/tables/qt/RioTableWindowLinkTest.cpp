@@ -481,12 +481,22 @@ TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
     }
     auto* fileDoc = dynamic_cast<CDocRioTableEditor*>(app_->OpenFile(path));
     ASSERT_NE(fileDoc, nullptr);
-    Pump(50);
+    // The window opened is the active one, and stays so once the online
+    // window's late refocus after its read has come and gone.
+    const auto fileWindowActive = [&] {
+        auto* active = qobject_cast<app::CChildFrame*>(frame->MdiArea()->activeSubWindow());
+        return active != nullptr && active->Document() == fileDoc;
+    };
+    ASSERT_TRUE(PumpUntil(fileWindowActive));
+    Pump(700);
+    ASSERT_TRUE(fileWindowActive());
     int shownCode = -1;
     frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
         EXPECT_EQ(dlg.Model().Path(), path);
         dlg.InitDialog();
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.OnTransfer(); });
+        // Left up only if it went wrong: closed at a deadline far above its time.
+        QTimer::singleShot(60000, &dlg, [&dlg] { dlg.done(2); });
         shownCode = dlg.exec();
         return shownCode;
     };
