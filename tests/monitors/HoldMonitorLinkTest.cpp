@@ -181,8 +181,14 @@ TEST_F(HoldLink, StartForgetsABreakOfTheRunBefore)
     EXPECT_EQ(prompt_->ShownIds(), std::vector<std::uint32_t>{str::kHoldFinishedMessage});
     ASSERT_TRUE(core_->BreakRequested());
 
+    // The next run arms and polls (the frames it sends, not the count the
+    // controller kept from the run before).
+    plc_.ClearTrace();
     core_->OnStartTrace();
-    ASSERT_TRUE(Pump([&] { return Polls() >= 4; }));
+    ASSERT_TRUE(Pump([&] {
+        const auto f = Frames();
+        return std::count(f.begin(), f.end(), kPoll) >= 3;
+    }));
     EXPECT_TRUE(core_->IsTracing());
     core_->OnBreakTrace();
     ASSERT_TRUE(Pump([&] { return Idle(); }));
