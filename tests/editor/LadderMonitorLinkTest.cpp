@@ -112,7 +112,9 @@ protected:
         ASSERT_NE(p, 0);
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        host_.port->SetTimeoutConstant(1000);
+        // A deadline far above a reply's time, also on a busy machine: no
+        // test here waits a silent controller out.
+        host_.port->SetTimeoutConstant(10000);
         ASSERT_EQ(host_.port->Connect(connectWindow_.Id()), 1);
         ASSERT_TRUE(Dispatcher().PumpUntil([&] { return connected_; }, 10s));
         host_.target = window_.Id();

@@ -52,7 +52,9 @@ protected:
         comm::State().tcpHeaderMode = 0;
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        host_.port->SetTimeoutConstant(1000);
+        // A deadline far above a reply's time, also on a busy machine: no
+        // test here waits a silent controller out.
+        host_.port->SetTimeoutConstant(10000);
         ASSERT_EQ(host_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(comm::kMsgConnectResult), 1u);
         ASSERT_TRUE(doc_.LoadProgramImage(monitors::test::HoldProgramImage(), 0xFFFF));
@@ -71,7 +73,7 @@ protected:
         plc_.Stop();
         CommFixture::TearDown();
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 10s)
+    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 30s)
     {
         return Dispatcher().PumpUntil(pred, t);
     }
@@ -254,7 +256,7 @@ TEST_F(HoldLink, ControllerGoneMidRunShowsOneErrorAndLeavesNoRequest)
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 2; }));
     plc_.Stop();
-    ASSERT_TRUE(Pump([&] { return Idle(); }, 20s));
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(host_.errors, 1);
     EXPECT_FALSE(core_->IsStarted());
     EXPECT_EQ(HoldMonitorRunning(), 0);

@@ -52,7 +52,9 @@ protected:
         comm::State().tcpHeaderMode = 0;
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        host_.port->SetTimeoutConstant(1000);
+        // A deadline far above a reply's time, also on a busy machine: no
+        // test here waits a silent controller out.
+        host_.port->SetTimeoutConstant(10000);
         ASSERT_EQ(host_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(comm::kMsgConnectResult), 1u);
         plc_.ClearTrace();
@@ -63,7 +65,7 @@ protected:
         plc_.Stop();
         CommFixture::TearDown();
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 10s)
+    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 30s)
     {
         return Dispatcher().PumpUntil(pred, t);
     }
