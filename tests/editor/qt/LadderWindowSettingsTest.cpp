@@ -5,6 +5,7 @@
 // moved by a build fault; Save As of a name without an extension. Every
 // setting goes in through the start-up or the option sheet, never into the
 // editor's globals.
+#include "comm/CCommThread.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
@@ -127,6 +128,9 @@ protected:
             Pump();
         }
         app_.reset();
+        // A driven start connects by itself: its exchange (the port's baud
+        // rates tried in turn) ends before the test puts the ports back.
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(30)));
         QCoreApplication::sendPostedEvents();
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};
