@@ -24,11 +24,7 @@ CDlgNewType::CDlgNewType(const QStringList& names, QWidget* parent) : QDialog(pa
     list_->setObjectName(QStringLiteral("types"));
     list_->addItems(names);
     list_->setCurrentRow(0);
-    auto* box = new QDialogButtonBox(Qt::Vertical, this);
-    box->addButton(platform::UiText(kOk), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(platform::UiText(kCancel), QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = platform::OkCancelButtons(this, kOk, kCancel, true);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto* grid = new QGridLayout(this);
     grid->addWidget(platform::BuddyLabel(kListLabel, list_, this), 0, 0);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QDialog;
+class QDialogButtonBox;
 class QLabel;
 class QWidget;
 
@@ -17,5 +19,8 @@ namespace korveld::platform {
 // A label for the field: its access key gives the field the focus.
 QLabel* BuddyLabel(const QString& text, QWidget* field, QWidget* parent);
 QLabel* BuddyLabel(std::uint32_t id, QWidget* field, QWidget* parent);
+// The dialog's OK (the default) and Cancel buttons with their texts,
+// accepting and rejecting it; laid out as `vertical` asks.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, std::uint32_t okId, std::uint32_t cancelId, bool vertical = false);
 
 } // namespace korveld::platform

@@ -29,11 +29,7 @@ CDlgModemLineConfig::CDlgModemLineConfig(const comm::ModemLineSettings& settings
     auto* form = new QFormLayout(this);
     form->addRow(platform::UiText(kDeviceLabel), device_);
     form->addRow(platform::UiText(kInitLabel), init_);
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(platform::UiText(kOk), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(platform::UiText(kCancel), QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = platform::OkCancelButtons(this, kOk, kCancel);
     form->addRow(box);
 }
 

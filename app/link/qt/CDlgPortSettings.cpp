@@ -47,11 +47,7 @@ CDlgPortSettings::CDlgPortSettings(const std::string& portName, const platform::
         form->addRow(platform::UiText(kLabels[i + 1]), fixed);
     }
     form->addRow(platform::UiText(kLabels[4]), flow_);
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(platform::UiText(kOk), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(platform::UiText(kCancel), QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = platform::OkCancelButtons(this, kOk, kCancel);
     form->addRow(box);
 }
 
