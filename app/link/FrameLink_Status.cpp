@@ -86,8 +86,9 @@ bool FrameLink::OnStatusReply(int result)
 {
     bool ok = false;
     if (result != comm::kResultDone || ReplyLength(kSlotStatus) < 24) {
+        // The box comes last, from OnStatusPollReply: while it is up the
+        // status bar already says the controller is gone and the poll goes on.
         lastPollFailed_ = true;
-        CommError();
         identText_.clear();
         IdentifyPlcModel();
     } else {
@@ -192,6 +193,8 @@ void FrameLink::OnStatusPollReply(int result, std::int32_t /*tag*/)
     const bool ok = OnStatusReply(result);
     if (!timerRunning_ && IsConnected() && !passwordSetPending_)
         StartTimer(ok ? 500 : 1000);
+    if (!ok)
+        CommError();
 }
 
 void FrameLink::OnUserMessageReply(int result, std::int32_t /*tag*/)

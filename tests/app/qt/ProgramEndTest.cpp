@@ -306,57 +306,63 @@ TEST_F(ProgramEnd, AReadCycleThatKeepsFailingShowsOneBoxAndTheCloseStillEnds)
     }
 }
 
-// The controller goes away while an online window reads and comes back on the
-// same port: one box, the status bar tells what is so, and the poll, which
-// goes on after failures, finds the controller again.
+// The controller goes away, with an online window reading or with only the
+// status poll asking, and comes back on the same port: one box, the status bar
+// tells what is so while the box is up, and the poll, which goes on after
+// failures, finds the controller again. Without the window the poll's own
+// failure opens the box.
 TEST_F(ProgramEnd, AControllerThatGoesAwayShowsOneBoxAndIsFoundAgain)
 {
-    auto plc = std::make_unique<fakeplc::FakePlc>();
-    const auto port = plc->StartTcp();
-    ASSERT_NE(port, 0);
-    std::unique_ptr<fakeplc::FakePlc> back;
-    // Away: the box, the status bar says so and shows no run state; back:
-    // a run state again.
-    const std::string steps = "keepboxes,until:0~Transfer finished.,command:32785,untilfile:reading,mark:away,"
-                              "untilbox,until:0~Communication error,until:5~----,panes,mark:back," +
-                              kIdentified + ",panes,wmclose";
-    std::size_t opened = 0;
-    bool released = false;
-    const auto watch = [&] {
-        // The window's read cycle runs.
-        if (opened != 0 && !released && plc && plc->RequestCount() > opened + 3) {
-            released = true;
-            Release(home_, "reading");
-        }
-    };
-    const ProcessRun r = RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 14,
-                                    [&](const std::string& line) {
-                                        if (line == "STEP command:32785") {
-                                            opened = plc->RequestCount();
-                                        } else if (line == "STEP mark:away") {
-                                            plc.reset();
-                                        } else if (line == "STEP mark:back") {
-                                            back = std::make_unique<fakeplc::FakePlc>();
-                                            (void)back->StartTcp({.port = port});
-                                        }
-                                    },
-                                    {}, watch);
-    const std::string said = Joined(r.lines);
-    ASSERT_TRUE(r.exitCode.has_value()) << said;
-    EXPECT_EQ(*r.exitCode, 0) << said;
-    EXPECT_EQ(said.find("UNTIL timed out"), std::string::npos) << said;
-    EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
-    ASSERT_TRUE(back);
-    EXPECT_GT(back->RequestCount(), 2u) << "the poll reached the controller on its old port:\n" << said;
-    std::vector<std::string> panes;
-    for (const auto& l : r.lines)
-        if (l.rfind("PANES ", 0) == 0)
-            panes.push_back(l);
-    ASSERT_EQ(panes.size(), 2u) << said;
-    EXPECT_NE(panes[0].find("Communication error"), std::string::npos) << panes[0];
-    EXPECT_NE(panes[0].find(" ---- "), std::string::npos) << "no run state while it is away: " << panes[0];
-    EXPECT_EQ(panes[1].find(" ---- "), std::string::npos) << "a run state again: " << panes[1];
-    EXPECT_NE(panes[1].find("CONNECT"), std::string::npos) << panes[1];
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "a window reads" : "only the poll");
+        auto plc = std::make_unique<fakeplc::FakePlc>();
+        const auto port = plc->StartTcp();
+        ASSERT_NE(port, 0);
+        std::unique_ptr<fakeplc::FakePlc> back;
+        // Away: the box, the status bar says so and shows no run state; back:
+        // a run state again.
+        const std::string steps = std::string("keepboxes,until:0~Transfer finished.,") +
+                                  (reading ? "command:32785,untilfile:reading," : kIdentified + ",") +
+                                  "mark:away,untilbox,until:0~Communication error,until:5~----,panes,mark:back," +
+                                  kIdentified + ",panes,wmclose";
+        std::size_t opened = 0;
+        bool released = false;
+        const auto watch = [&] {
+            // The window's read cycle runs.
+            if (opened != 0 && !released && plc && plc->RequestCount() > opened + 3) {
+                released = true;
+                Release(home_, "reading");
+            }
+        };
+        const ProcessRun r = RunProgram({"/MD:1", "/IP:127.0.0.1", "/PT:" + std::to_string(port)}, steps, home_, 14,
+                                        [&](const std::string& line) {
+                                            if (line == "STEP command:32785") {
+                                                opened = plc->RequestCount();
+                                            } else if (line == "STEP mark:away") {
+                                                plc.reset();
+                                            } else if (line == "STEP mark:back") {
+                                                back = std::make_unique<fakeplc::FakePlc>();
+                                                (void)back->StartTcp({.port = port});
+                                            }
+                                        },
+                                        {}, watch);
+        const std::string said = Joined(r.lines);
+        ASSERT_TRUE(r.exitCode.has_value()) << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_EQ(said.find("UNTIL timed out"), std::string::npos) << said;
+        EXPECT_EQ(CountLines(r.lines, kCommErrorBox), 1u) << said;
+        ASSERT_TRUE(back);
+        EXPECT_GT(back->RequestCount(), 0u) << "the poll reached the controller on its old port:\n" << said;
+        std::vector<std::string> panes;
+        for (const auto& l : r.lines)
+            if (l.rfind("PANES ", 0) == 0)
+                panes.push_back(l);
+        ASSERT_EQ(panes.size(), 2u) << said;
+        EXPECT_NE(panes[0].find("Communication error"), std::string::npos) << panes[0];
+        EXPECT_NE(panes[0].find(" ---- "), std::string::npos) << "no run state while it is away: " << panes[0];
+        EXPECT_EQ(panes[1].find(" ---- "), std::string::npos) << "a run state again: " << panes[1];
+        EXPECT_NE(panes[1].find("CONNECT"), std::string::npos) << panes[1];
+    }
 }
 
 // An X server of the test's own, when the machine has Xvfb.
