@@ -3,6 +3,8 @@
 namespace korveld::fakeplc {
 
 bool FaultTarget::Hits(std::span<const std::uint8_t> f) const {
+    if (notCommand && !f.empty() && f[0] == *notCommand)
+        return false;
     if (!command)
         return true;
     if (f.empty() || f[0] != *command)

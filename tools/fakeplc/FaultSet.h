@@ -37,11 +37,13 @@ struct ReplyPlan {
 };
 
 // Which requests the armed faults hit: every request, or only one command
-// (and, for the memory commands 0x01 and 0x02, only one memory area), so that
-// one exchange can fail while the others, the status poll say, go on.
+// (and, for the memory commands 0x01 and 0x02, only one memory area), or every
+// request but one command, so that one exchange can fail while the others, the
+// status poll say, go on.
 struct FaultTarget {
     std::optional<std::uint8_t> command;
     std::optional<std::uint8_t> area;
+    std::optional<std::uint8_t> notCommand;
     [[nodiscard]] bool Hits(std::span<const std::uint8_t> requestFrame) const;
 };
 

@@ -306,8 +306,10 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     }
     EXPECT_EQ(frame_->GetStatusText(0), "Changed data.");
 
-    // A refused write: the status pane and the box say so.
+    // A refused write: the status pane and the box say so. (The refusal is
+    // the write's; the read cycle and the status poll go on.)
     prompt->Clear();
+    plc_.TargetFaults({.command = 0x06});
     plc_.InjectFault(fakeplc::Fault::Refuse, 1, 1);
     view->SetCursor(18, 5);
     typed = "1";
@@ -315,6 +317,7 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{65246}));
     EXPECT_EQ(frame_->GetStatusText(0), "Data change failed.");
+    plc_.TargetFaults({});
 
     // A reply without its status byte is never read past its length: it is
     // not reported as done.

@@ -382,6 +382,8 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     ASSERT_TRUE(doc->IsModified());
 
     // Closing: Yes to the write, the controller refuses, No to closing anyway.
+    // (The refusal is the write's: a status poll on its way passes.)
+    plc_.TargetFaults({.notCommand = 0x09});
     plc_.InjectFault(fakeplc::Fault::Refuse, 1);
     prompt->Answer(platform::kIdYes);
     prompt->Answer(platform::kIdNo);
@@ -481,6 +483,7 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     frame->TransferHost().runTransferDialog = {};
 
     // Ctrl+W refused by the controller: "Writing failed." and the mark stays.
+    plc_.TargetFaults({.notCommand = 0x09});
     plc_.InjectFault(fakeplc::Fault::Refuse, 1);
     prompt->Answer(platform::kIdYes);
     plc_.ClearTrace();
@@ -630,13 +633,14 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
         std::uint32_t read;  // the Tool command that opens the online window
         std::uint32_t write; // its Operation > Write to PLC
         bool refused;
-        std::uint8_t last; // the write's last command, answered once it is written
+        std::uint8_t last;         // the write's last command, answered once it is written
+        std::uint8_t writeCommand; // the command that writes the table, refused when refused
     };
     const Case cases[] = {
-        {"link table", res::cmd::kToolLinkTable, 32910u, false, 0x39},
-        {"link table, refused", res::cmd::kToolLinkTable, 32910u, true, 0},
-        {"extended I/O", res::cmd::kToolExtendedIo, 33023u, false, 0x37},
-        {"extended I/O, refused", res::cmd::kToolExtendedIo, 33023u, true, 0},
+        {"link table", res::cmd::kToolLinkTable, 32910u, false, 0x39, 0x05},
+        {"link table, refused", res::cmd::kToolLinkTable, 32910u, true, 0, 0x05},
+        {"extended I/O", res::cmd::kToolExtendedIo, 33023u, false, 0x37, 0x37},
+        {"extended I/O, refused", res::cmd::kToolExtendedIo, 33023u, true, 0, 0x37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,14 +658,22 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
         prompt->Clear();
         prompt->Answer(platform::kIdYes); // Write to PLC?
         plc_.ClearTrace();
-        if (c.refused)
+        // A refused write: the write's commands are refused, the register
+        // window's reads (0x01) and the status poll (0x09) go on.
+        if (c.refused) {
+            plc_.TargetFaults({.command = c.writeCommand});
             plc_.InjectFault(fakeplc::Fault::Refuse, -1);
+        }
         EXPECT_TRUE(frame->RunCommand(c.write));
         // The write waits its turn behind the register window's reads: it is
         // over once "Writing failed." is shown or its last command answered.
         const auto written = [&] {
-            if (c.refused)
-                return prompt->Shown().size() >= 2;
+            if (c.refused) {
+                for (const auto& shown : prompt->Shown())
+                    if (shown.stringId == app::kIdsWritingFailed)
+                        return true;
+                return false;
+            }
             for (const auto& e : plc_.Trace())
                 if (!e.frame.empty() && e.frame[0] == c.last && e.answered)
                     return true;

@@ -407,6 +407,8 @@ TEST_F(RioLink, AWriteTheControllerRefusesOnCloseLeavesTheEditsMarked)
     ASSERT_TRUE(doc->IsModified());
 
     // Yes to the write, the controller refuses it, No to closing anyway.
+    // (The refusal is the write's: a status poll on its way passes.)
+    plc_->TargetFaults({.notCommand = 0x09});
     plc_->InjectFault(fakeplc::Fault::Refuse, 1);
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
