@@ -377,6 +377,7 @@ int CCommThread::RunTcp()
         return kResultSendFailed;
     // Whatever a peer sent after an earlier reply is not this reply.
     port.Purge();
+    bool lateReplyPossible = port.TakeReplyCut();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
     std::size_t n = 0;
     if (mode == 1) {
@@ -392,17 +393,35 @@ int CCommThread::RunTcp()
     // The reply may come in several segments: read the prefix and header,
     // then exactly the data it announces, all within the reply deadline.
     auto deadline = platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant()));
+    // A read cut short leaves the rest of this reply on its way to the next exchange.
+    const auto receive = [&](std::size_t n) {
+        if (port.ReceiveTcp(0, n, deadline, &token_))
+            return true;
+        port.MarkReplyCut();
+        return false;
+    };
     std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
-    if (!port.ReceiveTcp(0, h + kFrameHeaderSize, deadline, &token_))
-        return kResultBadReply;
-    port.CopyReceived(in, h + kFrameHeaderSize);
-    ReplyDecode d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
+    ReplyDecode d;
+    for (;;) {
+        if (!receive(h + kFrameHeaderSize))
+            return kResultBadReply;
+        port.CopyReceived(in, h + kFrameHeaderSize);
+        d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
+        // The late reply of the exchange before, which gave up waiting: it
+        // echoes that exchange's command. Skipped whole, once; ours follows.
+        const HeaderCheck late = CheckReplyHeader({in + h, kFrameHeaderSize}, e);
+        if (!lateReplyPossible || late.verdict != HeaderVerdict::BadEcho || late.dataLength > kMaxReplyData)
+            break;
+        lateReplyPossible = false;
+        if (late.dataLength != 0 && !receive(late.dataLength))
+            return kResultBadReply;
+    }
     if (d.status == ReplyStatus::Invalid)
         return kResultBadReply;
     if (d.status == ReplyStatus::Refused)
         return kResultRefused;
     if (d.dataLength != 0) {
-        if (!port.ReceiveTcp(0, d.dataLength, deadline, &token_))
+        if (!receive(d.dataLength))
             return kResultBadReply;
         port.CopyReceived(in + h + kFrameHeaderSize, d.dataLength);
     }

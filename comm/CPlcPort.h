@@ -114,6 +114,11 @@ public:
     // A card window other than the shared-memory file (tests, fuzzing).
     void SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window);
     void Purge();
+    // TCP/IP: an exchange whose reply was cut short (cancelled, timed out)
+    // may still have that reply on its way; the next exchange takes the mark
+    // and skips one frame that is not its own.
+    void MarkReplyCut() { replyCut_ = true; }
+    [[nodiscard]] bool TakeReplyCut() { return replyCut_.exchange(false); }
 
     // The exchange holding the mutex registers its cancel token, so that
     // disconnecting can wake its wait before it closes the link. From
@@ -157,6 +162,7 @@ private:
     std::string tcpHost_;
     int tcpPort_ = 0;
     bool tcpLost_ = false;
+    std::atomic<bool> replyCut_{false};
     std::unique_ptr<CModemLine> modem_;
     mutable std::mutex workerMutex_;
     std::unique_ptr<CPortWorker> worker_;

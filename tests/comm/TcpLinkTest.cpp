@@ -220,6 +220,44 @@ TEST_F(TcpLink, LengthRules)
     EXPECT_EQ(req->GetReplyLength(), 517u);
 }
 
+// An exchange that gave up on its reply (cancelled, or its time-out) leaves
+// that reply on its way: here it comes just before the next exchange's own,
+// and the next exchange skips it and takes its own.
+TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
+{
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "timed out");
+        TcpPeer peer(false);
+        peer.Serve([](const Bytes&, int i) {
+            if (i == 0)
+                return Silent();
+            Bytes both = {0x21, 0x00, 0x06, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6}; // the calendar's, late
+            const Bytes own = GoodReply(0x09, 26);
+            both.insert(both.end(), own.begin(), own.end());
+            return Reply(both);
+        });
+        auto port = Connect(peer, cancelled ? 10000 : 300);
+        auto counter = std::make_shared<std::atomic<int>>(0);
+        auto first = CPlcRequest::Create(port, window_.Id(), 1, counter);
+        first->ReadCalendar();
+        if (cancelled) {
+            for (int i = 0; i < 1000 && peer.Frames().empty(); ++i)
+                std::this_thread::sleep_for(5ms);
+            ASSERT_FALSE(peer.Frames().empty());
+            EXPECT_TRUE(first->Cancel());
+        }
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(20s));
+        Dispatcher().PumpAll();
+        std::shared_ptr<CPlcRequest> req;
+        port->SetTimeoutConstant(5000);
+        EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
+        ASSERT_EQ(peer.Frames().size(), 2u);
+        EXPECT_EQ(req->ReceiveBuffer()[0], 0x09);
+        EXPECT_EQ(req->GetReplyLength(), 26u);
+        EXPECT_EQ(req->GetReplyData()[25], 26);
+    }
+}
+
 TEST_F(TcpLink, CancelWakesTheWait)
 {
     TcpPeer peer(false);
