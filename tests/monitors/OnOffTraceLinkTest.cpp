@@ -249,10 +249,13 @@ TEST_F(OnOffTraceLink, StopEndsTheRunAtTheNextReplyAndIsForgottenByTheNextStart)
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
     // Every reply from now on echoes another command; once a request has
-    // come after that, the replies before it have been taken.
+    // come after that, the replies before it have been taken. (The request
+    // on its way when the fault is armed may take it first: then the run has
+    // failed already and no request follows.)
     plc_.InjectFault(fakeplc::Fault::WrongEcho, 1000);
     const std::size_t armed = plc_.RequestCount();
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > armed; }));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(),
+                                            [&] { return plc_.RequestCount() > armed || host_.errors > 0; }));
     core_->StopTrace();
     ASSERT_TRUE(Pump([&] { return Idle(); }));
     EXPECT_EQ(host_.errors, 1);
