@@ -269,9 +269,13 @@ TEST_F(HoldLink, ClosingMidRunCancelsAndShowsNothing)
     host_.port->SetTimeoutConstant(60000);
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 2; }));
+    // The request on its way may be heard before the silence or in it: the
+    // one to wait for is the first that goes unanswered.
     plc_.SilenceFor(120s);
-    const std::size_t before = plc_.RequestCount();
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] {
+        const auto trace = plc_.Trace();
+        return !trace.empty() && !trace.back().answered;
+    })) << "a poll is out, unanswered";
     const auto t0 = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);

@@ -298,9 +298,13 @@ TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
     host_.port->SetTimeoutConstant(60000);
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
+    // The request on its way may be heard before the silence or in it: the
+    // one to wait for is the first that goes unanswered.
     plc_.SilenceFor(120s);
-    const std::size_t before = plc_.RequestCount();
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return plc_.RequestCount() > before; })) << "a poll is out, unanswered";
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] {
+        const auto trace = plc_.Trace();
+        return !trace.empty() && !trace.back().answered;
+    })) << "a poll is out, unanswered";
     const auto start = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
