@@ -727,6 +727,12 @@ TEST_F(OnlinePty, BaudChangeByModel)
         plc_.reset();
         prompt_->Clear();
         StartPty(9600);
+        // The controller answers the send-only speed bit write too, at the old
+        // rate, and that answer may still be on the line when the first
+        // exchange at the new rate starts; a retry at once would purge while
+        // the rest of it still comes. The retry waits for the line, as the
+        // RetryWait setting lets it on a slow line.
+        comm::State().retryWait = 100;
         plc_->WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel(c.model)); });
         link_->SetRequestedBaud(c.asked);
         link_->OnConnect();
