@@ -377,7 +377,7 @@ int CCommThread::RunTcp()
         return kResultSendFailed;
     // Whatever a peer sent after an earlier reply is not this reply.
     port.Purge();
-    bool lateReplyPossible = port.TakeReplyCut();
+    const bool lateReplyPossible = port.TakeReplyCut();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
     std::size_t n = 0;
     if (mode == 1) {
@@ -394,28 +394,27 @@ int CCommThread::RunTcp()
     // then exactly the data it announces, all within the reply deadline.
     auto deadline = platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant()));
     // A read cut short leaves the rest of this reply on its way to the next exchange.
-    const auto receive = [&](std::size_t n) {
-        if (port.ReceiveTcp(0, n, deadline, &token_))
+    const auto receive = [&](std::size_t count) {
+        if (port.ReceiveTcp(0, count, deadline, &token_))
             return true;
         port.MarkReplyCut();
         return false;
     };
     std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
-    ReplyDecode d;
-    for (;;) {
-        if (!receive(h + kFrameHeaderSize))
-            return kResultBadReply;
-        port.CopyReceived(in, h + kFrameHeaderSize);
-        d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
+    if (!receive(h + kFrameHeaderSize))
+        return kResultBadReply;
+    port.CopyReceived(in, h + kFrameHeaderSize);
+    if (lateReplyPossible) {
         // The late reply of the exchange before, which gave up waiting: it
         // echoes that exchange's command. Skipped whole, once; ours follows.
         const HeaderCheck late = CheckReplyHeader({in + h, kFrameHeaderSize}, e);
-        if (!lateReplyPossible || late.verdict != HeaderVerdict::BadEcho || late.dataLength > kMaxReplyData)
-            break;
-        lateReplyPossible = false;
-        if (late.dataLength != 0 && !receive(late.dataLength))
-            return kResultBadReply;
+        if (late.verdict == HeaderVerdict::BadEcho && late.dataLength <= kMaxReplyData) {
+            if ((late.dataLength != 0 && !receive(late.dataLength)) || !receive(h + kFrameHeaderSize))
+                return kResultBadReply;
+            port.CopyReceived(in, h + kFrameHeaderSize);
+        }
     }
+    const ReplyDecode d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
     if (d.status == ReplyStatus::Invalid)
         return kResultBadReply;
     if (d.status == ReplyStatus::Refused)
