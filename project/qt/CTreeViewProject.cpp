@@ -498,13 +498,16 @@ void CTreeViewProject::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CTreeViewProject::wheelEvent(QWheelEvent* event)
 {
+    // A tilt of the wheel sideways turns it by no vertical step: it neither
+    // moves the selection nor scrolls the tree.
+    event->accept();
+    const int turn = event->angleDelta().y();
     QTreeWidgetItem* item = currentItem();
-    if (item == nullptr)
+    if (item == nullptr || turn == 0)
         return;
-    QTreeWidgetItem* next = event->angleDelta().y() < 0 ? itemBelow(item) : itemAbove(item);
+    QTreeWidgetItem* next = turn < 0 ? itemBelow(item) : itemAbove(item);
     if (next != nullptr)
         setCurrentItem(next);
-    event->accept();
 }
 
 void CTreeViewProject::contextMenuEvent(QContextMenuEvent* event)

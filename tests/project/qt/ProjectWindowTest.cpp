@@ -37,12 +37,18 @@
 #include "app/MemoryCardExport.h"
 #include "app/qt/CFolderBrowse.h"
 #include "support/state/ProcessState.h"
+#include "support/PdfText.h"
+#include "app/startup/AppSettings.h"
 
 #include <map>
 #include <set>
 #include <functional>
 #include <QApplication>
 #include <QFileDialog>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QAction>
@@ -853,6 +859,65 @@ TEST_F(ProjectWindow, AHandMadeCodePageProjectFindsItsMember)
               std::to_string(OneCircuitKsq().size()) + " byte");
     ClickItem(tree, tree->Root()->child(0)->child(0), true);
     EXPECT_EQ(opened_, (std::vector<std::string>{t / ("line1/Ladder program/" + name)}));
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
+// The wheel walks the visible nodes: a turn towards the user to the next, a
+// turn away to the one before, nothing past either end; a tilt sideways
+// (no vertical turn) moves nothing and scrolls nothing.
+TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ASSERT_EQ(tree->currentItem(), tree->Root());
+    const auto wheel = [&](QPoint turn) {
+        QWidget* vp = tree->viewport();
+        QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), turn, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &e);
+        Pump();
+        return tree->currentItem() == nullptr ? QString() : tree->currentItem()->text(0);
+    };
+    struct Step {
+        QPoint turn;
+        const char* selected; // afterwards
+    };
+    const Step steps[] = {
+        {{0, 120}, "line1"},          // nothing above the root
+        {{0, -120}, "Ladder program"},
+        {{0, -120}, "A.ksq"},
+        {{120, 0}, "A.ksq"},           // tilted right
+        {{-120, 0}, "A.ksq"},          // tilted left
+        {{0, -120}, "Register data"},
+        {{-120, 0}, "Register data"},
+        {{0, 120}, "A.ksq"},
+        {{0, -120}, "Register data"},
+        {{0, -120}, "d.kdt"},
+        {{0, -120}, "Comment"},
+        {{0, -120}, "c.kcm"},
+        {{0, -120}, "c.kcm"},          // nothing below the last
+        {{120, 0}, "c.kcm"},
+    };
+    const int across = tree->horizontalScrollBar()->value();
+    const int down = tree->verticalScrollBar()->value();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.turn.x() << "," << s.turn.y() << " to " << s.selected);
+        EXPECT_EQ(wheel(s.turn), QString::fromLatin1(s.selected));
+        if (s.turn.y() == 0) {
+            EXPECT_EQ(tree->horizontalScrollBar()->value(), across);
+            EXPECT_EQ(tree->verticalScrollBar()->value(), down);
+        }
+    }
+    // The pane follows the selection the wheel made.
+    EXPECT_EQ(doc->Project().GetSelectedLevel(), 2);
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropName], "c.kcm");
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
