@@ -9,6 +9,7 @@
 #include "project/qt/ProjectCommands.h"
 #include "project/qt/ProjectPictures.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/startup/AppSettings.h"
 #include "res/StringTable.h"
 #include "platform/qt/ApplicationPrinter.h"
 
@@ -39,7 +40,7 @@ constexpr int kKindRole = Qt::UserRole + 1;
 
 QFont PrintFont()
 {
-    QFont f(QStringLiteral("Courier New"));
+    QFont f(QString::fromStdString(app::Settings().FontName));
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(std::max(1, std::atoi(std::string(res::LoadString(str::kPrintFontHeight)).c_str())));
     return f;

@@ -3,9 +3,10 @@
 // scripts/install-deps.sh installs for make test): whole, pages parted by
 // form feeds; one entry a page, each a list of its non-empty lines with every
 // run of blanks made one blank, so a printed row reads as its cells in order;
-// and its words with the boxes they were printed in. Each is empty when the
-// tool is missing or failed: a test asserts that it got text, and never
-// passes over what it checks for want of the tool.
+// its words with the boxes they were printed in; and the fonts it names
+// (pdffonts). Each is empty when the tool is missing or failed: a test
+// asserts that it got text, and never passes over what it checks for want of
+// the tool.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -86,6 +87,27 @@ inline std::vector<PdfWord> PdfWords(const QString& pdf)
                          m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
     return words;
+}
+
+// The names of the fonts a PDF uses (pdffonts, of the same package), each
+// without the subset's "ABCDEF+" prefix; empty as above.
+inline std::vector<std::string> PdfFontNames(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    std::vector<std::string> names;
+    // Two heading lines: the column names and their rule.
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QString name = lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (name.isEmpty())
+            continue;
+        const qsizetype plus = name.indexOf(QLatin1Char('+'));
+        names.push_back((plus == 6 ? name.mid(plus + 1) : name).toStdString());
+    }
+    return names;
 }
 
 } // namespace korveld::testsupport

@@ -921,6 +921,51 @@ TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// The file list prints in the face the FontName setting names, whichever it
+// is, and reads back as its rows.
+TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+
+    struct Face {
+        const char* setting;
+        const char* embedded; // the PDF's font name
+    };
+    const Face faces[] = {{"DejaVu Serif", "DejaVuSerif"}, {"DejaVu Sans Mono", "DejaVuSansMono"}};
+    const std::string kept = app::Settings().FontName;
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.setting);
+        ASSERT_TRUE(QFontDatabase::hasFamily(QString::fromLatin1(f.setting))) << "fonts-dejavu gives it";
+        app::Settings().FontName = f.setting;
+        const QString pdf = QString::fromStdString(std::string(KORVELD_TEST_OUT) + "/project_font_" +
+                                                   f.embedded + ".pdf");
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(300);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(pdf);
+        const bool printed = tree->PrintFileList(printer);
+        app::Settings().FontName = kept;
+        ASSERT_TRUE(printed);
+
+        const std::vector<std::string> fonts = testsupport::PdfFontNames(pdf);
+        ASSERT_FALSE(fonts.empty()) << testsupport::kNoPdfText;
+        EXPECT_EQ(fonts, std::vector<std::string>{f.embedded});
+        const QString text = testsupport::PdfRawText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("line1"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Register data"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("d.kdt"))) << text.toStdString();
+    }
+}
+
 } // namespace
 } // namespace korveld::project::qt
 
