@@ -33,6 +33,8 @@ CDlgEditFileComment::CDlgEditFileComment(QWidget* parent) : QDialog(parent)
     grid->addWidget(name_, 0, 1, 1, 2);
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QStringLiteral("id1015"));
+    // Enter starts a new line; Tab goes on to the buttons, as in every dialog.
+    edit_->setTabChangesFocus(true);
     grid->addWidget(edit_, 1, 0, 3, 2);
     auto* ok = new QPushButton(Q(kOk), this);
     ok->setDefault(true);

@@ -966,6 +966,73 @@ TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
     }
 }
 
+// Ctrl+E's comment box: Enter starts a new line, Tab goes on to OK and
+// Shift+Tab back to the comment; no tab goes into the comment.
+TEST_F(ProjectWindow, TabInTheCommentBoxMovesTheFocus)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Register data/d.kdt", "");
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj());
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ClickItem(tree, tree->Root()->child(0)->child(0), false);
+    ASSERT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropName], "A.ksq");
+
+    QString focusAfterTab, focusAfterBacktab;
+    bool ran = false;
+    WhenShown<CDlgEditFileComment>([&](CDlgEditFileComment& dlg) {
+        // Whatever fails below, the box goes and Ctrl+E returns.
+        struct Closing {
+            QDialog& dlg;
+            ~Closing()
+            {
+                if (dlg.isVisible())
+                    dlg.reject();
+            }
+        } closing{dlg};
+        auto* edit = dlg.findChild<QPlainTextEdit*>(QStringLiteral("id1015"));
+        ASSERT_NE(edit, nullptr);
+        // The box takes the focus once it is the active window.
+        QElapsedTimer waited;
+        waited.start();
+        while (QApplication::activeWindow() != &dlg && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(QApplication::activeWindow(), &dlg);
+        const auto focusName = [] {
+            QWidget* w = QApplication::focusWidget();
+            if (w == nullptr)
+                return QString();
+            auto* b = qobject_cast<QPushButton*>(w);
+            return b != nullptr ? b->text() : w->objectName();
+        };
+        ASSERT_EQ(focusName(), QStringLiteral("id1015")) << "the comment takes the focus first";
+        QTest::keyClicks(edit, QStringLiteral("first"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("second"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        focusAfterTab = focusName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        focusAfterBacktab = focusName();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        // Space on the focused OK button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ran = !dlg.isVisible();
+    });
+    QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(focusAfterTab, QStringLiteral("OK"));
+    EXPECT_EQ(focusAfterBacktab, QStringLiteral("id1015"));
+    ASSERT_EQ(doc->Project().GetProjectArray().size(), 3u);
+    EXPECT_EQ(doc->Project().GetProjectArray()[0]->GetComment(), "first\r\nsecond");
+    EXPECT_TRUE(doc->Project().IsModified());
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 } // namespace
 } // namespace korveld::project::qt
 
