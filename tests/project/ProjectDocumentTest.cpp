@@ -225,7 +225,7 @@ TEST(ProjectDocument, MissingMembersGoOnlyOnYesAndRemovedCopiesAreDeleted)
     prompt->Answer(kIdNo);
     EXPECT_EQ(doc.CheckSelectedFileExists("d.kdt"), 0);
     ASSERT_EQ(prompt->Shown().size(), 1u);
-    EXPECT_EQ(prompt->Shown()[0].text, t / "p/Register data/d.kdt" + "Cannot find the file.\nDelete from project");
+    EXPECT_EQ(prompt->Shown()[0].text, t / "p/Register data/d.kdt" + "Cannot find the file.\nDelete from project?");
     EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::YesNo);
     EXPECT_EQ(prompt->Shown()[0].defaultResult, kIdNo);
     EXPECT_EQ(doc.GetProjectArray().size(), 2u);

@@ -1033,6 +1033,62 @@ TEST_F(ProjectWindow, TabInTheCommentBoxMovesTheFocus)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// A member whose file is away when it is selected: the question names its
+// path and asks, No (the default) keeps the member and its node, Yes lets
+// both go, and the kind folder with them when it is left empty.
+TEST_F(ProjectWindow, AMissingMemberIsAskedForAndKeptUnlessTheUserLetsItGo)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "line1/Comment/c.kcm", "cc");
+    WriteBytes(t / "line1.kpj", HandKpj()); // d.kdt is not there
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ASSERT_TRUE(prompt->Shown().empty()) << "the tree is built without looking at the files";
+    ASSERT_EQ(tree->Root()->childCount(), 3);
+    const std::string path = t / "line1/Register data/d.kdt";
+
+    prompt->PressEnter();
+    ClickItem(tree, tree->Root()->child(1)->child(0), false);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, path + "Cannot find the file.\nDelete from project?");
+    EXPECT_EQ(prompt->Shown()[0].stringId, str::kCannotFindDelete);
+    EXPECT_EQ(prompt->Shown()[0].buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(prompt->Shown()[0].icon, platform::PromptIcon::Question);
+    EXPECT_EQ(platform::DefaultButton(prompt->Shown()[0]), platform::kIdNo);
+    EXPECT_EQ(doc->Project().GetProjectArray().size(), 3u);
+    ASSERT_EQ(tree->Root()->childCount(), 3);
+    ASSERT_EQ(tree->Root()->child(1)->childCount(), 1);
+    EXPECT_EQ(tree->currentItem(), tree->Root()->child(1)->child(0));
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize], "Cannot find this file.");
+    EXPECT_FALSE(doc->Project().IsModified());
+
+    // Back once the drive is: the member is there as it was.
+    ClickItem(tree, tree->Root()->child(0)->child(0), false);
+    WriteText(path, "dd");
+    prompt->Clear();
+    ClickItem(tree, tree->Root()->child(1)->child(0), false);
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize], "2 byte");
+
+    // Away again, and Yes: member, node and the emptied kind folder go.
+    ClickItem(tree, tree->Root()->child(0)->child(0), false);
+    std::filesystem::remove(path);
+    prompt->Clear();
+    prompt->Answer(platform::kIdYes);
+    ClickItem(tree, tree->Root()->child(1)->child(0), false);
+    Pump();
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotFindDelete});
+    ASSERT_EQ(doc->Project().GetProjectArray().size(), 2u);
+    EXPECT_EQ(doc->Project().GetProjectArray()[0]->GetFileName(), "A.ksq");
+    EXPECT_EQ(doc->Project().GetProjectArray()[1]->GetFileName(), "c.kcm");
+    ASSERT_EQ(tree->Root()->childCount(), 2);
+    EXPECT_EQ(tree->Root()->child(1)->text(0), QStringLiteral("Comment"));
+    EXPECT_TRUE(doc->Project().IsModified());
+}
+
 } // namespace
 } // namespace korveld::project::qt
 
