@@ -475,6 +475,12 @@ void CMfrmKorveld::OnToolOption()
     // the changes are applied.
     QPushButton* applyButton = box->button(QDialogButtonBox::Apply);
     applyButton->setEnabled(false);
+    // A field the framework refuses keeps the sheet open on its page.
+    auto valid = [this, tabs] {
+        if (!generalPage_->IsValid())
+            tabs->setCurrentWidget(generalPage_);
+        return generalPage_->Validate();
+    };
     auto apply = [this, ladder1, ladder2, applyButton] {
         generalPage_->Apply();
         ladder1->Apply();
@@ -487,9 +493,15 @@ void CMfrmKorveld::OnToolOption()
     connect(generalPage_, &CDlgOptionPropPageGeneral::Changed, &sheet, changed);
     connect(ladder1, &CDlgOptionPropPageLadderEditor::Changed, &sheet, changed);
     connect(ladder2, &CDlgOptionPropPageLadderCheck::Changed, &sheet, changed);
-    connect(box, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    connect(box, &QDialogButtonBox::accepted, &sheet, [&sheet, valid] {
+        if (valid())
+            sheet.accept();
+    });
     connect(box, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-    connect(applyButton, &QPushButton::clicked, &sheet, apply);
+    connect(applyButton, &QPushButton::clicked, &sheet, [valid, apply] {
+        if (valid())
+            apply();
+    });
     auto* l = new QVBoxLayout(&sheet);
     l->addWidget(tabs);
     l->addWidget(box);

@@ -9,12 +9,24 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace korveld::app {
 
 namespace {
+constexpr std::uint32_t kRetryRangeText = 64354;
+constexpr int kMostRetries = 10;
+
+std::optional<int> RetryCount(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > kMostRetries)
+        return std::nullopt;
+    return n;
+}
+
 struct BoxDef {
     int id;
     std::uint32_t text;
@@ -35,7 +47,7 @@ constexpr BoxDef kBoxes[] = {
 } // namespace
 
 CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* parent)
-    : QWidget(parent), retry_(new QSpinBox(this)), retryLabel_(new QLabel(platform::UiText(66533), this)),
+    : QWidget(parent), retry_(new QLineEdit(this)), retryLabel_(new QLabel(platform::UiText(66533), this)),
       delete_(new QPushButton(platform::UiText(66534), this)),
       password_(new QPushButton(platform::UiText(66535), this)), runMode_(runMode)
 {
@@ -59,7 +71,6 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
     // The label's mnemonic moves to the count it names.
     retryLabel_->setBuddy(retry_);
     retry_->setObjectName(QStringLiteral("Edit1750"));
-    retry_->setRange(0, 10);
     delete_->setObjectName(QStringLiteral("Button1735"));
     password_->setObjectName(QStringLiteral("Button1736"));
     l->addWidget(delete_);
@@ -92,7 +103,7 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
             deleteLadder();
     });
     Load();
-    connect(retry_, &QSpinBox::textChanged, this, &CDlgOptionPropPageGeneral::Changed);
+    connect(retry_, &QLineEdit::textChanged, this, &CDlgOptionPropPageGeneral::Changed);
 }
 
 void CDlgOptionPropPageGeneral::Load()
@@ -100,7 +111,7 @@ void CDlgOptionPropPageGeneral::Load()
     const AppSettings& s = Settings();
     for (const auto& b : kBoxes)
         boxes_[b.id]->setChecked(s.*b.field != 0);
-    retry_->setValue(s.SendOnryRetry);
+    retry_->setText(QString::number(s.SendOnryRetry));
     UpdatePasswordButtons();
     SendOnlyRule();
     if (runMode_ == 1 || runMode_ == 2)
@@ -112,7 +123,23 @@ void CDlgOptionPropPageGeneral::Apply()
     AppSettings& s = Settings();
     for (const auto& b : kBoxes)
         s.*b.field = boxes_[b.id]->isChecked() ? 1 : 0;
-    s.SendOnryRetry = retry_->value();
+    if (const auto n = RetryCount(retry_->text()))
+        s.SendOnryRetry = *n;
+}
+
+bool CDlgOptionPropPageGeneral::IsValid() const
+{
+    return !retry_->isEnabled() || RetryCount(retry_->text()).has_value();
+}
+
+bool CDlgOptionPropPageGeneral::Validate()
+{
+    if (IsValid())
+        return true;
+    platform::ShowMessage(kRetryRangeText, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+    retry_->setFocus();
+    retry_->selectAll();
+    return false;
 }
 
 void CDlgOptionPropPageGeneral::UpdatePasswordButtons()

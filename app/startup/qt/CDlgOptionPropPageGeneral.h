@@ -12,7 +12,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+class QLineEdit;
 
 namespace korveld::app {
 
@@ -25,8 +25,14 @@ public:
     void Apply();
     void UpdatePasswordButtons();
     void SendOnlyRule();
+    // OK and Apply first: a retry count that is no whole number from 0 to 10
+    // gets the range message and the field; false then, and nothing applies.
+    // A field the send-only rule disables is not asked for: what it holds
+    // applies only when it is such a count, else the setting stays.
+    [[nodiscard]] bool Validate();
+    [[nodiscard]] bool IsValid() const;
     [[nodiscard]] QCheckBox* Box(int id) const { return boxes_.at(id); }
-    [[nodiscard]] QSpinBox* RetryField() const { return retry_; }
+    [[nodiscard]] QLineEdit* RetryField() const { return retry_; }
     [[nodiscard]] QLabel* RetryLabel() const { return retryLabel_; }
     [[nodiscard]] QPushButton* LadderDeleteButton() const { return delete_; }
     [[nodiscard]] QPushButton* PasswordSetButton() const { return password_; }
@@ -44,7 +50,7 @@ signals:
 
 private:
     std::map<int, QCheckBox*> boxes_;
-    QSpinBox* retry_;
+    QLineEdit* retry_;
     QLabel* retryLabel_;
     QPushButton* delete_;
     QPushButton* password_;

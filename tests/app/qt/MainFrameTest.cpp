@@ -37,7 +37,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
 #include <QSettings>
@@ -830,7 +830,7 @@ TEST_F(Fixture, CaptionsFitTheirWindowsAndLabelsShowTheirMnemonics)
 
     // The option page's label: its mnemonic names the retry count.
     CDlgOptionPropPageGeneral page(0);
-    EXPECT_EQ(page.RetryLabel()->buddy(), page.findChild<QSpinBox*>(QStringLiteral("Edit1750")));
+    EXPECT_EQ(page.RetryLabel()->buddy(), page.findChild<QLineEdit*>(QStringLiteral("Edit1750")));
 
     // The user message bar is a bar of its own, its text window a field.
     EXPECT_TRUE(f->UserMessageBar()->isMovable());

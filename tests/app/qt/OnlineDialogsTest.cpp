@@ -36,7 +36,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -398,7 +397,43 @@ TEST_F(Dialogs, OptionPagesEnableRulesAndPasswordButtons)
     page.Box(1020)->click();
     EXPECT_FALSE(page.Box(1021)->isEnabled());
     EXPECT_FALSE(page.RetryLabel()->isEnabled());
-    EXPECT_EQ(page.RetryField()->maximum(), 10);
+
+    // The retry count, while its field is on: a whole number from 0 to 10,
+    // else the range message and the field keeps the focus.
+    page.Box(1020)->click();
+    ASSERT_TRUE(page.RetryField()->isEnabled());
+    struct Retry {
+        const char* text;
+        bool taken;
+    } retries[] = {{"0", true}, {"10", true}, {" 7 ", true}, {"11", false},
+                   {"-1", false}, {"", false}, {"3a", false}, {"99999999999", false}};
+    for (const auto& r : retries) {
+        SCOPED_TRACE(r.text);
+        Settings().SendOnryRetry = 4;
+        page.RetryField()->setText(QString::fromLatin1(r.text));
+        platform::ScopedScriptedPrompt prompt;
+        EXPECT_EQ(page.Validate(), r.taken);
+        page.Apply();
+        if (r.taken) {
+            EXPECT_TRUE(prompt->Shown().empty());
+            EXPECT_EQ(Settings().SendOnryRetry, QString::fromLatin1(r.text).trimmed().toInt());
+        } else {
+            ASSERT_EQ(prompt->Shown().size(), 1u);
+            EXPECT_EQ(prompt->Shown()[0].stringId, 64354u);
+            EXPECT_EQ(prompt->Shown()[0].text, "Please enter an integer between 0 and 10.");
+            EXPECT_EQ(Settings().SendOnryRetry, 4);
+        }
+    }
+    // Off, the field is not asked for, and a count it cannot hold leaves the setting.
+    page.Box(1020)->click();
+    ASSERT_FALSE(page.RetryField()->isEnabled());
+    {
+        platform::ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(page.Validate());
+        page.Apply();
+        EXPECT_TRUE(prompt->Shown().empty());
+        EXPECT_EQ(Settings().SendOnryRetry, 4);
+    }
 
     struct Case {
         int state;

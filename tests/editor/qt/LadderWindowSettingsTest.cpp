@@ -36,12 +36,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -331,6 +334,74 @@ TEST_F(LadderWindowSettings, BuildChecksFollowTheLadderCheckPageWhenApplied)
     EXPECT_EQ(save().find("Build failed."), std::string::npos);
     ASSERT_TRUE(app_->MainFrame()->saveSettings());
     EXPECT_EQ(platform::SettingsStore().ReadNumber("AllCheckCoil"), 0);
+}
+
+// Tool > Option with a retry count out of range: Apply and OK both give the
+// range message and apply nothing; the sheet stays open on the page of the
+// count, whichever page was shown, with the count's field in the focus.
+TEST_F(LadderWindowSettings, ARetryCountOutOfRangeKeepsTheOptionSheetOpenOnItsField)
+{
+    platform::ScopedScriptedPrompt prompt;
+    Start({{"SendOnly", 1}, {"SendAndVerify", 1}, {"SendOnryRetry", 3}}, {});
+    bool ran = false;
+    WhenDialog([&](QWidget* sheet) {
+        // Whatever fails below, the sheet goes and the command returns.
+        struct Closing {
+            QWidget* sheet;
+            ~Closing()
+            {
+                if (auto* d = qobject_cast<QDialog*>(sheet); d != nullptr && d->isVisible())
+                    d->reject();
+            }
+        } closing{sheet};
+        ASSERT_EQ(sheet->objectName(), QStringLiteral("OptionSheet"));
+        auto* box = sheet->findChild<QDialogButtonBox*>();
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        auto* field = sheet->findChild<QLineEdit*>(QStringLiteral("Edit1750"));
+        ASSERT_TRUE(box != nullptr && tabs != nullptr && field != nullptr);
+        // The focus is the sheet's once it is the active window.
+        QElapsedTimer waited;
+        waited.start();
+        while (QApplication::activeWindow() != sheet && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(QApplication::activeWindow(), sheet);
+        ASSERT_TRUE(field->isEnabled());
+        EXPECT_EQ(field->text(), QStringLiteral("3"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("11"));
+        ASSERT_EQ(field->text(), QStringLiteral("11")) << "typed as typed, not clamped";
+
+        box->button(QDialogButtonBox::Apply)->click();
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64354});
+        EXPECT_EQ(app::Settings().SendOnryRetry, 3);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(field->hasFocus());
+
+        // OK from another page brings the count's page back.
+        tabs->setCurrentIndex(2);
+        prompt->Clear();
+        box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64354});
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), QStringLiteral("11"));
+        EXPECT_EQ(app::Settings().SendOnryRetry, 3);
+
+        // Mended, the count is taken.
+        prompt->Clear();
+        QTest::keyClicks(field, QStringLiteral("10"));
+        box->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(prompt->Shown().empty());
+        EXPECT_FALSE(sheet->isVisible());
+        ran = true;
+    });
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kToolOption));
+    Pump();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(app::Settings().SendOnryRetry, 10);
 }
 
 TEST_F(LadderWindowSettings, FileNewIsRefusedWhileATaskIsSelected)
