@@ -205,6 +205,21 @@ protected:
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};
     }
+    // The hand-written line1.kpj, its members in their kind folders (d.kdt
+    // only `withRegisterData`), opened and shown.
+    CProjectDocument* OpenLine1(bool withRegisterData = true)
+    {
+        const auto& t = tree_;
+        WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+        if (withRegisterData)
+            WriteText(t / "line1/Register data/d.kdt", "");
+        WriteText(t / "line1/Comment/c.kcm", "cc");
+        WriteBytes(t / "line1.kpj", HandKpj());
+        auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+        if (doc != nullptr)
+            Show(doc);
+        return doc;
+    }
     CTreeViewProject* Show(CProjectDocument* doc)
     {
         QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->subWindowList().back();
@@ -867,15 +882,10 @@ TEST_F(ProjectWindow, AHandMadeCodePageProjectFindsItsMember)
 // (no vertical turn) moves nothing and scrolls nothing.
 TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
 {
-    const auto& t = tree_;
-    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
-    WriteText(t / "line1/Register data/d.kdt", "");
-    WriteText(t / "line1/Comment/c.kcm", "cc");
-    WriteBytes(t / "line1.kpj", HandKpj());
     platform::ScopedScriptedPrompt prompt;
-    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    CProjectDocument* doc = OpenLine1();
     ASSERT_NE(doc, nullptr);
-    CTreeViewProject* tree = Show(doc);
+    CTreeViewProject* tree = doc->Tree();
     ASSERT_EQ(tree->currentItem(), tree->Root());
     const auto wheel = [&](QPoint turn) {
         QWidget* vp = tree->viewport();
@@ -925,14 +935,9 @@ TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
 // is, and reads back as its rows.
 TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
 {
-    const auto& t = tree_;
-    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
-    WriteText(t / "line1/Register data/d.kdt", "");
-    WriteText(t / "line1/Comment/c.kcm", "cc");
-    WriteBytes(t / "line1.kpj", HandKpj());
-    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    CProjectDocument* doc = OpenLine1();
     ASSERT_NE(doc, nullptr);
-    CTreeViewProject* tree = Show(doc);
+    CTreeViewProject* tree = doc->Tree();
 
     struct Face {
         const char* setting;
@@ -970,15 +975,10 @@ TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
 // Shift+Tab back to the comment; no tab goes into the comment.
 TEST_F(ProjectWindow, TabInTheCommentBoxMovesTheFocus)
 {
-    const auto& t = tree_;
-    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
-    WriteText(t / "line1/Register data/d.kdt", "");
-    WriteText(t / "line1/Comment/c.kcm", "cc");
-    WriteBytes(t / "line1.kpj", HandKpj());
     platform::ScopedScriptedPrompt prompt;
-    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    CProjectDocument* doc = OpenLine1();
     ASSERT_NE(doc, nullptr);
-    CTreeViewProject* tree = Show(doc);
+    CTreeViewProject* tree = doc->Tree();
     ClickItem(tree, tree->Root()->child(0)->child(0), false);
     ASSERT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropName], "A.ksq");
 
@@ -1038,17 +1038,13 @@ TEST_F(ProjectWindow, TabInTheCommentBoxMovesTheFocus)
 // both go, and the kind folder with them when it is left empty.
 TEST_F(ProjectWindow, AMissingMemberIsAskedForAndKeptUnlessTheUserLetsItGo)
 {
-    const auto& t = tree_;
-    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
-    WriteText(t / "line1/Comment/c.kcm", "cc");
-    WriteBytes(t / "line1.kpj", HandKpj()); // d.kdt is not there
     platform::ScopedScriptedPrompt prompt;
-    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    CProjectDocument* doc = OpenLine1(false);
     ASSERT_NE(doc, nullptr);
-    CTreeViewProject* tree = Show(doc);
+    CTreeViewProject* tree = doc->Tree();
     ASSERT_TRUE(prompt->Shown().empty()) << "the tree is built without looking at the files";
     ASSERT_EQ(tree->Root()->childCount(), 3);
-    const std::string path = t / "line1/Register data/d.kdt";
+    const std::string path = tree_ / "line1/Register data/d.kdt";
 
     prompt->PressEnter();
     ClickItem(tree, tree->Root()->child(1)->child(0), false);
