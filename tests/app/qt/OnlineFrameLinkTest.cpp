@@ -490,22 +490,11 @@ TEST_F(OnlineFrame, ATransferredProgramLeavesTheOnlineWindowOutOfDate)
     EXPECT_FALSE(online->Ladder().IsModified());
 }
 
-// The controller's program, word by word as the controller holds them (high
-// byte first), with the size word and the XY marks of a program that uses
-// word 0 as X: the program name stays the one LoadController wrote.
-void LoadWords(fakeplc::FakePlc& plc, const std::vector<std::uint16_t>& words)
+// The controller's program in its code words, high byte first, with its
+// size word; the program name and the XY marks stay LoadController's.
+void LoadCode(fakeplc::FakePlc& plc, const Bytes& code)
 {
-    plc.WithModel([&](fakeplc::PlcModel& m) {
-        auto& p = m.Program(0);
-        std::fill(p.begin(), p.end(), 0xFF);
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            p[2 * i] = static_cast<std::uint8_t>(words[i] >> 8);
-            p[2 * i + 1] = static_cast<std::uint8_t>(words[i]);
-        }
-        const auto sizeWord = static_cast<std::uint16_t>(2 * words.size() - 2);
-        const std::uint8_t sw[2] = {static_cast<std::uint8_t>(sizeWord >> 8), static_cast<std::uint8_t>(sizeWord)};
-        (void)m.Write(fakeplc::Area::System, 0x93E, sw);
-    });
+    plc.WithModel([&](fakeplc::PlcModel& m) { m.LoadProgram(code, static_cast<std::uint16_t>(code.size() - 2)); });
 }
 
 // A model file that narrows R to R000-R37F, listed by a KORVELD.INI that the
@@ -561,7 +550,7 @@ TEST_F(OnlineFrameNarrowed, ReadShowsWhatTheControllerHoldsOrRefusesItWithOneBox
 {
     platform::ScopedScriptedPrompt prompt;
     frame_->show();
-    LoadWords(plc_, {0x8A00, 0xC880, 0xFFFF}); // R400 -| |- ( R100 ), END
+    LoadCode(plc_, {0x8A, 0x00, 0xC8, 0x80, 0xFF, 0xFF}); // R400 -| |- ( R100 ), END
     auto* doc = ReadLadder();
     ASSERT_NE(doc, nullptr) << "the online window opened";
     EXPECT_EQ(TextAt(doc->Ladder(), 0, 0), "R400");
@@ -574,7 +563,7 @@ TEST_F(OnlineFrameNarrowed, ReadShowsWhatTheControllerHoldsOrRefusesItWithOneBox
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // X000 -> R010 whose coil word carries bit 13.
-    LoadWords(plc_, {0x8000, 0xE810, 0xFFFF});
+    LoadCode(plc_, {0x80, 0x00, 0xE8, 0x10, 0xFF, 0xFF});
     prompt->Clear();
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolLadder));
     ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
