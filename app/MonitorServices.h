@@ -21,10 +21,15 @@ public:
     virtual int RunModal() = 0;
 };
 
+// What a hold monitor's load of the controller's program gives.
+inline constexpr int kHoldLoadNotFound = 0;   // the monitored circuit is not in the image
+inline constexpr int kHoldLoadDone = 1;
+inline constexpr int kHoldLoadUnreadable = 2; // the image holds no program to show
+
 class IHoldMonitorDocument {
 public:
     virtual ~IHoldMonitorDocument() = default;
-    // 0 when the monitored circuit is not in the image.
+    // kHoldLoadDone, kHoldLoadNotFound or kHoldLoadUnreadable.
     virtual int LoadProgramImage(std::span<const std::uint8_t> image) = 0;
 };
 

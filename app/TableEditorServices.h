@@ -33,8 +33,9 @@ class ILinkTableDocument {
 public:
     virtual ~ILinkTableDocument() = default;
     virtual void SetOnline(int selector) = 0;
-    // Words already in host order; size in bytes.
-    virtual void LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes) = 0;
+    // Words already in host order; size in bytes. False when the words are
+    // no link table (the table is then left empty).
+    virtual bool LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes) = 0;
     // The image built for writing (used words only); FreeWordImage drops it.
     [[nodiscard]] virtual std::vector<std::uint16_t> GetWordImage() = 0;
     virtual void FreeWordImage() = 0;

@@ -34,7 +34,7 @@ CUsageCounterTable* CountersOf(const LadderContext& c) { return c.refs ? c.refs-
 // is held as written (4-7).
 bool DecodeValues(const plcdef::CContactDetect& d, std::span<const std::uint16_t> words, CodeWords& out)
 {
-    if (!InstructionFields::Extract(d, words, out) || !InstructionFields::WithinLimits(d, out.View()))
+    if (!InstructionFields::Extract(d, words, out) || InstructionFields::IsReservedWord(d, out.View()))
         return false;
     if (d.LocationAppend == plcdef::CONTACT_LOCATION_EX_TC && !out.Empty())
         out.Set(0, static_cast<std::uint16_t>(out[0] + 4));

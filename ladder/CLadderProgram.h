@@ -370,9 +370,9 @@ public:
     void OutputText(std::string& text, bool references, int numberFormat) const;
     // Per row of the circuit the number of its reference texts, and the
     // texts ("/" before the label for a normally closed contact), row after row.
-    void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts,
+    void BuildReferenceLists(std::int32_t circuit, std::vector<std::size_t>& counts,
                              std::vector<std::string>& texts) const;
-    void BuildReferenceLists(std::int32_t circuit, std::vector<std::uint8_t>& counts, std::vector<std::string>& texts,
+    void BuildReferenceLists(std::int32_t circuit, std::vector<std::size_t>& counts, std::vector<std::string>& texts,
                              const CReferenceIndex& index) const;
     // The mnemonics of the circuit's single-row boxes and top parts.
     void CollectOutputTexts(std::int32_t circuit, std::vector<std::string>& texts) const;

@@ -79,14 +79,14 @@ void CLadderProgram::CollectOutputTexts(std::int32_t circuitIndex, std::vector<s
     }
 }
 
-void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<std::uint8_t>& counts,
+void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<std::size_t>& counts,
                                          std::vector<std::string>& texts) const
 {
     const CReferenceIndex index(*this);
     BuildReferenceLists(circuitIndex, counts, texts, index);
 }
 
-void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<std::uint8_t>& counts,
+void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<std::size_t>& counts,
                                          std::vector<std::string>& texts, const CReferenceIndex& index) const
 {
     const CLadderCircuit* circuit = GetCircuit(circuitIndex);
@@ -102,13 +102,14 @@ void CLadderProgram::BuildReferenceLists(std::int32_t circuitIndex, std::vector<
             if (text.empty())
                 text = " ";
         }
-        std::uint8_t count = 0;
+        std::size_t count = 0;
         if (text != " ") {
             const std::vector<std::string>& references =
                 index.ContactReferenceTextsOfLine(firstLine + static_cast<std::int32_t>(r), text);
             texts.insert(texts.end(), references.begin(), references.end());
-            // One byte per row, as the listing has always counted them.
-            count = static_cast<std::uint8_t>(references.size());
+            // A device can be used in every circuit of the program: a narrow
+            // count would wrap and hand the next row this row's texts.
+            count = references.size();
         }
         counts.push_back(count);
     }
@@ -125,7 +126,7 @@ void AppendListing(const CLadderProgram& p, std::string& out, bool references, i
     std::unique_ptr<CReferenceIndex> index;
     if (references)
         index = std::make_unique<CReferenceIndex>(p);
-    std::vector<std::uint8_t> counts;
+    std::vector<std::size_t> counts;
     std::vector<std::string> texts;
     for (std::int32_t c = 0; c < p.GetCircuitCount(); ++c) {
         const CLadderCircuit& circuit = *p.GetCircuit(c);

@@ -71,7 +71,7 @@ bool DecodeValues(const plcdef::CCoilDetect& d, std::span<const std::uint16_t> w
                values.PushBack(def && def->SoftHard == plcdef::COIL_HARD ? 1 : 0);
     }
     default:
-        if (!InstructionFields::Extract(d, words, values) || !InstructionFields::WithinLimits(d, values.View()))
+        if (!InstructionFields::Extract(d, words, values) || InstructionFields::IsReservedWord(d, values.View()))
             return false;
         if (d.LocationAppend == plcdef::COIL_LOCATION_EX_TC && !values.Empty())
             values.Set(0, static_cast<std::uint16_t>(values[0] + 4));

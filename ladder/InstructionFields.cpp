@@ -48,21 +48,9 @@ bool InstructionFields::Extract(const plcdef::COperandDescriptor& d, std::span<c
     return true;
 }
 
-bool InstructionFields::WithinLimits(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values)
+bool InstructionFields::IsReservedWord(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values)
 {
-    std::size_t k = 0;
-    for (const auto& r : d.Location) {
-        if (r.width < 0)
-            continue;
-        if (k >= values.size())
-            break;
-        if (r.maxValue >= 0 && values[k] > r.maxValue)
-            return false;
-        ++k;
-    }
-    if ((d.strHeader == "A" || d.strHeader == "a") && values.size() >= 2)
-        return values[1] <= (values[0] == 1 ? 6 : 7);
-    return true;
+    return (d.strHeader == "A" || d.strHeader == "a") && values.size() >= 2 && values[0] == 1 && values[1] == 7;
 }
 
 bool InstructionFields::Insert(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values,

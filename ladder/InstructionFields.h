@@ -29,12 +29,15 @@ public:
     static bool Insert(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values,
                        std::span<std::uint16_t> words);
 
-    // True when every value lies within its location's largest value and,
-    // for the "A" devices, within the A rule (a second digit of at most 6
-    // after a first digit 1, else 7). Code words from a file or a controller
-    // can hold digits the device does not have; such an instruction matches
-    // no entry, or its next encoding would read as another instruction.
-    [[nodiscard]] static bool WithinLimits(const plcdef::COperandDescriptor& d, std::span<const std::uint16_t> values);
+    // True when the values of an "A" row are 1 and 7 for its first two
+    // digits: those words (0x0FF0-0x0FFF below the flags) are the spaces,
+    // SD and the prefix of the two-word instructions, never an A device, and
+    // an A written back from them would read as one of those. The model's
+    // configured digit limits are no part of this: what a file or a
+    // controller holds is read as it is, and the checks and the build hold
+    // a program to its limits.
+    [[nodiscard]] static bool IsReservedWord(const plcdef::COperandDescriptor& d,
+                                             std::span<const std::uint16_t> values);
 
     // True when the words are the descriptor's base opcode words with their
     // location fields filled and nothing else, leaving out the bits of

@@ -20,10 +20,13 @@ void CDocHoldMonitor::UpdateViews()
         updateViews();
 }
 
-bool CDocHoldMonitor::LoadProgramImage(std::span<const std::uint8_t> image, std::uint32_t task)
+HoldLoad CDocHoldMonitor::LoadProgramImage(std::span<const std::uint8_t> image, std::uint32_t task)
 {
-    controller_ = std::make_unique<ladder::CLadderProgram>();
-    (void)controller_->DecodeImage(image);
+    // A failed decode leaves a new, empty program: never shown as the controller's.
+    auto decoded = std::make_unique<ladder::CLadderProgram>();
+    if (decoded->DecodeImage(image) != 1)
+        return HoldLoad::Unreadable;
+    controller_ = std::move(decoded);
     display_ = std::make_unique<ladder::CLadderProgram>();
     display_->NewProgram(1);
     (void)SetTrigger(label_, condition_);
@@ -34,11 +37,11 @@ bool CDocHoldMonitor::LoadProgramImage(std::span<const std::uint8_t> image, std:
         const auto t = static_cast<std::int32_t>(task);
         if (ladder::FindTaskStart(*controller_, t, start) == 0 || ladder::FindTaskEnd(*controller_, t, end) == 0 ||
             end < start)
-            return false;
+            return HoldLoad::NotFound;
         controller_->DeleteLines(end, controller_->GetLineCount() - end - 1);
         controller_->DeleteLines(0, start + 1);
     }
-    return controller_->GetCircuitCount() > 1;
+    return controller_->GetCircuitCount() > 1 ? HoldLoad::Loaded : HoldLoad::NotFound;
 }
 
 std::uint16_t CDocHoldMonitor::TriggerTextToAddress(const std::string& text)

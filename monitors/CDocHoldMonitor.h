@@ -21,6 +21,9 @@ inline constexpr std::uint16_t kNoTrigger = 0xFFFF;
 // The label of a monitor without a trigger.
 inline constexpr const char* kNoTriggerLabel = "****";
 
+// What a load of the controller's program gives.
+enum class HoldLoad { Loaded, NotFound, Unreadable };
+
 class CDocHoldMonitor {
 public:
     CDocHoldMonitor();
@@ -34,9 +37,11 @@ public:
     std::function<void(const std::string&)> titleChanged;
 
     // The controller's program image; with a task (0-255, 0xFFFF none) only
-    // that task's body and the program end remain. False when the task is
-    // not found or the program holds no circuit but its end.
-    bool LoadProgramImage(std::span<const std::uint8_t> image, std::uint32_t task);
+    // that task's body and the program end remain. NotFound when the task
+    // is not found or the program holds no circuit but its end; Unreadable
+    // when the image does not decode, which leaves the window's programs as
+    // they were.
+    HoldLoad LoadProgramImage(std::span<const std::uint8_t> image, std::uint32_t task);
 
     [[nodiscard]] const std::string& TriggerLabel() const { return label_; }
     [[nodiscard]] std::uint16_t TriggerAddress() const { return address_; }

@@ -154,7 +154,7 @@ void COnlineOperation::PassHoldLatch()
     if (state_.holdLatch) {
         state_.holdLatch = false;
         state_.holdRead = false;
-        if (state_.holdLoadResult == 0) {
+        if (state_.holdLoadResult == kHoldLoadNotFound) {
             (void)platform::ShowMessage(kIdsMonitoredCircuitNotFound);
             host_.CloseHoldMonitor();
         }

@@ -71,7 +71,7 @@ struct OnlineState {
     bool compareLatch = false;
     bool holdRead = false;
     bool holdLatch = false;
-    int holdLoadResult = 1;
+    int holdLoadResult = kHoldLoadDone;
     int programArea = -1;       // 0 normal, 1 extend, -1 not chosen
     std::string extendedIoFileName;
     std::string linkTableFileName;

@@ -312,10 +312,14 @@ bool OnlineReadChain::OnReply(int result, std::int32_t tag, const comm::CPlcRequ
             std::vector<std::uint16_t> words(s.linkTotal / 2);
             for (std::size_t i = 0; i < words.size(); ++i)
                 words[i] = static_cast<std::uint16_t>(s.linkBuffer[2 * i] | (s.linkBuffer[2 * i + 1] << 8));
-            if (ILinkTableDocument* doc = host.OpenLinkOnline())
-                doc->LoadWordImage(words.data(), s.linkTotal);
+            ILinkTableDocument* doc = host.OpenLinkOnline();
+            const bool loaded = doc == nullptr || doc->LoadWordImage(words.data(), s.linkTotal);
             host.Pause(500);
-            op_.FinishOnline(kFinishDone, kOnlineLink);
+            // A controller's area that holds no link table is not shown as an
+            // empty one, which Write to PLC would send back over it.
+            if (!loaded)
+                host.DestroyActiveChild();
+            op_.FinishOnline(loaded ? kFinishDone : kFinishDataError, kOnlineLink);
         } else {
             s.linkCompareCopy.assign(s.linkBuffer.begin(), s.linkBuffer.begin() + static_cast<std::ptrdiff_t>(s.linkTotal));
             host.CompareWithVerifyFile(kOnlineLink, s.linkCompareCopy);
@@ -376,10 +380,18 @@ void OnlineReadChain::FinishLadder()
         op_.PassCompareLatch();
         return;
     }
+    // An image that does not decode is no program read: its window goes at
+    // once, so that no empty program stands for the controller's (nor can be
+    // written over it), and the read ends as a data error.
     if (s.holdRead) {
         IHoldMonitorDocument* doc = host.OpenHoldMonitor();
-        s.holdLoadResult = doc ? doc->LoadProgramImage(s.image) : 0;
-        op_.FinishOnline(kFinishDone, kOnlineLadder);
+        const int loaded = doc ? doc->LoadProgramImage(s.image) : kHoldLoadNotFound;
+        const bool unreadable = loaded == kHoldLoadUnreadable;
+        if (unreadable)
+            host.CloseHoldMonitor();
+        // The data error's box is the one box: the latch's check asks nothing more.
+        s.holdLoadResult = unreadable ? kHoldLoadDone : loaded;
+        op_.FinishOnline(unreadable ? kFinishDataError : kFinishDone, kOnlineLadder);
         op_.PassHoldLatch();
         return;
     }
@@ -389,8 +401,14 @@ void OnlineReadChain::FinishLadder()
         doc->SetProgramPath(name.empty() ? Text(kIdsUntitled) : name);
         doc->SetTitle(OnlineLadderTitle(name, s.programArea));
         doc->SetOnline(true);
-        if (doc->LoadProgramImage(s.image) == 9)
+        const int loaded = doc->LoadProgramImage(s.image);
+        if (loaded == 9) {
             s.taskNotFound = true;
+        } else if (loaded != 1) {
+            host.DestroyActiveChild();
+            op_.FinishOnline(kFinishDataError, kOnlineLadder);
+            return;
+        }
     }
     op_.FinishOnline(kFinishDone, kOnlineLadder);
 }

@@ -222,12 +222,16 @@ void FrameTransfer::CompareLadder(std::span<const std::uint8_t> image)
         (void)ShowMessage(kIdsCannotOpenFile);
     } else {
         ladder::CLadderProgram fromFile;
+        ladder::CLadderProgram fromPlc;
         if (fromFile.DecodeImage(*file) != 1) {
             host_.SetStatusText(0, kIdsReadingFailed);
             (void)ShowMessage(kIdsReadingFailedIllegal);
+        } else if (fromPlc.DecodeImage(image) != 1) {
+            // What the controller holds does not decode: no comparison can
+            // tell the file from an empty program standing in for it.
+            host_.SetStatusText(0, kIdsDataErrorPane);
+            (void)ShowMessage(kIdsDataError);
         } else {
-            ladder::CLadderProgram fromPlc;
-            (void)fromPlc.DecodeImage(image);
             ladder::LadderPosition at{0, 0};
             if (fromFile.Compare(fromPlc, at) != ladder::CLadderProgram::kSame) {
                 const bool retriesLeft = Driven() && retryCount_ < Settings().SendOnryRetry;

@@ -40,7 +40,12 @@ app::ICancelableView* CHoldMonitorDocument::CancelableView() { return View(); }
 
 int CHoldMonitorDocument::LoadProgramImage(std::span<const std::uint8_t> image)
 {
-    return model_.LoadProgramImage(image, app::CommandLine().taskNumber) ? 1 : 0;
+    switch (model_.LoadProgramImage(image, app::CommandLine().taskNumber)) {
+    case HoldLoad::Loaded: return app::kHoldLoadDone;
+    case HoldLoad::NotFound: return app::kHoldLoadNotFound;
+    case HoldLoad::Unreadable: return app::kHoldLoadUnreadable;
+    }
+    return app::kHoldLoadUnreadable;
 }
 
 } // namespace korveld::monitors::qt

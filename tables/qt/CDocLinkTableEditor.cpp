@@ -87,15 +87,16 @@ void CDocLinkTableEditor::SetOnline(int selector)
         view_->ResetLayout();
 }
 
-void CDocLinkTableEditor::LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes)
+bool CDocLinkTableEditor::LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes)
 {
     isNew_ = false;
     const std::size_t count = std::min(sizeBytes / 2, table_->CapacityWords());
     const std::uint16_t* p = words;
     std::size_t remaining = words == nullptr ? 0 : count;
-    (void)table_->ReadWordImage(p, remaining);
+    const int result = table_->ReadWordImage(p, remaining);
     if (view_)
         view_->ResetLayout();
+    return result == 4;
 }
 
 std::vector<std::uint16_t> CDocLinkTableEditor::GetWordImage()

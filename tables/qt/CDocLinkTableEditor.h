@@ -36,7 +36,7 @@ public:
 
     // ILinkTableDocument: the main frame's side of the online window.
     void SetOnline(int selector) override;
-    void LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes) override;
+    bool LoadWordImage(const std::uint16_t* words, std::size_t sizeBytes) override;
     [[nodiscard]] std::vector<std::uint16_t> GetWordImage() override;
     void FreeWordImage() override;
     void SetModified(bool modified) override { modified_ = modified; }

@@ -443,6 +443,15 @@ TEST_F(FrameTransferLink, LadderProgramVerifiesAndNamesTheDifferingCircuit)
     EXPECT_EQ(frame.status.back(), kIdsVerified);
     // The next Verify offers the last file.
     EXPECT_EQ(frame.verifyDefaults.back(), path);
+
+    // Circuit 5's coil word with a stray bit 13: the controller's copy reads
+    // as no program, which is a data error, not a difference.
+    std::vector<std::uint16_t> stray = ProgramWords();
+    stray[2 * 5 + 1] = 0xE010;
+    LoadProgram(plc, stray);
+    EXPECT_EQ(Verify(path), std::vector<std::string>{Text(kIdsDataError)});
+    EXPECT_FALSE(transfer_->Verified());
+    EXPECT_EQ(frame.status.back(), kIdsDataErrorPane);
 }
 
 TEST_F(FrameTransferLink, BadFilesComeBackToTheDialogWithoutARequest)

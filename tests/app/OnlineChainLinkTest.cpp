@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,8 +70,13 @@ struct FakeRioDoc : IRioTableDocument {
 struct FakeLinkDoc : ILinkTableDocument {
     std::vector<std::uint16_t> loaded, toWrite;
     int frees = 0;
+    bool loadOk = true;
     void SetOnline(int) override {}
-    void LoadWordImage(const std::uint16_t* w, std::size_t bytes) override { loaded.assign(w, w + bytes / 2); }
+    bool LoadWordImage(const std::uint16_t* w, std::size_t bytes) override
+    {
+        loaded.assign(w, w + bytes / 2);
+        return loadOk;
+    }
     std::vector<std::uint16_t> GetWordImage() override { return toWrite; }
     void FreeWordImage() override { ++frees; }
 };
@@ -478,6 +484,44 @@ TEST_F(OnlineLink, TaskNotFoundDestroysTheWindow)
     EXPECT_EQ(host.destroyed, 1);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTaskNotFound});
     EXPECT_FALSE(op->State().taskNotFound);
+}
+
+// What the controller holds does not decode: the window the read opened
+// goes, and the read ends with one box and the data error in the pane.
+TEST_F(OnlineLink, AnImageThatDoesNotDecodeEndsTheReadAsADataError)
+{
+    Load(plc, MakeFixture(130, 128));
+    const struct {
+        const char* name;
+        int kind;
+        std::function<void(FakeHost&)> refuse;
+        std::function<int(const FakeHost&)> closed;
+    } cases[] = {
+        {"ladder program", kOnlineLadder, [](FakeHost& h) { h.ladder.loadResult = 6; },
+         [](const FakeHost& h) { return h.destroyed; }},
+        {"hold monitor", kOnlineHold, [](FakeHost& h) { h.hold.result = kHoldLoadUnreadable; },
+         [](const FakeHost& h) { return h.holdCloses; }},
+        {"link table", kOnlineLink, [](FakeHost& h) { h.link.loadOk = false; },
+         [](const FakeHost& h) { return h.destroyed; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost& h = host;
+        h.ladder.loadResult = 1;
+        h.hold.result = kHoldLoadDone;
+        h.link.loadOk = true;
+        h.destroyed = h.holdCloses = h.cleared = 0;
+        h.status.clear();
+        c.refuse(h);
+        platform::ScopedScriptedPrompt prompt;
+        op->OnReadFromPlc(c.kind);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(c.closed(h), 1) << "the window it opened is gone";
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsDataError});
+        EXPECT_EQ(h.status, std::vector<std::uint32_t>{kIdsDataErrorPane});
+        EXPECT_EQ(h.cleared, 0);
+        EXPECT_FALSE(op->State().holdRead);
+    }
 }
 
 TEST_F(OnlineLink, StopFlagEndsTheChainWithCodeFour)

@@ -204,6 +204,22 @@ TEST(ProgramImage, FunctionOperandsBeyondTheDefinitionsRecordsAreRefused)
     EXPECT_EQ(p.GetCircuitCount(), 2);
 }
 
+// A model that stops R at R37F still reads the R400 its controller holds:
+// the digit limits are the checks' and the build's, not the decoder's.
+TEST(ProgramImage, TheConnectedModelsDigitLimitsDoNotRefuseADecode)
+{
+    ScopedConnected connected("NARROW", "TARGET=\"NARROW\"\nCONTACT = R, 3\nCOIL = R, 3\n");
+    ASSERT_TRUE(connected.Ok());
+    GoldenImage img;
+    img.Code({0x8A00, 0xCA00, 0xFFFF}); // R400 -| |- ( R400 ), END
+    CLadderProgram p;
+    p.SetOnline(1);
+    ASSERT_EQ(p.DecodeImage(img.Finish()), 1);
+    const CLadderRow& row = *p.GetCircuit(0)->GetRow(0);
+    EXPECT_EQ(row.GetCell(0)->OperandText(), "R400");
+    EXPECT_EQ(row.Box()->Mnemonic(), "R400");
+}
+
 // ---------------------------------------------------------------------------
 // An extension timer: its first digit 7 is held as 3 in its two-bit field,
 // and its contact's letter comes from the T/C marks.

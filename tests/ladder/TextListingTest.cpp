@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,10 +103,10 @@ TEST(TextListing, FieldsLabelsAndReferenceLines)
     // An unnumbered circuit shows "NEW" right-aligned.
     p->GetCircuit(1)->SetNumber(-1);
     p->GetCircuit(1)->SetLabel("NEW");
-    std::vector<std::uint8_t> counts;
+    std::vector<std::size_t> counts;
     std::vector<std::string> texts;
     p->BuildReferenceLists(0, counts, texts);
-    ASSERT_EQ(counts, std::vector<std::uint8_t>{10});
+    ASSERT_EQ(counts, std::vector<std::size_t>{10});
     EXPECT_EQ(texts[0], "NEW");
     EXPECT_EQ(texts[1], "/00002");
     std::ostringstream out;
@@ -131,6 +132,44 @@ TEST(TextListing, FieldsLabelsAndReferenceLines)
     p->OutputText(plain, false, 0);
     const std::string listing = plain.str();
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 5 * p->GetLineCount());
+}
+
+// A device used in more circuits than a byte counts: every reference is
+// listed under its coil, and the row below lists its own.
+TEST(TextListing, ADeviceUsedInThreeHundredCircuitsListsEveryReference)
+{
+    std::vector<sketch::Circuit> circuits = {{"X000 | R0100", "^X001 | R0101"}};
+    for (int i = 0; i < 300; ++i)
+        circuits.push_back({"R0100 | R0200"});
+    circuits.push_back({"/R0101 | R0300"});
+    auto p = Build(circuits);
+    std::ostringstream out;
+    p->OutputText(out, true, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l) && lines.size() < 120;) {
+        l.pop_back(); // the CR
+        lines.push_back(l);
+    }
+    const std::string underFirst = "     |" + B(8) + "|" + B(90) + B(9) + "|";
+    const std::string bare = "     |" + B(99) + B(9) + "|";
+    std::vector<std::string> expected;
+    expected.push_back("     |  X000  " + B(91) + "  R100   |");
+    expected.push_back("00000|" + kOpen + Rep(kLine, 10) + kCoilEnd);
+    // 300 texts, three a line: 00001 00002 00003 up to 00298 00299 00300.
+    for (int k = 0; k < 100; ++k) {
+        char texts[32];
+        std::snprintf(texts, sizeof texts, " %05d %05d %05d", 3 * k + 1, 3 * k + 2, 3 * k + 3);
+        expected.push_back(underFirst + texts);
+    }
+    expected.push_back("     |  X001  |" + B(90) + "  R101   |");
+    expected.push_back("     |" + kOpen + Rep(kLine, 10) + kCoilEnd);
+    expected.push_back(bare + "/00301");
+    expected.push_back(bare);
+    expected.push_back(bare);
+    ASSERT_GE(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i;
 }
 
 TEST(TextListing, LongTextsAreCut)

@@ -57,7 +57,7 @@ protected:
         host_.port->SetTimeoutConstant(10000);
         ASSERT_EQ(host_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(comm::kMsgConnectResult), 1u);
-        ASSERT_TRUE(doc_.LoadProgramImage(monitors::test::HoldProgramImage(), 0xFFFF));
+        ASSERT_EQ(doc_.LoadProgramImage(monitors::test::HoldProgramImage(), 0xFFFF), monitors::HoldLoad::Loaded);
         core_->InitialUpdate(40, 30, 13, 500);
         (void)doc_.SetTrigger("X001", 0);
         for (std::uint32_t c : {0u, 1u, 3u}) {

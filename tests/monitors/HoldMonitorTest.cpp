@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(plcdef::PlcConfigList().SelectConnectedConfig(""));
-        ASSERT_TRUE(doc_.LoadProgramImage(test::HoldProgramImage(), 0xFFFF));
+        ASSERT_EQ(doc_.LoadProgramImage(test::HoldProgramImage(), 0xFFFF), HoldLoad::Loaded);
         core_.InitialUpdate(40, 30, 13, 500);
         core_.OnUpdate();
     }
@@ -195,7 +195,7 @@ TEST(HoldMonitorLayout, NoRowsAndNoHeightDivideByNothing)
     EXPECT_GE(core.Layout().lineY, 1);
     EXPECT_GE(core.Layout().lineX, 1);
     ASSERT_TRUE(plcdef::PlcConfigList().SelectConnectedConfig(""));
-    ASSERT_TRUE(doc.LoadProgramImage(test::HoldProgramImage(), 0xFFFF));
+    ASSERT_EQ(doc.LoadProgramImage(test::HoldProgramImage(), 0xFFFF), HoldLoad::Loaded);
     host.client = {0, 0};
     core.RecalcLayout();
     core.Click(0);
@@ -226,15 +226,23 @@ TEST(HoldMonitorTask, OnlyTheTasksBodyAndTheEndRemain)
 {
     ASSERT_TRUE(plcdef::PlcConfigList().SelectConnectedConfig(""));
     CDocHoldMonitor doc;
-    ASSERT_TRUE(doc.LoadProgramImage(TaskImage(), 0xFFFF));
+    ASSERT_EQ(doc.LoadProgramImage(TaskImage(), 0xFFFF), HoldLoad::Loaded);
     EXPECT_EQ(doc.Controller().GetCircuitCount(), 7);
-    ASSERT_TRUE(doc.LoadProgramImage(TaskImage(), 5));
+    ASSERT_EQ(doc.LoadProgramImage(TaskImage(), 5), HoldLoad::Loaded);
     ASSERT_EQ(doc.Controller().GetCircuitCount(), 3);
     ladder::CAddressTokenList texts;
     (void)doc.Controller().GetAddressTexts(0, doc.Controller().GetFirstLineOfCircuit(0), texts, 0);
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts[0]->Text().find("X001"), std::string::npos);
-    EXPECT_FALSE(doc.LoadProgramImage(TaskImage(), 7)) << "no such task";
+    EXPECT_EQ(doc.LoadProgramImage(TaskImage(), 7), HoldLoad::NotFound) << "no such task";
+
+    // X000 -> R010 with a stray bit 13 in the coil word: nothing is read, and
+    // what the window held stays.
+    const std::int32_t circuits = doc.Controller().GetCircuitCount();
+    ladder::test::GoldenImage bad;
+    bad.Code({0x8000, 0xE810, 0xFFFF});
+    EXPECT_EQ(doc.LoadProgramImage(bad.Finish(), 0xFFFF), HoldLoad::Unreadable);
+    EXPECT_EQ(doc.Controller().GetCircuitCount(), circuits);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
+#include "app/startup/StartupSteps.h"
 #include "app/online/COnlineOperation.h"
 #include "app/shell/ControllingChannel.h"
 #include "app/link/FrameLink.h"
@@ -31,6 +32,7 @@
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "plcdef/CPlcConfigList.h"
 #include "monitors/qt/HoldMonitorWindows.h"
 #include "tables/qt/CDocExtendedIO.h"
 #include "tables/qt/CViewExtendedIO.h"
@@ -60,6 +62,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -485,6 +488,101 @@ TEST_F(OnlineFrame, ATransferredProgramLeavesTheOnlineWindowOutOfDate)
     EXPECT_FALSE(online->Ladder().IsMonitoring()) << "no states of circuits the controller no longer runs";
     EXPECT_EQ(sub->windowTitle(), title + QStringLiteral(" [PLC program changed]"));
     EXPECT_FALSE(online->Ladder().IsModified());
+}
+
+// The controller's program in its code words, high byte first, with its
+// size word; the program name and the XY marks stay LoadController's.
+void LoadCode(fakeplc::FakePlc& plc, const Bytes& code)
+{
+    plc.WithModel([&](fakeplc::PlcModel& m) { m.LoadProgram(code, static_cast<std::uint16_t>(code.size() - 2)); });
+}
+
+// A model file that narrows R to R000-R37F, listed by a KORVELD.INI that the
+// start-up step reads from the current folder, and a controller that
+// identifies as that model.
+class OnlineFrameNarrowed : public OnlineFrame {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
+protected:
+    void SetUp() override
+    {
+        OnlineFrame::SetUp();
+        if (HasFatalFailure())
+            return;
+        namespace fs = std::filesystem;
+        const fs::path dir = MakeTempDir("omodel");
+        const std::string model = (dir / "rqx42.cfg").string();
+        std::ofstream(model) << "TARGET=\"RQX42\"\n"
+                                "CONTACT = XY\nCOIL = XY\n"
+                                "CONTACT = R, 3\nCOIL = R\n";
+        std::ofstream((dir / "KORVELD.INI").string()) << model << "\n";
+        const fs::path before = fs::current_path();
+        fs::current_path(dir);
+        LoadModelListFile(ModelListRead());
+        fs::current_path(before);
+        ASSERT_EQ(ModelListRead(), 1);
+
+        const auto id = fakeplc::IdentificationForModel("rqx42");
+        ASSERT_TRUE(id);
+        plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
+        frame_->Link().OnDisconnect();
+        frame_->Link().OnConnect();
+        ASSERT_TRUE(PumpUntil([this] { return frame_->Link().IsConnected() && frame_->GetPlcKind() != kPlcKindNone; }));
+        ASSERT_EQ(plcdef::PlcConfigList().GetConfig(plcdef::kSelectConnected).nListNo, 0)
+            << "the model file's configuration is the connected controller's";
+    }
+    void TearDown() override
+    {
+        OnlineFrame::TearDown();
+        auto& list = plcdef::PlcConfigList();
+        (void)list.SelectConnectedConfig("");
+        list.ClearModels();
+        list.SetModelListFlag(false);
+    }
+};
+
+// Reading what the controller holds takes no limit of the model: R400 shows
+// though the model file stops R at R37F. A word the decoder refuses (a stray
+// bit) ends the read with one box: no window with an empty program, nothing
+// Write to PLC could send over the controller's program.
+TEST_F(OnlineFrameNarrowed, ReadShowsWhatTheControllerHoldsOrRefusesItWithOneBox)
+{
+    platform::ScopedScriptedPrompt prompt;
+    frame_->show();
+    LoadCode(plc_, {0x8A, 0x00, 0xC8, 0x80, 0xFF, 0xFF}); // R400 -| |- ( R100 ), END
+    auto* doc = ReadLadder();
+    ASSERT_NE(doc, nullptr) << "the online window opened";
+    EXPECT_EQ(TextAt(doc->Ladder(), 0, 0), "R400");
+    EXPECT_EQ(TextAt(doc->Ladder(), 11, 0), "R100");
+    EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
+    for (auto id : prompt->ShownIds())
+        EXPECT_EQ(id, kIdsReadNormalArea) << "no box but the area question";
+    frame_->MdiArea()->closeAllSubWindows();
+    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // X000 -> R010 whose coil word carries bit 13.
+    LoadCode(plc_, {0x80, 0x00, 0xE8, 0x10, 0xFF, 0xFF});
+    prompt->Clear();
+    ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolLadder));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    std::vector<std::uint32_t> boxes;
+    for (auto id : prompt->ShownIds())
+        if (id != kIdsReadNormalArea)
+            boxes.push_back(id);
+    EXPECT_EQ(boxes, std::vector<std::uint32_t>{kIdsDataError});
+    EXPECT_EQ(frame_->GetStatusText(0), "Data error");
+    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000))
+        << "no window shows an empty program as the controller's";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Online().ladderDoc, nullptr);
+    EXPECT_FALSE(editor::CDocLadder::OnlineDocumentExists());
+    frame_->UpdateCommandUi();
+    QAction* write = testsupport::MenuBarItem(*frame_->menuBar(), 32887);
+    EXPECT_TRUE(write == nullptr || !write->isEnabled()) << "Write to PLC is not offered";
+    EXPECT_TRUE(frame_->isEnabled());
 }
 
 // Every online window a read opens: the one the user sees in front.
