@@ -377,7 +377,7 @@ int CCommThread::RunTcp()
         return kResultSendFailed;
     // Whatever a peer sent after an earlier reply is not this reply.
     port.Purge();
-    const bool lateReplyPossible = port.TakeReplyCut();
+    const std::optional<std::uint8_t> lateCommand = port.TakeReplyCut();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
     std::size_t n = 0;
     if (mode == 1) {
@@ -393,22 +393,27 @@ int CCommThread::RunTcp()
     // The reply may come in several segments: read the prefix and header,
     // then exactly the data it announces, all within the reply deadline.
     auto deadline = platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant()));
-    // A read cut short leaves the rest of this reply on its way to the next exchange.
+    // A read cut short leaves the rest of this reply on its way to the next
+    // exchange. One cut buys the next exchange one skip and no more: were the
+    // exchange after a cut to mark its own, a controller that answers with a
+    // wrong echo would make every later exchange wait out its time-out.
     const auto receive = [&](std::size_t count) {
         if (port.ReceiveTcp(0, count, deadline, &token_))
             return true;
-        port.MarkReplyCut();
+        if (!lateCommand)
+            port.MarkReplyCut(e.command);
         return false;
     };
     std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
     if (!receive(h + kFrameHeaderSize))
         return kResultBadReply;
     port.CopyReceived(in, h + kFrameHeaderSize);
-    if (lateReplyPossible) {
+    if (lateCommand) {
         // The late reply of the exchange before, which gave up waiting: it
         // echoes that exchange's command. Skipped whole, once; ours follows.
+        // Any other wrong echo is this exchange's own bad reply.
         const HeaderCheck late = CheckReplyHeader({in + h, kFrameHeaderSize}, e);
-        if (late.verdict == HeaderVerdict::BadEcho && late.dataLength <= kMaxReplyData) {
+        if (late.verdict == HeaderVerdict::BadEcho && in[h] == *lateCommand && late.dataLength <= kMaxReplyData) {
             if ((late.dataLength != 0 && !receive(late.dataLength)) || !receive(h + kFrameHeaderSize))
                 return kResultBadReply;
             port.CopyReceived(in, h + kFrameHeaderSize);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -115,10 +116,16 @@ public:
     void SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window);
     void Purge();
     // TCP/IP: an exchange whose reply was cut short (cancelled, timed out)
-    // may still have that reply on its way; the next exchange takes the mark
-    // and skips one frame that is not its own.
-    void MarkReplyCut() { replyCut_ = true; }
-    [[nodiscard]] bool TakeReplyCut() { return replyCut_.exchange(false); }
+    // may still have that reply on its way; the next exchange takes the mark,
+    // the command that reply echoes, and skips one frame that echoes it.
+    void MarkReplyCut(std::uint8_t command) { replyCut_ = command; }
+    [[nodiscard]] std::optional<std::uint8_t> TakeReplyCut()
+    {
+        const int command = replyCut_.exchange(kNoReplyCut);
+        if (command == kNoReplyCut)
+            return std::nullopt;
+        return static_cast<std::uint8_t>(command);
+    }
 
     // The exchange holding the mutex registers its cancel token, so that
     // disconnecting can wake its wait before it closes the link. From
@@ -162,7 +169,8 @@ private:
     std::string tcpHost_;
     int tcpPort_ = 0;
     bool tcpLost_ = false;
-    std::atomic<bool> replyCut_{false};
+    static constexpr int kNoReplyCut = -1;
+    std::atomic<int> replyCut_{kNoReplyCut};
     std::unique_ptr<CModemLine> modem_;
     mutable std::mutex workerMutex_;
     std::unique_ptr<CPortWorker> worker_;

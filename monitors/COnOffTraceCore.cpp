@@ -184,12 +184,8 @@ bool COnOffTraceCore::DecodeBlock(std::span<const std::uint8_t> reply, TraceChan
 void COnOffTraceCore::DecodeBlockReply(int result)
 {
     ReplyBytes r = TakeReply(readRequest_.get(), result, 1);
-    // Every answer is one whole channel block, "not ready" too: a reply of
-    // another length is none the controller gives (a short block would lose
-    // its samples unseen; a "not ready" polled again would run at the link's
-    // full speed with nothing ever shown).
-    if (r.Good() && r.data.size() != kTraceBlockSize)
-        r.result = comm::kResultBadReply;
+    // A block that holds data is whole or a bad reply (a short one would lose
+    // its samples unseen); "not ready" needs no more than its status byte.
     TraceChannelData block;
     if (r.Good() && r.data[0] == 2 && !DecodeBlock(r.data, block))
         r.result = comm::kResultBadReply;

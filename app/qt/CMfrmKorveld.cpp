@@ -32,6 +32,7 @@
 #include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/OutermostLoop.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/ToolBarFlow.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -726,6 +727,11 @@ bool CMfrmKorveld::BuildToolBars()
     userBar_->addSeparator();
     // The bar sits on the main bar's row, right of it.
     insertToolBar(editorBars_.at(132), userBar_);
+    std::vector<QToolBar*> topBars = {mainBar_, userBar_};
+    for (auto id : res::ToolBarDockOrder())
+        if (auto it = editorBars_.find(id); it != editorBars_.end())
+            topBars.push_back(it->second);
+    new platform::ToolBarFlow(*this, std::move(topBars));
 
     if (driven) {
         for (QToolBar* b : findChildren<QToolBar*>())

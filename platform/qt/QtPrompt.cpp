@@ -4,8 +4,11 @@
 #include "res/StringTable.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace korveld::platform {
 
@@ -19,7 +22,9 @@ QPointer<QWidget>& Parent()
 
 // A box sizes itself to its text as it shows, and again whenever its layout,
 // font or style changes (on a desktop that happens after it shows); the
-// caption may need more each time.
+// caption may need more each time. Whatever size it is then given (a window
+// manager's, an earlier box's), it never stays smaller than its text and
+// buttons need: the text would be cut.
 class FittedBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -28,21 +33,53 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        CaptionFit::Fit(this);
+        Fit();
     }
     bool event(QEvent* event) override
     {
         const bool done = QMessageBox::event(event);
         if (event->type() == QEvent::LayoutRequest && isVisible())
-            CaptionFit::Fit(this);
+            Fit();
         return done;
     }
     void changeEvent(QEvent* event) override
     {
         QMessageBox::changeEvent(event);
         if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && isVisible())
-            CaptionFit::Fit(this);
+            Fit();
     }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible() && !fitting_)
+            Fit();
+    }
+
+private:
+    void Fit()
+    {
+        fitting_ = true;
+        CaptionFit::Fit(this);
+        FitContents();
+        fitting_ = false;
+    }
+    // At least the width the layout needs (a line that does not wrap, the
+    // longest word of one that does, the buttons) and the height it needs at
+    // that width.
+    void FitContents()
+    {
+        QLayout* l = layout();
+        if (l == nullptr)
+            return;
+        l->activate();
+        const QSize least = l->totalMinimumSize();
+        const int w = std::max(width(), least.width());
+        const int h = std::max({height(), least.height(), l->hasHeightForWidth() ? l->totalHeightForWidth(w) : 0});
+        if (w != width() || h != height())
+            setFixedSize(w, h);
+    }
+
+    bool fitting_ = false;
 };
 
 struct Map {

@@ -139,8 +139,11 @@ CDocAdrsmapError* OpenAddressMapErrors(CDocAdrsmapEditor& map)
     if (CViewAdrsmapError* view = results->View())
         view->ShowErrors(map);
     map.SetErrorViewOpen(true);
-    // At the size any new window gets, never maximized: it stands beside the editor.
+    // Made at the size any new window gets, never maximized (it stands beside
+    // the editor), then shrunk to its form.
     frame->AddChildFrame(child);
+    if (CViewAdrsmapError* view = results->View())
+        view->ShrinkFrameToForm();
     frame->MdiArea()->setActiveSubWindow(child);
     return results;
 }

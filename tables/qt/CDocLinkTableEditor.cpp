@@ -288,9 +288,10 @@ void CDocLinkTableEditor::WriteToPlc()
     if (!IsOnline())
         return;
     LinkCell cell;
-    // A table that fails its check never reaches the controller; the user is told why.
-    if (int r = PrepareWordImage(false, cell); r != 0) {
-        ShowConversionError(r, cell);
+    // A table that fails its check never reaches the controller: the cursor
+    // goes to the cell at fault, without a box (Save says why in one).
+    if (PrepareWordImage(false, cell) != 0) {
+        PlaceCursor(cell);
         return;
     }
     if (platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNo, PromptIcon::Question, platform::kIdNo) ==

@@ -39,6 +39,14 @@ bool CLinkTablePrint::Prepare(QPagedPaintDevice& device, const CLinkTable& table
         return false;
     }
     pages_ = std::move(*pages);
+    // "PLC number" is longer than its column is wide (seven characters): a
+    // heading that does not fit goes onto two lines of its row, set smaller
+    // as far as it must.
+    const std::uint32_t headings[4] = {str::kLinkTransferFrom, str::kLinkTransferTo, str::kLinkPlcNumber,
+                                       str::kLinkAddress};
+    const int rooms[4] = {2 * w - 40, (columns_ - 2) * w - 40, w - 40, w - 40};
+    for (std::size_t k = 0; k < 4; ++k)
+        headingFonts_[k] = FitHeadingFont(font_, device, PrintText(headings[k]), rooms[k], h);
     return true;
 }
 
@@ -63,10 +71,19 @@ void CLinkTablePrint::PrintPage(QPainter& p, const CLinkTable& table, std::size_
 
     PrintTableHeaderLine(p, area_, charWidth_, QFontMetrics(font_, p.device()).ascent(), title,
                          static_cast<int>(index) + 1, static_cast<int>(pages_.size()));
-    centred(x0, 2 * W, top, PrintText(str::kLinkTransferFrom));
-    centred(x0 + 2 * W, (K - 2) * W, top, PrintText(str::kLinkTransferTo));
-    for (int c = 0; c < K; ++c)
-        centred(x0 + c * W, W, top + H, c % 2 == 0 ? PrintText(str::kLinkPlcNumber) : PrintText(str::kLinkAddress));
+    auto heading = [&](std::size_t k, int x, int width, int rowTop, std::uint32_t id) {
+        p.setFont(headingFonts_[k]);
+        p.drawText(QRect(x + 20, rowTop, width - 40, H), kHeadingFlags, PrintText(id));
+    };
+    heading(0, x0, 2 * W, top, str::kLinkTransferFrom);
+    heading(1, x0 + 2 * W, (K - 2) * W, top, str::kLinkTransferTo);
+    for (int c = 0; c < K; ++c) {
+        if (c % 2 == 0)
+            heading(2, x0 + c * W, W, top + H, str::kLinkPlcNumber);
+        else
+            heading(3, x0 + c * W, W, top + H, str::kLinkAddress);
+    }
+    p.setFont(font_);
     rule(left, top, right, kThick);
     rule(x0, top + H, right, kThick);
     rule(left, top + 2 * H, right, kThick);

@@ -7,6 +7,7 @@
 #include "tables/qt/TablePrintArea.h"
 
 #include <QFont>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ private:
     void PrintPage(QPainter& p, const CLinkTable& table, std::size_t index, const std::string& title);
 
     QFont font_;
+    // "Transfer from", "Transfer to", "PLC number", "Address".
+    std::array<QFont, 4> headingFonts_;
     TablePrintArea area_;
     int charHeight_ = 0, charWidth_ = 0;
     int labelRight_ = 0;

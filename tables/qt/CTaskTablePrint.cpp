@@ -14,7 +14,6 @@ namespace korveld::tables::qt {
 namespace {
 
 constexpr int kThick = 5;
-constexpr int kHeadingFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 } // namespace
 
@@ -51,17 +50,8 @@ bool CTaskTablePrint::Prepare(QPagedPaintDevice& device, std::size_t tasks, cons
     const QString headings[4] = {PrintText(str::kTaskHeadNew), PrintText(str::kTaskHeadFile),
                                  PrintText(str::kTaskHeadPrevious), PrintText(str::kTaskHeadSize)};
     const int rooms[4] = {w - 40, (right - 2 * w) - (left + w) - 40, w - 40, w - 40};
-    const int rowHeight = charHeight_ + 40;
-    for (int c = 0; c < 4; ++c) {
-        QFont f = font_;
-        for (int px = f.pixelSize(); px > 8; f.setPixelSize(--px)) {
-            const QRect need = QFontMetrics(f, &device).boundingRect(QRect(0, 0, rooms[c], rowHeight),
-                                                                     kHeadingFlags, headings[c]);
-            if (need.width() <= rooms[c] && need.height() <= rowHeight)
-                break;
-        }
-        headingFonts_[static_cast<std::size_t>(c)] = f;
-    }
+    for (std::size_t c = 0; c < 4; ++c)
+        headingFonts_[c] = FitHeadingFont(font_, device, headings[c], rooms[c], charHeight_ + 40);
     return true;
 }
 

@@ -9,10 +9,17 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <cstdlib>
 
 namespace korveld::tables::qt {
+namespace {
+
+// The form's size: the list that fills it.
+constexpr QSize kFormSize(480, 240);
+
+} // namespace
 
 CViewAdrsmapError::CViewAdrsmapError(CDocAdrsmapError& doc, QWidget* parent) : QWidget(parent), doc_(doc)
 {
@@ -25,7 +32,7 @@ CViewAdrsmapError::CViewAdrsmapError(CDocAdrsmapError& doc, QWidget* parent) : Q
     setFocusProxy(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnDoubleClick(); });
     list_->installEventFilter(this);
-    resize(480, 240);
+    resize(kFormSize);
 }
 
 bool CViewAdrsmapError::eventFilter(QObject* watched, QEvent* e)
@@ -55,6 +62,15 @@ void CViewAdrsmapError::OnDoubleClick()
     CDocAdrsmapEditor* map = doc_.Map();
     if (CViewAdrsmapEditor* editor = map == nullptr ? nullptr : map->View())
         editor->SelectRow(row);
+}
+
+void CViewAdrsmapError::ShrinkFrameToForm()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub == nullptr || sub->isMaximized())
+        return;
+    const QSize client = size();
+    sub->resize(sub->size() - (client - client.boundedTo(kFormSize)));
 }
 
 void CViewAdrsmapError::showEvent(QShowEvent* e)

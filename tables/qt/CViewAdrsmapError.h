@@ -21,6 +21,9 @@ public:
     [[nodiscard]] QListWidget* List() const { return list_; }
     // The row the selected line reports into the map's editor.
     void OnDoubleClick();
+    // Its window, made at the size any new window gets, shrunk to the form's
+    // own size where it is larger (never grown, never when maximized).
+    void ShrinkFrameToForm();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -6,6 +6,7 @@
 #include "tables/qt/PainterHeaderCanvas.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
@@ -68,6 +69,17 @@ QString PrintText(std::uint32_t id)
 {
     const auto s = res::LoadString(id);
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QFont FitHeadingFont(const QFont& font, const QPaintDevice& device, const QString& heading, int room, int rowHeight)
+{
+    QFont f = font;
+    for (int px = f.pixelSize(); px > 8; f.setPixelSize(--px)) {
+        const QRect need = QFontMetrics(f, &device).boundingRect(QRect(0, 0, room, rowHeight), kHeadingFlags, heading);
+        if (need.width() <= room && need.height() <= rowHeight)
+            break;
+    }
+    return f;
 }
 
 } // namespace korveld::tables::qt

@@ -49,4 +49,13 @@ bool PrintTablePages(QPagedPaintDevice& device, int pages, const std::function<v
 
 [[nodiscard]] QString PrintText(std::uint32_t id);
 
+// A heading centred in its cell, on two lines where one is too long.
+inline constexpr int kHeadingFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+// The font for a heading in a cell `room` units wide and `rowHeight` high:
+// `font` where the heading fits it, else as much smaller as it must be for
+// the heading, on two lines, to stay inside its cell.
+[[nodiscard]] QFont FitHeadingFont(const QFont& font, const QPaintDevice& device, const QString& heading, int room,
+                                   int rowHeight);
+
 } // namespace korveld::tables::qt

@@ -258,6 +258,45 @@ TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
     }
 }
 
+// The skip is for the late reply alone, once. A reply echoing another
+// command is the exchange's own bad reply, and the exchange after a cut one
+// leaves no mark, whatever it meets. Each wrong frame below is followed by the
+// exchange's right reply, which an exchange still waiting for a frame takes.
+TEST_F(TcpLink, AWrongEchoAfterACutExchangeIsABadReplyAtOnce)
+{
+    const auto wrongThenOwn = [](Bytes wrong, const Bytes& own) {
+        const std::size_t first = wrong.size();
+        wrong.insert(wrong.end(), own.begin(), own.end());
+        return ReplyInPieces(wrong, {first, own.size()});
+    };
+    // The calendar read is cut (its time-out); then a status read ...
+    const Bytes calendarLate = {0x21, 0x00, 0x06, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6};
+    for (const bool statusMeetsTheLateReply : {false, true}) {
+        SCOPED_TRACE(statusMeetsTheLateReply ? "after the exchange that skipped" : "right after the cut");
+        TcpPeer peer(false);
+        peer.Serve([&](const Bytes&, int i) {
+            if (i == 0)
+                return Silent();
+            if (!statusMeetsTheLateReply) // ... meets a wrong echo
+                return wrongThenOwn(GoodReply(0xF6, 26), GoodReply(0x09, 26));
+            if (i == 1) // ... skips the late reply and is cut in turn; then a calendar read meets the status echo
+                return Reply(calendarLate);
+            return wrongThenOwn(GoodReply(0x09, 26), GoodReply(0x21, 6));
+        });
+        auto port = Connect(peer, 300);
+        EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadCalendar(); }), kResultBadReply);
+        if (statusMeetsTheLateReply) {
+            EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
+            port->SetTimeoutConstant(20000);
+            EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadCalendar(); }), kResultBadReply);
+        } else {
+            port->SetTimeoutConstant(20000);
+            EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
+        }
+        EXPECT_EQ(peer.Frames().size(), statusMeetsTheLateReply ? 3u : 2u);
+    }
+}
+
 TEST_F(TcpLink, CancelWakesTheWait)
 {
     TcpPeer peer(false);

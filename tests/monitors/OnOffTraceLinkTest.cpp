@@ -193,29 +193,35 @@ TEST_F(OnOffTraceLink, AShortDataBlockIsABadReply)
     }
 }
 
-// Every answer is one 172-byte block: a "not ready" of another length, or a
-// longer block, is a bad reply that ends the run (polled again, it would run
-// at the link's full speed with nothing ever shown).
-TEST_F(OnOffTraceLink, ABlockOfAnotherLengthIsABadReply)
+// A block that holds data is 172 bytes: a longer one is a bad reply that
+// ends the run. "Not ready" is its status byte alone, however long the reply
+// that carries it: the channel is polled again and the run goes on.
+TEST_F(OnOffTraceLink, OnlyABlockWithDataMustBeWhole)
 {
-    struct Case {
-        const char* name;
-        int pollsBeforeReady;
-    };
-    for (const Case c : {Case{"not ready", 1}, Case{"ready", 0}}) {
-        SCOPED_TRACE(c.name);
-        host_.errors = 0;
+    plc_.TargetFaults({.command = 0x1C});
+    Model([&](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(0); });
+    plc_.InjectFault(fakeplc::Fault::WrongLength, 1);
+    core_->StartTrace();
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    EXPECT_FALSE(core_->DataComplete());
+    EXPECT_EQ(host_.errors, 1);
+    EXPECT_EQ(Polls().size(), 1u);
+    EXPECT_TRUE(core_->CanStart());
+    plc_.ClearFaults();
+
+    for (const std::size_t length : {1u, 2u, 12u, 171u, 173u, 300u}) {
+        SCOPED_TRACE(length);
         plc_.ClearTrace();
-        Model([&](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(c.pollsBeforeReady); });
-        plc_.TargetFaults({.command = 0x1C});
-        plc_.InjectFault(fakeplc::Fault::WrongLength, 1);
+        Model([&](fakeplc::PlcModel& m) {
+            m.OnOffTrace().SetPollsBeforeReady(2);
+            m.OnOffTrace().SetNotReadyLength(length);
+        });
         core_->StartTrace();
         ASSERT_TRUE(Pump([&] { return Idle(); }));
-        EXPECT_FALSE(core_->DataComplete());
-        EXPECT_EQ(host_.errors, 1);
-        EXPECT_EQ(Polls().size(), 1u);
-        EXPECT_TRUE(core_->CanStart());
-        plc_.ClearFaults();
+        EXPECT_TRUE(core_->DataComplete());
+        EXPECT_EQ(host_.errors, 1) << "no error of its own";
+        EXPECT_EQ(Polls(), (std::vector<int>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(core_->Data(0).count, 30);
     }
 }
 

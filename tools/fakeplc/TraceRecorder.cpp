@@ -7,8 +7,11 @@ namespace korveld::fakeplc {
 Bytes TraceRecorder::Block(std::uint8_t channel) const
 {
     Bytes b(kBlockSize, 0);
-    if (!started_ || pollsLeft_ > 0)
+    if (!started_ || pollsLeft_ > 0) {
+        if (notReadyLength_ > 0)
+            b.resize(notReadyLength_);
         return b;
+    }
     b[0] = 2;
     b[2] = 0;
     b[3] = channel;

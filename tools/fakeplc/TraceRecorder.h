@@ -28,6 +28,8 @@ public:
     // Ready blocks cut to this many bytes (0: the whole 172), as a controller
     // that answers short.
     void SetBlockLength(std::size_t n) { blockLength_ = n; }
+    // "Not ready" answers of this many bytes, shorter or longer (0: the whole 172).
+    void SetNotReadyLength(std::size_t n) { notReadyLength_ = n; }
     // A start answered with this byte instead of 0 (0 puts it back).
     void SetStartRefusal(std::uint8_t b) { refusal_ = b; }
     [[nodiscard]] const std::array<std::uint8_t, kConfigSize>& LastConfig() const { return config_; }
@@ -42,6 +44,7 @@ private:
     int pollsLeft_ = 0;
     std::uint8_t refusal_ = 0;
     std::size_t blockLength_ = 0;
+    std::size_t notReadyLength_ = 0;
     bool started_ = false;
     int starts_ = 0;
     int reads_ = 0;

@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 // fontconfig keeps its caches to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -119,6 +121,59 @@ TEST(QtPrompt, AShortTextKeepsTheBoxWideEnoughForItsCaption)
     ASSERT_GT(needed, 0);
     EXPECT_GE(shown, needed);
     EXPECT_GE(relaid, needed);
+}
+
+// The text shows whole: after the box has sized itself, and after the
+// window system has given it another size, that of a box with a short text
+// (as one came up once).
+TEST(QtPrompt, ABoxAlwaysFitsItsText)
+{
+    (void)korveld::testsupport::QtTestApp();
+    const char* texts[] = {
+        "Build failed.",
+        "All dest. data are not input. Cannot save or transfer this file.\nClose without change.\nOK?",
+        "The program in the controller differs from the one in this window, and writing it would replace every "
+        "circuit the controller holds now with the ones shown here. Write to PLC?",
+        "/home/user/projects/a-rather-long-folder-name/another-long-folder/Ladder program/A.ksq\n\nSave change?",
+    };
+    for (const char* text : texts) {
+        for (const bool squeezed : {false, true}) {
+            SCOPED_TRACE(std::string(text).substr(0, 20) + (squeezed ? ", squeezed" : ""));
+            bool shown = false;
+            QSize label, labelNeeds;
+            bool inside = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr)
+                    return;
+                shown = true;
+                if (squeezed) {
+                    ASSERT_NE(box->windowHandle(), nullptr);
+                    box->windowHandle()->resize(212, 60);
+                    for (int i = 0; i < 5; ++i)
+                        QCoreApplication::processEvents();
+                }
+                const auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                if (l != nullptr) {
+                    label = l->size();
+                    labelNeeds = QSize(l->minimumSizeHint().width(),
+                                       l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height());
+                    inside = box->rect().contains(l->geometry());
+                }
+                box->done(0);
+            });
+            QtPrompt prompt;
+            PromptRequest r;
+            r.text = text;
+            r.buttons = PromptButtons::YesNo;
+            r.icon = PromptIcon::Question;
+            (void)prompt.Show(r);
+            ASSERT_TRUE(shown);
+            EXPECT_GE(label.width(), labelNeeds.width());
+            EXPECT_GE(label.height(), labelNeeds.height());
+            EXPECT_TRUE(inside);
+        }
+    }
 }
 
 // A box shows its own caption where it has one, else the program's title.

@@ -191,11 +191,16 @@ TEST_F(AdrsmapWindows, FaultsListedThenRepairedByKeysAndTheMapBuildsTheLadder)
                                                               "000004  Address (X001) duplicates.",
                                                               "000005  Address (Q99) is illegal."}));
     EXPECT_EQ(results->Title(), "Result of address map error (plant.kam)");
-    // It opens where and as large as any new window, cascaded from the corner.
+    // It opens where any new window opens, cascaded from the corner, and is
+    // shrunk from a new window's size to its form's, 480 x 240.
     const auto* resultsFrame = static_cast<const QMdiSubWindow*>(results->View()->parentWidget());
     const QSize area = app_->MainFrame()->MdiArea()->viewport()->size();
     const int offset = resultsFrame->x();
-    EXPECT_EQ(resultsFrame->geometry(), QRect(offset, offset, area.width() - offset, area.height() - offset));
+    EXPECT_GT(offset, 0) << "the editor's window opened first";
+    EXPECT_EQ(resultsFrame->pos(), QPoint(offset, offset));
+    EXPECT_EQ(results->View()->size(), QSize(480, 240));
+    EXPECT_LT(resultsFrame->width(), area.width() - offset);
+    EXPECT_FALSE(resultsFrame->isMaximized());
 
     // A double click on the duplicate's line: the editor comes forward on row 4.
     QListWidget* list = results->View()->List();

@@ -224,7 +224,7 @@ TEST_F(LinkDocument, ATableThatFailsItsCheckIsNeitherSavedNorSent)
     {
         platform::ScopedScriptedPrompt prompt;
         doc.WriteToPlc();
-        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkInputDest});
+        EXPECT_TRUE(prompt->Shown().empty()) << "the cursor alone shows the cell at fault";
         EXPECT_TRUE(posted.empty());
         EXPECT_EQ(view->GetCursorPos(), (LinkCell{2, 3}));
         EXPECT_TRUE(doc.GetWordImage().empty());
@@ -234,7 +234,7 @@ TEST_F(LinkDocument, ATableThatFailsItsCheckIsNeitherSavedNorSent)
     {
         platform::ScopedScriptedPrompt prompt;
         doc.WriteToPlc();
-        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkInputSource});
+        EXPECT_TRUE(prompt->Shown().empty());
         EXPECT_EQ(view->GetCursorPos(), (LinkCell{0, 4}));
         EXPECT_TRUE(posted.empty());
     }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace korveld::tables::qt {
 namespace {
@@ -125,6 +126,73 @@ TEST(LinkTablePrint, EveryUsedLineIsPrintedWithItsSourceAndDestinations)
     auto at = std::find(lines.begin(), lines.end(), want[0]);
     ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
     EXPECT_EQ(std::vector<std::string>(at, lines.end()), want) << ::testing::PrintToString(lines);
+}
+
+// The headings of the two heading rows, read back from the PDF with their
+// boxes: each inside its column, whose edges are worked out by hand ("PLC
+// number" is longer than the seven characters a column holds).
+TEST(LinkTablePrint, EachHeadingStaysInsideItsColumn)
+{
+    testsupport::QtTestApp();
+    CLinkTable table(0);
+    int half = 0;
+    ASSERT_EQ(table.SetEntryTexts({0, 0}, "01", "D010", half), 0);
+    ASSERT_EQ(table.SetEntryTexts({2, 0}, "02", "B000", half), 0);
+    const QString path = QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/link-table-headings.pdf");
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+    CLinkTablePrint print;
+    ASSERT_TRUE(print.Prepare(pdf, table, LinkPrintSettings{}));
+    ASSERT_TRUE(print.Print(pdf, table, "plant.klk"));
+
+    // By hand, in device units: the left margin of 20 mm less 5; the number
+    // column as wide as the line count's digits and 40; columns of seven
+    // average characters and 40; as many pairs as fit the page.
+    QFont font = QFont(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(64);
+    const int a = QFontMetrics(font, &pdf).averageCharWidth();
+    const int left = static_cast<int>(15 * 600 / 25.4);
+    const int x0 = left + a * static_cast<int>(std::to_string(table.GetLineCount()).size()) + 40;
+    const int w = 7 * a + 40;
+    const int columns = print.Columns();
+    ASSERT_GE(columns, 4);
+    const double pt = 72.0 / 600;
+    const auto edge = [&](int c) { return (x0 + c * w) * pt; };
+
+    // pdftotext gives the words of one row in no fixed order: each is placed
+    // by its middle, and must lie wholly in that column.
+    std::map<std::string, int> count;
+    std::vector<double> transfers;
+    for (const testsupport::PdfWord& word : testsupport::PdfWords(path)) {
+        SCOPED_TRACE(word.text + " at " + std::to_string(word.xMin));
+        const double middle = (word.xMin + word.xMax) / 2;
+        if (word.text == "PLC" || word.text == "number" || word.text == "Address") {
+            const int c = static_cast<int>((middle / pt - x0) / w);
+            ASSERT_GE(c, 0);
+            ASSERT_LT(c, columns);
+            EXPECT_EQ(c % 2, word.text == "Address" ? 1 : 0) << "column " << c;
+            EXPECT_GT(word.xMin, edge(c));
+            EXPECT_LT(word.xMax, edge(c + 1));
+            ++count[word.text];
+        } else if (word.text == "from") {
+            EXPECT_GT(word.xMin, edge(0));
+            EXPECT_LT(word.xMax, edge(2));
+        } else if (word.text == "to") {
+            EXPECT_GT(word.xMin, edge(2));
+            EXPECT_LT(word.xMax, edge(columns));
+        } else if (word.text == "Transfer") {
+            transfers.push_back(word.xMin);
+            EXPECT_LT(word.xMax, middle < edge(2) ? edge(2) : edge(columns));
+            EXPECT_GT(word.xMin, middle < edge(2) ? edge(0) : edge(2));
+        }
+    }
+    ASSERT_FALSE(count.empty()) << "pdftotext (poppler-utils) gave no text";
+    EXPECT_EQ(count["PLC"], columns / 2);
+    EXPECT_EQ(count["number"], columns / 2);
+    EXPECT_EQ(count["Address"], columns / 2);
+    EXPECT_EQ(transfers.size(), 2u);
 }
 
 TEST(LinkTablePrint, APageWithoutRoomForOneRowIsRefusedWithAMessage)

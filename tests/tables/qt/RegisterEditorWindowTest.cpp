@@ -2,6 +2,7 @@
 // through the application, drawn in the four display kinds, driven by keys,
 // mouse and wheel, saved, and the old .dat form's question on closing.
 
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
 #include "app/qt/CChildFrame.h"
@@ -99,6 +100,7 @@ protected:
         RegisterRegisterEditorTemplates();
         app_ = std::make_unique<app::CKorveldApp>();
         ASSERT_TRUE(app_->InitInstance({}));
+        defaultSize_ = app_->MainFrame()->size();
         app_->MainFrame()->resize(1200, 900);
         app_->MainFrame()->show();
         Pump();
@@ -152,6 +154,7 @@ protected:
     platform::QtDispatcher dispatcher_;
     std::unique_ptr<platform::ISettingsStore> previousStore_;
     std::unique_ptr<app::CKorveldApp> app_;
+    QSize defaultSize_;
     std::string dir_;
 };
 
@@ -293,6 +296,47 @@ TEST_F(RegisterWindow, ToolBarsFollowTheWindowAndTheirCommands)
     Pump();
     EXPECT_FALSE(f->IsToolBarVisible(139)) << "the bars go with the window";
     EXPECT_FALSE(f->IsToolBarVisible(141));
+}
+
+// At the main window's default size every button of the window's two bars
+// stands on its bar, none behind the bar's extension arrow.
+TEST_F(RegisterWindow, AtTheDefaultSizeEveryButtonOfItsBarsIsOnItsBar)
+{
+    app::CMfrmKorveld* f = app_->MainFrame();
+    f->resize(defaultSize_);
+    CDocRegisterEditor* doc = Open(Write("bars.kdt", HandFile()));
+    ASSERT_NE(doc, nullptr);
+    struct Bar {
+        QToolBar* bar;
+        int buttons;
+    };
+    const Bar bars[] = {{f->GetToolBar(139), 12}, {f->GetToolBar(141), 21}, {f->GetToolBar(0), 9}};
+    const auto hidden = [&] {
+        std::vector<std::string> out;
+        for (const Bar& b : bars)
+            for (QAction* a : b.bar->actions())
+                if (!a->isSeparator() &&
+                    (b.bar->widgetForAction(a) == nullptr || !b.bar->widgetForAction(a)->isVisible()))
+                    out.push_back(a->toolTip().toStdString());
+        return out;
+    };
+    (void)testsupport::PumpUntil([&] { return hidden().empty(); });
+    EXPECT_EQ(f->size(), defaultSize_);
+    EXPECT_EQ(hidden(), std::vector<std::string>{}) << "behind an extension arrow";
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.bar->windowTitle().toStdString());
+        EXPECT_TRUE(b.bar->isVisible());
+        int buttons = 0;
+        for (QAction* a : b.bar->actions())
+            if (!a->isSeparator()) {
+                ++buttons;
+                QWidget* w = b.bar->widgetForAction(a);
+                ASSERT_NE(w, nullptr);
+                EXPECT_TRUE(b.bar->rect().contains(w->geometry())) << a->toolTip().toStdString();
+            }
+        EXPECT_EQ(buttons, b.buttons);
+    }
+    EXPECT_TRUE(f->grab().save(QString::fromStdString(Artefact("register-bars-default-size.png"))));
 }
 
 TEST_F(RegisterWindow, ShortFileFillsOnlyItsLength)
