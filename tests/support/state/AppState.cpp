@@ -51,10 +51,6 @@ void WritePorts(const std::vector<PortValues>& v)
         // A run mode that connects at start leaves its connection open.
         if (!std::get<4>(v[i]) && ports[i]->IsConnected())
             (void)ports[i]->Disconnect();
-        // A run mode that connects at start may end while its baud probe is
-        // on another rate.
-        if (ports[i]->GetBaudRate() != std::get<3>(v[i]))
-            (void)ports[i]->SetBaudRate(std::get<3>(v[i]));
     }
 }
 
