@@ -1105,6 +1105,42 @@ void CMfrmKorveld::OnMoreWindows()
     mdi_->setActiveSubWindow(w);
 }
 
+bool CMfrmKorveld::CloseAllDocuments()
+{
+    // A window opened while the questions are up (by a reply that came
+    // meanwhile) is asked too; one closed meanwhile is neither asked nor
+    // closed again.
+    std::vector<QPointer<CChildFrame>> asked;
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<QPointer<CChildFrame>> open;
+        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+            auto* c = qobject_cast<CChildFrame*>(w);
+            if (c != nullptr && std::find(asked.begin(), asked.end(), c) == asked.end())
+                open.emplace_back(c);
+        }
+        for (const auto& c : open) {
+            if (!c)
+                continue;
+            more = true;
+            asked.push_back(c);
+            // The window that asks is the one in front: the user sees what
+            // the question is about, and an answer whose work closes the
+            // window later (an online window's write to the controller,
+            // which closes the active window when it is done) finds it.
+            if (c->isVisible() && mdi_->activeSubWindow() != c)
+                mdi_->setActiveSubWindow(c);
+            // A refusal, or such an answer, keeps every window.
+            if (!c->Document()->CanCloseFrame())
+                return false;
+        }
+    }
+    for (const auto& c : asked)
+        if (c && mdi_->subWindowList().contains(c.data()))
+            c->CloseAnswered();
+    return true;
+}
+
 void CMfrmKorveld::DestroyWindowSequence()
 {
     if (destroyed_)
@@ -1184,9 +1220,9 @@ void CMfrmKorveld::closeEvent(QCloseEvent* event)
     }
     if (!destroyed_) {
         closing_ = true;
-        mdi_->closeAllSubWindows();
+        const bool closed = CloseAllDocuments();
         closing_ = false;
-        if (!mdi_->subWindowList().isEmpty()) {
+        if (!closed || !mdi_->subWindowList().isEmpty()) {
             event->ignore();
             return;
         }
