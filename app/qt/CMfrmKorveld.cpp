@@ -32,6 +32,7 @@
 #include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/OutermostLoop.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtPrompt.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -1146,8 +1147,14 @@ void CMfrmKorveld::DestroyWindowSequence()
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (!Controller().IsSet())
+    if (!Controller().IsSet()) {
         pleaseWait_ = std::make_unique<CDlgPleaseWait>();
+        // The notice stays on top of every window. A box of the closing
+        // ("Saving of setting failed.") belongs to it: window managers keep a
+        // window above the one it belongs to, where a box of the frame's
+        // would come up under the notice.
+        platform::QtPrompt::SetParentWindow(pleaseWait_.get());
+    }
     // Requests first: their workers must be done with the ports before the
     // settings are saved (saving opens the COM ports on trial). Past the bound
     // a worker finishes alone; it holds its port and request itself.

@@ -3,12 +3,9 @@
 #include "platform/qt/CaptionFit.h"
 #include "res/StringTable.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
-
-#include <algorithm>
 
 namespace korveld::platform {
 
@@ -48,14 +45,6 @@ protected:
     }
 };
 
-bool OwnWindowStaysOnTop(const QWidget& box)
-{
-    const auto windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [&box](const QWidget* w) {
-        return w != &box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-}
-
 struct Map {
     QMessageBox::StandardButton button;
     int result;
@@ -71,14 +60,8 @@ int QtPrompt::Show(const PromptRequest& r)
     // A message box has its caption and close button only: a window manager
     // left to its defaults gives a window without these hints minimize and
     // maximize buttons.
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-    // A window of ours that stays on top (the notice shown while the program
-    // closes, a driven run's frame) would cover the box and its buttons: the
-    // box, shown after it, stays on top as well.
-    if (OwnWindowStaysOnTop(box))
-        flags |= Qt::WindowStaysOnTopHint;
-    box.setWindowFlags(flags);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     const auto caption = res::LoadString(r.captionId != 0 ? r.captionId : 57344);
     box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     box.setText(QString::fromStdString(r.text));

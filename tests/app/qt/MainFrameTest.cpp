@@ -399,10 +399,10 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFai
 }
 
 // The settings cannot be written as the program ends: "Saving of setting
-// failed." comes while the please-wait notice, which stays on top, is shown.
-// The notice stays as it is and the box, shown after it, stays on top too,
-// so that the notice does not cover it. While no window of ours stays on top
-// a box is an ordinary window.
+// failed." comes while the please-wait notice, which stays on top of every
+// window, is shown. The notice stays as it is, and the box belongs to it
+// (window managers keep a window above the one it belongs to), not to the
+// frame under the notice, as the boxes before the closing do.
 TEST_F(Fixture, TheBoxAtTheEndIsNotCoveredByThePleaseWaitNotice)
 {
     auto store = std::make_unique<platform::MemorySettingsStore>();
@@ -413,25 +413,21 @@ TEST_F(Fixture, TheBoxAtTheEndIsNotCoveredByThePleaseWaitNotice)
     CMfrmKorveld* f = app.MainFrame();
     struct Seen {
         QString text;
-        bool onTop = false;
+        QWindow* belongsTo = nullptr;
         bool noticeUp = false;
         bool noticeOnTop = false;
     };
     std::vector<Seen> seen;
-    const auto staysOnTop = [](QWidget* w) {
-        return (w->windowHandle() != nullptr ? w->windowHandle()->flags() : w->windowFlags())
-            .testFlag(Qt::WindowStaysOnTopHint);
-    };
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr)
             return;
         Seen s;
         s.text = box->text();
-        s.onTop = staysOnTop(box);
+        s.belongsTo = box->windowHandle()->transientParent();
         s.noticeUp = f->PleaseWait() != nullptr && f->PleaseWait()->isVisible();
-        s.noticeOnTop = s.noticeUp && staysOnTop(f->PleaseWait());
+        s.noticeOnTop = s.noticeUp && f->PleaseWait()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         seen.push_back(s);
         box->button(QMessageBox::Ok)->click();
     });
@@ -441,11 +437,11 @@ TEST_F(Fixture, TheBoxAtTheEndIsNotCoveredByThePleaseWaitNotice)
     watch.stop();
     platform::SetPrompt(std::move(previousPrompt));
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_FALSE(seen[0].onTop) << "no window of ours stays on top";
+    EXPECT_EQ(seen[0].belongsTo, f->windowHandle()) << "a box of the running program belongs to the frame";
     EXPECT_EQ(seen[1].text, QStringLiteral("Saving of setting failed."));
-    EXPECT_TRUE(seen[1].noticeUp);
+    ASSERT_TRUE(seen[1].noticeUp);
     EXPECT_TRUE(seen[1].noticeOnTop) << "the notice is as it was";
-    EXPECT_TRUE(seen[1].onTop) << "the notice would cover the box";
+    EXPECT_EQ(seen[1].belongsTo, f->PleaseWait()->windowHandle()) << "the notice would cover the box";
     app_.reset();
     platform::SetSettingsStore(std::move(prev));
 }
