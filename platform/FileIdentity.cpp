@@ -31,6 +31,11 @@ bool IsLink(const fs::path& p)
 
 } // namespace
 
+std::string AbsolutePath(const std::string& path)
+{
+    return path.empty() ? std::string() : Written(path).string();
+}
+
 std::string CanonicalPath(const std::string& path)
 {
     if (path.empty())

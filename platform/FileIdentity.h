@@ -7,6 +7,10 @@
 
 namespace korveld::platform {
 
+// The path as the absolute, normalised text it names from the working folder
+// now; links are kept as written.
+[[nodiscard]] std::string AbsolutePath(const std::string& path);
+
 // The path as one absolute, normalised text, links followed as far as they
 // lead (the rest of the path, which need not exist yet, kept as written).
 [[nodiscard]] std::string CanonicalPath(const std::string& path);

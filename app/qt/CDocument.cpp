@@ -6,20 +6,15 @@
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace korveld::app {
 
 void CDocument::SetPathName(const std::string& path, bool addToRecent)
 {
-    path_ = path;
-    if (!addToRecent || path.empty())
-        return;
-    // The list outlives the working directory a relative path was meant for.
-    std::error_code ec;
-    const auto full = std::filesystem::absolute(path, ec);
-    RecentFiles().Add(ec ? path : full.lexically_normal().string());
+    // The document and the recent-file list outlive the working folder a
+    // relative path was meant for.
+    path_ = platform::AbsolutePath(path);
+    if (addToRecent && !path_.empty())
+        RecentFiles().Add(path_);
 }
 
 bool CDocument::RefusesSaveOutOfProject(const std::string& path) const

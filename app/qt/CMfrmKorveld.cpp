@@ -32,6 +32,7 @@
 #include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/OutermostLoop.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtPrompt.h"
 #include "platform/qt/ToolBarFlow.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
@@ -1123,13 +1124,55 @@ void CMfrmKorveld::OnMoreWindows()
     mdi_->setActiveSubWindow(w);
 }
 
+bool CMfrmKorveld::CloseAllDocuments()
+{
+    // A window opened while the questions are up (by a reply that came
+    // meanwhile) is asked too; one closed meanwhile is neither asked nor
+    // closed again.
+    std::vector<QPointer<CChildFrame>> asked;
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<QPointer<CChildFrame>> open;
+        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+            auto* c = qobject_cast<CChildFrame*>(w);
+            if (c != nullptr && std::find(asked.begin(), asked.end(), c) == asked.end())
+                open.emplace_back(c);
+        }
+        for (const auto& c : open) {
+            if (!c)
+                continue;
+            more = true;
+            asked.push_back(c);
+            // The window that asks is the one in front: the user sees what
+            // the question is about, and an answer whose work closes the
+            // window later (an online window's write to the controller,
+            // which closes the active window when it is done) finds it.
+            if (c->isVisible() && mdi_->activeSubWindow() != c)
+                mdi_->setActiveSubWindow(c);
+            // A refusal, or such an answer, keeps every window.
+            if (!c->Document()->CanCloseFrame())
+                return false;
+        }
+    }
+    for (const auto& c : asked)
+        if (c && mdi_->subWindowList().contains(c.data()))
+            c->CloseAnswered();
+    return true;
+}
+
 void CMfrmKorveld::DestroyWindowSequence()
 {
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (!Controller().IsSet())
+    if (!Controller().IsSet()) {
         pleaseWait_ = std::make_unique<CDlgPleaseWait>();
+        // The notice stays on top of every window. A box of the closing
+        // ("Saving of setting failed.") belongs to it: window managers keep a
+        // window above the one it belongs to, where a box of the frame's
+        // would come up under the notice.
+        platform::QtPrompt::SetParentWindow(pleaseWait_.get());
+    }
     // Requests first: their workers must be done with the ports before the
     // settings are saved (saving opens the COM ports on trial). Past the bound
     // a worker finishes alone; it holds its port and request itself.
@@ -1202,9 +1245,9 @@ void CMfrmKorveld::closeEvent(QCloseEvent* event)
     }
     if (!destroyed_) {
         closing_ = true;
-        mdi_->closeAllSubWindows();
+        const bool closed = CloseAllDocuments();
         closing_ = false;
-        if (!mdi_->subWindowList().isEmpty()) {
+        if (!closed || !mdi_->subWindowList().isEmpty()) {
             event->ignore();
             return;
         }

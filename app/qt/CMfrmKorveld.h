@@ -152,6 +152,9 @@ public:
     // The MDI area and its child frames.
     [[nodiscard]] QMdiArea* MdiArea() const { return mdi_; }
     void AddChildFrame(CChildFrame* child);
+    // Window > Close all and the frame's own close: every window's question
+    // first; only when none is refused do the windows close. False: all stay.
+    bool CloseAllDocuments();
 
     // Online read (0x1408) and write (0x1409) of editor data; they end with
     // 0x1406 from the progress window.

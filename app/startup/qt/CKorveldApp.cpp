@@ -42,7 +42,6 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -325,22 +324,16 @@ void CKorveldApp::OnToolLadderEditor()
 
 void CKorveldApp::OnWindowCloseAll()
 {
-    std::vector<QPointer<CChildFrame>> children;
-    for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList())
-        if (auto* c = qobject_cast<CChildFrame*>(w))
-            children.emplace_back(c);
-    for (const auto& c : children)
-        if (c && !c->Document()->CanCloseFrame())
-            return;
-    for (const auto& c : children)
-        if (c)
-            c->CloseAnswered();
+    (void)frame_->CloseAllDocuments();
 }
 
-CDocument* CKorveldApp::OpenFile(const std::string& path)
+CDocument* CKorveldApp::OpenFile(const std::string& asGiven)
 {
     if (templates_.empty())
         return nullptr;
+    // A relative name (the command line's, a drop's) means the working folder
+    // of now; the document, its boxes and its saves keep that folder.
+    const std::string path = platform::AbsolutePath(asGiven);
     // A file already open, by whatever name it is given (relative, absolute,
     // through a link), has one window: that one comes to the front.
     for (QMdiSubWindow* w : frame_->MdiArea()->subWindowList()) {

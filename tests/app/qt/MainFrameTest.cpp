@@ -43,6 +43,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -397,6 +398,54 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFai
     platform::SetSettingsStore(std::move(prev));
 }
 
+// The settings cannot be written as the program ends: "Saving of setting
+// failed." comes while the please-wait notice, which stays on top of every
+// window, is shown. The notice stays as it is, and the box belongs to it
+// (window managers keep a window above the one it belongs to), not to the
+// frame under the notice, as the boxes before the closing do.
+TEST_F(Fixture, TheBoxAtTheEndIsNotCoveredByThePleaseWaitNotice)
+{
+    auto store = std::make_unique<platform::MemorySettingsStore>();
+    store->SetFailFlush(true);
+    auto prev = platform::SetSettingsStore(std::move(store));
+    auto previousPrompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    struct Seen {
+        QString text;
+        QWindow* belongsTo = nullptr;
+        bool noticeUp = false;
+        bool noticeOnTop = false;
+    };
+    std::vector<Seen> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr)
+            return;
+        Seen s;
+        s.text = box->text();
+        s.belongsTo = box->windowHandle()->transientParent();
+        s.noticeUp = f->PleaseWait() != nullptr && f->PleaseWait()->isVisible();
+        s.noticeOnTop = s.noticeUp && f->PleaseWait()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen.push_back(s);
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(10);
+    (void)platform::ShowText("Go on?", platform::PromptButtons::Ok);
+    EXPECT_TRUE(f->close());
+    watch.stop();
+    platform::SetPrompt(std::move(previousPrompt));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].belongsTo, f->windowHandle()) << "a box of the running program belongs to the frame";
+    EXPECT_EQ(seen[1].text, QStringLiteral("Saving of setting failed."));
+    ASSERT_TRUE(seen[1].noticeUp);
+    EXPECT_TRUE(seen[1].noticeOnTop) << "the notice is as it was";
+    EXPECT_EQ(seen[1].belongsTo, f->PleaseWait()->windowHandle()) << "the notice would cover the box";
+    app_.reset();
+    platform::SetSettingsStore(std::move(prev));
+}
+
 std::vector<std::uint32_t> ReadMessages(int fd)
 {
     std::vector<std::uint32_t> out;
@@ -579,7 +628,7 @@ TEST_F(Fixture, OneFileByAnyNameHasOneWindowWhichComesToTheFront)
         EXPECT_EQ(f->MdiArea()->activeSubWindow(), mine) << way;
         EXPECT_FALSE(mine->isMinimized()) << way;
     }
-    EXPECT_EQ(doc->Path(), "prog.ktt") << "the document keeps its own name";
+    EXPECT_EQ(doc->Path(), (fs::current_path() / "prog.ktt").string()) << "the document holds the absolute path";
     EXPECT_EQ(RecentFiles().Entries().front(), file);
     EXPECT_TRUE(prompt->ShownIds().size() == 1u) << "the folder's box alone";
     f->close();

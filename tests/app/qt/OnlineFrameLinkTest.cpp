@@ -697,5 +697,100 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
     }
 }
 
+// Two changed online windows, the ladder program and then the extended I/O
+// table set, and the main window closed as the window manager closes it.
+// "Write to PLC?" comes for each before any window goes, each window in front
+// as it asks: No to the first and Cancel to the second keep both and the
+// program, and nothing is written. Yes to the second writes its table at
+// once, as Window > Close all does: the program stays, and only the table's
+// window goes, once the controller has taken it.
+TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes)
+{
+    frame_->show();
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_);
+    // Only a controller of kind 7 has the table set: connected again to one.
+    const std::string g7 = "FAKEPLC  G7DX   ";
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0, Bytes(g7.begin(), g7.end())));
+    frame_->Link().OnDisconnect();
+    frame_->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([this] { return frame_->Link().IsConnected() && frame_->GetPlcKind() == 7; }));
+    const auto read = [this](int kind) {
+        const auto before = frame_->MdiArea()->subWindowList().size();
+        platform::PostMessage(frame_->Target(), kMsgReadFromPlc, static_cast<std::uint32_t>(kind), 0);
+        return PumpUntil([&] {
+            return frame_->MdiArea()->subWindowList().size() > before && !frame_->Online().IsBusy();
+        });
+    };
+    const auto tableWrites = [this] {
+        std::size_t n = 0;
+        for (const auto& t : plc_.Trace())
+            n += !t.frame.empty() && t.frame[0] == 0x37 ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        std::size_t asked;
+        bool written;
+    };
+    const Case cases[] = {
+        {"No to the program's, Cancel to the table's", {platform::kIdNo, platform::kIdCancel}, 2, false},
+        {"No to the program's, Yes to the table's", {platform::kIdNo, platform::kIdYes}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedScriptedPrompt prompt;
+        ASSERT_TRUE(read(kOnlineLadder));
+        ASSERT_TRUE(read(kOnlineExtendedIo));
+        const auto windows = frame_->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 2);
+        QPointer<QMdiSubWindow> tableWindow = windows[1];
+        auto* program = dynamic_cast<editor::qt::CLadderDocument*>(qobject_cast<CChildFrame*>(windows[0])->Document());
+        auto* table = dynamic_cast<tables::qt::CDocExtendedIO*>(qobject_cast<CChildFrame*>(windows[1])->Document());
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(program, nullptr);
+        // The table's window, filled last, has the keys, as the user finds it.
+        ASSERT_TRUE(PumpUntil([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return frame_->MdiArea()->activeSubWindow() == windows[1] && focus != nullptr &&
+                   windows[1]->isAncestorOf(focus);
+        }, 5000));
+        QCoreApplication::sendPostedEvents();
+        table->SetModified(true);
+        program->Ladder().SetModifiedFlag(true);
+        const std::size_t writesBefore = tableWrites();
+        prompt->Clear();
+        for (int a : c.answers)
+            prompt->Answer(a);
+
+        EXPECT_FALSE(frame_->close()) << "the program stays";
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>(c.asked, 65206u));
+        ASSERT_EQ(frame_->MdiArea()->subWindowList().size(), 2) << "no window goes at the close";
+        if (c.written) {
+            ASSERT_TRUE(PumpUntil([&] { return tableWindow.isNull() && !frame_->Online().IsBusy(); }))
+                << "the table's window goes once its write is done";
+            EXPECT_EQ(tableWrites(), writesBefore + 1);
+            EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), 1);
+        } else {
+            // A write asked for would be posted to the frame by now.
+            QCoreApplication::sendPostedEvents();
+            EXPECT_FALSE(frame_->Online().IsBusy());
+            EXPECT_EQ(tableWrites(), writesBefore);
+            EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), 2);
+            EXPECT_TRUE(table->IsModified());
+        }
+        EXPECT_TRUE(program->Ladder().IsModified());
+        EXPECT_TRUE(frame_->isVisible());
+        EXPECT_EQ(frame_->PleaseWait(), nullptr);
+        prompt->Clear();
+        for (int i = 0; i < 4; ++i)
+            prompt->Answer(platform::kIdNo);
+        frame_->MdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
 } // namespace korveld::app

@@ -1,0 +1,427 @@
+// The documents of the running shell as the main window holds them: however
+// a file comes in (the command line, a second start, File > Open, the recent
+// files, a drop, a project's tree), its document holds the file's absolute
+// path, and a project opened by a relative name shows where it lies; the main
+// window's close asks every window's question before any window goes, and one
+// answer that keeps its window keeps them all and the program.
+#include "support/QtPump.h"
+#include "support/QtTestApp.h"
+#include "support/state/ProcessState.h"
+#include "ladder/GoldenImage.h"
+
+#include "app/main/ProgramMain.h"
+#include "app/qt/CChildFrame.h"
+#include "app/qt/CDocument.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/shell/SingleInstance.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/startup/RecentFileList.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "editor/qt/CLadderDocument.h"
+#include "editor/qt/CViewLadder.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/CGridCtrl.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "project/CDocProjectManager.h"
+#include "project/qt/CProjectDocument.h"
+#include "project/qt/CTreeViewProject.h"
+#include "res/Resources.h"
+#include "res/StringTable.h"
+#include "tables/qt/CDocCommentEditor.h"
+#include "tables/qt/CViewCommentEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korveld::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void PutFile(const fs::path& path, const Bytes& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// X000 --( Y010 ), END.
+Bytes LadderImage()
+{
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    img.Code({0x8000, 0xC010, 0xFFFF});
+    return img.Finish();
+}
+
+// A .kcm by hand: each text behind its one-byte length.
+Bytes Kcm(std::initializer_list<std::string> texts)
+{
+    Bytes out;
+    for (const std::string& t : texts) {
+        out.push_back(static_cast<std::uint8_t>(t.size()));
+        out.insert(out.end(), t.begin(), t.end());
+    }
+    return out;
+}
+
+// A project with one member, the ladder program A.ksq, by hand.
+Bytes OneMemberKpj()
+{
+    Bytes b{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00};
+    for (char c : std::string("CDataProject"))
+        b.push_back(static_cast<std::uint8_t>(c));
+    b.insert(b.end(), {0x01, 0x00, 0x00, 0x00, 0x05});
+    for (char c : std::string("A.ksq"))
+        b.push_back(static_cast<std::uint8_t>(c));
+    b.push_back(0x00);
+    return b;
+}
+
+void SendKey(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, m);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, m);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void ClickAt(QWidget* viewport, QPoint at, bool twice)
+{
+    Mouse(viewport, QEvent::MouseButtonPress, at);
+    Mouse(viewport, QEvent::MouseButtonRelease, at);
+    if (twice) {
+        Mouse(viewport, QEvent::MouseButtonDblClick, at);
+        Mouse(viewport, QEvent::MouseButtonRelease, at);
+    }
+    Pump();
+}
+
+class MainWindowDocuments : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
+protected:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        const std::string dir = testsupport::MakeTempDir("documents");
+        ASSERT_FALSE(dir.empty());
+        ::setenv("XDG_CONFIG_HOME", (dir + "/cfg").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
+        fs::create_directories(dir + "/cfg");
+        fs::create_directories(dir + "/run");
+        fs::permissions(dir + "/run", fs::perms::owner_all);
+        fs::create_directories(dir + "/work");
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        RegisterWindowKinds();
+        project::qt::SetProjectFileOpener([this](const std::string& p) { return app_->OpenFile(p); });
+        // The files are named from the working folder, as a shell's user names them.
+        fs::current_path(dir + "/work");
+        work_ = fs::current_path();
+        dir_ = dir;
+    }
+    void TearDown() override
+    {
+        End();
+        project::qt::SetProjectFileOpener({});
+        fs::current_path(was_);
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        fs::remove_all(dir_);
+    }
+    void Start(const std::vector<std::string>& args)
+    {
+        app_ = std::make_unique<CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance(args));
+        Frame()->resize(1200, 800);
+        Frame()->show();
+        QApplication::setActiveWindow(Frame());
+        Pump();
+    }
+    // Whatever is left closes without its questions mattering.
+    void End()
+    {
+        if (app_ && Frame()) {
+            platform::ScopedScriptedPrompt prompt;
+            for (int i = 0; i < 8; ++i)
+                prompt->Answer(platform::kIdNo);
+            Frame()->MdiArea()->closeAllSubWindows();
+            Pump();
+        }
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        CommandLine() = CommandOptions{};
+        Settings() = AppSettings{};
+    }
+    [[nodiscard]] CMfrmKorveld* Frame() const { return app_->MainFrame(); }
+    [[nodiscard]] std::vector<CDocument*> Documents() const
+    {
+        std::vector<CDocument*> docs;
+        for (QMdiSubWindow* w : Frame()->MdiArea()->subWindowList(QMdiArea::CreationOrder))
+            if (auto* c = qobject_cast<CChildFrame*>(w))
+                docs.push_back(c->Document());
+        return docs;
+    }
+    [[nodiscard]] std::string InWork(const std::string& name) const { return (work_ / name).string(); }
+    project::qt::CProjectDocument* ShownProject()
+    {
+        auto* doc = dynamic_cast<project::qt::CProjectDocument*>(Documents().empty() ? nullptr : Documents().front());
+        if (doc == nullptr)
+            return nullptr;
+        QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList(QMdiArea::CreationOrder).front();
+        sub->resize(800, 500);
+        Frame()->MdiArea()->setActiveSubWindow(sub);
+        doc->Tree()->setFocus();
+        Pump();
+        return doc;
+    }
+
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+    std::unique_ptr<CKorveldApp> app_;
+    fs::path was_ = fs::current_path();
+    fs::path work_;
+    std::string dir_;
+};
+
+// Each way a file comes in, named as its way names it from the working folder:
+// the document, and the ladder program's own path that its boxes name, hold
+// the file's absolute path.
+TEST_F(MainWindowDocuments, EveryWayInGivesTheDocumentItsAbsolutePath)
+{
+    PutFile(work_ / "x000-y010.ksq", LadderImage());
+    PutFile(work_ / "P.kpj", OneMemberKpj());
+    PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
+    struct Way {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> open; // after the start
+        std::string file;           // the document's file, in the working folder
+    };
+    const Way ways[] = {
+        {"the command line", {"x000-y010.ksq"}, [] {}, "x000-y010.ksq"},
+        {"a second start in the same folder",
+         {},
+         [this] {
+             const auto socket = DefaultInstanceSocketPath();
+             ASSERT_TRUE(socket.has_value());
+             bool handed = false;
+             std::thread shell([&] { handed = HandOverToRunningInstance(*socket, {"x000-y010.ksq"}); });
+             const bool opened = testsupport::PumpUntil([this] { return !Documents().empty(); }, 10000);
+             shell.join();
+             EXPECT_TRUE(handed);
+             EXPECT_TRUE(opened);
+         },
+         "x000-y010.ksq"},
+        {"File > Open",
+         {},
+         [this] {
+             QTimer::singleShot(0, [] {
+                 auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->setDirectory(QDir::current());
+                 dlg->selectFile(QStringLiteral("x000-y010.ksq"));
+                 QMetaObject::invokeMethod(dlg, "accept");
+             });
+             EXPECT_TRUE(Frame()->RunCommand(res::cmd::kFileOpen));
+         },
+         "x000-y010.ksq"},
+        {"the recent files, an entry kept by its relative name",
+         {},
+         [this] {
+             RecentFiles().Add("x000-y010.ksq");
+             emit Frame()->FileMenu()->aboutToShow();
+             QAction* item = Frame()->FileMenu()->findChild<QAction*>(QStringLiteral("recentFile1"));
+             ASSERT_NE(item, nullptr);
+             item->trigger();
+         },
+         "x000-y010.ksq"},
+        {"a drop",
+         {},
+         [this] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(QStringLiteral("x000-y010.ksq"))});
+             const QPoint at(100, 100);
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(Frame(), &enter);
+             ASSERT_TRUE(enter.isAccepted());
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(Frame(), &drop);
+         },
+         "x000-y010.ksq"},
+        {"a project's tree, the project named on the command line",
+         {"P.kpj"},
+         [this] {
+             project::qt::CProjectDocument* project = ShownProject();
+             ASSERT_NE(project, nullptr);
+             QTreeWidgetItem* member = project->Tree()->Root()->child(0)->child(0);
+             ClickAt(project->Tree()->viewport(), project->Tree()->visualItemRect(member).center(), true);
+         },
+         "P/Ladder program/A.ksq"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        Start(w.args);
+        w.open();
+        Pump();
+        const std::vector<CDocument*> docs = Documents();
+        ASSERT_FALSE(docs.empty());
+        auto* ladder = dynamic_cast<editor::qt::CLadderDocument*>(docs.back());
+        ASSERT_NE(ladder, nullptr);
+        EXPECT_EQ(ladder->Path(), InWork(w.file));
+        EXPECT_EQ(ladder->Ladder().GetPathName(), InWork(w.file));
+        End();
+    }
+}
+
+// A project named by its bare file name: the project and its folder are the
+// working folder's, and its root's "Path :" is the folder that holds it.
+TEST_F(MainWindowDocuments, AProjectOpenedByARelativeNameShowsWhereItLies)
+{
+    PutFile(work_ / "P.kpj", OneMemberKpj());
+    PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
+    Start({"P.kpj"});
+    project::qt::CProjectDocument* doc = ShownProject();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Path(), InWork("P.kpj"));
+    EXPECT_EQ(doc->Project().GetPathName(), InWork("P.kpj"));
+    EXPECT_EQ(doc->Project().ProjectFolder(), InWork("P"));
+    project::qt::CTreeViewProject* tree = doc->Tree();
+    ClickAt(tree->viewport(), tree->visualItemRect(tree->Root()).center(), false);
+    EXPECT_EQ(doc->Project().GetSelectedLevel(), 0);
+    EXPECT_EQ(doc->Project().GetFolderProperties()[1], work_.string() + "/");
+    // The member's folder, as the pane shows it for the member.
+    ClickAt(tree->viewport(), tree->visualItemRect(tree->Root()->child(0)->child(0)).center(), false);
+    EXPECT_EQ(doc->Project().GetFileProperties()[project::CDocProjectManager::kPropPath],
+              InWork("P/Ladder program/"));
+}
+
+// Two changed windows, a comment table and then a ladder program, and the
+// main window is closed as the window manager closes it. The questions come
+// in the windows' order, before any window goes: an answer that keeps a
+// window keeps both and the program; a Yes saves at once, as Window > Close
+// all saves. Only when both windows may go does the program close.
+TEST_F(MainWindowDocuments, TheMainWindowsCloseKeepsEveryWindowWhenOneQuestionKeepsItsOwn)
+{
+    const Bytes comments = Kcm({"X010", "Start", "X001", "Stop"});
+    // The program's question names its file by the absolute path.
+    const std::string ksqQuestion = InWork("x000-y010.ksq") + " " + std::string(res::LoadString(65421));
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        std::size_t asked;
+        bool commentsSaved;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"No to the first, Cancel to the second", {platform::kIdNo, platform::kIdCancel}, 2, false, false},
+        {"Cancel to the first: the second is not asked", {platform::kIdCancel}, 1, false, false},
+        {"Yes to the first, Cancel to the second", {platform::kIdYes, platform::kIdCancel}, 2, true, false},
+        {"No to both", {platform::kIdNo, platform::kIdNo}, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(work_ / "plant.kcm", comments);
+        PutFile(work_ / "x000-y010.ksq", LadderImage());
+        Start({});
+        ASSERT_NE(app_->OpenFile("plant.kcm"), nullptr);
+        Pump();
+        auto* table = dynamic_cast<tables::qt::CDocCommentEditor*>(Documents().back());
+        ASSERT_NE(table, nullptr);
+        // A row deleted from the table.
+        platform::CGridCtrl& grid = table->View()->Grid();
+        grid.scrollTo(grid.model()->index(1, 0));
+        ClickAt(grid.viewport(), grid.visualRect(grid.model()->index(1, 0)).center(), false);
+        SendKey(&grid, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_TRUE(table->Model().IsModified());
+        // The contact under the cursor deleted from the program.
+        ASSERT_NE(app_->OpenFile("x000-y010.ksq"), nullptr);
+        Pump();
+        auto* program = dynamic_cast<editor::qt::CLadderDocument*>(Documents().back());
+        ASSERT_NE(program, nullptr);
+        SendKey(program->View(), Qt::Key_Delete);
+        ASSERT_TRUE(program->Ladder().IsModified());
+
+        platform::ScopedScriptedPrompt prompt;
+        for (int a : c.answers)
+            prompt->Answer(a);
+        const bool closed = Frame()->close();
+        Pump();
+        EXPECT_EQ(closed, c.closes);
+        ASSERT_EQ(prompt->Shown().size(), c.asked);
+        EXPECT_NE(prompt->Shown()[0].text.find("plant.kcm"), std::string::npos) << prompt->Shown()[0].text;
+        if (c.asked > 1) {
+            EXPECT_EQ(prompt->Shown()[1].text, ksqQuestion);
+        }
+        EXPECT_EQ(FileBytes(work_ / "plant.kcm") != comments, c.commentsSaved);
+        EXPECT_EQ(FileBytes(work_ / "x000-y010.ksq"), LadderImage()) << "the program was not saved";
+        if (c.closes) {
+            EXPECT_TRUE(Documents().empty());
+            EXPECT_FALSE(Frame()->isVisible());
+            EXPECT_NE(Frame()->PleaseWait(), nullptr) << "the frame's own close ran";
+            app_.reset();
+        } else {
+            ASSERT_EQ(Documents().size(), 2u) << "both windows stay";
+            EXPECT_TRUE(Frame()->isVisible()) << "the program stays";
+            EXPECT_EQ(Frame()->PleaseWait(), nullptr);
+            EXPECT_EQ(table->Model().IsModified(), !c.commentsSaved);
+            EXPECT_TRUE(program->Ladder().IsModified());
+        }
+        End();
+    }
+}
+
+} // namespace
+} // namespace korveld::app
