@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace korveld::ladder {
 namespace {
@@ -100,7 +101,7 @@ public:
     // A build target read from a configuration file of our own.
     explicit ScopedTarget(const std::string& text)
     {
-        path_ = std::string(KORVELD_TEST_OUT) + "/target.cfg";
+        path_ = std::string(KORVELD_TEST_OUT) + "/target-" + std::to_string(::getpid()) + ".cfg";
         std::ofstream(path_, std::ios::binary) << text;
         auto& list = plcdef::PlcConfigList();
         flag_ = list.ModelListFlag();
@@ -155,7 +156,8 @@ class ScopedConnected {
 public:
     ScopedConnected(const std::string& model, const std::string& text)
     {
-        path_ = std::string(KORVELD_TEST_OUT) + "/connected.cfg";
+        // Tests run as processes side by side: each its own file.
+        path_ = std::string(KORVELD_TEST_OUT) + "/connected-" + model + "-" + std::to_string(::getpid()) + ".cfg";
         std::ofstream(path_, std::ios::binary) << text;
         auto& list = plcdef::PlcConfigList();
         flag_ = list.ModelListFlag();
