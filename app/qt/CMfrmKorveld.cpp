@@ -980,15 +980,17 @@ void CMfrmKorveld::PostCommand(std::uint32_t command)
     QMetaObject::invokeMethod(this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
 }
 
-void CMfrmKorveld::UpdateCommandUi()
+void CMfrmKorveld::UpdateCommandUi() { ShowCommandUi(UiState()); }
+
+void CMfrmKorveld::ShowCommandUi(const FrameUiState& s)
 {
     ++commandUiUpdates_;
     sinceCommandUi_.start();
     stateChangeDue_ = false;
+    shownUiState_ = s;
     // Whatever was due is seen now.
     if (idleUpdate_ != nullptr)
         idleUpdate_->stop();
-    const FrameUiState s = UiState();
     // A command's item and its buttons show one state, asked for once.
     std::map<std::uint32_t, CommandUi> states;
     const auto show = [this, &s, &states](std::uint32_t id, QAction* action) {
@@ -1038,9 +1040,12 @@ void CMfrmKorveld::CommandStateChanged()
 {
     if (idleUpdate_ == nullptr || destroyed_)
         return;
+    // The frame's own state (the link's) changed: at once. Otherwise what
+    // changed is a window's, or nothing (a reply like the one before).
+    const FrameUiState s = UiState();
     const int due = CommandUiDueInMs();
-    if (due == 0) {
-        UpdateCommandUi();
+    if (due == 0 || !shownUiState_ || s != *shownUiState_) {
+        ShowCommandUi(s);
         return;
     }
     stateChangeDue_ = true;

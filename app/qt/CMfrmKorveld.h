@@ -145,10 +145,11 @@ public:
     // The idle update once the events now queued have been handled (after
     // the user's input, a window activated or closed).
     void ScheduleCommandUiUpdate();
-    // Something the commands depend on has changed without the user (the
-    // link's or a document's state, a reply handled): the idle update at
-    // once, or, while updates come faster than the screen shows frames (the
-    // replies of a monitor or a read flowing), at the end of the frame.
+    // Something the commands depend on may have changed without the user
+    // (the link's or a document's state, a reply handled): the idle update at
+    // once when the frame's own state changed or the last update is a frame
+    // of the screen old; otherwise (the replies of a monitor or a read
+    // flowing, each like the one before) at the end of that frame.
     void CommandStateChanged();
     // Idle updates run since the frame was made.
     [[nodiscard]] int CommandUiUpdates() const { return commandUiUpdates_; }
@@ -288,12 +289,14 @@ private:
     std::map<std::uint32_t, QAction*> actions_;
     std::multimap<std::uint32_t, QPointer<QAction>> buttons_;
     void ScheduleCommandUiUpdate(int delayMs);
+    void ShowCommandUi(const FrameUiState& s);
     // What is left of the frame of the screen since the last idle update.
     [[nodiscard]] int CommandUiDueInMs() const;
     QTimer* idleUpdate_ = nullptr;
     QElapsedTimer sinceCommandUi_; // since the last idle update
     int commandUiUpdates_ = 0;
     bool stateChangeDue_ = false; // the pending update shows a change of state
+    std::optional<FrameUiState> shownUiState_; // the frame's state the last update showed
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentItems_;
     QMenu* windowMenu_ = nullptr;
