@@ -105,6 +105,7 @@ IoResult FdLink::Write(const std::uint8_t* data, std::size_t n, Deadline deadlin
             return IoResult::Closed;
         done += static_cast<std::size_t>(k);
     }
+    afterWrite_.store(true, std::memory_order_relaxed);
     return IoResult::Ok;
 }
 
@@ -113,8 +114,10 @@ IoResult FdLink::Read(std::uint8_t* data, std::size_t n, Deadline deadline, cons
 {
     std::size_t done = 0;
     IoResult result = IoResult::Ok;
-    // On a socket bytes already there are taken without a poll (see Write).
-    bool mustWait = tty_;
+    // On a socket bytes already there are taken without a poll (see Write);
+    // right after a request went out its answer is waited for at once, as a
+    // read would only find nothing yet.
+    bool mustWait = tty_ || afterWrite_.exchange(false, std::memory_order_relaxed);
     while (done < n) {
         IoResult w = mustWait ? Wait(POLLIN, deadline, cancel) : Ready(deadline, cancel);
         if (w != IoResult::Ok) {
