@@ -249,7 +249,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
         // About half a second a side and round.
         const int kChunk = delayUs > 0 ? static_cast<int>(500'000 / (delayUs + 100)) : 3000;
         double cycleSeconds = 0;
-        long cycles = 0, paints = 0, changes = 0;
+        long cycles = 0, paints = 0, changes = 0, commandUpdates = 0;
         bench::RatioRounds rounds;
         Window shape;
         bool failed = false;
@@ -271,6 +271,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             const int paintsBefore = w.view->Paints();
             const int changesBefore = changer ? changer->Sent() : 0;
             int seen = start;
+            const int updatesBefore = frame->CommandUiUpdates();
             bench::CpuClock cpu;
             cpu.Start();
             const auto t0 = Clock::now();
@@ -283,6 +284,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             });
             const double c = std::chrono::duration<double>(Clock::now() - t0).count();
             const double cpuSeconds = cpu.Seconds();
+            commandUpdates += frame->CommandUiUpdates() - updatesBefore;
             cycleSeconds += c;
             const int readsDone = w.reads() - start;
             cycles += readsDone;
@@ -313,6 +315,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
         }
         rounds.Report(state, "reads");
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;
+        state.counters["command_updates_per_s"] = cycleSeconds > 0 ? commandUpdates / cycleSeconds : 0;
         state.counters["changes_per_cycle"] = cycles > 0 ? static_cast<double>(changes) / cycles : 0;
         state.counters["read_bytes"] = shape.length;
         state.counters["failed"] = failed ? 1 : 0;
