@@ -14,6 +14,7 @@ struct ControllerState {
     bool connected = false;
     std::int32_t plcKind = kPlcKindNone; // 0-9, 12 none identified
     bool lastPollFailed = false;
+    bool operator==(const ControllerState&) const = default;
 };
 
 class CommandEnabler {

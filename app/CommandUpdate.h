@@ -25,6 +25,7 @@ struct FrameUiState {
     bool statusBarVisible = true;
     bool mainToolBarVisible = true;
     bool fileRegisterBarVisible = false;
+    bool operator==(const FrameUiState&) const = default;
 };
 
 struct CommandUi {

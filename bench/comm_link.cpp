@@ -11,7 +11,11 @@
 // against a plain blocking client exchanging the same status frames with the
 // same controller process, the two taking turns in one run so that both see
 // the same machine load; ratio compares the totals, ratio_min, _median and
-// _max the paired batches.
+// _max the paired batches, cpu_us_per_requests and base_cpu_us_per_requests
+// the processor time a round trip took on each side. delay_us: the
+// controller answers that long after each request, as one on a network does.
+// The main frame is not here (the windows' benchmarks run it): this is the
+// link's own path.
 //
 // Both run the product as the program does: on the Qt dispatcher, in its
 // event loop, each request started from the reply of the one before.
@@ -37,6 +41,7 @@
 #include <cstdlib>
 #include <functional>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -171,10 +176,11 @@ BENCHMARK(BM_SerialWrite64KiBAt115200)->UseManualTime()->Iterations(1)->Unit(ben
 
 void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
 {
-    constexpr int kBatch = 200;
+    const auto delayUs = state.range(0);
+    const int kBatch = delayUs > 0 ? 200 : 1000;
     auto previous = platform::SetSettingsStore(std::make_unique<platform::MemorySettingsStore>());
     comm::State().Reset();
-    bench::FakePlcProcess plc;
+    bench::FakePlcProcess plc({"--tcp", "127.0.0.1:0", "--reply-delay-us", std::to_string(delayUs)});
     const std::uint16_t tcp = plc.TcpPort();
     bench::RawTcpLink raw(tcp);
     if (!raw.Connected()) {
@@ -198,18 +204,22 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     const long threadsBefore = comm::CPortWorker::StartedThreads();
     for (auto _ : state) {
         // Turns of both, so a change in load hits them alike.
+        bench::CpuClock cpu;
+        cpu.Start();
         const double rawSeconds = raw.TimeRounds(frames, kBatch);
+        const double rawCpu = cpu.Seconds();
         if (rawSeconds < 0) {
             state.SkipWithError("raw exchange failed");
             break;
         }
+        cpu.Start();
         const auto t1 = Clock::now();
         if (!window.Chain(kBatch, [&](int) { req->ReadStatus(); })) {
             state.SkipWithError("request failed");
             break;
         }
         const double reqSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
-        rounds.Add(kBatch, reqSeconds, kBatch, rawSeconds);
+        rounds.Add(kBatch, reqSeconds, kBatch, rawSeconds, cpu.Seconds(), rawCpu);
         state.SetIterationTime(rawSeconds + reqSeconds);
     }
     rounds.Report(state, "requests");
@@ -221,6 +231,12 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     req.reset();
     platform::SetSettingsStore(std::move(previous));
 }
-BENCHMARK(BM_TcpRequestsAgainstRawPingPong)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TcpRequestsAgainstRawPingPong)
+    ->ArgName("delay_us")
+    ->Arg(0)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

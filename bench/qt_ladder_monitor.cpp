@@ -14,7 +14,11 @@
 // so that every few cycles the contacts, the power flow and a value change.
 // ratio_min, ratio_median and ratio_max are those of the paired chunks; the
 // median is the steadier figure on a machine whose load changes from moment
-// to moment.
+// to moment. cpu_us_per_cycles and base_cpu_us_per_cycles: the processor
+// time a cycle took on each side (the whole process's).
+//
+// delay_us: the controller answers that long after each request, as one on a
+// network does (0: over loopback at once).
 #include "app/link/FrameLink.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
@@ -124,12 +128,13 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
 {
     bench::OnlineApp();
     const bool changing = state.range(0) != 0;
+    const auto delayUs = state.range(1);
     const std::string dir = bench::MakeTempDir("lmon");
     auto previous = bench::UseSettingsIn(dir);
     comm::State().Reset();
     editor::qt::RegisterLadderTemplates();
     platform::ScopedScriptedPrompt prompt;
-    bench::FakePlcProcess plc;
+    bench::FakePlcProcess plc({"--tcp", "127.0.0.1:0", "--reply-delay-us", std::to_string(delayUs)});
     bench::RawTcpLink raw(plc.TcpPort());
     if (!raw.Connected()) {
         state.SkipWithError(("no controller: " + plc.Error()).c_str());
@@ -196,9 +201,12 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             const std::uint64_t start = monitor.CyclesDone();
             const std::uint64_t paintsBefore = view->Paints();
             const std::uint64_t shownBefore = monitor.CyclesShown();
+            bench::CpuClock cpu;
+            cpu.Start();
             const auto t0 = Clock::now();
             failed |= !bench::PumpUntil([&] { return monitor.CyclesDone() >= start + kChunk || !ladder.IsMonitoring(); });
             const double c = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double cpuSeconds = cpu.Seconds();
             cycleSeconds += c;
             const auto cycles = static_cast<double>(monitor.CyclesDone() - start);
             paints += view->Paints() - paintsBefore;
@@ -208,10 +216,12 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             (void)frame->RunCommand(32802);
             failed |= !bench::PumpUntil([&] { return !monitor.IsBusy(); });
 
+            cpu.Start();
             const double r = raw.TimeRounds(frames, kChunk);
+            const double baseCpuSeconds = cpu.Seconds();
             failed |= r < 0;
             if (r > 0)
-                rounds.Add(cycles, c, kChunk, r);
+                rounds.Add(cycles, c, kChunk, r, cpuSeconds, baseCpuSeconds);
             state.SetIterationTime(c + std::max(0.0, r));
             if (failed)
                 break;
@@ -246,9 +256,10 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LadderMonitorAgainstRawFrames)
-    ->ArgName("changing")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"changing", "delay_us"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1000})
     ->UseManualTime()
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);

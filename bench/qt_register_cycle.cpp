@@ -6,9 +6,13 @@
 // second against a plain blocking client that exchanges the same read frame
 // with the same process, nothing between request and reply. The two take
 // turns in one run (the window closed while the plain client reads), so both
-// see the same load; the rounds' lowest, median and highest ratio are given. Arg changing 1: a second connection changes the first shown word
-// once every read (window and baseline alike), so every reply brings news
-// and the window repaints at the screen's rate.
+// see the same load; the rounds' lowest, median and highest ratio are given,
+// and the processor time a read took on each side (the whole process's).
+// Arg changing 1: a second connection changes the first shown word once every
+// read (window and baseline alike), so every reply brings news and the window
+// repaints at the screen's rate. Arg delay_us: the controller answers that
+// long after each request, as one on a network does (0: over loopback at
+// once).
 #include "app/TableEditorServices.h"
 #include "app/link/FrameLink.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -214,6 +218,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
     bench::OnlineApp();
     const bool fileRegister = state.range(0) != 0;
     const bool changing = state.range(1) != 0;
+    const auto delayUs = state.range(2);
     const std::string dir = bench::MakeTempDir("regcycle");
     auto previous = bench::UseSettingsIn(dir);
     comm::State().Reset();
@@ -222,7 +227,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
     tables::qt::RegisterRegisterEditorTemplates();
     tables::qt::RegisterFileRegisterEditorTemplates();
     platform::ScopedScriptedPrompt prompt;
-    bench::FakePlcProcess plc;
+    bench::FakePlcProcess plc({"--tcp", "127.0.0.1:0", "--reply-delay-us", std::to_string(delayUs)});
     if (!plc.Running()) {
         state.SkipWithError(plc.Error().c_str());
         return;
@@ -241,9 +246,10 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             return;
         }
 
-        constexpr int kChunk = 3000;
+        // About half a second a side and round.
+        const int kChunk = delayUs > 0 ? static_cast<int>(500'000 / (delayUs + 100)) : 3000;
         double cycleSeconds = 0;
-        long cycles = 0, paints = 0, changes = 0;
+        long cycles = 0, paints = 0, changes = 0, commandUpdates = 0;
         bench::RatioRounds rounds;
         Window shape;
         bool failed = false;
@@ -265,6 +271,9 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             const int paintsBefore = w.view->Paints();
             const int changesBefore = changer ? changer->Sent() : 0;
             int seen = start;
+            const int updatesBefore = frame->CommandUiUpdates();
+            bench::CpuClock cpu;
+            cpu.Start();
             const auto t0 = Clock::now();
             failed |= !bench::PumpUntil([&] {
                 const int n = w.reads();
@@ -274,6 +283,8 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
                 return n >= start + kChunk;
             });
             const double c = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double cpuSeconds = cpu.Seconds();
+            commandUpdates += frame->CommandUiUpdates() - updatesBefore;
             cycleSeconds += c;
             const int readsDone = w.reads() - start;
             cycles += readsDone;
@@ -288,6 +299,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             if (changing)
                 changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
             const auto frameBytes = bench::rawframe::ReadMemory(w.start, w.length, w.area);
+            cpu.Start();
             const auto t1 = Clock::now();
             // The word changes while the read is on its way, as in the
             // window's turn (its next read goes out from the reply before
@@ -296,12 +308,14 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             for (int i = 0; i < kChunk && !failed; ++i)
                 failed |= !raw.Exchange(frameBytes, std::chrono::milliseconds(5000), changer ? change : nullptr);
             const double r = std::chrono::duration<double>(Clock::now() - t1).count();
+            const double baseCpuSeconds = cpu.Seconds();
             changer.reset();
-            rounds.Add(readsDone, c, kChunk, r);
+            rounds.Add(readsDone, c, kChunk, r, cpuSeconds, baseCpuSeconds);
             state.SetIterationTime(c + r);
         }
         rounds.Report(state, "reads");
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;
+        state.counters["command_updates_per_s"] = cycleSeconds > 0 ? commandUpdates / cycleSeconds : 0;
         state.counters["changes_per_cycle"] = cycles > 0 ? static_cast<double>(changes) / cycles : 0;
         state.counters["read_bytes"] = shape.length;
         state.counters["failed"] = failed ? 1 : 0;
@@ -317,11 +331,13 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RegisterCycleAgainstRawSocket)
-    ->ArgNames({"file_register", "changing"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"file_register", "changing", "delay_us"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1000})
+    ->Args({1, 0, 1000})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -13,8 +13,6 @@
 #include <new>
 #include <thread>
 
-#include <poll.h>
-
 namespace korveld::comm {
 
 namespace {
@@ -268,12 +266,7 @@ void CCommThread::WaitUnlessCancelled(std::chrono::milliseconds wait)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - platform::Clock::now());
         if (left.count() <= 0 || token_.IsSignalled())
             return;
-        if (token_.Fd() < 0) {
-            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
-            continue;
-        }
-        pollfd p{token_.Fd(), POLLIN, 0};
-        (void)::poll(&p, 1, static_cast<int>(left.count()));
+        (void)platform::CancelToken::Poll(&token_, nullptr, 0, static_cast<int>(left.count()));
     }
 }
 

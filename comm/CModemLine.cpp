@@ -6,7 +6,6 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 
-#include <poll.h>
 
 namespace korveld::comm {
 
@@ -174,8 +173,7 @@ void CModemLine::Watch(std::int64_t callId)
                     tail.erase(0, tail.size() - 16);
             }
         }
-        pollfd p{stop->Fd(), POLLIN, 0};
-        (void)poll(&p, 1, 30);
+        (void)platform::CancelToken::Poll(stop, nullptr, 0, 30);
     }
 }
 

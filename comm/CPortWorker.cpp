@@ -14,10 +14,14 @@ namespace korveld::comm {
 namespace {
 
 // A request that follows its predecessor's reply (a poll, a transfer's next
-// block) usually arrives within a few tens of microseconds: the worker looks
-// for it that long before it sleeps, which saves the wake-up of a sleeping
-// thread on each exchange.
+// block) arrives within a few tens of microseconds while its requester stays
+// awake for its replies, as it does when they come fast: after a fast
+// exchange the worker looks for the next request that long before it sleeps,
+// which saves the wake-up of a sleeping thread. After a slow one the
+// requester has slept as well and the next request comes only after its own
+// wake-up: looking for it then would only burn the processor.
 constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
+constexpr auto kFastExchange = std::chrono::microseconds(400);
 
 // Never destroyed: a thread left to finish its queue may end while the
 // process exits.
@@ -118,8 +122,9 @@ long CPortWorker::StartedThreads() { return ThreadCounts().started.load(); }
 
 void CPortWorker::Body(std::shared_ptr<Shared> s)
 {
+    bool lastWasFast = false;
     for (;;) {
-        if (!s->pending.load(std::memory_order_acquire)) {
+        if (lastWasFast && !s->pending.load(std::memory_order_acquire)) {
             auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
             for (int i = 0; !s->pending.load(std::memory_order_acquire); ++i) {
                 CpuRelax();
@@ -143,7 +148,9 @@ void CPortWorker::Body(std::shared_ptr<Shared> s)
             s->queue.pop_front();
             s->pending.store(!s->queue.empty(), std::memory_order_release);
         }
+        const auto started = std::chrono::steady_clock::now();
         CCommThread::Perform(std::move(exchange));
+        lastWasFast = std::chrono::steady_clock::now() - started < kFastExchange;
     }
     ThreadCounts().live.fetch_sub(1);
     {

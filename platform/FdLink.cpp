@@ -47,19 +47,19 @@ IoResult FdLink::Wait(short events, Deadline deadline, const CancelToken* cancel
         if (now >= deadline)
             return IoResult::Timeout;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-        pollfd p[2] = {{fd, events, 0}, {cancel != nullptr ? cancel->Fd() : -1, POLLIN, 0}};
-        int r = poll(p, 2, static_cast<int>(left > 60000 ? 60000 : left));
+        pollfd p{fd, events, 0};
+        int r = CancelToken::Poll(cancel, &p, 1, static_cast<int>(left > 60000 ? 60000 : left));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return IoResult::Error;
         }
-        if (p[1].revents != 0)
+        if (cancel != nullptr && cancel->IsSignalled())
             return IoResult::Cancelled;
-        if (p[0].revents & POLLNVAL)
+        if (p.revents & POLLNVAL)
             return IoResult::Error;
         // Hang-up and error are reported by the read or write that follows.
-        if (p[0].revents != 0)
+        if (p.revents != 0)
             return IoResult::Ok;
     }
 }
@@ -105,6 +105,7 @@ IoResult FdLink::Write(const std::uint8_t* data, std::size_t n, Deadline deadlin
             return IoResult::Closed;
         done += static_cast<std::size_t>(k);
     }
+    afterWrite_.store(true, std::memory_order_relaxed);
     return IoResult::Ok;
 }
 
@@ -113,8 +114,10 @@ IoResult FdLink::Read(std::uint8_t* data, std::size_t n, Deadline deadline, cons
 {
     std::size_t done = 0;
     IoResult result = IoResult::Ok;
-    // On a socket bytes already there are taken without a poll (see Write).
-    bool mustWait = tty_;
+    // On a socket bytes already there are taken without a poll (see Write);
+    // right after a request went out its answer is waited for at once, as a
+    // read would only find nothing yet.
+    bool mustWait = tty_ || afterWrite_.exchange(false, std::memory_order_relaxed);
     while (done < n) {
         IoResult w = mustWait ? Wait(POLLIN, deadline, cancel) : Ready(deadline, cancel);
         if (w != IoResult::Ok) {

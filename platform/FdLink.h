@@ -40,6 +40,8 @@ private:
     IoResult Ready(Deadline deadline, const CancelToken* cancel) const;
     std::atomic<int> fd_;
     bool tty_ = false; // a descriptor's kind does not change: asked once
+    // The last transfer was a write: the answer to it has not come yet.
+    std::atomic<bool> afterWrite_{false};
 };
 
 } // namespace korveld::platform

@@ -24,6 +24,8 @@ COnlineOperation::~COnlineOperation()
 
 comm::CPlcRequest& COnlineOperation::NewRequest(std::int32_t tag)
 {
+    if (times_.firstRequest == std::chrono::steady_clock::time_point{})
+        times_.firstRequest = std::chrono::steady_clock::now();
     request_ = comm::CPlcRequest::Create(host_.GetPlcPort(), replyWindow_, tag, counter_);
     return *request_;
 }
@@ -44,6 +46,7 @@ void COnlineOperation::OnReadFromPlc(int kind)
     state_.writeOption = 0;
     // A Cancel left from an earlier operation's window is not this one's.
     comm::State().stopFlag = 0;
+    times_ = {};
     read_.Start(kind);
 }
 
@@ -55,6 +58,7 @@ void COnlineOperation::OnWriteToPlc(int kind, int writeOption)
     if (kind != kOnlineRio && kind != kOnlineLadder && kind != kOnlineLink && kind != kOnlineExtendedIo)
         return;
     comm::State().stopFlag = 0;
+    times_ = {};
     write_.Start(kind);
 }
 
@@ -62,6 +66,8 @@ bool COnlineOperation::OnRequestDone(int result, std::int32_t tag)
 {
     if (!request_ || request_->GetTag() != tag)
         return false;
+    times_.lastReply = std::chrono::steady_clock::now();
+    ++times_.replies;
     // The reply stays readable through the handler; the slot is free again.
     std::shared_ptr<comm::CPlcRequest> reply = std::move(request_);
     auto& cs = comm::State();

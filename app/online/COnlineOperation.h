@@ -12,6 +12,7 @@
 #include "comm/CPlcRequest.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -141,6 +142,15 @@ public:
                state_.deferredKind != kNoDeferredKind;
     }
     [[nodiscard]] const OnlineState& State() const { return state_; }
+    // The running or last chain: when its first request went out and its
+    // last reply came, and how many replies it had (what the user waits for
+    // on the link, apart from the window).
+    struct ChainTimes {
+        std::chrono::steady_clock::time_point firstRequest{};
+        std::chrono::steady_clock::time_point lastReply{};
+        int replies = 0;
+    };
+    [[nodiscard]] const ChainTimes& Times() const { return times_; }
     [[nodiscard]] const std::vector<std::uint8_t>& ProgramFromController() const
     {
         return state_.programFromController;
@@ -162,6 +172,7 @@ private:
     platform::TargetId replyWindow_;
     comm::InFlightCounter counter_;
     OnlineState state_;
+    ChainTimes times_;
     std::shared_ptr<comm::CPlcRequest> request_;
     OnlineReadChain read_;
     OnlineWriteChain write_;

@@ -41,6 +41,7 @@
 #include <QIconEngine>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QApplication>
@@ -264,10 +265,12 @@ bool CMfrmKorveld::Create()
     idleUpdate_->setObjectName(QStringLiteral("IdleCommandUpdate"));
     idleUpdate_->setSingleShot(true);
     idleUpdate_->setInterval(0);
+    idleUpdate_->setTimerType(Qt::PreciseTimer);
     connect(idleUpdate_, &QTimer::timeout, this, [this] {
         // A modal window's own loop is no idle time of the frame: its
-        // closing brings the frame's activation, and with it the update.
-        if (!destroyed_ && QApplication::activeModalWidget() == nullptr)
+        // closing brings the frame's activation, and with it the update. A
+        // change of state put off to the end of a frame is shown all the same.
+        if (!destroyed_ && (stateChangeDue_ || QApplication::activeModalWidget() == nullptr))
             UpdateCommandUi();
     });
     mdi_ = new QMdiArea(this);
@@ -806,10 +809,13 @@ void CMfrmKorveld::SetStatusString(int pane, const std::string& text)
         return;
     QLabel* l = panes_[static_cast<std::size_t>(pane)];
     // A pane holds one line: a box text given to it shows its first line.
-    l->setText(QString::fromStdString(text.substr(0, text.find('\n'))));
-    // The text must show at once, even while the caller keeps the thread busy.
-    l->repaint();
-    UpdateCommandUi();
+    const QString line = QString::fromStdString(text.substr(0, text.find('\n')));
+    if (line != l->text()) {
+        l->setText(line);
+        // The text must show at once, even while the caller keeps the thread busy.
+        l->repaint();
+    }
+    CommandStateChanged();
 }
 
 std::string CMfrmKorveld::GetStatusText(int pane) const
@@ -993,9 +999,17 @@ void CMfrmKorveld::PostCommand(std::uint32_t command)
     QMetaObject::invokeMethod(this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
 }
 
-void CMfrmKorveld::UpdateCommandUi()
+void CMfrmKorveld::UpdateCommandUi() { ShowCommandUi(UiState()); }
+
+void CMfrmKorveld::ShowCommandUi(const FrameUiState& s)
 {
-    const FrameUiState s = UiState();
+    ++commandUiUpdates_;
+    sinceCommandUi_.start();
+    stateChangeDue_ = false;
+    shownUiState_ = s;
+    // Whatever was due is seen now.
+    if (idleUpdate_ != nullptr)
+        idleUpdate_->stop();
     // A command's item and its buttons show one state, asked for once.
     std::map<std::uint32_t, CommandUi> states;
     const auto show = [this, &s, &states](std::uint32_t id, QAction* action) {
@@ -1015,10 +1029,46 @@ void CMfrmKorveld::UpdateCommandUi()
             show(id, button);
 }
 
-void CMfrmKorveld::ScheduleCommandUiUpdate()
+void CMfrmKorveld::ScheduleCommandUiUpdate() { ScheduleCommandUiUpdate(0); }
+
+void CMfrmKorveld::ScheduleCommandUiUpdate(int delayMs)
 {
-    if (idleUpdate_ != nullptr && !destroyed_ && !idleUpdate_->isActive())
-        idleUpdate_->start();
+    if (idleUpdate_ == nullptr || destroyed_)
+        return;
+    // An update already due sooner stays as it is.
+    if (idleUpdate_->isActive() && idleUpdate_->remainingTime() <= delayMs)
+        return;
+    idleUpdate_->start(delayMs);
+}
+
+int CMfrmKorveld::FrameIntervalMs() const
+{
+    const QScreen* s = screen();
+    const qreal rate = s != nullptr && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
+    return std::clamp(static_cast<int>(1000.0 / rate), 4, 50);
+}
+
+int CMfrmKorveld::CommandUiDueInMs() const
+{
+    if (!sinceCommandUi_.isValid())
+        return 0;
+    return std::max<int>(0, FrameIntervalMs() - static_cast<int>(sinceCommandUi_.elapsed()));
+}
+
+void CMfrmKorveld::CommandStateChanged()
+{
+    if (idleUpdate_ == nullptr || destroyed_)
+        return;
+    // The frame's own state (the link's) changed: at once. Otherwise what
+    // changed is a window's, or nothing (a reply like the one before).
+    const FrameUiState s = UiState();
+    const int due = CommandUiDueInMs();
+    if (due == 0 || !shownUiState_ || s != *shownUiState_) {
+        ShowCommandUi(s);
+        return;
+    }
+    stateChangeDue_ = true;
+    ScheduleCommandUiUpdate(due);
 }
 
 void CMfrmKorveld::SetMessageHandler(std::uint32_t msg, std::function<void(const platform::Message&)> handler)
@@ -1215,10 +1265,11 @@ bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
             ScheduleCommandUiUpdate();
         break;
     default:
-        // So may a reply or other work posted to a window: a monitor's
-        // cycle ending, a request done.
+        // So may a reply or other work posted to a window (a monitor's cycle
+        // ending, a request done): once it has been handled, and while
+        // replies flow once a frame of the screen, not after each of them.
         if (event->type() >= QEvent::User && dynamic_cast<platform::QtDispatcher*>(watched) != nullptr)
-            ScheduleCommandUiUpdate();
+            ScheduleCommandUiUpdate(CommandUiDueInMs());
         break;
     }
     return QMainWindow::eventFilter(watched, event);

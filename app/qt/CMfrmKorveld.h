@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "res/Resources.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
@@ -99,7 +100,7 @@ public:
     void IdentifyPlcModel() { link_->IdentifyPlcModel(); }
 
     // The window side of the link.
-    void ControllerChanged() override { UpdateCommandUi(); }
+    void ControllerChanged() override { CommandStateChanged(); }
     void Beep() override;
     std::optional<std::string> AskPassword() override;
     void RefreshGeneralPage() override;
@@ -141,8 +142,19 @@ public:
     [[nodiscard]] std::span<const res::MenuEntry> ShownMenu() const { return shownMenu_; }
     // The idle update: every action's and button's enabled and checked state.
     void UpdateCommandUi();
-    // The idle update once the events now queued have been handled.
+    // The idle update once the events now queued have been handled (after
+    // the user's input, a window activated or closed).
     void ScheduleCommandUiUpdate();
+    // Something the commands depend on may have changed without the user
+    // (the link's or a document's state, a reply handled): the idle update at
+    // once when the frame's own state changed or the last update is a frame
+    // of the screen old; otherwise (the replies of a monitor or a read
+    // flowing, each like the one before) at the end of that frame.
+    void CommandStateChanged();
+    // Idle updates run since the frame was made.
+    [[nodiscard]] int CommandUiUpdates() const { return commandUiUpdates_; }
+    // One frame of the frame's screen, in milliseconds.
+    [[nodiscard]] int FrameIntervalMs() const;
     [[nodiscard]] FrameUiState UiState() const;
 
     // Application messages posted to the frame.
@@ -279,7 +291,15 @@ private:
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;
     std::multimap<std::uint32_t, QPointer<QAction>> buttons_;
+    void ScheduleCommandUiUpdate(int delayMs);
+    void ShowCommandUi(const FrameUiState& s);
+    // What is left of the frame of the screen since the last idle update.
+    [[nodiscard]] int CommandUiDueInMs() const;
     QTimer* idleUpdate_ = nullptr;
+    QElapsedTimer sinceCommandUi_; // since the last idle update
+    int commandUiUpdates_ = 0;
+    bool stateChangeDue_ = false; // the pending update shows a change of state
+    std::optional<FrameUiState> shownUiState_; // the frame's state the last update showed
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentItems_;
     QMenu* windowMenu_ = nullptr;

@@ -4,35 +4,66 @@
 // round's ratio is the product's rate over the baseline's (1 would be the
 // baseline's speed; a baseline that does less can only be faster), and the
 // rounds' lowest, median and highest ratio are printed beside the totals,
-// with the machine's load.
+// with the processor time each side spent on one unit and the machine's load.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace korveld::bench {
 
+// Processor time (user and system) the whole process has spent so far, in
+// seconds: the product's side counts its link thread and the rest as well.
+inline double ProcessCpuSeconds()
+{
+    rusage u{};
+    if (::getrusage(RUSAGE_SELF, &u) != 0)
+        return 0;
+    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// The processor time of a stretch of the run: Start() before it, Seconds() after.
+class CpuClock {
+public:
+    void Start() { start_ = ProcessCpuSeconds(); }
+    [[nodiscard]] double Seconds() const { return ProcessCpuSeconds() - start_; }
+
+private:
+    double start_ = 0;
+};
+
 class RatioRounds {
 public:
     // One round: `units` done by the product in `seconds`, `baseUnits` by the
-    // baseline in `baseSeconds`.
-    void Add(double units, double seconds, double baseUnits, double baseSeconds)
+    // baseline in `baseSeconds`; the processor seconds of each, when measured.
+    void Add(double units, double seconds, double baseUnits, double baseSeconds, double cpu = -1,
+             double baseCpu = -1)
     {
         units_ += units;
         seconds_ += seconds;
         baseUnits_ += baseUnits;
         baseSeconds_ += baseSeconds;
+        if (cpu >= 0 && baseCpu >= 0) {
+            cpu_ += cpu;
+            baseCpu_ += baseCpu;
+            cpuUnits_ += units;
+            cpuBaseUnits_ += baseUnits;
+        }
         if (seconds > 0 && baseSeconds > 0 && baseUnits > 0)
             ratios_.push_back((units / seconds) / (baseUnits / baseSeconds));
     }
     [[nodiscard]] std::size_t Rounds() const { return ratios_.size(); }
 
     // <prefix><unit>_per_s and <prefix>base_<unit>_per_s, the ratio of the
-    // totals, <prefix>ratio_min, _median and _max, <prefix>rounds, and the
-    // machine's load.
+    // totals, <prefix>ratio_min, _median and _max, <prefix>rounds, the
+    // processor microseconds a unit took on each side (<prefix>cpu_us_per_<unit>,
+    // <prefix>base_cpu_us_per_<unit>) and their ratio (<prefix>cpu_x_base),
+    // and the machine's load.
     void Report(benchmark::State& state, const std::string& unit, const std::string& prefix = "") const
     {
         state.counters[prefix + unit + "_per_s"] = seconds_ > 0 ? units_ / seconds_ : 0;
@@ -46,12 +77,20 @@ public:
         state.counters[prefix + "ratio_median"] = r.empty() ? 0 : r[r.size() / 2];
         state.counters[prefix + "ratio_max"] = r.empty() ? 0 : r.back();
         state.counters[prefix + "rounds"] = static_cast<double>(r.size());
+        if (cpuUnits_ > 0 && cpuBaseUnits_ > 0) {
+            const double ours = 1e6 * cpu_ / cpuUnits_;
+            const double base = 1e6 * baseCpu_ / cpuBaseUnits_;
+            state.counters[prefix + "cpu_us_per_" + unit] = ours;
+            state.counters[prefix + "base_cpu_us_per_" + unit] = base;
+            state.counters[prefix + "cpu_x_base"] = base > 0 ? ours / base : 0;
+        }
         double load[1] = {0};
         state.counters["load_avg"] = ::getloadavg(load, 1) == 1 ? load[0] : -1;
     }
 
 private:
     double units_ = 0, seconds_ = 0, baseUnits_ = 0, baseSeconds_ = 0;
+    double cpu_ = 0, baseCpu_ = 0, cpuUnits_ = 0, cpuBaseUnits_ = 0;
     std::vector<double> ratios_;
 };
 

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <cerrno>
+#include <poll.h>
 #include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,21 +67,27 @@ void RawTcpLink::SetBound(std::chrono::milliseconds bound)
 bool RawTcpLink::ReadReply(std::uint8_t command)
 {
     // As much as has come in each call, as the program's own link reads it:
-    // the header and its data usually arrive together.
+    // the header and its data usually arrive together. Nothing there yet:
+    // asleep in poll() until the reply comes (or the bound passes).
     reply_.resize(kFrameRoom);
     std::size_t done = 0;
     std::size_t want = 3;
-    // Awake a moment for the reply before blocking, as the program's own
-    // threads are: on an idle or virtual machine a thread woken from sleep
-    // takes as long to run again as a whole exchange over loopback.
-    const auto awakeUntil = Clock::now() + kAwakeWindow;
+    const auto deadline = Clock::now() + bound_;
     while (done < want) {
-        const bool awake = Clock::now() < awakeUntil;
-        const ssize_t k = ::recv(fd_, reply_.data() + done, reply_.size() - done, awake ? MSG_DONTWAIT : 0);
-        if (k < 0 && awake && (errno == EAGAIN || errno == EWOULDBLOCK))
+        const ssize_t k = ::recv(fd_, reply_.data() + done, reply_.size() - done, MSG_DONTWAIT);
+        if (k < 0 && errno == EINTR)
             continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false; // past the bound
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+                return false;
+            continue;
+        }
         if (k <= 0)
-            return false; // closed, failed or past the bound
+            return false; // closed or failed
         done += static_cast<std::size_t>(k);
         if (done >= 3) {
             if (reply_[0] != command)

@@ -1,13 +1,12 @@
 #pragma once
 // The baseline of the link benchmarks: a plain blocking client that sends a
 // request frame and reads its reply, nothing between them (no worker thread,
-// no port mutex, no posted reply, no poll). It waits for the reply as the
-// program's own threads do, awake for a moment (kAwakeWindow, the program's
-// window) and then blocked: on a machine with idle processors a blocked
-// thread takes longer to wake than a loopback exchange takes, and a client
-// that always blocks would run slower than the program it is the bound of.
-// What a benchmark's path costs beyond the wire is its time against this
-// one's, with the same frames and the same server in the same run.
+// no port mutex, no posted reply, no poll timer). It waits for the reply as
+// the program's link thread waits: it reads what has come, and when nothing
+// has, blocks in poll() on the socket until the reply is there, without a
+// moment of spinning. What a benchmark's path costs beyond the wire is its
+// time and processor time against this one's, with the same frames and the
+// same server in the same run.
 
 #include <chrono>
 #include <cstdint>
@@ -24,8 +23,6 @@ public:
     ~RawTcpLink();
     RawTcpLink(const RawTcpLink&) = delete;
     RawTcpLink& operator=(const RawTcpLink&) = delete;
-
-    static constexpr std::chrono::microseconds kAwakeWindow{400};
 
     [[nodiscard]] bool Connected() const { return fd_ >= 0; }
     // One request and its whole reply (the 3-byte header, then the data

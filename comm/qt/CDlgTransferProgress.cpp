@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korveld::comm {
 
@@ -50,6 +53,9 @@ CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId o
     timer_->setInterval(500);
     connect(timer_, &QTimer::timeout, this, &CDlgTransferProgress::Blink);
     timer_->start();
+    showStep_ = new QTimer(this);
+    showStep_->setSingleShot(true);
+    connect(showStep_, &QTimer::timeout, this, &CDlgTransferProgress::ShowStep);
     Blink();
     State().stopFlag = 0;
     State().secondStopFlag = 0;
@@ -79,6 +85,7 @@ void CDlgTransferProgress::StartProgress(int range)
 {
     bar_->setRange(0, range);
     bar_->setValue(0);
+    barValue_ = 0;
     directionLine_->setText(Text(kIdsProgressDirection) + FromBytes(direction_));
     areaLine_->setText(Text(kIdsProgressArea) + FromBytes(area_));
     fileLine_->setText(Text(kIdsProgressFile) + FromBytes(file_));
@@ -88,8 +95,32 @@ void CDlgTransferProgress::SetProgress(int kind, std::uint32_t position, std::ui
 {
     auto u = lines_.SetProgress(kind, position, total, extra);
     if (u.bar)
-        bar_->setValue(std::min(*u.bar, bar_->maximum()));
-    step_->setText(FromBytes(u.line));
+        barValue_ = std::min(*u.bar, bar_->maximum());
+    stepLine_ = std::move(u.line);
+    if (showStep_->isActive())
+        return;
+    // A block comes every few tens of microseconds: painting and laying out
+    // each of them would pace the transfer by the window.
+    const QScreen* s = screen();
+    const qreal rate = s != nullptr && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
+    const int frameMs = std::clamp(static_cast<int>(1000.0 / rate), 4, 50);
+    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : frameMs;
+    showStep_->start(static_cast<int>(std::max<qint64>(0, frameMs - since)));
+}
+
+void CDlgTransferProgress::ShowStep()
+{
+    sinceShown_.start();
+    if (bar_->value() != barValue_) {
+        // The bar repaints itself at once on a new value; the window's next
+        // paint draws it instead.
+        bar_->setUpdatesEnabled(false);
+        bar_->setValue(barValue_);
+        bar_->setUpdatesEnabled(true);
+    }
+    const QString line = FromBytes(stepLine_);
+    if (line != step_->text())
+        step_->setText(line);
 }
 
 void CDlgTransferProgress::Blink()
@@ -109,6 +140,7 @@ void CDlgTransferProgress::reject()
 void CDlgTransferProgress::CloseProgress()
 {
     timer_->stop();
+    showStep_->stop();
     hide();
     Gone();
     deleteLater();
@@ -124,12 +156,12 @@ void CDlgTransferProgress::Gone()
     platform::PostMessage(owner_, kMsgProgressClosed, 0, 0);
 }
 
-QString CDlgTransferProgress::StepLine() const { return step_->text(); }
+QString CDlgTransferProgress::StepLine() const { return FromBytes(stepLine_); }
 QString CDlgTransferProgress::BlinkLine() const { return blinkLine_->text(); }
 QString CDlgTransferProgress::DirectionLine() const { return directionLine_->text(); }
 QString CDlgTransferProgress::AreaLine() const { return areaLine_->text(); }
 QString CDlgTransferProgress::FileLine() const { return fileLine_->text(); }
-int CDlgTransferProgress::BarValue() const { return bar_->value(); }
+int CDlgTransferProgress::BarValue() const { return barValue_; }
 int CDlgTransferProgress::BarMaximum() const { return bar_->maximum(); }
 
 } // namespace korveld::comm

@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <optional>
@@ -34,10 +35,14 @@ public:
     void CentreOn(int px, int py, int cx, int cy);
 
     void StartProgress(int range);
+    // One block done: the step moves now; the bar and the step line show it
+    // at the next frame of the screen, not at once for every block.
     void SetProgress(int kind, std::uint32_t position, std::uint32_t total, std::uint32_t extra);
     // The transfer is over: the window goes and the owner gets 0x1406.
     void CloseProgress();
 
+    // The step and bar as the blocks have moved them (the window shows them
+    // by the next frame).
     [[nodiscard]] QString StepLine() const;
     [[nodiscard]] QString BlinkLine() const;
     [[nodiscard]] QString DirectionLine() const;
@@ -54,6 +59,8 @@ protected:
 
 private:
     void Gone();
+    // The step and bar of the last block onto the window; drawn by its next paint.
+    void ShowStep();
 
     platform::TargetId owner_;
     std::function<void(int)> notice_;
@@ -69,6 +76,10 @@ private:
     QLabel* fileLine_;
     QPushButton* cancel_;
     QTimer* timer_;
+    QTimer* showStep_;
+    QElapsedTimer sinceShown_;
+    int barValue_ = 0;
+    std::string stepLine_;
 };
 
 } // namespace korveld::comm

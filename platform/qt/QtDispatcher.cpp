@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QThread>
+
+#include <algorithm>
+#include <thread>
 
 namespace korveld::platform {
 
@@ -12,13 +14,18 @@ const QEvent::Type kWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 
 class WorkEvent final : public QEvent {
 public:
-    explicit WorkEvent(std::function<void()> w) : QEvent(kWorkEvent), work(std::move(w)) {}
+    WorkEvent(std::function<void()> w, bool fromOtherThread)
+        : QEvent(kWorkEvent), work(std::move(w)), fromOtherThread(fromOtherThread)
+    {
+    }
     std::function<void()> work;
+    // Posted by a worker (a reply), not by the UI thread to itself.
+    bool fromOtherThread;
 };
 
 } // namespace
 
-QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent)
+QtDispatcher::QtDispatcher(QObject* parent) : QObject(parent), uiThread_(std::this_thread::get_id())
 {
     // Fires each time the event loop has nothing else to do: the loop looks
     // for posted work again instead of sleeping.
@@ -30,28 +37,48 @@ QtDispatcher::~QtDispatcher() = default;
 
 void QtDispatcher::Schedule(std::function<void()> work)
 {
-    QCoreApplication::postEvent(this, new WorkEvent(std::move(work)));
+    // Asked without QThread: a worker that is no Qt thread would get one made for it.
+    const bool fromOtherThread = std::this_thread::get_id() != uiThread_;
+    QCoreApplication::postEvent(this, new WorkEvent(std::move(work), fromOtherThread));
+}
+
+qint64 QtDispatcher::AwakeWindowUs() const
+{
+    std::array<qint64, 8> sorted = latencies_;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const qint64 typical = sorted[sorted.size() / 2];
+    if (2 * typical > kAwakeWindowUs)
+        return 0;
+    return std::max(kShortestAwakeWindowUs, 2 * typical);
 }
 
 void QtDispatcher::ExpectWorkSoon()
 {
-    if (QThread::currentThread() != thread())
+    if (std::this_thread::get_id() != uiThread_)
         return;
     sinceExpected_.start();
-    if (!awake_.isActive())
+    awaiting_ = true;
+    windowUs_ = AwakeWindowUs();
+    if (windowUs_ > 0 && !awake_.isActive())
         awake_.start();
 }
 
 void QtDispatcher::StayAwake()
 {
-    if (!sinceExpected_.isValid() || sinceExpected_.nsecsElapsed() / 1000 >= kAwakeWindowUs)
+    if (!awaiting_ || !sinceExpected_.isValid() || sinceExpected_.nsecsElapsed() / 1000 >= windowUs_)
         awake_.stop();
 }
 
 bool QtDispatcher::event(QEvent* e)
 {
     if (e->type() == kWorkEvent) {
-        static_cast<WorkEvent*>(e)->work();
+        auto* w = static_cast<WorkEvent*>(e);
+        if (w->fromOtherThread && awaiting_) {
+            awaiting_ = false;
+            latencies_[nextLatency_] = sinceExpected_.nsecsElapsed() / 1000;
+            nextLatency_ = (nextLatency_ + 1) % latencies_.size();
+        }
+        w->work();
         return true;
     }
     return QObject::event(e);

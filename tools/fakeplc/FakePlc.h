@@ -39,6 +39,9 @@ struct TcpOptions {
     std::string host = "127.0.0.1";  // loopback only
     std::uint16_t port = 0;          // 0: an ephemeral port
     TcpHeader header = TcpHeader::None;
+    // Each reply waits this long before it leaves, as a controller on a
+    // network answers: the time a request is on its way and handled there.
+    std::chrono::microseconds replyDelay{0};
 };
 
 struct PtyOptions {

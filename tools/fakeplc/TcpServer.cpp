@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace korveld::fakeplc {
 
 namespace {
@@ -188,6 +190,8 @@ void TcpServer::Serve(int fd) {
         const ReplyPlan plan = plc_.Serve(Transport::Tcp, prefix, frame);
         if (plan.silent || plan.cardError)
             continue;
+        if (options_.replyDelay.count() > 0)
+            std::this_thread::sleep_for(options_.replyDelay);
         if (!SendPlan(fd, plan) || (plan.cutMidReply && !plan.keepLinkAfterCut))
             break;
     }

@@ -27,6 +27,7 @@ void Usage() {
         "  --tcp 127.0.0.1:PORT   TCP/IP (loopback only; PORT 0 picks one)\n"
         "    --header             12-byte header before requests and replies\n"
         "    --reply-header       plain requests, replies with the 12-byte header\n"
+        "    --reply-delay-us N   each reply leaves N microseconds after its request (a network)\n"
         "  --pty                  serial line on a pty pair\n"
         "  --modem-pty            AT modem on a pty pair\n"
         "  --baud N               line rate of the next --pty / --modem-pty (9600)\n"
@@ -167,6 +168,18 @@ int main(int argc, char** argv) {
             for (auto it = servers.rbegin(); it != servers.rend() && !set; ++it)
                 if (it->kind == Server::Tcp) {
                     it->tcp.header = a == "--header" ? TcpHeader::Both : TcpHeader::ReplyOnly;
+                    set = true;
+                }
+            if (!set) {
+                std::fprintf(stderr, "fakeplc: %s follows --tcp\n", a.c_str());
+                return 2;
+            }
+        } else if (a == "--reply-delay-us") {
+            const long us = number(0, 10'000'000);
+            bool set = false;
+            for (auto it = servers.rbegin(); it != servers.rend() && !set; ++it)
+                if (it->kind == Server::Tcp) {
+                    it->tcp.replyDelay = std::chrono::microseconds(us);
                     set = true;
                 }
             if (!set) {

@@ -20,7 +20,12 @@
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
+#include "editor/CLadderMonitor.h"
+#include "editor/LadderCommandIds.h"
+#include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CCfrmLadder.h"
+#include "editor/qt/CLadderDocument.h"
+#include "editor/qt/CViewLadder.h"
 #include "editor/qt/CDlgCrossRefRegister.h"
 #include "editor/qt/LadderOnlineAdapter.h"
 #include "editor/qt/ListWindows.h"
@@ -57,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -347,6 +353,77 @@ TEST_F(ToolBarButtons, EachButtonFollowsAndRunsItsMenuItemsCommandWithAndWithout
     std::ofstream(KORVELD_TEST_OUT "/toolbar-buttons.txt") << table.str();
     EXPECT_EQ(seen.size(), 2u) << "enabled and greyed buttons both walked";
     EXPECT_GT(rows_.size(), 200u);
+}
+
+// The button of a command on a bar.
+QToolButton* ButtonOf(QToolBar* bar, std::uint32_t command)
+{
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator() && a->data().toUInt() == command)
+            return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+    return nullptr;
+}
+
+// No key or click here: the bars follow what changes under them. The
+// connection made lights Disconnect and the ladder window's Monitor mode and
+// greys Connect; the watched document leaving monitor mode on a failed read
+// moves the check from Monitor mode to Edit mode. While the replies flow, the
+// commands are asked at most once a frame of the screen, not after each reply.
+TEST_F(ToolBarButtons, ButtonsFollowTheLinkAndADocumentWithoutInput)
+{
+    platform::ScopedScriptedPrompt prompt;
+    editor::EditorGlobals().offlineMonitor = 1;
+    const std::string path = dir_ + "/plant.ksq";
+    const Bytes image = LadderImage();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    auto* doc = dynamic_cast<editor::qt::CLadderDocument*>(app_->OpenFile(path));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->View(), nullptr);
+    Pump();
+    QToolButton* connect = ButtonOf(Frame()->GetToolBar(0), res::cmd::kCommConnect);
+    QToolButton* disconnect = ButtonOf(Frame()->GetToolBar(0), res::cmd::kCommDisconnect);
+    QToolButton* monitor = ButtonOf(Frame()->GetToolBar(136), res::cmd::kViewMonitorMode);
+    QToolButton* edit = ButtonOf(Frame()->GetToolBar(136), editor::cmd::kViewEditMode);
+    ASSERT_TRUE(connect && disconnect && monitor && edit);
+    ASSERT_TRUE(monitor->isVisible());
+    EXPECT_TRUE(connect->isEnabled());
+    EXPECT_FALSE(disconnect->isEnabled());
+    EXPECT_FALSE(monitor->isEnabled()) << "no controller to watch";
+
+    Frame()->Link().OnConnect();
+    EXPECT_TRUE(PumpUntil([&] { return !connect->isEnabled() && disconnect->isEnabled() && monitor->isEnabled(); }))
+        << "connect " << connect->isEnabled() << ", disconnect " << disconnect->isEnabled() << ", monitor mode "
+        << monitor->isEnabled();
+    ASSERT_TRUE(PumpUntil([this] { return Frame()->GetPlcKind() != kPlcKindNone; }));
+
+    editor::CLadderMonitor& cycle = doc->View()->Monitor();
+    ASSERT_TRUE(Frame()->RunCommand(res::cmd::kViewMonitorMode));
+    ASSERT_TRUE(PumpUntil([&] { return monitor->isChecked() && !edit->isChecked(); }));
+    // A stretch of replies: the commands' updates since then are bounded by
+    // the frames of the screen that passed, whatever the number of replies.
+    const std::uint64_t repliesBefore = cycle.ReadRepliesDone();
+    const int updatesBefore = Frame()->CommandUiUpdates();
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return cycle.ReadRepliesDone() >= repliesBefore + 60; }));
+    const int updates = Frame()->CommandUiUpdates() - updatesBefore;
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    // A timer may fire a millisecond early; the first update may come at once.
+    EXPECT_LE(updates, elapsedMs / (Frame()->FrameIntervalMs() - 1) + 2)
+        << (cycle.ReadRepliesDone() - repliesBefore) << " replies in " << elapsedMs << " ms";
+
+    // The controller answers the monitor's reads wrongly from now on.
+    fakeplc::FaultTarget target;
+    target.command = 0x02;
+    plc_.TargetFaults(target);
+    plc_.InjectFault(fakeplc::Fault::WrongEcho, -1);
+    EXPECT_TRUE(PumpUntil([&] { return !doc->Ladder().IsMonitoring(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !monitor->isChecked() && edit->isChecked(); }))
+        << "monitor mode " << monitor->isChecked() << ", edit mode " << edit->isChecked();
+    plc_.ClearFaults();
+    plc_.TargetFaults({});
+    editor::EditorGlobals().offlineMonitor = 0;
 }
 
 } // namespace
