@@ -21,6 +21,7 @@
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CDlgNewType.h"
+#include "app/qt/DialogFolder.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/qt/ProgramIcon.h"
 #include "comm/CModemLine.h"
@@ -283,7 +284,8 @@ void CKorveldApp::InstallCommands()
     using namespace res::cmd;
     frame_->SetCommandHandler(kFileNew, [this] { OnFileNew(); });
     frame_->SetCommandHandler(kFileOpen, [this] {
-        const QString f = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
+        // Where the user last opened or saved a file.
+        const QString f = QFileDialog::getOpenFileName(frame_.get(), QString(), DialogStart({}, {}),
                                                        QString::fromStdString(OpenFilters()));
         if (!f.isEmpty())
             OpenFile(f.toStdString());
