@@ -44,6 +44,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -172,6 +173,11 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 {
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
+    // The frame, its float button and the progress window work with the
+    // placement: a place or size beyond the desktop would overflow there.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen != nullptr ? screen->virtualGeometry() : QRect(0, 0, 32767, 32767);
+    ClampFramePlacement(o, desktop.x(), desktop.y(), desktop.width(), desktop.height());
     PublishCommandLineToEditor(o);
     platform::CaptionFit::Install();
     comm::State().automaticTransferState = o.autoTransferState;
