@@ -128,11 +128,10 @@ bool CDocLadder::OnOpenDocument(const std::string& path)
         return false;
     }
 
-    // A folder or a FIFO named like a program, or an image larger than a
+    // A folder or a FIFO named like a program, or a file larger than a
     // program can be, is refused before a byte is read.
-    const std::optional<std::vector<std::uint8_t>> bytes =
-        fileKind_ == kFileKld ? platform::ReadRegularFile(path)
-                              : platform::ReadWholeRegularFile(path, ladder::kLargestProgramFile);
+    const std::optional<std::vector<std::uint8_t>> bytes = platform::ReadWholeRegularFile(
+        path, fileKind_ == kFileKld ? kLargestEditorProgramFile : ladder::kLargestProgramFile);
     bool ok = bytes.has_value();
     if (ok) {
         image_.SetPathName(path);

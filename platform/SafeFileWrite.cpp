@@ -1,8 +1,10 @@
 #include "platform/SafeFileWrite.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -27,17 +29,19 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash + 1);
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
+// `offset`: the bytes of the file written before these (a copy writes in pieces).
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::size_t offset = 0)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t chunk = bytes.size() - done;
         if (g_diskFullAfter >= 0) {
-            if (done >= static_cast<std::size_t>(g_diskFullAfter)) {
+            const auto full = static_cast<std::size_t>(g_diskFullAfter);
+            if (offset + done >= full) {
                 errno = ENOSPC;
                 return false;
             }
-            chunk = std::min(chunk, static_cast<std::size_t>(g_diskFullAfter) - done);
+            chunk = std::min(chunk, full - offset - done);
         }
         const ssize_t n = ::write(fd, bytes.data() + done, chunk);
         if (n < 0 && errno == EINTR)
@@ -82,10 +86,10 @@ void SyncFolderOf(const std::string& target)
     ::close(fd);
 }
 
-// Writes the bytes into a fresh temporary file at `temp` and flushes them;
+// Fills a fresh temporary file at `temp` through `write` and flushes it;
 // `mode` (when not 0) becomes its permission bits. The file is removed again
 // on failure.
-bool WriteTemporary(const std::string& temp, std::span<const std::uint8_t> bytes, mode_t mode)
+bool WriteTemporary(const std::string& temp, const std::function<bool(int fd)>& write, mode_t mode)
 {
     // One left by a save that was killed; O_EXCL then never follows a link
     // someone put in its place.
@@ -93,7 +97,7 @@ bool WriteTemporary(const std::string& temp, std::span<const std::uint8_t> bytes
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes);
+    bool ok = write(fd);
     if (ok && mode != 0 && ::fchmod(fd, mode) != 0)
         ok = false;
     // A full disk may only show at the flush.
@@ -104,6 +108,48 @@ bool WriteTemporary(const std::string& temp, std::span<const std::uint8_t> bytes
     if (!ok)
         (void)::unlink(temp.c_str());
     return ok;
+}
+
+bool WriteTemporary(const std::string& temp, std::span<const std::uint8_t> bytes, mode_t mode)
+{
+    return WriteTemporary(temp, [bytes](int fd) { return WriteAll(fd, bytes); }, mode);
+}
+
+// The finished temporary file takes the name only when nothing has it yet,
+// a dangling link included; neither call follows a link at the name. The
+// temporary file is gone afterwards either way.
+bool TakeFreeName(const std::string& temp, const std::string& path)
+{
+    bool ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the rename flag: a hard link fails the same way.
+        ok = ::link(temp.c_str(), path.c_str()) == 0;
+        (void)::unlink(temp.c_str());
+    } else if (!ok) {
+        (void)::unlink(temp.c_str());
+    }
+    if (ok)
+        SyncFolderOf(path);
+    return ok;
+}
+
+// Copies the rest of an open file to another, a piece at a time.
+bool CopyPieces(int from, int to)
+{
+    std::array<std::uint8_t, kCopyPieceBytes> piece;
+    std::size_t written = 0;
+    for (;;) {
+        const ssize_t n = ::read(from, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!WriteAll(to, std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(n)), written))
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
 }
 
 } // namespace
@@ -188,19 +234,28 @@ bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
     const std::string temp = TemporaryBeside(path);
     if (!WriteTemporary(temp, bytes, 0))
         return false;
-    // The name is taken only when nothing has it, a dangling link included;
-    // neither call follows a link at the name.
-    bool ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
-    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without the rename flag: a hard link fails the same way.
-        ok = ::link(temp.c_str(), path.c_str()) == 0;
-        (void)::unlink(temp.c_str());
-    } else if (!ok) {
-        (void)::unlink(temp.c_str());
+    return TakeFreeName(temp, path);
+}
+
+bool CopyToNewFile(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    IgnoreFileSizeSignal();
+    // Opened without waiting and checked on the descriptor, as every read of
+    // a file the user names: a FIFO or a device never holds the copy.
+    const int source = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (source < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(source);
+        return false;
     }
-    if (ok)
-        SyncFolderOf(path);
-    return ok;
+    const std::string temp = TemporaryBeside(to);
+    const bool copied = WriteTemporary(temp, [source](int fd) { return CopyPieces(source, fd); }, 0);
+    ::close(source);
+    return copied && TakeFreeName(temp, to);
 }
 
 } // namespace korveld::platform

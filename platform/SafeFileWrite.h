@@ -12,6 +12,7 @@
 // the rename and the folder after it: a power cut leaves the old or the new
 // file.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -29,6 +30,13 @@ namespace korveld::platform {
 // dangling or not, is never followed: the name counts as taken. False (and
 // nothing left behind) when the name is taken or the write fails.
 [[nodiscard]] bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Makes a new file as WriteNewFile does, with the bytes of the regular file
+// `from` copied kCopyPieceBytes at a time: a file of any size is copied
+// without being held whole. False (and nothing left behind) when `from` is
+// no regular file or cannot be read, or as above.
+inline constexpr std::size_t kCopyPieceBytes = std::size_t{1} << 16;
+[[nodiscard]] bool CopyToNewFile(const std::string& from, const std::string& to);
 
 // The file the bytes of a save of `path` end in: a symbolic link followed to
 // the file it names (that file need not exist yet).

@@ -85,13 +85,12 @@ std::string ParentOf(const std::string& path)
 }
 
 // The copy never takes a name that is already there, and never writes
-// through a link at it.
+// through a link at it; a member of any size is copied in pieces.
 bool CopyWithoutOverwrite(const std::string& from, const std::string& to)
 {
     if (NameTaken(to))
         return false;
-    const auto bytes = platform::ReadRegularFile(from);
-    return bytes && platform::WriteNewFile(to, *bytes);
+    return platform::CopyToNewFile(from, to);
 }
 
 } // namespace

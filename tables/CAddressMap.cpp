@@ -5,6 +5,7 @@
 #include "res/StringTable.h"
 #include "tables/AdrsmapStrings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korveld::tables {
@@ -84,7 +85,14 @@ std::optional<std::vector<std::string>> CAddressMap::ReadFile(const std::string&
     const auto bytes = platform::ReadWholeRegularFile(path, kLargestAddressMapFile);
     if (!bytes)
         return std::nullopt;
-    return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    // Each line is a pair, the last one also without its line feed; a map
+    // with more pairs than the grid has rows is refused whole.
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + (text.empty() || text.back() == '\n' ? 0 : 1);
+    if (lines > kMaxAddressMapPairs)
+        return std::nullopt;
+    return Parse(text);
 }
 
 std::string CAddressMap::Format(const std::vector<std::string>& pairs)

@@ -40,7 +40,8 @@ public:
     // return before the line feed and a last line without one are accepted.
     // Entry 2i is the name, 2i + 1 the address of pair i.
     [[nodiscard]] static std::vector<std::string> Parse(std::string_view text);
-    // The file's pairs; none when it cannot be read or is larger than a map can be.
+    // The file's pairs; none when it cannot be read or is larger than a map
+    // can be (in bytes, or in pairs: kMaxAddressMapPairs).
     [[nodiscard]] static std::optional<std::vector<std::string>> ReadFile(const std::string& path);
     // "name,address\n" per pair, an empty pair as ",".
     [[nodiscard]] static std::string Format(const std::vector<std::string>& pairs);

@@ -1,5 +1,6 @@
 #include "app/startup/CommandOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -104,6 +105,19 @@ CommandOptions ParseCommandOptions(const std::vector<std::string>& args)
         }
     }
     return o;
+}
+
+void ClampFramePlacement(CommandOptions& o, int left, int top, int width, int height)
+{
+    // In 64 bits: the screen's own edges may lie anywhere in the int range.
+    const auto clamp = [](std::int32_t& v, std::int64_t most) {
+        if (v >= 0 && v > most)
+            v = static_cast<std::int32_t>(std::max<std::int64_t>(most, 0));
+    };
+    clamp(o.frameX, std::int64_t{left} + width - 1);
+    clamp(o.frameY, std::int64_t{top} + height - 1);
+    clamp(o.frameWidth, width);
+    clamp(o.frameHeight, height);
 }
 
 CommandOptions& CommandLine()

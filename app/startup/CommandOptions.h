@@ -50,6 +50,12 @@ struct CommandOptions {
 // other character; no digits give 0. Saturates at the 32-bit range.
 [[nodiscard]] std::int32_t OptionNumber(const std::string& text);
 
+// Brings the frame placement onto the screen (the desktop's left, top,
+// width and height) before anything works with it: a position past the
+// right or bottom edge moves to that edge, a size larger than the screen
+// shrinks to it. A value below 0 (not given) stays.
+void ClampFramePlacement(CommandOptions& options, int left, int top, int width, int height);
+
 // The options of this run (written once at start-up).
 CommandOptions& CommandLine();
 

@@ -94,8 +94,10 @@ CDlgTransferWindow::CDlgTransferWindow(QWidget* parent, ITransferFrame& frame, s
     connect(area_, &QComboBox::activated, this, &CDlgTransferWindow::OnAreaChange);
     connect(type_, &QComboBox::activated, this, [this](int i) { model_->SetCardType(i); });
     chooser_ = [this](bool save, const QString& filter) {
-        return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                    : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+        const QString file = FromBytes(model_->Path());
+        const QString start = file.contains(QLatin1Char('/')) ? file : startFolder_;
+        return save ? QFileDialog::getSaveFileName(this, QString(), start, filter)
+                    : QFileDialog::getOpenFileName(this, QString(), start, filter);
     };
 }
 

@@ -33,6 +33,9 @@ public:
     // The presets (SetTransferFile, the reading modes) go to the model before RunModal.
     [[nodiscard]] CDlgTransfer& Model() { return *model_; }
     void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+    // Where Reference opens while the dialog names no file (a file named
+    // opens its own folder).
+    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
     // A driven run with /PX: /PY: /CX: /CY: all 0 or more: the progress window is centred there.
     void SetProgressCentre(int px, int py, int cx, int cy) { centre_ = {px, py, cx, cy}; }
     int RunModal();
@@ -75,6 +78,7 @@ private:
     std::function<void(int)> notice_;
     std::unique_ptr<CDlgTransfer> model_;
     Chooser chooser_;
+    QString startFolder_;
     std::vector<TransferArea> areas_;
     QComboBox* direction_;
     QComboBox* area_;

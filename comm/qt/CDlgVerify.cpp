@@ -49,7 +49,8 @@ QString CDlgVerify::FileName() const { return edit_->text(); }
 
 void CDlgVerify::OnReference()
 {
-    QString path = chooser_(ToQtFilter(VerifyFilter(plcKind_)), edit_->text());
+    const QString named = edit_->text();
+    QString path = chooser_(ToQtFilter(VerifyFilter(plcKind_)), named.contains(QLatin1Char('/')) ? named : startFolder_);
     if (path.isEmpty())
         return;
     edit_->setText(path);

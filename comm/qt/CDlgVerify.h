@@ -19,6 +19,8 @@ public:
     CDlgVerify(QWidget* parent, int plcKind);
     void SetChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     void SetFileName(const QString& path);
+    // Where Reference opens while the edit names no file.
+    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
     [[nodiscard]] QString FileName() const;
     [[nodiscard]] QLineEdit* FileEdit() const { return edit_; }
     void OnReference();
@@ -27,6 +29,7 @@ private:
     int plcKind_;
     QLineEdit* edit_;
     Chooser chooser_;
+    QString startFolder_;
 };
 
 } // namespace korveld::comm

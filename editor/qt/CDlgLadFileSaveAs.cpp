@@ -1,6 +1,8 @@
 #include "editor/qt/CDlgLadFileSaveAs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -101,6 +103,14 @@ void CDlgLadFileSaveAs::accept()
         name->setFocus();
         return;
     }
+    // The list keeps a file selected that the name box has since left (the
+    // document's own file, proposed and there in its folder, until the box
+    // has had the focus): the dialog takes the name the box shows.
+    const QStringList chosen = selectedFiles();
+    if (!typed.isEmpty() && (chosen.isEmpty() || QFileInfo(chosen.front()).fileName() != QFileInfo(typed).fileName()))
+        for (auto* view : findChildren<QAbstractItemView*>())
+            if (view->selectionModel() != nullptr)
+                view->selectionModel()->clearSelection();
     QFileDialog::accept();
 }
 

@@ -4,6 +4,7 @@
 #include "app/TableEditorServices.h"
 #include "app/startup/RecentFileList.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/DialogFolder.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/qt/CDlgLadRomSelect.h"
 #include "editor/EditorStrings.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -97,20 +99,25 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
     auto* view = new CViewLadder(doc_, parent);
     view_ = view;
     QPointer<CViewLadder> guard(view);
-    doc_.host.chooseAddressMapFile = [guard](const std::string& current) -> std::optional<std::string> {
+    // The program's own file is the one every dialog of the window starts
+    // beside; the requests name files without a folder.
+    doc_.host.chooseAddressMapFile = [this, guard](const std::string& current) -> std::optional<std::string> {
         std::string filter(res::LoadString(str::kAddressMapFilter));
         // "Address map (*.kam)|*.kam||" in the dialog's own filter form.
         filter = filter.substr(0, filter.find('|'));
         const QString f = QFileDialog::getOpenFileName(guard, QString::fromUtf8(res::LoadString(str::kSpecifyAddressMapTitle)),
-                                                       QString::fromStdString(current), QString::fromStdString(filter));
+                                                       app::DialogStart(doc_.GetPathName(), current),
+                                                       QString::fromStdString(filter));
         if (f.isEmpty())
             return std::nullopt;
         return f.toStdString();
     };
-    doc_.saveHost.chooseSaveFile = [guard](const SaveFileRequest& request) {
-        return CDlgLadFileSaveAs::Choose(guard, request);
+    doc_.saveHost.chooseSaveFile = [this, guard](const SaveFileRequest& request) {
+        SaveFileRequest beside = request;
+        beside.fileName = app::DialogStart(doc_.GetPathName(), request.fileName).toStdString();
+        return CDlgLadFileSaveAs::Choose(guard, beside);
     };
-    doc_.saveHost.chooseOpenFile = [guard](const OpenFileRequest& request) -> std::optional<std::string> {
+    doc_.saveHost.chooseOpenFile = [this, guard](const OpenFileRequest& request) -> std::optional<std::string> {
         QFileDialog dlg(guard);
         dlg.setObjectName(QStringLiteral("LadFileOpen"));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -119,7 +126,10 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
         if (!request.title.empty())
             dlg.setWindowTitle(QString::fromStdString(request.title));
         dlg.setNameFilters(CDlgLadFileSaveAs::NameFilters(request.filter));
-        dlg.selectFile(QString::fromStdString(request.fileName));
+        const QFileInfo start(app::DialogStart(doc_.GetPathName(), request.fileName));
+        if (start.path() != QStringLiteral("."))
+            dlg.setDirectory(start.path());
+        dlg.selectFile(start.fileName());
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return dlg.selectedFiles().front().toStdString();

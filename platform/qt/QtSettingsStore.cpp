@@ -1,14 +1,17 @@
 #include "platform/qt/QtSettingsStore.h"
 
+#include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace korveld::platform {
 
@@ -18,8 +21,30 @@ QString Key(const std::string& name) { return QStringLiteral("Settings/") + QStr
 
 QtSettingsStore::QtSettingsStore(const std::string& iniPath) : path_(iniPath)
 {
+    struct stat st {};
+    // No file yet (a dangling link included): the first flush makes it.
+    if (::stat(iniPath.c_str(), &st) != 0 && errno == ENOENT)
+        return;
+    // The settings class would open whatever has the name, a FIFO included,
+    // and read all of it: it gets a copy of the bytes, read within bounds.
+    const auto bytes = ReadWholeRegularFile(iniPath, kLargestFile);
+    const QTemporaryDir scratch;
+    if (!bytes || !scratch.isValid()) {
+        leftUnread_ = true;
+        return;
+    }
+    const QString copy = scratch.filePath(QStringLiteral("korveld.ini"));
+    {
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<qint64>(bytes->size())) !=
+                static_cast<qint64>(bytes->size())) {
+            leftUnread_ = true;
+            return;
+        }
+    }
     // Only read: a QSettings left with changes would write the file itself.
-    const QSettings in(QString::fromStdString(iniPath), QSettings::IniFormat);
+    const QSettings in(copy, QSettings::IniFormat);
     for (const QString& key : in.allKeys())
         values_[key] = in.value(key);
 }
@@ -80,6 +105,8 @@ bool QtSettingsStore::Flush()
 {
     if (!dirty_)
         return true;
+    if (leftUnread_)
+        return false;
     // The INI text is made by the settings class in a private folder of its
     // own, then written to the real file in one piece.
     const QTemporaryDir scratch;

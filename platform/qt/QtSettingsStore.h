@@ -4,12 +4,18 @@
 // Settings, numbers as decimal integers and texts in UTF-8. The file is read
 // once; a flush writes the whole of it through the safe writer (temporary
 // file and rename, mode and link kept), never in place.
+//
+// A file in its place that is not a regular file (a FIFO would hold the
+// start for ever), is larger than any this program writes, or cannot be read
+// is left unread: the program starts from the defaults, as for a damaged
+// file, and the file is not overwritten (a flush then fails).
 
 #include "platform/Settings.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -27,12 +33,19 @@ public:
 
     [[nodiscard]] static std::string DefaultPath();
 
+    // Some fifty numbers, a few texts and the recent files' four paths come
+    // to a few kilobytes; keys of other programs have room to spare.
+    static constexpr std::size_t kLargestFile = std::size_t{1} << 20;
+    // True when a file was there that could not be read as settings.
+    [[nodiscard]] bool LeftUnread() const { return leftUnread_; }
+
 private:
     std::string path_;
     // Every key of the file ("group/name"), so that a flush keeps the ones
     // this program does not know.
     std::map<QString, QVariant> values_;
     bool dirty_ = false;
+    bool leftUnread_ = false;
 };
 
 } // namespace korveld::platform

@@ -38,9 +38,11 @@ void CDlgAddToProject::SetFilterIndex(int index)
         selectNameFilter(f[index - 1]);
 }
 
-std::optional<std::string> CDlgAddToProject::Choose(int filterIndex)
+std::optional<std::string> CDlgAddToProject::Choose(int filterIndex, const std::string& folder)
 {
     CDlgAddToProject dlg;
+    if (!folder.empty())
+        dlg.setDirectory(QString::fromStdString(folder));
     dlg.SetFilterIndex(filterIndex);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;

@@ -13,8 +13,9 @@ public:
     explicit CDlgAddToProject(QWidget* parent = nullptr);
     // Presets filter index 1-11.
     void SetFilterIndex(int index);
-    // Runs the dialog; the chosen file's full path on OK.
-    static std::optional<std::string> Choose(int filterIndex);
+    // Runs the dialog in that folder (empty: the working folder); the
+    // chosen file's full path on OK.
+    static std::optional<std::string> Choose(int filterIndex, const std::string& folder);
     // The dialog's filters as the string table holds them (| separated).
     [[nodiscard]] static QStringList Filters();
 };

@@ -2,6 +2,7 @@
 
 #include "app/MemoryCardExport.h"
 #include "app/qt/CFolderBrowse.h"
+#include "app/qt/DialogFolder.h"
 #include "platform/Prompt.h"
 #include "platform/qt/DialogText.h"
 #include "project/ProjectStrings.h"
@@ -46,7 +47,10 @@ void OpenProjectMember(const std::string& path, const std::string& projectFolder
 
 CProjectDocument::CProjectDocument()
 {
-    doc_.chooseFile = [](int filterIndex) { return CDlgAddToProject::Choose(filterIndex); };
+    // Beside the project's file; a new project's where the user last opened or saved.
+    doc_.chooseFile = [this](int filterIndex) {
+        return CDlgAddToProject::Choose(filterIndex, app::DialogFolder(doc_.GetPathName()));
+    };
     doc_.editComment = [](const std::string& name, const std::string& comment) {
         return CDlgEditFileComment::Edit(name, comment);
     };
@@ -123,7 +127,8 @@ bool CProjectDocument::OnFileSave()
 
 bool CProjectDocument::OnFileSaveAs()
 {
-    const std::string suggested = doc_.GetPathName().empty() ? Title() + ".kpj" : doc_.GetPathName();
+    const std::string name = doc_.GetPathName().empty() ? Title() + ".kpj" : doc_.GetPathName();
+    const QString suggested = app::DialogStart(doc_.GetPathName(), name.substr(name.rfind('/') + 1));
     std::optional<std::string> path;
     QFileDialog dlg(tree_);
     dlg.setObjectName(QStringLiteral("dlgSaveProjectAs"));
@@ -131,7 +136,7 @@ bool CProjectDocument::OnFileSaveAs()
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilter(platform::UiText(66776));
     dlg.setDefaultSuffix(QStringLiteral("kpj"));
-    dlg.selectFile(QString::fromStdString(suggested));
+    dlg.selectFile(suggested);
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         path = dlg.selectedFiles().first().toStdString();
     if (!path)

@@ -1,5 +1,6 @@
 #include "tables/qt/CDlgTaskInputData.h"
 
+#include "app/qt/DialogFolder.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/TaskTableStrings.h"
@@ -92,7 +93,8 @@ void CDlgTaskInputData::OnReference()
 {
     const QString filter = T(str::kTaskProgramFilter).section(QLatin1Char('|'), 0, 0) + QStringLiteral(";;") +
                            T(str::kTaskProgramFilter).section(QLatin1Char('|'), 2, 2);
-    const QString p = QFileDialog::getOpenFileName(this, QString(), path_->text(), filter);
+    const QString p =
+        QFileDialog::getOpenFileName(this, QString(), app::DialogStart(tablePath_, path_->text().toStdString()), filter);
     if (!p.isEmpty())
         path_->setText(p);
 }

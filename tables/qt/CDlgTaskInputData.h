@@ -21,6 +21,10 @@ public:
     CDlgTaskInputData(const std::string& newNumber, const std::string& path, const std::string& previousNumber,
                       int column, const std::vector<std::string>& table, QWidget* parent);
 
+    // The task table's own file: Reference opens beside it when the row
+    // names no program file yet.
+    void SetTablePath(const std::string& path) { tablePath_ = path; }
+
     [[nodiscard]] std::string NewNumber() const;
     [[nodiscard]] std::string Path() const;
     [[nodiscard]] std::string PreviousNumber() const;
@@ -42,6 +46,7 @@ private:
     QLineEdit* previous_;
     QPushButton* reference_;
     std::string opened_;
+    std::string tablePath_;
     int column_;
     const std::vector<std::string>& table_;
 };

@@ -7,12 +7,12 @@
 #include "tables/LinkTableStrings.h"
 #include "tables/qt/AdrsmapWindows.h"
 #include "tables/qt/CDocAdrsmapError.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
 #include "tables/qt/TableFileNames.h"
 #include "tables/qt/TableSaveQuestion.h"
 
-#include <QFileDialog>
 #include <algorithm>
 #include <map>
 
@@ -125,13 +125,9 @@ bool CDocAdrsmapEditor::OnFileSaveAs()
         chosen = chooseSaveFile(proposed);
     } else {
         const auto filter = res::LoadString(str::kAdrsmapFilter);
-        const QString name = QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).section(QLatin1Char('|'), 0, 0);
-        QFileDialog dlg(view_ ? view_->window() : nullptr, QString(), QString::fromStdString(proposed), name);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
-        dlg.setOption(QFileDialog::ReadOnly, false);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().front().toStdString();
+        chosen = ChooseSaveFile(
+            view_ ? view_->window() : nullptr, Path(), proposed,
+            QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).section(QLatin1Char('|'), 0, 0));
     }
     if (!chosen || chosen->empty())
         return false;

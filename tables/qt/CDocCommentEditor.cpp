@@ -1,10 +1,10 @@
 #include "tables/qt/CDocCommentEditor.h"
 
 #include "app/startup/AppSettings.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/CViewCommentEditor.h"
 #include "tables/qt/TableFileNames.h"
 
-#include <QFileDialog>
 #include <QMdiSubWindow>
 
 namespace korveld::tables::qt {
@@ -16,14 +16,8 @@ CDocCommentEditor::CDocCommentEditor()
         if (chooseSaveFile)
             return chooseSaveFile(name);
         // "Comment (*.kcm)|*.kcm||" as the dialog's one filter.
-        const QString f = QString::fromStdString(filter).section(QLatin1Char('|'), 0, 0);
-        QString start = QString::fromStdString(name);
-        if (const auto at = Path().find_last_of("\\/"); at != std::string::npos)
-            start = QString::fromStdString(Path().substr(0, at + 1)) + start;
-        const QString p = QFileDialog::getSaveFileName(view_ ? view_->window() : nullptr, QString(), start, f);
-        if (p.isEmpty())
-            return std::nullopt;
-        return p.toStdString();
+        return ChooseSaveFile(view_ ? view_->window() : nullptr, Path(), name,
+                              QString::fromStdString(filter).section(QLatin1Char('|'), 0, 0));
     };
     model_.host.addToRecentFiles = [this](const std::string& path) { TookPath(path); };
     model_.host.refuseSave = [this](const std::string& path) { return RefusesSaveOutOfProject(path); };

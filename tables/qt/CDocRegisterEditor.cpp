@@ -5,12 +5,12 @@
 #include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
 #include "tables/RegisterDataFile.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tables/qt/TableFileExport.h"
 #include "tables/qt/TableFileNames.h"
 #include "tables/qt/TableSaveQuestion.h"
 
-#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <vector>
 
@@ -119,15 +119,8 @@ bool CDocRegisterEditor::OnFileSaveAs()
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
     } else {
-        // Beside the document's file, as the other editors' Save As start.
-        QString start = QString::fromStdString(proposed);
-        if (const auto at = Path().find_last_of("\\/"); at != std::string::npos)
-            start = QString::fromStdString(Path().substr(0, at + 1)) + start;
-        QFileDialog dlg(nullptr, QString(), start, QString::fromStdString(std::string(res::LoadString(61985))) + " (*.kdt)");
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.selectFile(start);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            chosen = dlg.selectedFiles().front().toStdString();
+        chosen = ChooseSaveFile(nullptr, Path(), proposed,
+                                QString::fromStdString(std::string(res::LoadString(61985))) + " (*.kdt)");
     }
     if (!chosen || chosen->empty())
         return false;

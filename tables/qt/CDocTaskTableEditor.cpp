@@ -6,11 +6,11 @@
 #include "res/StringTable.h"
 #include "tables/TaskTableFiles.h"
 #include "tables/TaskTableStrings.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/CViewTaskTableEditor.h"
 #include "tables/qt/TableFileNames.h"
 #include "tables/qt/TableSaveQuestion.h"
 
-#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <algorithm>
 
@@ -156,11 +156,7 @@ bool CDocTaskTableEditor::OnFileSaveAs()
     if (chooseSaveFile) {
         chosen = chooseSaveFile(proposed);
     } else {
-        QWidget* parent = view_ ? view_->window() : nullptr;
-        const QString p = QFileDialog::getSaveFileName(parent, QString(), QString::fromStdString(proposed),
-                                                       FilterOf(str::kTaskFilter));
-        if (!p.isEmpty())
-            chosen = p.toStdString();
+        chosen = ChooseSaveFile(view_ ? view_->window() : nullptr, Path(), proposed, FilterOf(str::kTaskFilter));
     }
     if (!chosen)
         return false;

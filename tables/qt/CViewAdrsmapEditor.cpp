@@ -13,6 +13,7 @@
 #include "tables/qt/CDocAdrsmapEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -255,6 +256,12 @@ void CViewAdrsmapEditor::OnEditLineIns()
     if (row < 1)
         return;
     auto& pairs = doc_.Pairs();
+    // A full map keeps its last pair: the grid has no row for another, and
+    // the file would be one the map no longer reads.
+    if (pairs.size() / 2 >= kMaxAddressMapPairs) {
+        QApplication::beep();
+        return;
+    }
     // Below the last pair the list first grows to the row, as an entry there does.
     const std::size_t at = 2 * static_cast<std::size_t>(row) - 2;
     if (pairs.size() < at)

@@ -10,12 +10,12 @@
 #include "tables/TaskTableStrings.h"
 #include "tables/qt/CDlgSetPageTable.h"
 #include "tables/qt/CDlgTaskInputData.h"
+#include "tables/qt/ChooseSaveFile.h"
 #include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CTaskTablePrint.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "platform/qt/ApplicationPrinter.h"
 
-#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QResizeEvent>
@@ -126,6 +126,7 @@ void CViewTaskTableEditor::InputData()
     const std::string number = c.TextMatrix(row, kColNew), path = c.TextMatrix(row, kColPath),
                       previous = c.TextMatrix(row, kColPrevious);
     CDlgTaskInputData dlg(number, path, previous, grid_->Col(), doc_.Strings(), this);
+    dlg.SetTablePath(doc_.Path());
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (dlg.NewNumber() == number && dlg.Path() == path && dlg.PreviousNumber() == previous)
@@ -219,11 +220,8 @@ void CViewTaskTableEditor::MakeLadderProgram()
     if (chooseOutputFile) {
         output = chooseOutputFile();
     } else {
-        QFileDialog dlg(window(), QString(), QString(), FilterOf(str::kTaskOutputFilter));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("ksq"));
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            output = dlg.selectedFiles().front().toStdString();
+        // No name is offered; the joined program goes beside the table.
+        output = ChooseSaveFile(window(), doc_.Path(), {}, FilterOf(str::kTaskOutputFilter), QStringLiteral("ksq"));
     }
     if (!output)
         return;

@@ -1,18 +1,22 @@
 #include "tables/qt/ChooseSaveFile.h"
 
+#include "app/qt/DialogFolder.h"
+
 #include <QFileDialog>
 
 namespace korveld::tables::qt {
 
 std::optional<std::string> ChooseSaveFile(QWidget* parent, const std::string& documentPath,
-                                          const std::string& proposedName, const QString& filter)
+                                          const std::string& proposedName, const QString& filter,
+                                          const QString& defaultSuffix)
 {
-    QString start = QString::fromStdString(proposedName);
-    if (const auto at = documentPath.find_last_of("\\/"); at != std::string::npos)
-        start = QString::fromStdString(documentPath.substr(0, at + 1)) + start;
+    const QString start = app::DialogStart(documentPath, proposedName);
     QFileDialog dlg(parent, QString(), start, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.selectFile(start);
+    if (!defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(defaultSuffix);
+    if (!proposedName.empty())
+        dlg.selectFile(start);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dlg.selectedFiles().front();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace korveld::app {
 namespace {
 
@@ -83,6 +85,29 @@ TEST(CommandOptions, PlacementNeedsAllFour)
 {
     EXPECT_FALSE(ParseCommandOptions({"/PX:1", "/PY:2", "/CX:3"}).HasFramePlacement());
     EXPECT_TRUE(ParseCommandOptions({"/PX:0", "/PY:0", "/CX:0", "/CY:0"}).HasFramePlacement());
+}
+
+// Onto a desktop of 1920 x 1080 whose left screen starts at -1280: a place
+// past an edge moves to it, a size larger than the desktop shrinks to it, a
+// value not given (below 0) stays.
+TEST(CommandOptions, PlacementIsBroughtOntoTheScreen)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::array<std::int32_t, 4> placed;
+    } cases[] = {
+        {{"/PX:10", "/PY:20", "/CX:300", "/CY:200"}, {10, 20, 300, 200}},
+        {{"/PX:2147483647", "/PY:2147483647", "/CX:2147483647", "/CY:2147483647"}, {639, 1079, 1920, 1080}},
+        {{"/PX:639", "/PY:1079", "/CX:1920", "/CY:1080"}, {639, 1079, 1920, 1080}},
+        {{"/PX:640", "/PY:1080", "/CX:1921", "/CY:1081"}, {639, 1079, 1920, 1080}},
+        {{"/PX:-5", "/CX:5000"}, {-5, -1, 1920, -1}},
+    };
+    for (const auto& c : cases) {
+        CommandOptions o = ParseCommandOptions(c.args);
+        ClampFramePlacement(o, -1280, 0, 1920, 1080);
+        EXPECT_EQ((std::array<std::int32_t, 4>{o.frameX, o.frameY, o.frameWidth, o.frameHeight}), c.placed)
+            << c.args.front();
+    }
 }
 
 TEST(CommandOptions, NumbersSaturate)

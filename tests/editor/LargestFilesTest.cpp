@@ -1,6 +1,7 @@
 // Each reader takes a file no larger than its format can be and refuses a
-// larger one unread, with its kind's read-failure message: the program, the
-// comment file and its DOS and CSV forms, the address map. The limits come
+// larger one unread, with its kind's read-failure message: the program and
+// the editor program, the comment file and its DOS and CSV forms, the
+// address map. The limits come
 // from the formats; the large files are sparse, so nothing is written or read
 // to find them too long.
 #include "EditorFixture.h"
@@ -46,6 +47,8 @@ TEST(LargestFiles, EachKindOpensUpToItsLargestSizeAndRefusesOneByteMore)
     EXPECT_EQ(tables::kLargestCmtFile, 1179611u);
     EXPECT_EQ(tables::kLargestCommentCsvFile, 655264467u);
     EXPECT_EQ(tables::kLargestAddressMapFile, 327627234u);
+    // 65,535 lines (16-bit line numbers) of at most 4 KiB each.
+    EXPECT_EQ(kLargestEditorProgramFile, 268431360u);
 
     const auto program = TwoCircuitImage();
     const std::vector<std::uint8_t> comment = {4, 'X', '0', '0', '0', 5, 'S', 't', 'a', 'r', 't'};
@@ -82,7 +85,7 @@ TEST(LargestFiles, EachKindOpensUpToItsLargestSizeAndRefusesOneByteMore)
     };
     const std::uintmax_t kcm = tables::kLargestKcmFile, cmt = tables::kLargestCmtFile;
     const std::uintmax_t csvMax = tables::kLargestCommentCsvFile, kam = tables::kLargestAddressMapFile;
-    const std::uintmax_t ksq = ladder::kLargestProgramFile;
+    const std::uintmax_t ksq = ladder::kLargestProgramFile, kld = kLargestEditorProgramFile;
     const std::uint32_t kImportFailed = str::kCommentImportFailed, kImported = str::kCommentImportFinished;
     const std::vector<std::uint8_t> none;
     const Case cases[] = {
@@ -91,6 +94,8 @@ TEST(LargestFiles, EachKindOpensUpToItsLargestSizeAndRefusesOneByteMore)
         {"over.ksq", program, ksq + 1, ladder, false, {str::kReadFailed}},
         {"over.seq", program, ksq + 1, ladder, false, {str::kReadFailed}},
         {"huge.ksq", program, std::uintmax_t{3} << 30, ladder, false, {str::kReadFailed}},
+        {"over.kld", none, kld + 1, ladder, false, {str::kReadFailed}},
+        {"huge.kld", none, std::uintmax_t{3} << 30, ladder, false, {str::kReadFailed}},
         // Zero bytes are records of address 0 with an empty comment.
         {"whole.cmt", none, cmt, commentEditor, true, {}},
         {"over.cmt", none, cmt + 1, commentEditor, false, {65201}},

@@ -231,6 +231,61 @@ TEST_F(SafeFile, ANewFileNeverTakesANameThatIsThereAndNeverFollowsALink)
     EXPECT_EQ(Names(), (std::vector<std::string>{"elsewhere", "link.ksq", "made.ksq", "there.ksq"}));
 }
 
+// A copy makes a new file as WriteNewFile does, piece by piece: the bytes
+// come out whole, a taken name or a source that is no regular file is
+// refused at once, and a source of gigabytes copies with no more memory than
+// a piece (under a small address-space cap, the disk filling after a few
+// pieces) and leaves nothing behind when the write fails.
+TEST_F(SafeFile, ACopyGoesPieceByPieceAndNeverTakesANameThatIsThere)
+{
+    std::string bytes(3 * kCopyPieceBytes + 17, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    Put(At("source.ksq"), bytes);
+    ASSERT_TRUE(CopyToNewFile(At("source.ksq"), At("copy.ksq")));
+    EXPECT_EQ(Content(At("copy.ksq")), bytes);
+    Put(At("empty.kdt"), "");
+    ASSERT_TRUE(CopyToNewFile(At("empty.kdt"), At("empty-copy.kdt")));
+    EXPECT_EQ(Content(At("empty-copy.kdt")), "");
+
+    Put(At("there.ksq"), "old");
+    EXPECT_FALSE(CopyToNewFile(At("source.ksq"), At("there.ksq")));
+    EXPECT_EQ(Content(At("there.ksq")), "old");
+    ASSERT_EQ(::mkfifo(At("fifo.ksq").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.ksq");
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* from : {"fifo.ksq", "folder.ksq", "missing.ksq"})
+        EXPECT_FALSE(CopyToNewFile(At(from), At("never.ksq"))) << from;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"copy.ksq", "empty-copy.kdt", "empty.kdt", "fifo.ksq", "folder.ksq",
+                                                 "source.ksq", "there.ksq"}));
+
+    Put(At("huge.kld"), "x");
+    fs::resize_file(At("huge.kld"), std::uintmax_t{3} << 30);
+    pid_t child = ::fork();
+    if (child == 0) {
+        // Room for 64 MiB more than the process already holds.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        statm >> pages;
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + (64ull << 20);
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &lim) != 0)
+            ::_exit(2);
+        SimulateDiskFullAfter(static_cast<long>(4 * kCopyPieceBytes));
+        const bool copied = CopyToNewFile(At("huge.kld"), At("huge-copy.kld"));
+        ::_exit(copied ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 3: the copy reported success; 1 (or a signal): it ran out of memory.
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy must report the full disk within its memory";
+    EXPECT_FALSE(fs::exists(At("huge-copy.kld")));
+    EXPECT_FALSE(fs::exists(SaveTemporaryPath(At("huge-copy.kld"))));
+}
+
 // One file by its relative, absolute and linked names; a link on the way
 // down from a folder, whichever part of the path it is.
 TEST_F(SafeFile, OneFileByAnyNameAndTheLinkOnTheWayOutOfAFolder)

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace korveld::tables {
 namespace {
@@ -39,6 +44,42 @@ TEST(AddressMap, LinesSplitAtTheFirstCommaAndWriteBackAsTheyWere)
     }
     EXPECT_EQ(CAddressMap::Format({"START", "X001", "", ""}), "START,X001\n,\n");
     EXPECT_FALSE(CAddressMap::ReadFile("/nonexistent/map.kam"));
+}
+
+// The grid has a row for at most 32,766 pairs: a map of more is refused
+// whole, however few bytes it has, a last line without its line feed counted.
+TEST(AddressMap, AMapOfMorePairsThanTheGridHoldsIsRefused)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "korveld_kam_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const auto lines = [](std::size_t n, const std::string& last) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += ",\n";
+        return text + last;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::optional<std::size_t> pairs;
+    } cases[] = {
+        {"full", lines(kMaxAddressMapPairs, ""), kMaxAddressMapPairs},
+        {"full, the last line without its end", lines(kMaxAddressMapPairs - 1, "S,X000"), kMaxAddressMapPairs},
+        {"one pair more", lines(kMaxAddressMapPairs + 1, ""), std::nullopt},
+        {"one more without its end", lines(kMaxAddressMapPairs, "S,X000"), std::nullopt},
+        {"40,000 pairs", lines(40000, ""), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/map.kam";
+        std::ofstream(path, std::ios::binary) << c.text;
+        const auto read = CAddressMap::ReadFile(path);
+        ASSERT_EQ(read.has_value(), c.pairs.has_value());
+        if (read) {
+            EXPECT_EQ(read->size(), 2 * *c.pairs);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 std::vector<std::string> CheckOf(const Pairs& pairs)

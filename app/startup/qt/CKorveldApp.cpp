@@ -21,6 +21,7 @@
 #include "app/qt/CDlgAbout.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CDlgNewType.h"
+#include "app/qt/DialogFolder.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/qt/ProgramIcon.h"
 #include "comm/CModemLine.h"
@@ -42,6 +43,8 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -170,6 +173,11 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 {
     CommandOptions& o = CommandLine();
     o = ParseCommandOptions(args);
+    // The frame, its float button and the progress window work with the
+    // placement: a place or size beyond the desktop would overflow there.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen != nullptr ? screen->virtualGeometry() : QRect(0, 0, 32767, 32767);
+    ClampFramePlacement(o, desktop.x(), desktop.y(), desktop.width(), desktop.height());
     PublishCommandLineToEditor(o);
     platform::CaptionFit::Install();
     comm::State().automaticTransferState = o.autoTransferState;
@@ -282,7 +290,8 @@ void CKorveldApp::InstallCommands()
     using namespace res::cmd;
     frame_->SetCommandHandler(kFileNew, [this] { OnFileNew(); });
     frame_->SetCommandHandler(kFileOpen, [this] {
-        const QString f = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
+        // Where the user last opened or saved a file.
+        const QString f = QFileDialog::getOpenFileName(frame_.get(), QString(), DialogStart({}, {}),
                                                        QString::fromStdString(OpenFilters()));
         if (!f.isEmpty())
             OpenFile(f.toStdString());

@@ -7,6 +7,7 @@
 #include "app/transfer/TransferProgramCheck.h"
 #include "app/online/qt/CFrameOnlineHost.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/DialogFolder.h"
 #include "comm/CommState.h"
 #include "comm/qt/CDlgRegisterVerifyResults.h"
 #include "comm/qt/CDlgTransferWindow.h"
@@ -80,6 +81,7 @@ TransferRun CFrameTransferHost::RunTransfer(TransferMode mode, const std::string
             (void)Controller().Post(kMsgTransferWindow, static_cast<std::uint32_t>(open), 0);
     };
     comm::CDlgTransferWindow dlg(reading ? nullptr : &frame_, *this, notice);
+    dlg.SetStartFolder(DialogStart({}, {}));
     const CommandOptions& o = frame_.Options();
     if (o.IsDriven() && o.HasFramePlacement())
         dlg.SetProgressCentre(o.frameX, o.frameY, o.frameWidth, o.frameHeight);
@@ -112,6 +114,7 @@ std::optional<std::string> CFrameTransferHost::RunVerifyDialog(const std::string
         return runVerifyDialog(defaultPath);
     comm::CDlgVerify dlg(&frame_, frame_.GetPlcKind());
     dlg.SetFileName(QString::fromStdString(defaultPath));
+    dlg.SetStartFolder(DialogStart({}, {}));
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.FileName().toStdString();

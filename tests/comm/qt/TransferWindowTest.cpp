@@ -29,6 +29,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -347,6 +349,58 @@ TEST_F(QtFixture, TransferWindowSendsAProgramToTheControllerOverTcp)
     });
     plc.Stop();
     std::filesystem::remove(path);
+}
+
+// The folder the file dialog that runs `reference` shows; it is cancelled.
+QString FolderOfDialog(const std::function<void()>& reference)
+{
+    QString folder;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            folder = dlg->directory().absolutePath();
+            QMetaObject::invokeMethod(dlg, "reject", Qt::QueuedConnection);
+        }
+    });
+    watch.start();
+    reference();
+    return folder;
+}
+
+// Reference opens beside the file the window names, or, while it names
+// none, in the folder the program gives it (where the user last opened or
+// saved a file), never in the working folder.
+TEST_F(QtFixture, ReferenceOpensBesideTheNamedFileOrInTheGivenFolder)
+{
+    platform::ScopedScriptedPrompt prompt;
+    const std::string dir = korveld::testsupport::MakeTempDir("reference");
+    ASSERT_FALSE(dir.empty());
+    const QString last = QString::fromStdString(dir + "/last"), plant = QString::fromStdString(dir + "/plant");
+    std::filesystem::create_directories(last.toStdString());
+    std::filesystem::create_directories(plant.toStdString());
+    const std::string named = plant.toStdString() + "/line.ksq";
+    std::ofstream(named) << "x";
+    ASSERT_NE(QDir::currentPath(), last);
+    Frame frame;
+    {
+        CDlgTransferWindow dlg(nullptr, frame);
+        dlg.SetStartFolder(last);
+        dlg.InitDialog();
+        EXPECT_EQ(FolderOfDialog([&] { dlg.OnReference(); }), last);
+    }
+    {
+        CDlgTransferWindow dlg(nullptr, frame);
+        dlg.SetStartFolder(last);
+        dlg.Model().SetTransferFile(kWinToPlc, kAreaNormal, named);
+        dlg.InitDialog();
+        EXPECT_EQ(FolderOfDialog([&] { dlg.OnReference(); }), plant);
+    }
+    CDlgVerify verify(nullptr, 0);
+    verify.SetStartFolder(last);
+    EXPECT_EQ(FolderOfDialog([&] { verify.OnReference(); }), last);
+    verify.SetFileName(QString::fromStdString(named));
+    EXPECT_EQ(FolderOfDialog([&] { verify.OnReference(); }), plant);
 }
 
 TEST_F(QtFixture, TransferWindowPickedFilesAndFilters)

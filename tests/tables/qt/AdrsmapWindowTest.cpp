@@ -464,6 +464,42 @@ TEST_F(AdrsmapWindows, RowsBelowTheMapInsertAndEmptyPairs)
     EXPECT_EQ(doc->RowCount(), rows + 1);
 }
 
+// The grid holds 32,766 pairs: a map of one more opens no window and says it
+// cannot be read, as any map that cannot be.
+TEST_F(AdrsmapWindows, AMapOfMorePairsThanItsGridHoldsIsRefusedWithItsReadFailure)
+{
+    platform::ScopedScriptedPrompt prompt;
+    std::string text;
+    for (std::size_t i = 0; i <= kMaxAddressMapPairs; ++i)
+        text += "S,X000\n";
+    EXPECT_EQ(app_->OpenFile(Write("over.kam", text)), nullptr);
+    Pump();
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotOpenFile});
+    EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+}
+
+// LineIns in a full map keeps its last pair: the grid has no row for one
+// more, and a map of one more could not be read again.
+TEST_F(AdrsmapWindows, LineInsInAFullMapKeepsItsLastPair)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CDocAdrsmapEditor* doc = Open(Write("full.kam", "S0,D0\n"));
+    ASSERT_NE(doc, nullptr);
+    for (std::size_t i = 1; i < kMaxAddressMapPairs; ++i) {
+        doc->Pairs().push_back("S" + std::to_string(i));
+        doc->Pairs().push_back("D" + std::to_string(i % 100));
+    }
+    doc->UpdateAllViews();
+    Pump();
+    platform::CGridCtrl* grid = GridOf(*doc);
+    grid->SetRow(1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(doc->PairCount(), static_cast<int>(kMaxAddressMapPairs));
+    EXPECT_EQ(doc->Pairs()[0], "S0");
+    EXPECT_EQ(doc->Pairs().back(), "D65");
+}
+
 TEST_F(AdrsmapWindows, OfferedByNewAndOpenAndFittedToItsColumns)
 {
     bool offered = false;
