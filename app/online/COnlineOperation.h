@@ -140,6 +140,9 @@ public:
         return request_ != nullptr || state_.progressRunning || state_.deferredCode != kNoDeferredCode ||
                state_.deferredKind != kNoDeferredKind;
     }
+    // Operations whose finish has run: the one a caller started is told
+    // from those that ran before it.
+    [[nodiscard]] std::uint64_t Finishes() const { return finishes_; }
     [[nodiscard]] const OnlineState& State() const { return state_; }
     [[nodiscard]] const std::vector<std::uint8_t>& ProgramFromController() const
     {
@@ -162,6 +165,7 @@ private:
     platform::TargetId replyWindow_;
     comm::InFlightCounter counter_;
     OnlineState state_;
+    std::uint64_t finishes_ = 0;
     std::shared_ptr<comm::CPlcRequest> request_;
     OnlineReadChain read_;
     OnlineWriteChain write_;
