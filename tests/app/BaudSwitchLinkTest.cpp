@@ -2,6 +2,7 @@
 // a pty: the speed byte read, the bit written, the program's rate following,
 // and the refusals and failures.
 #include "app/link/ConfigurationBaudSwitch.h"
+#include "support/TestDispatcher.h"
 #include "app/link/FrameLink.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -53,14 +54,14 @@ protected:
         sw_.reset();
         if (port_)
             (void)port_->Disconnect();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         dispatcher_.PumpAll();
         plc_.reset();
         platform::SetDispatcher(nullptr);
         platform::SetSettingsStore(std::move(prevStore_));
         comm::State().Reset();
     }
-    bool Done() { return dispatcher_.PumpUntil([this] { return !sw_->IsPending() && *sw_->Counter() == 0; }, 20s); }
+    ::testing::AssertionResult Done() { return testsupport::PumpQueueUntil(dispatcher_, [this] { return !sw_->IsPending() && *sw_->Counter() == 0; }); }
     std::vector<fakeplc::Bytes> Frames()
     {
         std::vector<fakeplc::Bytes> r;

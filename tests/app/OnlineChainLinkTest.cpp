@@ -219,14 +219,14 @@ protected:
     }
     void TearDown() override
     {
-        (void)Dispatcher().PumpUntil([&] { return !op->IsBusy(); }, 5s);
+        EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !op->IsBusy(); }));
         op.reset();
         target.reset();
         (void)host.port->Disconnect();
         plc.Stop();
     }
     // Runs until the operation is idle again (finished and its window closed).
-    bool Run() { return Dispatcher().PumpUntil([&] { return !op->IsBusy(); }, 120s); }
+    ::testing::AssertionResult Run() { return testsupport::PumpQueueUntil(Dispatcher(), [&] { return !op->IsBusy(); }); }
 
     std::vector<Bytes> Frames()
     {
@@ -499,7 +499,7 @@ TEST_F(OnlineLink, ACancelAfterTheLastReplyGoesWithItsOperation)
     // The data are in; the window is still closing when Cancel is pressed.
     host.autoProgressEnd = false;
     op->OnReadFromPlc(kOnlineRio);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return host.progressCloses == 1; }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return host.progressCloses == 1; }));
     comm::State().stopFlag = 1;
     (void)platform::PostMessage(host.frame, kMsgProgressEnd, 0, 0);
     ASSERT_TRUE(Run());

@@ -14,6 +14,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/TestDispatcher.h"
 #include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ protected:
             (void)link_->GetPlcPort()->Disconnect();
         (void)Connections().tcpip->Disconnect();
         link_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         dispatcher_.PumpAll();
         plc_.reset();
         platform::SetDispatcher(nullptr);
@@ -129,16 +130,16 @@ protected:
                 return false;
         return true;
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 10s)
+    ::testing::AssertionResult Pump(const std::function<bool()>& pred, const std::string& what = {})
     {
-        return dispatcher_.PumpUntil(pred, t);
+        return testsupport::PumpQueueUntil(dispatcher_, pred, what);
     }
     // Waits for every request, then lets the poll timer run once.
-    bool Settle() { return Pump([this] { return Idle(); }); }
-    bool Poll()
+    ::testing::AssertionResult Settle() { return Pump([this] { return Idle(); }, "every request of the link over"); }
+    ::testing::AssertionResult Poll()
     {
         if (!timers_->Fire(link_->Target(), kStatusTimerId))
-            return false;
+            return ::testing::AssertionFailure() << "the status timer is not armed";
         dispatcher_.PumpAll();
         return Settle();
     }
@@ -579,7 +580,7 @@ TEST_F(Online, EmptyRepliesToAreaClearAndPasswordSetAreFailures)
     prompt_->Clear();
     const std::size_t before = plc_->RequestCount();
     link_->SetPlcPassword(4321);
-    ASSERT_TRUE(plc_->WaitForRequests(before + 1, 5s));
+    ASSERT_TRUE(plc_->WaitForRequests(before + 1, testsupport::kHangGuard));
     plc_->InjectFault(fakeplc::Fault::EmptyReply, 1);
     ASSERT_TRUE(Settle());
     ASSERT_EQ(prompt_->Shown().size(), 1u);
@@ -675,7 +676,7 @@ TEST_F(OnlinePty, BaudProbeFindsTheControllerAndRestoresTheSettings)
     comm::State().retryWait = 100;
     comm::State().timeoutConstant[comm::kTimeoutComEtc] = 700;
     link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return link_->IsConnected() && Idle() && link_->StatusTimerRunning(); }, 60s));
+    ASSERT_TRUE(Pump([this] { return link_->IsConnected() && Idle() && link_->StatusTimerRunning(); }));
     EXPECT_NE(std::find(view_.pane0History.begin(), view_.pane0History.end(), "38400bps connect"),
               view_.pane0History.end());
     EXPECT_NE(std::find(view_.pane0History.begin(), view_.pane0History.end(), "9600bps try"),
@@ -695,7 +696,7 @@ TEST_F(OnlinePty, BaudProbeWithNoAnswerReportsAndRestores)
     Settings().CheckAutoNegotiation = 1;
     comm::State().timeoutConstant[comm::kTimeoutComEtc] = 700;
     link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return !prompt_->Shown().empty(); }, 60s));
+    ASSERT_TRUE(Pump([this] { return !prompt_->Shown().empty(); }));
     EXPECT_EQ(prompt_->Shown().at(0).text,
               "Communication error.\n\n Confirm cable connection and comm. port setting.");
     EXPECT_EQ(view_.panes[0], "Communication error");
@@ -737,7 +738,7 @@ TEST_F(OnlinePty, BaudChangeByModel)
         link_->SetRequestedBaud(c.asked);
         link_->OnConnect();
         ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
-                                         link_->StatusTimerRunning(); }, 60s))
+                                         link_->StatusTimerRunning(); }))
             << "baud " << link_->RequestedBaud() << " connected " << link_->IsConnected() << " idle " << Idle()
             << " timer " << link_->StatusTimerRunning() << " boxes " << ::testing::PrintToString(prompt_->ShownIds())
             << " frames " << [&] {

@@ -76,10 +76,10 @@ TEST_F(RequestStress, ThousandRequestsWithRandomCancels)
                 return false;
         return true;
     };
-    EXPECT_TRUE(Dispatcher().PumpUntil(allQuiet, 120s));
+    EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), allQuiet));
     for (auto& t : senders)
         t.join();
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(20s));
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
     Dispatcher().PumpAll();
 
     int delivered = 0;

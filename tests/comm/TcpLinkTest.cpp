@@ -180,10 +180,9 @@ TEST_F(TcpLink, ShortReplyAndPeerGoneGiveBadReplyWithoutHang)
         r.resize(10);
         return ReplyThenClose(r);
     });
-    auto port = Connect(peer, 5000);
-    auto t0 = std::chrono::steady_clock::now();
+    // A time-out never waited out: the peer's going ends the read, not the time.
+    auto port = Connect(peer, testsupport::kNeverWaitedOutMs);
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
 }
 
 TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
@@ -195,7 +194,7 @@ TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, 290ms);
-    EXPECT_LT(took, 10s) << "the 300 ms time-out, not a hang";
+    EXPECT_LT(took, testsupport::kHangGuard) << "the 300 ms time-out, not a hang";
 }
 
 TEST_F(TcpLink, LengthRules)
@@ -236,17 +235,15 @@ TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
             both.insert(both.end(), own.begin(), own.end());
             return Reply(both);
         });
-        auto port = Connect(peer, cancelled ? 10000 : 300);
+        auto port = Connect(peer, cancelled ? testsupport::kNeverWaitedOutMs : 300);
         auto counter = std::make_shared<std::atomic<int>>(0);
         auto first = CPlcRequest::Create(port, window_.Id(), 1, counter);
         first->ReadCalendar();
         if (cancelled) {
-            for (int i = 0; i < 1000 && peer.Frames().empty(); ++i)
-                std::this_thread::sleep_for(5ms);
-            ASSERT_FALSE(peer.Frames().empty());
+            ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer.Frames().empty(); }, "the frame at the peer"));
             EXPECT_TRUE(first->Cancel());
         }
-        ASSERT_TRUE(CCommThread::WaitForNoWorkers(20s));
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         Dispatcher().PumpAll();
         std::shared_ptr<CPlcRequest> req;
         port->SetTimeoutConstant(5000);
@@ -262,16 +259,15 @@ TEST_F(TcpLink, CancelWakesTheWait)
 {
     TcpPeer peer(false);
     peer.Serve([](const Bytes&, int) { return Silent(); });
-    auto port = Connect(peer, 10000);
+    // A reply time-out never waited out: only the cancel ends the wait.
+    auto port = Connect(peer, testsupport::kNeverWaitedOutMs);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
     // The frame has gone out: the worker waits for the reply.
-    for (int i = 0; i < 1000 && peer.Frames().empty(); ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_FALSE(peer.Frames().empty());
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer.Frames().empty(); }, "the frame at the peer"));
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(5s)) << "not the 10 s time-out";
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard)) << "not the time-out";
     EXPECT_EQ(counter->load(), 0);
     Dispatcher().PumpAll();
     EXPECT_EQ(window_.Count(kMsgRequestDone), 0u);
@@ -281,17 +277,14 @@ TEST_F(TcpLink, DisconnectWakesARunningExchangeAndConnectFailsWithoutPeer)
 {
     TcpPeer peer(false);
     peer.Serve([](const Bytes&, int) { return Silent(); });
-    auto port = Connect(peer, 10000);
+    // A reply time-out never waited out: only the disconnect ends the wait.
+    auto port = Connect(peer, testsupport::kNeverWaitedOutMs);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
     // Disconnect only once the exchange is really waiting for its reply.
-    for (int i = 0; i < 500 && peer.Frames().empty(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_FALSE(peer.Frames().empty());
-    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer.Frames().empty(); }, "the frame at the peer"));
     EXPECT_EQ(port->Disconnect(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
     EXPECT_EQ(window_.WaitFor(kMsgRequestDone), static_cast<std::uint64_t>(kResultBadReply));
     EXPECT_FALSE(port->IsConnected());
 

@@ -1,6 +1,7 @@
 // The ladder window's own menu bar, accelerators, tool bars and view
 // commands in the running shell, driven by key clicks (through the shortcut
 // map, as a user's are), mouse events and the menus' own actions.
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
@@ -449,23 +450,22 @@ TEST_F(LadderMenuWindow, DragSelectsLinesAndScrollsWhileOutsideTheWindow)
     QApplication::sendEvent(vp, &below);
     const int afterMove = core.FirstVisibleLine();
     EXPECT_GE(afterMove, 1);
-    QTest::qWait(450);
-    EXPECT_GE(core.FirstVisibleLine(), afterMove + 2);
-    EXPECT_EQ(core.SelectionEnd(), doc->Ladder().GetLineCount() - 1);
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return core.FirstVisibleLine() >= afterMove + 2 && core.SelectionEnd() == doc->Ladder().GetLineCount() - 1;
+    }, "two more lines scrolled, the selection to the last line"));
 
     // Above it (y below 0): back up.
     const int low = core.FirstVisibleLine();
     QMouseEvent above(QEvent::MouseMove, QPointF(40, -15), vp->mapToGlobal(QPointF(40, -15)), Qt::NoButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &above);
-    QTest::qWait(350);
-    EXPECT_LT(core.FirstVisibleLine(), low);
-    EXPECT_EQ(core.SelectionEnd(), 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return core.FirstVisibleLine() < low && core.SelectionEnd() == 0; },
+                                       "scrolled back up to the first line"));
 
     // Released: the scrolling stops, the lines stay selected.
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(40, -15));
     const int stopped = core.FirstVisibleLine();
-    QTest::qWait(250);
+    testsupport::PumpFor(250); // scrolling that must not come
     EXPECT_EQ(core.FirstVisibleLine(), stopped);
     EXPECT_EQ(core.SelectedLines(), std::make_pair(0, 0));
 }

@@ -6,9 +6,11 @@
 // setting goes in through the start-up or the option sheet, never into the
 // editor's globals.
 #include "comm/CCommThread.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
+#include "app/link/FrameLink.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -30,6 +32,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
@@ -120,6 +123,17 @@ protected:
     {
         if (!app_)
             return;
+        // A driven start connects by itself, here to a COM1 with no
+        // controller: the port's baud rates are tried in turn, each set on
+        // the port, and the last failure puts the stored rate back and says
+        // so in the status bar. The frame goes only after that: gone
+        // mid-way, it would leave the port at the rate it was trying.
+        if (app::CommandLine().IsDriven() && app_->MainFrame()) {
+            app::CMfrmKorveld* f = app_->MainFrame();
+            EXPECT_TRUE(testsupport::PumpUntil([f] {
+                return f->GetPlcKind() != app::kPlcKindNone || f->GetStatusText(0) == std::string(res::LoadString(63200));
+            }, "the driven start's connection tried at every rate")) << f->GetStatusText(0);
+        }
         if (app_->MainFrame()) {
             for (QMdiSubWindow* sub : app_->MainFrame()->MdiArea()->subWindowList())
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
@@ -128,9 +142,7 @@ protected:
             Pump();
         }
         app_.reset();
-        // A driven start connects by itself: its exchange (the port's baud
-        // rates tried in turn) ends before the test puts the ports back.
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(30)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};
