@@ -283,6 +283,8 @@ TEST_F(MonitorCycle, AShortReplyStoresNothingAndEndsMonitorModeWithOneBox)
     auto& image = tables::GlobalRegisterImage();
     image[0x0000] = 0x5A;
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x0000, Bytes{0xA5}));
+    // The rest of a short reply never comes: the reply time-out ends each read.
+    host_.port->SetTimeoutConstant(1000);
     plc_.InjectFault(fakeplc::Fault::ShortReply, -1);
     doc_.SetMonitorMode(1);
     ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !doc_.IsMonitoring(); }));
