@@ -47,7 +47,9 @@ protected:
         platform::SettingsStore().WriteText("ComDevice7", *path);
         port_ = comm::CreateComPort("COM7", 9600);
         ASSERT_NE(port_, nullptr);
-        port_->SetTimeoutConstant(700);
+        // Only a hung exchange reaches the deadline; the failure test sets
+        // one it meets.
+        port_->SetTimeoutConstant(testsupport::kHangGuardMs);
     }
     void TearDown() override
     {
@@ -130,7 +132,8 @@ TEST_F(BaudSwitch, OtherKindsAndAMissingConnectionAreRefused)
 
 TEST_F(BaudSwitch, AFailedReadShowsTheErrorBoxUnlessTheDialogCloses)
 {
-    plc_->SilenceFor(60s);
+    port_->SetTimeoutConstant(700);
+    plc_->SilenceFor(testsupport::kNeverWaitedOut);
     sw_->Run(2, port_);
     ASSERT_TRUE(Done());
     ASSERT_EQ(prompt_->Shown().size(), 1u);

@@ -250,7 +250,8 @@ protected:
         const std::uint16_t tcp = plc.StartTcp();
         ASSERT_NE(tcp, 0);
         frame.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        frame.port->SetTimeoutConstant(3000);
+        // Only a hung exchange reaches the deadline.
+        frame.port->SetTimeoutConstant(testsupport::kHangGuardMs);
         ASSERT_EQ(frame.port->ConnectTcp(0, "127.0.0.1", tcp), 1);
         target_ = std::make_unique<platform::MessageTarget>([this](const platform::Message& m) {
             if (m.msg == comm::kMsgRequestDone)

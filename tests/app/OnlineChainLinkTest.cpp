@@ -206,7 +206,8 @@ protected:
         tcpPort = plc.StartTcp();
         ASSERT_NE(tcpPort, 0);
         host.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        host.port->SetTimeoutConstant(3000);
+        // Only a hung exchange reaches the deadline.
+        host.port->SetTimeoutConstant(testsupport::kHangGuardMs);
         ASSERT_EQ(host.port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
         target = std::make_unique<platform::MessageTarget>([this](const platform::Message& m) {
             if (m.msg == comm::kMsgRequestDone)

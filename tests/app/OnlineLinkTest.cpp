@@ -14,6 +14,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/LinkTimeout.h"
 #include "support/TestDispatcher.h"
 #include "support/state/ProcessState.h"
 
@@ -121,6 +122,7 @@ protected:
         Settings().RemotePort = port;
         link_ = std::make_unique<FrameLink>(view_, 0, false);
         link_->SetConnectWay(8);
+        testsupport::GiveTheTcpLinkTheHangGuard();
     }
 
     bool Idle() const
@@ -662,6 +664,9 @@ protected:
         auto path = plc_->StartPty(p);
         ASSERT_TRUE(path) << plc_->LastError();
         platform::SettingsStore().WriteText("ComDevice7", *path);
+        // The port takes its time-outs from the shared state: only a hung
+        // exchange reaches them (the probe uses its own short ones).
+        comm::State().timeoutConstant[comm::kTimeoutComEtc] = testsupport::kHangGuardMs;
         comm::SetEtcComPort(comm::CreateComPort("COM7", 9600));
         Settings().ComEtcName = "COM7";
         link_ = std::make_unique<FrameLink>(view_, 0, false);

@@ -4,6 +4,7 @@
 // leaves the poll running.
 
 #include "app/link/FrameLink.h"
+#include "support/LinkTimeout.h"
 #include "support/TestDispatcher.h"
 #include "app/startup/AppSettings.h"
 #include "app/link/Connections.h"
@@ -65,6 +66,7 @@ protected:
         Settings().RemotePort = port;
         link_ = std::make_unique<FrameLink>(view_, 0, false);
         link_->SetConnectWay(8);
+        testsupport::GiveTheTcpLinkTheHangGuard();
     }
     void TearDown() override
     {

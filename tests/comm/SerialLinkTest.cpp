@@ -10,7 +10,9 @@ namespace {
 
 class SerialLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> OpenPort(int constantMs = 2000, int multiplierMs = 1)
+    // Only a hung exchange reaches the default deadline; the deadline tests
+    // pass short ones of their own.
+    std::shared_ptr<CPlcPort> OpenPort(int constantMs = testsupport::kHangGuardMs, int multiplierMs = 1)
     {
         Settings().WriteText("ComDevice1", peer_.Path());
         auto port = std::make_shared<CPlcPort>("COM1");

@@ -50,12 +50,12 @@ public:
                 std::uint8_t h[3];
                 if (headerIn_ && !ReadExact(c, prefix.data(), 12, 50ms))
                     continue;
-                if (!ReadExact(c, h, 3, headerIn_ ? 2s : 50ms))
+                if (!ReadExact(c, h, 3, headerIn_ ? testsupport::kHangGuard : 50ms))
                     continue;
                 Bytes frame(h, h + 3);
                 std::size_t n = (h[1] << 8) | h[2];
                 frame.resize(3 + n);
-                if (n != 0 && !ReadExact(c, frame.data() + 3, n, 2s))
+                if (n != 0 && !ReadExact(c, frame.data() + 3, n, testsupport::kHangGuard))
                     break;
                 {
                     std::lock_guard<std::mutex> g(mutex_);
@@ -111,7 +111,9 @@ Bytes WithPrefix(Bytes frame)
 
 class TcpLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = 2000)
+    // Only a hung exchange reaches the default deadline; the deadline tests
+    // pass short ones of their own.
+    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = testsupport::kHangGuardMs)
     {
         State().SetRemote("127.0.0.1", peer.Port());
         auto port = std::make_shared<CPlcPort>("TCPIP");
@@ -246,7 +248,7 @@ TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
         ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         Dispatcher().PumpAll();
         std::shared_ptr<CPlcRequest> req;
-        port->SetTimeoutConstant(5000);
+        port->SetTimeoutConstant(testsupport::kHangGuardMs);
         EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
         ASSERT_EQ(peer.Frames().size(), 2u);
         EXPECT_EQ(req->ReceiveBuffer()[0], 0x09);

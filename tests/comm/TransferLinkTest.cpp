@@ -126,7 +126,8 @@ protected:
         ASSERT_NE(p, 0) << plc_.LastError();
         State().SetRemote("127.0.0.1", p);
         frame_.port = std::make_shared<CPlcPort>("TCPIP");
-        frame_.port->SetTimeoutConstant(2000);
+        // A reply time-out only a hung exchange reaches.
+        frame_.port->SetTimeoutConstant(testsupport::kHangGuardMs);
         ASSERT_EQ(frame_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
     }

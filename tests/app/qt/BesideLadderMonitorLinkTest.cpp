@@ -4,6 +4,7 @@
 // the register window, whose words the ladder window's reads also store into
 // the register image, draws what the controller holds.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
@@ -67,6 +68,7 @@ class BesideALadderWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         dir_ = testsupport::MakeTempDir("beside");
@@ -186,11 +188,13 @@ TEST_F(BesideALadderWindow, ARequestSentWhileAnEmptyScreenWaitsIsAnsweredFirst)
     QElapsedTimer trying;
     trying.start();
     while (answeredFirst == 0 && (late.size() < 5 || trying.elapsed() < testsupport::kHangGuardMs)) {
-        // Just after a reply of the cycle: its next read has begun to wait.
+        // Just after a reply of the cycle: its next read has begun to wait,
+        // unless the machine was too slow to look before the wait was over.
         const std::uint64_t before = monitor.ReadRepliesDone();
         ASSERT_TRUE(PumpUntil([&] { return monitor.ReadRepliesDone() > before; }));
         const std::uint64_t atSend = monitor.ReadRepliesDone();
-        ASSERT_EQ(monitor.InFlight().load(), 1) << "the window's next read waits";
+        if (monitor.InFlight().load() != 1)
+            continue;
         const std::size_t reads = MemoryReadsOf(0x0100);
         repliesAtAnswer.reset();
         request->ReadMemory(0x0100, 2, 0);

@@ -7,6 +7,7 @@
 // ladder program and the link table hand-over from the Transfer dialog to the
 // frame. Program files and the controller's copy are written out word by word.
 
+#include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
@@ -127,6 +128,7 @@ class TransferFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         App();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = MakeTempDir("dcfg");

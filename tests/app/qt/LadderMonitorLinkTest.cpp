@@ -7,6 +7,7 @@
 // the device addresses of the controller's tables. The screen follows a
 // toggled contact with paints coalesced to one a cycle and one a frame.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
@@ -155,6 +156,7 @@ class LadderMonitor : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         dir_ = korveld::testsupport::MakeTempDir("lmon");

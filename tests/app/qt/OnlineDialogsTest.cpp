@@ -1,5 +1,6 @@
 // The connection, time-out, password and option windows, and connecting from
 // the connection dialog to the simulated controller over TCP/IP.
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
@@ -57,6 +58,7 @@ class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         App();
         char t[] = "/tmp/korveld_online_XXXXXX";
         runtimeDir_ = ::mkdtemp(t);

@@ -4,6 +4,7 @@
 // through the frame, Cancel in the progress window stops a read. The
 // controller's program is written here word by word, high byte first.
 
+#include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
@@ -128,6 +129,7 @@ class OnlineFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         App();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = MakeTempDir("ocfg");

@@ -5,6 +5,7 @@
 // its name as the tip. The walk is written out as a table (window, button,
 // command, enabled) and each bar as a picture, to look at.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
@@ -108,6 +109,7 @@ class ToolBarButtons : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         dir_ = testsupport::MakeTempDir("toolbars");

@@ -1,6 +1,8 @@
 // The ladder window's own menu bar, accelerators, tool bars and view
 // commands in the running shell, driven by key clicks (through the shortcut
 // map, as a user's are), mouse events and the menus' own actions.
+#include "comm/CCommThread.h"
+#include "support/DrivenStart.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
@@ -124,6 +126,10 @@ protected:
     {
         if (!app_)
             return;
+        // A driven start's own connection ends before its frame goes.
+        if (app::CommandLine().IsDriven() && Frame()) {
+            EXPECT_TRUE(testsupport::PumpUntilDrivenConnectionEnded(*Frame()));
+        }
         if (Frame()) {
             for (QMdiSubWindow* sub : Frame()->MdiArea()->subWindowList())
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
@@ -132,6 +138,7 @@ protected:
             Pump();
         }
         app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};

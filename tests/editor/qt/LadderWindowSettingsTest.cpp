@@ -6,11 +6,11 @@
 // setting goes in through the start-up or the option sheet, never into the
 // editor's globals.
 #include "comm/CCommThread.h"
+#include "support/DrivenStart.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
-#include "app/link/FrameLink.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -32,7 +32,6 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
-#include "res/StringTable.h"
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
@@ -123,16 +122,9 @@ protected:
     {
         if (!app_)
             return;
-        // A driven start connects by itself, here to a COM1 with no
-        // controller: the port's baud rates are tried in turn, each set on
-        // the port, and the last failure puts the stored rate back and says
-        // so in the status bar. The frame goes only after that: gone
-        // mid-way, it would leave the port at the rate it was trying.
+        // A driven start's own connection ends before its frame goes.
         if (app::CommandLine().IsDriven() && app_->MainFrame()) {
-            app::CMfrmKorveld* f = app_->MainFrame();
-            EXPECT_TRUE(testsupport::PumpUntil([f] {
-                return f->GetPlcKind() != app::kPlcKindNone || f->GetStatusText(0) == std::string(res::LoadString(63200));
-            }, "the driven start's connection tried at every rate")) << f->GetStatusText(0);
+            EXPECT_TRUE(testsupport::PumpUntilDrivenConnectionEnded(*app_->MainFrame()));
         }
         if (app_->MainFrame()) {
             for (QMdiSubWindow* sub : app_->MainFrame()->MdiArea()->subWindowList())

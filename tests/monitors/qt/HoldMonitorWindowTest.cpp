@@ -5,6 +5,7 @@
 // held states as drawn, a controller that goes away and a window that closes
 // mid-run.
 
+#include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/link/FrameLink.h"
@@ -101,6 +102,7 @@ class HoldMonitorWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = korveld::testsupport::MakeTempDir("hcfg");

@@ -3,6 +3,7 @@
 // what they show, the frames they send (written out by hand), a screenshot of
 // each, and a controller that goes away while a dialog reads.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
@@ -74,6 +75,7 @@ class MonitorDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         configDir_ = korveld::testsupport::MakeTempDir("mcfg");
         runtimeDir_ = korveld::testsupport::MakeTempDir("mrt");

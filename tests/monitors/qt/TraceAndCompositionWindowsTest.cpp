@@ -5,6 +5,7 @@
 // module pictures in their slots, the column styles, screenshots, and a
 // controller that goes away while a window reads.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/CommandUpdate.h"
@@ -95,6 +96,7 @@ class TraceAndComposition : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         configDir_ = korveld::testsupport::MakeTempDir("tccfg");
         runtimeDir_ = korveld::testsupport::MakeTempDir("tcrt");

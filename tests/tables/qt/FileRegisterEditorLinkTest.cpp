@@ -5,6 +5,7 @@
 // controller's memory, and a controller that goes away ends the cycle with
 // one error box and a window that still answers.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -105,6 +106,7 @@ class OnlineFileRegister : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         dir_ = testsupport::MakeTempDir("frgonl");
         ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);

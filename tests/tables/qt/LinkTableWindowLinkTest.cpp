@@ -6,6 +6,7 @@
 // (source PLC number, source address word, count, then the destinations).
 
 #include "comm/qt/CDlgTransferProgress.h"
+#include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/online/COnlineOperation.h"
@@ -128,6 +129,7 @@ class TableWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = testsupport::MakeTempDir("ltcfg");

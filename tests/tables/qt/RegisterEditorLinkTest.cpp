@@ -4,6 +4,7 @@
 // read, a failed read stops the cycle until the next good status reply, and
 // closing waits for the running read without an error box.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -118,6 +119,7 @@ protected:
     }
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         dir_ = testsupport::MakeTempDir("regonl");
         ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);

@@ -7,6 +7,7 @@
 // the Transfer dialog's write. Tables go on the wire as 128 words, high
 // byte first: per channel IN code, IN count, OUT code, OUT count.
 
+#include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/online/COnlineOperation.h"
@@ -130,6 +131,7 @@ class RioLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = testsupport::MakeTempDir("riocfg");

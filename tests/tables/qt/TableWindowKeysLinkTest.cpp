@@ -4,6 +4,7 @@
 // runs the item's command exactly when the item is enabled, as picking the
 // item does.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -71,6 +72,7 @@ class TableWindowKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         dir_ = testsupport::MakeTempDir("tabkeys");
         ASSERT_FALSE(dir_.empty());
