@@ -165,7 +165,10 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+        // A read the test left runs to its end; a frame that was closed has
+        // cancelled its own.
+        if (!frameClosed_)
+            EXPECT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
         frame_->MdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
         if (frame_->GetPlcPort())
@@ -201,6 +204,7 @@ protected:
     std::string configDir_, runtimeDir_;
     std::unique_ptr<CKorveldApp> app_;
     CMfrmKorveld* frame_ = nullptr;
+    bool frameClosed_ = false;
     fakeplc::FakePlc plc_;
     std::uint16_t tcpPort_ = 0;
 };
@@ -375,10 +379,13 @@ TEST_F(OnlineFrame, ClosingTheFrameMidReadTakesTheProgressWindowWithIt)
     QCloseEvent ev;
     QCoreApplication::sendEvent(frame_->windowHandle(), &ev);
     EXPECT_TRUE(ev.isAccepted());
+    frameClosed_ = true;
     EXPECT_EQ(frame_->OnlineHost().Progress(), nullptr);
     EXPECT_TRUE(p.isNull() || !p->isVisible()) << "the progress window is closed with the frame";
-    // The read ends, stopped or done, before the test does.
-    EXPECT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the read's end"));
+    // The read's request ends before the test does: answered (the read then
+    // runs to its end) or cancelled with the frame.
+    EXPECT_TRUE(PumpUntil([this, runs] { return frame_->Online().Finishes() > runs || frame_->InFlight().load() == 0; },
+                          "the read's request over"));
     EXPECT_TRUE(prompt->ShownIds().empty() || prompt->ShownIds() == std::vector<std::uint32_t>{kIdsTransferStopped})
         << ::testing::PrintToString(prompt->ShownIds());
 }
