@@ -739,6 +739,11 @@ TEST_F(OnlinePty, BaudChangeByModel)
         // the rest of it still comes. The retry waits for the line, as the
         // RetryWait setting lets it on a slow line.
         comm::State().retryWait = 100;
+        // And that first exchange may go out while the controller still
+        // listens at the old rate: unheard, it ends at its time-out, which
+        // lies above any answered exchange's time on a loaded machine.
+        comm::State().timeoutConstant[comm::kTimeoutComEtc] = 30000;
+        comm::EtcComPort()->SetTimeoutConstant(30000);
         plc_->WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel(c.model)); });
         link_->SetRequestedBaud(c.asked);
         link_->OnConnect();

@@ -5,14 +5,14 @@
 // so that the test fails with what it waited for instead of the run stopping.
 // It lies far above what any working program takes on a machine loaded
 // several times over, where the link threads (at idle priority) get a sliver
-// of a core. Also the driven program's `until` steps (driver/ProgramDriver.cpp)
+// of a core: there the link table's 264 reads alone take minutes. Also the driven program's `until` steps (driver/ProgramDriver.cpp)
 // and the workers' end at a test's close wait this long.
 
 #include <chrono>
 
 namespace korveld::testsupport {
 
-inline constexpr std::chrono::milliseconds kHangGuard = std::chrono::minutes(2);
+inline constexpr std::chrono::milliseconds kHangGuard = std::chrono::minutes(10);
 inline constexpr int kHangGuardMs = static_cast<int>(kHangGuard.count());
 
 // A controller's silence, or a reply time-out, that a test ends with a cancel

@@ -27,6 +27,15 @@ namespace korveld::testsupport {
     return ::testing::AssertionSuccess();
 }
 
+// Lets the work posted so far run (a layout after a resize, a repaint, the
+// next step of a posted command), as the application's loop would before the
+// user's next input.
+inline void PumpPosted()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
 // The event loop for a fixed time: only where a test shows that something
 // does not come (a second box, a read after a close), never before looking
 // for something that does. A slow machine makes such a check weaker, never

@@ -64,14 +64,9 @@ using Bytes = std::vector<std::uint8_t>;
 namespace g = ladder::test;
 
 using testsupport::PumpFor;
+using testsupport::PumpPosted;
 using testsupport::PumpUntil;
 
-// Lets the posted work run: the layout of a window just shown.
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 //   X000 ----( Y010 )
 //   X001 ----( T005 00100 )
@@ -201,7 +196,7 @@ protected:
         frame_->MdiArea()->setActiveSubWindow(sub);
         view_ = doc_->View();
         ASSERT_NE(view_, nullptr);
-        Pump();
+        PumpPosted();
         // The file's program is watched as it is: the option page's switch.
         editor::EditorGlobals().offlineMonitor = 1;
     }
@@ -384,7 +379,7 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     //   X000 ----( TNO 1 )
     //   X000 ----( LBL 2 )
     frame_->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
     g::GoldenImage img;
     img.HeaderByte(g::kXyMarks + 0, 0x00);
     img.HeaderByte(g::kXyMarks + 1, 0x04);
@@ -400,7 +395,7 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     frame_->MdiArea()->setActiveSubWindow(sub);
     view_ = doc_->View();
     ASSERT_NE(view_, nullptr);
-    Pump();
+    PumpPosted();
 
     editor::CLadderMonitor& monitor = view_->Monitor();
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
@@ -488,7 +483,7 @@ TEST_F(LadderMonitor, ClosingTheWindowWhileWatchingEndsItsCycleWithoutABox)
     platform::ScopedScriptedPrompt prompt;
     ASSERT_TRUE(StartMonitoring());
     frame_->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
     const std::size_t reads = CountReads(plc_);
     PumpFor(500); // reads that must not come
     EXPECT_LE(CountReads(plc_), reads + 1) << "at most the read already on its way";

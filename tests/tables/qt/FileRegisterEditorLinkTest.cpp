@@ -6,6 +6,7 @@
 // one error box and a window that still answers.
 
 #include "support/LinkTimeout.h"
+#include "ReadCycles.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -65,21 +66,8 @@ using testsupport::PumpFor;
     }, what);
 }
 
-struct Read {
-    std::uint16_t address;
-    std::uint16_t count;
-    std::uint8_t area;
-};
-
-std::vector<Read> MemoryReads(const fakeplc::FakePlc& plc)
-{
-    std::vector<Read> out;
-    for (const auto& e : plc.Trace())
-        if (e.frame.size() == 8 && e.frame[0] == 0x01)
-            out.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
-                           static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
-    return out;
-}
+using test::Read;
+using test::MemoryReads;
 
 // Every frame of the trace with the command byte.
 std::vector<Bytes> Frames(const fakeplc::FakePlc& plc, std::uint8_t command)
@@ -179,17 +167,9 @@ protected:
     std::vector<Read> CyclesAfter(CViewFileRegisterEditor* view, const std::function<void()>& change, Read first,
                                   int cycles)
     {
-        plc_.ClearTrace();
-        const int begun = view->CyclesBegun();
-        change();
-        EXPECT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + cycles; },
-                              std::to_string(cycles) + " read cycles begun after the change"));
-        const auto reads = MemoryReads(plc_);
-        const auto start = std::find_if(reads.begin(), reads.end(), [&](const Read& r) {
-            return r.address == first.address && r.count == first.count && r.area == first.area;
-        });
-        EXPECT_LE(start - reads.begin(), 2) << "the rest of the cycle the change came in";
-        return {start, reads.end()};
+        const test::Around reads = test::ReadsAround(plc_, *view, change, first, cycles);
+        EXPECT_LE(reads.before.size(), 2u) << "the rest of the cycle the change came in";
+        return reads.after;
     }
 
     platform::QtDispatcher dispatcher_;

@@ -75,15 +75,10 @@ using app::CKorveldApp;
 using app::CMfrmKorveld;
 
 using testsupport::PumpFor;
+using testsupport::PumpPosted;
 using testsupport::PumpUntil;
 using testsupport::PumpUntilOnlineFinished;
 
-// Lets the posted work run: the layout after a resize, a repaint.
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 Bytes HighFirst(const Words& w)
 {
@@ -255,7 +250,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     auto* view = qobject_cast<CViewLinkTableEditor*>(sub->widget());
     ASSERT_NE(view, nullptr);
     sub->resize(900, 400);
-    Pump();
+    PumpPosted();
     const QPoint sourceAddress(view->LabelWidth() + view->ColumnWidth() + 5,
                                view->HeaderHeight() + view->LineHeight() + 5);
     Click(view, sourceAddress);
@@ -287,7 +282,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(plc + " " + address, "05 D020");
     EXPECT_TRUE(doc->IsModified());
     view->update();
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(sub->grab().save(QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/link-table-online.png")));
 
     // Write to PLC (Ctrl+W, answered Yes): the edited image, high byte first.
@@ -397,7 +392,7 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     sub->close();
     // The refused write's finish asks whether to close anyway.
     ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kWriteToPlc, app::kIdsCannotWriteClose}));
     ASSERT_FALSE(guard.isNull()) << "the window stays";
     EXPECT_TRUE(doc->IsModified()) << "the edits are not the controller's";
@@ -406,7 +401,7 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     prompt->Clear();
     prompt->Answer(platform::kIdCancel);
     sub->close();
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(guard.isNull());
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
 
@@ -459,17 +454,17 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     QMdiSubWindow* sub = WindowOf(frame, doc);
     auto* view = qobject_cast<CViewExtendedIO*>(sub->widget());
     ASSERT_NE(view, nullptr);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(frame->IsToolBarVisible(156));
 
     // Another window takes the bar; a click on a radio button of this one
     // brings its own back (the button, not the view, takes the focus).
     ASSERT_NE(app_->OpenFile(klk), nullptr);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(frame->IsToolBarVisible(144));
     EXPECT_FALSE(frame->IsToolBarVisible(156));
     QTest::mouseClick(view->IoButton(3), Qt::LeftButton, Qt::NoModifier, QPoint(6, view->IoButton(3)->height() / 2));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(frame->MdiArea()->activeSubWindow(), sub);
     EXPECT_TRUE(frame->IsToolBarVisible(156));
     EXPECT_FALSE(frame->IsToolBarVisible(144));
@@ -533,7 +528,7 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     prompt->Clear();
     prompt->Answer(platform::kIdCancel);
     sub->close();
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(guard.isNull());
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdCancel);
@@ -789,7 +784,7 @@ TEST_F(TableWindows, TransferFromBothWindowsIsPresetForOnlineAndFile)
         SCOPED_TRACE(c.what);
         QWidget* view = c.open();
         ASSERT_NE(view, nullptr);
-        Pump();
+        PumpPosted();
         view->setFocus();
         const int before = seen.runs;
         if (c.key)
@@ -807,7 +802,7 @@ TEST_F(TableWindows, TransferFromBothWindowsIsPresetForOnlineAndFile)
     (void)frame->GetPlcPort()->Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return !frame->IsCommandEnabled(1, 1, 0); }));
     auto* online = OpenOnlineLinkTable(*frame);
-    Pump();
+    PumpPosted();
     const int before = seen.runs;
     Key(online->View(), Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(seen.runs, before);

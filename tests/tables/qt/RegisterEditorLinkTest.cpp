@@ -5,6 +5,7 @@
 // closing waits for the running read without an error box.
 
 #include "support/LinkTimeout.h"
+#include "ReadCycles.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -77,22 +78,8 @@ using testsupport::PumpFor;
     }, what);
 }
 
-struct Read {
-    std::uint16_t address;
-    std::uint16_t count;
-    std::uint8_t area;
-};
-
-// The read-memory frames (command 0x01) of the trace.
-std::vector<Read> MemoryReads(const fakeplc::FakePlc& plc)
-{
-    std::vector<Read> out;
-    for (const auto& e : plc.Trace())
-        if (e.frame.size() == 8 && e.frame[0] == 0x01)
-            out.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
-                           static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
-    return out;
-}
+using test::Read;
+using test::MemoryReads;
 
 std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
 {
@@ -191,25 +178,10 @@ protected:
                 a->trigger();
     }
 
-    // The reads around a change of what the window shows: the rest of the
-    // cycle that ran when it came (`before`), then the cycles that began
-    // after it (`after`), the first of which starts with `first`. Waits for
-    // `cycles` of them to be over, by the window's count of cycles begun.
-    struct Around {
-        std::vector<Read> before, after;
-    };
-    Around ReadsAround(CViewRegisterEditor* view, const std::function<void()>& change, Read first, int cycles)
+    // The reads around a change of what the window shows (ReadCycles.h).
+    test::Around ReadsAround(CViewRegisterEditor* view, const std::function<void()>& change, Read first, int cycles)
     {
-        plc_.ClearTrace();
-        const int begun = view->CyclesBegun();
-        change();
-        EXPECT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + cycles; },
-                              std::to_string(cycles) + " read cycles begun after the change"));
-        const auto reads = MemoryReads(plc_);
-        const auto start = std::find_if(reads.begin(), reads.end(), [&](const Read& r) {
-            return r.address == first.address && r.count == first.count && r.area == first.area;
-        });
-        return {{reads.begin(), start}, {start, reads.end()}};
+        return test::ReadsAround(plc_, *view, change, first, cycles);
     }
 
     platform::QtDispatcher dispatcher_;

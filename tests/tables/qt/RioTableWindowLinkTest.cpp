@@ -63,15 +63,10 @@ namespace fs = std::filesystem;
 using app::CMfrmKorveld;
 
 using testsupport::PumpFor;
+using testsupport::PumpPosted;
 using testsupport::PumpUntil;
 using testsupport::PumpUntilOnlineFinished;
 
-// Lets the posted work run.
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -288,7 +283,7 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     platform::CGridCtrl& grid = view->Grid();
     grid.setFocus();
     Key(&grid, Qt::Key_Down);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(grid.Row(), 2);
     WhenModal<CDlgRioInputData>([](CDlgRioInputData& d) {
         Type(d.findChild<QLineEdit*>(QStringLiteral("edit1188")), QStringLiteral("20"));
@@ -419,7 +414,7 @@ TEST_F(RioLink, AWriteTheControllerRefusesOnCloseLeavesTheEditsMarked)
     sub->close();
     // The refused write's finish asks whether to close anyway.
     ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsCannotWriteClose}));
     ASSERT_FALSE(guard.isNull()) << "the window stays";
     EXPECT_TRUE(doc->IsModified()) << "the edits are not the controller's";
