@@ -5,8 +5,9 @@
 // so that the test fails with what it waited for instead of the run stopping.
 // It lies far above what any working program takes on a machine loaded
 // several times over, where the link threads (at idle priority) get a sliver
-// of a core: there the link table's 264 reads alone take minutes. Also the driven program's `until` steps (driver/ProgramDriver.cpp)
-// and the workers' end at a test's close wait this long.
+// of a core: there the link table's 264 reads alone take minutes. Also the
+// driven program's `until` steps (driver/ProgramDriver.cpp) and the workers'
+// end at a test's close wait this long.
 
 #include <chrono>
 
