@@ -1,7 +1,7 @@
 // Each server reached by a minimal raw client: a plain socket, the pty slave
 // opened raw, the mapped window file. Frames written out by hand.
 #include "tools/fakeplc/FakePlc.h"
-#include "support/HangGuard.h"
+#include "support/Waited.h"
 
 #include <gtest/gtest.h>
 
@@ -242,8 +242,7 @@ TEST(SerialLink, StalledFrameWaitsForEnqAgain) {
     PtyClient c(*path);
     WriteAll(c.Fd(), {0x05, 0x09});
     // The gap counts from when the controller took the bytes.
-    for (int i = 0; i < 5000 && plc.EnqCount() == 0; ++i)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(korveld::testsupport::SleepUntil([&] { return plc.EnqCount() != 0; }, "the ENQ taken"));
     ASSERT_EQ(plc.EnqCount(), 1u);
     std::this_thread::sleep_for(120ms);
     WriteAll(c.Fd(), {0x00, 0x00});  // too late: not part of a frame

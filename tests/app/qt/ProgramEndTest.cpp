@@ -385,7 +385,9 @@ public:
             ::_exit(121);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+        // The server makes its socket once it listens, however late.
+        const auto end = Clock::now() + testsupport::kHangGuard;
+        while (!fs::exists(socket) && Clock::now() < end && ::waitpid(pid_, nullptr, WNOHANG) == 0)
             ::usleep(50'000);
         if (fs::exists(socket))
             name_ = name;
