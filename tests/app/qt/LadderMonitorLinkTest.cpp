@@ -67,7 +67,6 @@ using testsupport::PumpFor;
 using testsupport::PumpPosted;
 using testsupport::PumpUntil;
 
-
 //   X000 ----( Y010 )
 //   X001 ----( T005 00100 )
 //   X002 ----( FL020 D010 100 R01L )

@@ -79,7 +79,6 @@ using testsupport::PumpPosted;
 using testsupport::PumpUntil;
 using testsupport::PumpUntilOnlineFinished;
 
-
 Bytes HighFirst(const Words& w)
 {
     Bytes b;

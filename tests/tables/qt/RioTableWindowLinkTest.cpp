@@ -67,7 +67,6 @@ using testsupport::PumpPosted;
 using testsupport::PumpUntil;
 using testsupport::PumpUntilOnlineFinished;
 
-
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, mods);
