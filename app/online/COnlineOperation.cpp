@@ -216,6 +216,7 @@ void COnlineOperation::FinishOnline(int code, int kind)
         ReportByCode(code, kind);
     }
     state_.writeOption = 0;
+    ++finishes_;
     host_.ActivateFrame();
 }
 

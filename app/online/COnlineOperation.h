@@ -141,6 +141,9 @@ public:
         return request_ != nullptr || state_.progressRunning || state_.deferredCode != kNoDeferredCode ||
                state_.deferredKind != kNoDeferredKind;
     }
+    // Operations whose finish has run: the one a caller started is told
+    // from those that ran before it.
+    [[nodiscard]] std::uint64_t Finishes() const { return finishes_; }
     [[nodiscard]] const OnlineState& State() const { return state_; }
     // The running or last chain: when its first request went out and its
     // last reply came, and how many replies it had (what the user waits for
@@ -173,6 +176,7 @@ private:
     comm::InFlightCounter counter_;
     OnlineState state_;
     ChainTimes times_;
+    std::uint64_t finishes_ = 0;
     std::shared_ptr<comm::CPlcRequest> request_;
     OnlineReadChain read_;
     OnlineWriteChain write_;

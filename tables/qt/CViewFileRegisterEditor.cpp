@@ -416,6 +416,7 @@ void CViewFileRegisterEditor::OnStartMonitoring()
     if (reading_)
         return;
     reading_ = true;
+    ++cyclesBegun_;
     const int x = -horizontalScrollBar()->value();
     if (cache_.x != x || cache_.first != FirstRow() || cache_.rows != rowsPerPage_) {
         cache_ = {x, FirstRow(), rowsPerPage_};

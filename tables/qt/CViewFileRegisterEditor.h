@@ -42,7 +42,9 @@ public:
     void OnStartMonitoring();
     [[nodiscard]] bool IsReadIdle() const { return !reading_; }
     void CancelRequestsAndWait() override;
+    // Reads sent and read cycles begun since the view was made (tests).
     [[nodiscard]] int ReadsSent() const { return readsSent_; }
+    [[nodiscard]] int CyclesBegun() const { return cyclesBegun_; }
 
     // Editing (Set, Reset, Set/Reset, Change data) and their enabling.
     void OnEditSet() override { SetOrReset(1); }
@@ -116,6 +118,7 @@ private:
     FileRegisterRange piece_;
     std::uint32_t remaining_ = 0;
     int readsSent_ = 0;
+    int cyclesBegun_ = 0;
     int printFrom_ = 0;
     int printTo_ = 255;
 

@@ -572,6 +572,7 @@ void CViewRegisterEditor::OnStartMonitoring()
     if (reading_)
         return;
     reading_ = true;
+    ++cyclesBegun_;
     if (RefreshExtent()) {
         cache_ = {};
         viewport()->update();

@@ -48,8 +48,9 @@ public:
     void CancelRequestsAndWait() override;
     // Asks the main frame for the X/Y module types (the letters change at the next repaint).
     void RequestModuleTypes();
-    // Piece reads sent since the view was made (tests).
+    // Piece reads sent and read cycles begun since the view was made (tests).
     [[nodiscard]] int PiecesSent() const { return piecesSent_; }
+    [[nodiscard]] int CyclesBegun() const { return cyclesBegun_; }
 
     void RecalcLayout();
     // Lays the rows out again when the connected controller's kind changed
@@ -137,6 +138,7 @@ private:
     std::uint16_t pieceLength_ = 0;
     std::uint16_t remaining_ = 0;
     int piecesSent_ = 0;
+    int cyclesBegun_ = 0;
 
     platform::MessageTarget target_;
 };

@@ -2,6 +2,7 @@
 // a pty: the speed byte read, the bit written, the program's rate following,
 // and the refusals and failures.
 #include "app/link/ConfigurationBaudSwitch.h"
+#include "support/TestDispatcher.h"
 #include "app/link/FrameLink.h"
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
@@ -46,21 +47,23 @@ protected:
         platform::SettingsStore().WriteText("ComDevice7", *path);
         port_ = comm::CreateComPort("COM7", 9600);
         ASSERT_NE(port_, nullptr);
-        port_->SetTimeoutConstant(700);
+        // Only a hung exchange reaches the deadline; the failure test sets
+        // one it meets.
+        port_->SetTimeoutConstant(testsupport::kHangGuardMs);
     }
     void TearDown() override
     {
         sw_.reset();
         if (port_)
             (void)port_->Disconnect();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         dispatcher_.PumpAll();
         plc_.reset();
         platform::SetDispatcher(nullptr);
         platform::SetSettingsStore(std::move(prevStore_));
         comm::State().Reset();
     }
-    bool Done() { return dispatcher_.PumpUntil([this] { return !sw_->IsPending() && *sw_->Counter() == 0; }, 20s); }
+    ::testing::AssertionResult Done() { return testsupport::PumpQueueUntil(dispatcher_, [this] { return !sw_->IsPending() && *sw_->Counter() == 0; }); }
     std::vector<fakeplc::Bytes> Frames()
     {
         std::vector<fakeplc::Bytes> r;
@@ -129,7 +132,8 @@ TEST_F(BaudSwitch, OtherKindsAndAMissingConnectionAreRefused)
 
 TEST_F(BaudSwitch, AFailedReadShowsTheErrorBoxUnlessTheDialogCloses)
 {
-    plc_->SilenceFor(60s);
+    port_->SetTimeoutConstant(700);
+    plc_->SilenceFor(testsupport::kNeverWaitedOut);
     sw_->Run(2, port_);
     ASSERT_TRUE(Done());
     ASSERT_EQ(prompt_->Shown().size(), 1u);

@@ -4,6 +4,7 @@
 // layouts by hand; the program images are assembled word by word.
 
 #include "app/startup/AppSettings.h"
+#include "support/TestDispatcher.h"
 #include "app/online/COnlineOperation.h"
 #include "app/transfer/FrameTransfer.h"
 #include "app/transfer/FrameTransferStrings.h"
@@ -123,7 +124,7 @@ public:
         else
             dlg.SetFileRegisterCompareMode();
         dlg.OnTransfer();
-        EXPECT_TRUE(Queue().PumpUntil([&] { return window.ended.has_value(); }, 60s));
+        EXPECT_TRUE(testsupport::PumpQueueUntil(Queue(), [&] { return window.ended.has_value(); }));
         run.code = window.ended.value_or(-1);
         const auto image = mode == TransferMode::RegisterVerify ? dlg.GetRegisterImage() : dlg.GetFileRegisterImage();
         run.image.assign(image.begin(), image.end());
@@ -249,7 +250,8 @@ protected:
         const std::uint16_t tcp = plc.StartTcp();
         ASSERT_NE(tcp, 0);
         frame.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        frame.port->SetTimeoutConstant(3000);
+        // Only a hung exchange reaches the deadline.
+        frame.port->SetTimeoutConstant(testsupport::kHangGuardMs);
         ASSERT_EQ(frame.port->ConnectTcp(0, "127.0.0.1", tcp), 1);
         target_ = std::make_unique<platform::MessageTarget>([this](const platform::Message& m) {
             if (m.msg == comm::kMsgRequestDone)
@@ -269,20 +271,20 @@ protected:
     }
     void TearDown() override
     {
-        (void)queue_.PumpUntil([&] { return !op_->IsBusy(); }, 5s);
+        EXPECT_TRUE(testsupport::PumpQueueUntil(queue_, [&] { return !op_->IsBusy(); }));
         transfer_.reset();
         op_.reset();
         target_.reset();
         (void)frame.port->Disconnect();
         // A request the stopped read let go may still be posting its end.
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         plc.Stop();
         comm::State().Reset();
         platform::SetDispatcher(nullptr);
         fs::remove_all(dir_);
     }
     // The online read started by Verify or the driven transfer, to its end.
-    bool Idle() { return queue_.PumpUntil([&] { return !op_->IsBusy(); }, 60s); }
+    ::testing::AssertionResult Idle() { return testsupport::PumpQueueUntil(queue_, [&] { return !op_->IsBusy(); }); }
     void RunDeferred()
     {
         auto work = std::move(frame.deferred);

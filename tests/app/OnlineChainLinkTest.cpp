@@ -212,7 +212,8 @@ protected:
         tcpPort = plc.StartTcp();
         ASSERT_NE(tcpPort, 0);
         host.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        host.port->SetTimeoutConstant(3000);
+        // Only a hung exchange reaches the deadline.
+        host.port->SetTimeoutConstant(testsupport::kHangGuardMs);
         ASSERT_EQ(host.port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
         target = std::make_unique<platform::MessageTarget>([this](const platform::Message& m) {
             if (m.msg == comm::kMsgRequestDone)
@@ -225,14 +226,14 @@ protected:
     }
     void TearDown() override
     {
-        (void)Dispatcher().PumpUntil([&] { return !op->IsBusy(); }, 5s);
+        EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !op->IsBusy(); }));
         op.reset();
         target.reset();
         (void)host.port->Disconnect();
         plc.Stop();
     }
     // Runs until the operation is idle again (finished and its window closed).
-    bool Run() { return Dispatcher().PumpUntil([&] { return !op->IsBusy(); }, 120s); }
+    ::testing::AssertionResult Run() { return testsupport::PumpQueueUntil(Dispatcher(), [&] { return !op->IsBusy(); }); }
 
     std::vector<Bytes> Frames()
     {
@@ -543,7 +544,7 @@ TEST_F(OnlineLink, ACancelAfterTheLastReplyGoesWithItsOperation)
     // The data are in; the window is still closing when Cancel is pressed.
     host.autoProgressEnd = false;
     op->OnReadFromPlc(kOnlineRio);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return host.progressCloses == 1; }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return host.progressCloses == 1; }));
     comm::State().stopFlag = 1;
     (void)platform::PostMessage(host.frame, kMsgProgressEnd, 0, 0);
     ASSERT_TRUE(Run());

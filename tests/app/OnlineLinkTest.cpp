@@ -14,6 +14,8 @@
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "support/LinkTimeout.h"
+#include "support/TestDispatcher.h"
 #include "support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +104,7 @@ protected:
             (void)link_->GetPlcPort()->Disconnect();
         (void)Connections().tcpip->Disconnect();
         link_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         dispatcher_.PumpAll();
         plc_.reset();
         platform::SetDispatcher(nullptr);
@@ -120,6 +122,7 @@ protected:
         Settings().RemotePort = port;
         link_ = std::make_unique<FrameLink>(view_, 0, false);
         link_->SetConnectWay(8);
+        testsupport::GiveTheTcpLinkTheHangGuard();
     }
 
     bool Idle() const
@@ -129,16 +132,16 @@ protected:
                 return false;
         return true;
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 10s)
+    ::testing::AssertionResult Pump(const std::function<bool()>& pred, const std::string& what = {})
     {
-        return dispatcher_.PumpUntil(pred, t);
+        return testsupport::PumpQueueUntil(dispatcher_, pred, what);
     }
     // Waits for every request, then lets the poll timer run once.
-    bool Settle() { return Pump([this] { return Idle(); }); }
-    bool Poll()
+    ::testing::AssertionResult Settle() { return Pump([this] { return Idle(); }, "every request of the link over"); }
+    ::testing::AssertionResult Poll()
     {
         if (!timers_->Fire(link_->Target(), kStatusTimerId))
-            return false;
+            return ::testing::AssertionFailure() << "the status timer is not armed";
         dispatcher_.PumpAll();
         return Settle();
     }
@@ -579,7 +582,7 @@ TEST_F(Online, EmptyRepliesToAreaClearAndPasswordSetAreFailures)
     prompt_->Clear();
     const std::size_t before = plc_->RequestCount();
     link_->SetPlcPassword(4321);
-    ASSERT_TRUE(plc_->WaitForRequests(before + 1, 5s));
+    ASSERT_TRUE(plc_->WaitForRequests(before + 1, testsupport::kHangGuard));
     plc_->InjectFault(fakeplc::Fault::EmptyReply, 1);
     ASSERT_TRUE(Settle());
     ASSERT_EQ(prompt_->Shown().size(), 1u);
@@ -661,6 +664,9 @@ protected:
         auto path = plc_->StartPty(p);
         ASSERT_TRUE(path) << plc_->LastError();
         platform::SettingsStore().WriteText("ComDevice7", *path);
+        // The port takes its time-outs from the shared state: only a hung
+        // exchange reaches them (the probe uses its own short ones).
+        comm::State().timeoutConstant[comm::kTimeoutComEtc] = testsupport::kHangGuardMs;
         comm::SetEtcComPort(comm::CreateComPort("COM7", 9600));
         Settings().ComEtcName = "COM7";
         link_ = std::make_unique<FrameLink>(view_, 0, false);
@@ -675,7 +681,7 @@ TEST_F(OnlinePty, BaudProbeFindsTheControllerAndRestoresTheSettings)
     comm::State().retryWait = 100;
     comm::State().timeoutConstant[comm::kTimeoutComEtc] = 700;
     link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return link_->IsConnected() && Idle() && link_->StatusTimerRunning(); }, 60s));
+    ASSERT_TRUE(Pump([this] { return link_->IsConnected() && Idle() && link_->StatusTimerRunning(); }));
     EXPECT_NE(std::find(view_.pane0History.begin(), view_.pane0History.end(), "38400bps connect"),
               view_.pane0History.end());
     EXPECT_NE(std::find(view_.pane0History.begin(), view_.pane0History.end(), "9600bps try"),
@@ -695,7 +701,7 @@ TEST_F(OnlinePty, BaudProbeWithNoAnswerReportsAndRestores)
     Settings().CheckAutoNegotiation = 1;
     comm::State().timeoutConstant[comm::kTimeoutComEtc] = 700;
     link_->OnConnect();
-    ASSERT_TRUE(Pump([this] { return !prompt_->Shown().empty(); }, 60s));
+    ASSERT_TRUE(Pump([this] { return !prompt_->Shown().empty(); }));
     EXPECT_EQ(prompt_->Shown().at(0).text,
               "Communication error.\n\n Confirm cable connection and comm. port setting.");
     EXPECT_EQ(view_.panes[0], "Communication error");
@@ -733,11 +739,16 @@ TEST_F(OnlinePty, BaudChangeByModel)
         // the rest of it still comes. The retry waits for the line, as the
         // RetryWait setting lets it on a slow line.
         comm::State().retryWait = 100;
+        // And that first exchange may go out while the controller still
+        // listens at the old rate: unheard, it ends at its time-out, which
+        // lies above any answered exchange's time on a loaded machine.
+        comm::State().timeoutConstant[comm::kTimeoutComEtc] = 30000;
+        comm::EtcComPort()->SetTimeoutConstant(30000);
         plc_->WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel(c.model)); });
         link_->SetRequestedBaud(c.asked);
         link_->OnConnect();
         ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
-                                         link_->StatusTimerRunning(); }, 60s))
+                                         link_->StatusTimerRunning(); }))
             << "baud " << link_->RequestedBaud() << " connected " << link_->IsConnected() << " idle " << Idle()
             << " timer " << link_->StatusTimerRunning() << " boxes " << ::testing::PrintToString(prompt_->ShownIds())
             << " frames " << [&] {

@@ -4,6 +4,7 @@
 // nothing.
 
 #include "app/online/COnlineOperation.h"
+#include "support/TestDispatcher.h"
 #include "app/link/FrameLink.h"
 #include "app/online/OnlineStrings.h"
 #include "comm/CCommThread.h"
@@ -123,26 +124,26 @@ TEST(OnlineRouting, AStopSeenOnAnotherReplyEndsTheOperationOnceAndItsLateReplyIs
         ASSERT_TRUE(op.IsBusy());
         comm::State().stopFlag = 1;
         (void)platform::PostMessage(link.Target(), comm::kMsgRequestDone, 0, 39);
-        ASSERT_TRUE(dispatcher.PumpUntil([&] { return host.closes == 1; }, 5s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return host.closes == 1; }));
         // Until the window's end the deferred finish still holds the operation.
         EXPECT_TRUE(op.IsBusy());
         op.OnReadFromPlc(kOnlineLadder);
         EXPECT_EQ(host.starts, 1) << "nothing starts before the finish";
         (void)platform::PostMessage(progressEnd.Id(), kMsgProgressEnd, 0, 0);
-        ASSERT_TRUE(dispatcher.PumpUntil([&] { return !op.IsBusy(); }, 5s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return !op.IsBusy(); }));
         EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{kIdsTransferStopped}));
         EXPECT_EQ(host.stoppedPanes, 1);
         EXPECT_EQ(comm::State().stopFlag.load(), 0);
 
         // The dropped request's reply (or its cancel) comes later: nothing more.
-        (void)dispatcher.PumpUntil([] { return false; }, 800ms);
+        testsupport::PumpQueueFor(dispatcher, 800ms);
         EXPECT_EQ(prompt->ShownIds().size(), 1u);
         EXPECT_EQ(host.closes, 1);
         EXPECT_EQ(host.finishedPanes, 0);
         link.SetOnlineOperation(nullptr);
         (void)host.port->Disconnect();
     }
-    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
     dispatcher.PumpAll();
     platform::SetDispatcher(nullptr);
     platform::SetSettingsStore(std::move(prevStore));
@@ -184,7 +185,7 @@ TEST(OnlineRouting, ADisconnectUnderARunningReadEndsTheOperation)
         link.OnDisconnect();
         EXPECT_EQ(host.closes, 1) << "the read ends with its window";
         (void)platform::PostMessage(progressEnd.Id(), kMsgProgressEnd, 0, 0);
-        ASSERT_TRUE(dispatcher.PumpUntil([&] { return !op.IsBusy(); }, 5s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return !op.IsBusy(); }));
         EXPECT_TRUE(prompt->Shown().empty()) << "no error box while disconnecting";
         EXPECT_EQ(host.finishedPanes, 0);
 
@@ -195,7 +196,7 @@ TEST(OnlineRouting, ADisconnectUnderARunningReadEndsTheOperation)
         link.SetOnlineOperation(nullptr);
         (void)host.port->Disconnect();
     }
-    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
     dispatcher.PumpAll();
     platform::SetDispatcher(nullptr);
     platform::SetSettingsStore(std::move(prevStore));

@@ -1,5 +1,6 @@
 #include "app/shell/ControllingChannel.h"
 #include "app/shell/SingleInstance.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -28,21 +29,26 @@ std::string TempRuntimeDir()
     return d != nullptr ? d : "";
 }
 
+using Clock = std::chrono::steady_clock;
+
 // The event loop's part: waits for the listening socket or a peer to be
-// readable, as the program's notifiers do, until `enough` holds or time is up.
-std::vector<std::string> Serve(SingleInstanceServer& server, std::chrono::milliseconds timeout,
-                               const std::function<bool(const std::vector<std::string>&)>& enough)
+// readable, as the program's notifiers do, until `enough` holds (or the hang
+// guard passes). The server is told the time `clock` gives: a clock that
+// stands still keeps every peer's deadline away.
+std::vector<std::string> Serve(SingleInstanceServer& server,
+                               const std::function<bool(const std::vector<std::string>&)>& enough,
+                               const std::function<Clock::time_point()>& clock = [] { return Clock::now(); })
 {
     std::vector<std::string> cmds;
     std::vector<std::uint64_t> peers;
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!enough(cmds) && std::chrono::steady_clock::now() < end) {
+    const auto end = Clock::now() + testsupport::kHangGuard;
+    while (!enough(cmds) && Clock::now() < end) {
         std::vector<pollfd> fds{{server.Fd(), POLLIN, 0}};
         for (auto id : peers)
             fds.push_back({server.PeerFd(id), POLLIN, 0});
         if (::poll(fds.data(), fds.size(), 20) < 0)
             break;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = clock();
         for (std::size_t i = 1; i < fds.size(); ++i)
             if (fds[i].revents != 0) {
                 auto r = server.ReadPeer(peers[i - 1]);
@@ -98,7 +104,7 @@ TEST(SingleInstance, PlainSecondStartHandsItsFilesOver)
         ::_exit(HandOverToRunningInstance(sock, {"rel.kdt", "/abs/b.ksq"}) ? 0 : 1);
     }
     // The second server's probe sent nothing and is simply dropped.
-    auto cmds = Serve(server, std::chrono::milliseconds(5000), [](const auto& c) { return c.size() >= 2; });
+    auto cmds = Serve(server, [](const auto& c) { return c.size() >= 2; });
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -125,26 +131,25 @@ TEST(SingleInstance, IdlePeersNeitherDelayAnotherNorStayPastTheirDeadline)
     for (int fd : idle)
         ASSERT_GE(fd, 0);
 
-    // The idle peers are taken first; then the real open comes.
-    (void)Serve(server, std::chrono::milliseconds(100), [&](const auto&) { return server.PeerCount() == 9; });
+    // The idle peers are taken first; then the real open comes. The server's
+    // clock stands still meanwhile: no deadline of theirs comes, so an open
+    // that waited for them would never be served.
+    const Clock::time_point start = Clock::now();
+    const auto stopped = [start] { return start; };
+    (void)Serve(server, [&](const auto&) { return server.PeerCount() == 9; }, stopped);
     ASSERT_EQ(server.PeerCount(), 9u);
-    const auto start = std::chrono::steady_clock::now();
     bool handed = false;
     std::thread shell([&] { handed = HandOverToRunningInstance(sock, {"/x/real.ksq"}); });
-    auto cmds = Serve(server, std::chrono::milliseconds(5000), [](const auto& c) { return !c.empty(); });
-    const auto served = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    auto cmds = Serve(server, [](const auto& c) { return !c.empty(); }, stopped);
     const std::size_t waiting = server.PeerCount();
     shell.join();
     EXPECT_TRUE(handed);
     ASSERT_EQ(cmds, std::vector<std::string>{"[open(\"/x/real.ksq\")]"});
-    // Served at once: the idle peers (each would have held it a deadline long)
-    // are all still waiting for theirs.
-    EXPECT_LT(served, SingleInstanceServer::kPeerDeadline) << served.count() << " ms";
     EXPECT_GE(waiting, 9u) << "the idle peers wait for their deadline";
 
     // At their deadline they go; the half command is never run.
-    cmds = Serve(server, SingleInstanceServer::kPeerDeadline + std::chrono::milliseconds(500),
-                 [&](const auto&) { return server.PeerCount() == 0; });
+    const auto past = [start] { return start + SingleInstanceServer::kPeerDeadline + std::chrono::milliseconds(1); };
+    cmds = Serve(server, [&](const auto&) { return server.PeerCount() == 0; }, past);
     EXPECT_TRUE(cmds.empty());
     EXPECT_EQ(server.PeerCount(), 0u);
     EXPECT_TRUE(ClosedByThePeer(partial));
@@ -188,7 +193,7 @@ TEST(SingleInstance, PeerOfAnotherUserIsRefused)
             ::_exit(3);
         ::_exit(HandOverToRunningInstance(sock, {"/x/a.kdt"}) ? 0 : 1);
     }
-    const auto cmds = Serve(server, std::chrono::milliseconds(3000), [&](const auto&) { return server.RefusedPeers() > 0; });
+    const auto cmds = Serve(server, [&](const auto&) { return server.RefusedPeers() > 0; });
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(cmds.empty());
@@ -246,11 +251,11 @@ TEST(ControllingChannel, FailedWritesAreDroppedWithoutStalling)
     ASSERT_EQ(::pipe2(p, O_NONBLOCK), 0);
     ch.Open(p[1]);
     int posted = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     for (int i = 0; i < 20000; ++i)
         posted += ch.Post(kMsgDrivenJobDone, 0, 0) ? 1 : 0;
     EXPECT_LT(posted, 20000) << "a full pipe drops";
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_LT(Clock::now() - t0, testsupport::kHangGuard) << "a full pipe never blocks";
     EXPECT_EQ(ReadAvailable(p[0]).size() % 12, 0u) << "never half a message";
     ::close(p[0]);
     ::close(p[1]);

@@ -1,4 +1,5 @@
 #include "app/ChildFrameSize.h"
+#include "support/HangGuard.h"
 #include "app/shell/DdeCommand.h"
 #include "app/DocumentString.h"
 #include "app/link/IsaCardScan.h"
@@ -197,7 +198,7 @@ TEST(RequestWait, EndsWhenCounterFallsAndHasABound)
         inFlight = 0;
         ev.Set();
     });
-    EXPECT_TRUE(WaitForRequests(inFlight, ev, std::chrono::milliseconds(5000)));
+    EXPECT_TRUE(WaitForRequests(inFlight, ev, testsupport::kHangGuard));
     worker.join();
 
     std::atomic<int> stuck{1};
@@ -205,7 +206,7 @@ TEST(RequestWait, EndsWhenCounterFallsAndHasABound)
     EXPECT_FALSE(WaitForRequests(stuck, ev, std::chrono::milliseconds(60)));
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, std::chrono::milliseconds(60));
-    EXPECT_LT(took, std::chrono::seconds(5)) << "the bound, not a hang";
+    EXPECT_LT(took, testsupport::kHangGuard) << "the bound, not a hang";
 }
 
 TEST(ModelListFile, ReadsKorveldIniFromTheCurrentFolder)

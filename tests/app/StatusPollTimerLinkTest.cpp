@@ -4,6 +4,8 @@
 // leaves the poll running.
 
 #include "app/link/FrameLink.h"
+#include "support/LinkTimeout.h"
+#include "support/TestDispatcher.h"
 #include "app/startup/AppSettings.h"
 #include "app/link/Connections.h"
 #include "comm/CCommThread.h"
@@ -64,6 +66,7 @@ protected:
         Settings().RemotePort = port;
         link_ = std::make_unique<FrameLink>(view_, 0, false);
         link_->SetConnectWay(8);
+        testsupport::GiveTheTcpLinkTheHangGuard();
     }
     void TearDown() override
     {
@@ -71,7 +74,7 @@ protected:
             (void)link_->GetPlcPort()->Disconnect();
         (void)Connections().tcpip->Disconnect();
         link_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(10s));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         dispatcher_.PumpAll();
         plc_.Stop();
         // The thread service goes before the dispatcher it posts to.
@@ -103,7 +106,7 @@ protected:
 TEST_F(StatusPollTimer, APasswordSetWhileTheLinkInformationIsReadKeepsThePollGoing)
 {
     link_->OnConnect();
-    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return link_->PlcKind() != kPlcKindNone; }, 10s))
+    ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher_, [&] { return link_->PlcKind() != kPlcKindNone; }))
         << "connected and identified";
     EXPECT_EQ(PasswordState(), 1);
 
@@ -120,10 +123,10 @@ TEST_F(StatusPollTimer, APasswordSetWhileTheLinkInformationIsReadKeepsThePollGoi
         EXPECT_NE(link_->Slots()[2], nullptr);
     };
     link_->SetPlcPassword(4321);
-    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return loggedInAt.has_value(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher_, [&] { return loggedInAt.has_value(); }));
     EXPECT_EQ(prompt_->Shown().at(0).text, "Password set successful.");
-    EXPECT_TRUE(dispatcher_.PumpUntil(
-        [&] { return StatusFramesFrom(*loggedInAt) >= 1 && !link_->Slots()[2] && !link_->Slots()[11]; }, 10s))
+    EXPECT_TRUE(testsupport::PumpQueueUntil(
+        dispatcher_, [&] { return StatusFramesFrom(*loggedInAt) >= 1 && !link_->Slots()[2] && !link_->Slots()[11]; }))
         << "status polls after the log-in: " << StatusFramesFrom(*loggedInAt);
     EXPECT_EQ(view_.panes[4], "02") << "the station chosen";
 }

@@ -1,6 +1,7 @@
 // Kept threads running one function over many indices, with the results
 // taken on the calling thread in index order while the others go on.
 #include "base/CopyWorkers.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -74,12 +75,13 @@ TEST(CopyWorkersInOrder, StopStartsNoMoreAndReturnsWhenTheStartedHaveEnded)
                 // The other threads hold their first index past 3 until the
                 // stop is decided, however late the machine lets the caller
                 // take 0 to 3; each index after it takes a while, so that the
-                // stop is in force long before the rest could be run.
+                // stop is in force long before the rest could be run, even if
+                // the caller is held up for seconds after deciding it.
                 if (std::this_thread::get_id() != caller) {
                     std::unique_lock<std::mutex> lock(mutex);
-                    decided.wait_for(lock, std::chrono::seconds(20), [&] { return stopping; });
+                    decided.wait_for(lock, testsupport::kHangGuard, [&] { return stopping; });
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             state[k] = 2;
             --running;
@@ -120,10 +122,10 @@ TEST(CopyWorkersInOrder, AThrowingTakeIsRethrownOnceTheStartedHaveEnded)
 }
 
 
-// Waits (bounded) until the flag is set.
+// Waits until the flag is set (or the hang guard passes).
 bool WaitFor(const std::atomic<bool>& flag)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangGuard;
     while (!flag.load()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -43,8 +43,9 @@ protected:
     }
 
     // COM1 on fakeplc's pty, paced at 115200 baud. The deadline tests pass
-    // short deadlines of their own; the others leave room for a loaded machine.
-    std::shared_ptr<CPlcPort> SerialPort(int constantMs = 2000)
+    // short deadlines of their own; for the others only a hung exchange
+    // reaches the deadline.
+    std::shared_ptr<CPlcPort> SerialPort(int constantMs = testsupport::kHangGuardMs)
     {
         fakeplc::PtyOptions o;
         o.baud = 115200;
@@ -60,7 +61,7 @@ protected:
         return port;
     }
 
-    std::shared_ptr<CPlcPort> TcpPort(fakeplc::TcpHeader header, int mode, int constantMs = 2000)
+    std::shared_ptr<CPlcPort> TcpPort(fakeplc::TcpHeader header, int mode, int constantMs = testsupport::kHangGuardMs)
     {
         fakeplc::TcpOptions o;
         o.header = header;
@@ -218,7 +219,8 @@ TEST_F(FakePlcLink, SerialSilenceEndsAtTheDeadlineAndTheLineRecovers)
 {
     State().retryCount = 0; // one attempt, so the wait is one deadline
     auto port = SerialPort(300);
-    plc_.SilenceFor(Ms(5000));
+    // Silent until told otherwise: the request falls inside however late it comes.
+    plc_.SilenceFor(testsupport::kNeverWaitedOut);
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
     EXPECT_GE(took, Ms(290));
@@ -238,17 +240,16 @@ TEST_F(FakePlcLink, SerialPeerGoneMidReplyGivesBadReplyWithoutHang)
     // The controller dies while the program waits: the hang-up ends the
     // exchange, without running through every attempt's deadline.
     plc_.ClearFaults();
-    port->SetTimeoutConstant(4000);
-    plc_.SilenceFor(Ms(60000));
+    // A time-out never waited out: only the hang-up can end the exchange.
+    port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
+    plc_.SilenceFor(testsupport::kNeverWaitedOut);
     plc_.ClearTrace();
-    auto t0 = std::chrono::steady_clock::now();
     auto req = StartStatus(port);
-    ASSERT_TRUE(plc_.WaitForRequests(1, Ms(5000)));
+    ASSERT_TRUE(plc_.WaitForRequests(1, testsupport::kHangGuard));
     plc_.Stop();
     auto r = window_.WaitFor(kMsgRequestDone);
-    ASSERT_TRUE(r);
+    ASSERT_TRUE(r) << "ended by the hang-up";
     EXPECT_EQ(*r, static_cast<std::uint64_t>(kResultBadReply));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, Ms(3 * 4000)) << "ran through every attempt";
     EXPECT_EQ(counter_->load(), 0);
 }
 
@@ -256,7 +257,7 @@ TEST_F(FakePlcLink, SerialPeerGoneMidReplyGivesBadReplyWithoutHang)
 
 TEST_F(FakePlcLink, TcpWithoutHeader)
 {
-    auto port = TcpPort(fakeplc::TcpHeader::None, 0);
+    auto port = TcpPort(fakeplc::TcpHeader::None, 0, 2000);
     StatusWriteReadBack(port);
     for (const auto& t : plc_.Trace())
         EXPECT_TRUE(t.prefix.empty());
@@ -301,7 +302,7 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
     EXPECT_EQ(Status(port), kResultBadReply);
 
     // A silent controller ends at the deadline; once it answers again, so does the link.
-    plc_.SilenceFor(Ms(8000));
+    plc_.SilenceFor(testsupport::kNeverWaitedOut);
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
     EXPECT_GE(took, Ms(1990));
@@ -311,11 +312,10 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
 
 TEST_F(FakePlcLink, TcpPeerClosingMidReplyGivesBadReplyWithoutHang)
 {
-    auto port = TcpPort(fakeplc::TcpHeader::None, 0, 5000);
+    // A time-out never waited out: the close, not the deadline, ends it.
+    auto port = TcpPort(fakeplc::TcpHeader::None, 0, testsupport::kNeverWaitedOutMs);
     plc_.InjectFault(Fault::CloseMidReply, 1);
-    Ms took{};
-    EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
-    EXPECT_LT(took, Ms(4000)) << "the close, not the deadline, ended it";
+    EXPECT_EQ(Status(port), kResultBadReply);
 }
 
 // A controller that closed the socket (restarted, say) and listens again on
@@ -523,7 +523,7 @@ protected:
         Settings().WriteText("ModemDevice", *path);
         port_ = std::make_shared<CPlcPort>("MODEM");
     }
-    bool PumpFor(const std::function<bool()>& pred) { return Dispatcher().PumpUntil(pred, 10s); }
+    ::testing::AssertionResult PumpFor(const std::function<bool()>& pred) { return testsupport::PumpQueueUntil(Dispatcher(), pred); }
 
     platform::ScopedScriptedPrompt prompt_;
     StatusPanes panes_;

@@ -80,7 +80,7 @@ public:
                 }
                 Put(1, a.status);
                 // The program acknowledges with 0x03; the card goes idle again.
-                auto until = std::chrono::steady_clock::now() + 5s;
+                auto until = std::chrono::steady_clock::now() + testsupport::kHangGuard;
                 while (!stop_ && Byte(0) != 0x03 && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(100us);
                 {
@@ -189,8 +189,8 @@ TEST_F(IsaLink, StuckStatusEndsAtTheDeadline)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(took, 2900ms);
-    EXPECT_LT(took, 8s) << "the 3 s status wait, once";
+    EXPECT_GE(took, 2900ms) << "the 3 s status wait";
+    EXPECT_EQ(card_.Frames().size(), 1u) << "once";
 }
 
 TEST_F(IsaLink, CancelWakesTheStatusWait)
@@ -200,9 +200,12 @@ TEST_F(IsaLink, CancelWakesTheStatusWait)
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
-    std::this_thread::sleep_for(100ms);
+    // The card has taken the request: the worker waits for its status.
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !card_.Frames().empty(); }, "the request at the card"));
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(1s));
+    // The card's status wait is a fixed 3 s the test cannot lengthen: the
+    // cancel ends it well before.
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(2s)) << "the cancel woke the status wait";
     EXPECT_EQ(counter->load(), 0);
 }
 

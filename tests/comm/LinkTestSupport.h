@@ -57,11 +57,12 @@ public:
             n += m.msg == msg ? 1 : 0;
         return n;
     }
-    // Pumps until a message of that kind arrives; its wParam, or nullopt.
-    std::optional<std::uint64_t> WaitFor(std::uint32_t msg, std::chrono::milliseconds timeout = 20s)
+    // Pumps until a message of that kind arrives (or the hang guard
+    // passes); its wParam, or nullopt.
+    std::optional<std::uint64_t> WaitFor(std::uint32_t msg)
     {
         std::size_t before = Count(msg);
-        if (!Dispatcher().PumpUntil([&] { return Count(msg) > before; }, timeout))
+        if (!testsupport::PumpQueueUntil(Dispatcher(), [&] { return Count(msg) > before; }))
             return std::nullopt;
         for (const auto& m : Messages())
             if (m.msg == msg && before-- == 0)
@@ -89,7 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_TRUE(CCommThread::WaitForNoWorkers(20s));
+        EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         Dispatcher().PumpAll();
         State().Reset();
         platform::SetSettingsStore(std::move(previous_));
@@ -230,12 +231,12 @@ public:
                     enqTimes_.push_back(std::chrono::steady_clock::now());
                 }
                 std::uint8_t h[3];
-                if (!ReadExact(master_, h, 3, 2s))
+                if (!ReadWhileServing(h, 3))
                     continue;
                 Bytes frame(h, h + 3);
                 std::size_t n = (h[1] << 8) | h[2];
                 frame.resize(3 + n);
-                if (n != 0 && !ReadExact(master_, frame.data() + 3, n, 2s))
+                if (n != 0 && !ReadWhileServing(frame.data() + 3, n))
                     continue;
                 {
                     std::lock_guard<std::mutex> g(mutex_);
@@ -276,6 +277,20 @@ public:
     }
 
 private:
+    // The rest of a frame, however slowly it comes, while the peer serves
+    // (at most the hang guard).
+    bool ReadWhileServing(std::uint8_t* out, std::size_t n)
+    {
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+        std::size_t done = 0;
+        while (done < n) {
+            if (stop_ || std::chrono::steady_clock::now() > end)
+                return false;
+            if (ReadExact(master_, out + done, 1, 50ms))
+                ++done;
+        }
+        return true;
+    }
     void SendPieces(const PeerAction& a)
     {
         if (a.split.empty()) {

@@ -149,7 +149,7 @@ protected:
         Settings().WriteText("ModemDevice", peer.Path());
         port_ = std::make_shared<CPlcPort>("MODEM");
     }
-    bool PumpFor(const std::function<bool()>& pred) { return Dispatcher().PumpUntil(pred, 10s); }
+    ::testing::AssertionResult PumpFor(const std::function<bool()>& pred) { return testsupport::PumpQueueUntil(Dispatcher(), pred); }
 
     platform::ScopedScriptedPrompt prompt_;
     StatusPanes panes_;

@@ -27,7 +27,7 @@ public:
         ended_ = false;
         shownName = modemName;
         shownNumber = number;
-        Dispatcher().PumpUntil([&] { return ended_ || (breakOnCalling && calling); }, 20s);
+        (void)testsupport::PumpQueueUntil(Dispatcher(), [&] { return ended_ || (breakOnCalling && calling); });
         shown_ = false;
         return ended_ ? code_ : 1; // not ended by the line: the user pressed Break
     }

@@ -36,7 +36,9 @@ public:
     std::shared_ptr<CPlcPort> Port()
     {
         auto port = std::make_shared<CPlcPort>("TCPIP");
-        port->SetTimeoutConstant(5000);
+        // A reply time-out never waited out: a held reply ends by a release
+        // or a close.
+        port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
         port->SetHandle(std::make_shared<platform::FdLink>(sv_[0]));
         port->SetConnected(true);
         return port;
@@ -54,10 +56,10 @@ public:
         }
         cv_.notify_all();
     }
-    bool WaitForFrames(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    bool WaitForFrames(std::size_t n)
     {
         std::unique_lock<std::mutex> lk(mutex_);
-        return cv_.wait_for(lk, timeout, [&] { return frames_.size() >= n; });
+        return cv_.wait_for(lk, testsupport::kHangGuard, [&] { return frames_.size() >= n; });
     }
     [[nodiscard]] std::vector<Bytes> Frames() const
     {
@@ -76,14 +78,14 @@ private:
             Bytes frame(h, h + 3);
             std::size_t n = (h[1] << 8) | h[2];
             frame.resize(3 + n);
-            if (n != 0 && !ReadExact(fd, frame.data() + 3, n, 2s))
+            if (n != 0 && !ReadExact(fd, frame.data() + 3, n, testsupport::kHangGuard))
                 return;
             std::size_t length = frame[0] == 0x08 ? 128 : 26;
             {
                 std::unique_lock<std::mutex> lk(mutex_);
                 frames_.push_back(frame);
                 cv_.notify_all();
-                cv_.wait_for(lk, 10s, [&] { return !held_; });
+                cv_.wait_for(lk, testsupport::kHangGuard, [&] { return !held_; });
             }
             if (stop_)
                 return;
@@ -110,7 +112,7 @@ protected:
     void SetUp() override
     {
         CommFixture::SetUp();
-        ASSERT_TRUE(WaitForThreads(0, 10s)) << CPortWorker::LiveThreads() << " threads of earlier ports";
+        ASSERT_TRUE(WaitForThreads(0)) << CPortWorker::LiveThreads() << " threads of earlier ports";
     }
     // The 0x1405 messages so far: (tag, result) in arrival order.
     std::vector<std::pair<std::int64_t, std::uint64_t>> Replies() const
@@ -121,13 +123,15 @@ protected:
                 r.emplace_back(m.lParam, m.wParam);
         return r;
     }
-    bool PumpUntilReplies(std::size_t n, std::chrono::milliseconds timeout = 10s)
+    ::testing::AssertionResult PumpUntilReplies(std::size_t n)
     {
-        return Dispatcher().PumpUntil([&] { return Replies().size() >= n; }, timeout);
+        return testsupport::PumpQueueUntil(Dispatcher(), [&] { return Replies().size() >= n; },
+                                           std::to_string(n) + " replies");
     }
-    static bool WaitForThreads(int n, std::chrono::milliseconds timeout)
+    // The ports' threads, which end a moment after their ports.
+    static bool WaitForThreads(int n)
     {
-        auto until = std::chrono::steady_clock::now() + timeout;
+        auto until = std::chrono::steady_clock::now() + testsupport::kHangGuard;
         while (CPortWorker::LiveThreads() != n) {
             if (std::chrono::steady_clock::now() >= until)
                 return false;
@@ -203,7 +207,7 @@ TEST_F(PortWorker, CancelledPendingRequestIsNeitherSentNorReported)
     peer.Release();
     ASSERT_TRUE(PumpUntilReplies(1));
     // The cancelled one still takes its turn and lowers the counter.
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return counter->load() == 0; }, 5s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return counter->load() == 0; }));
     Dispatcher().PumpAll();
     EXPECT_EQ(Replies(), (std::vector<std::pair<std::int64_t, std::uint64_t>>{{1, kResultDone}}));
     EXPECT_EQ(peer.Frames().size(), 1u);
@@ -230,9 +234,7 @@ TEST_F(PortWorker, ClosingThePortEndsItsWorkerAfterTheWaitingRequests)
     waiting->ReadStatus();
     EXPECT_EQ(CPortWorker::LiveThreads() - live, 1);
 
-    auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(port->Disconnect(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
     // Both have reported by the time the close returns, and the thread is gone.
     EXPECT_EQ(counter->load(), 0);
     EXPECT_EQ(port->WorkerThreadId(), std::thread::id{});
@@ -254,7 +256,7 @@ TEST_F(PortWorker, WorkerEndsWithItsPortWhoeverLetsGoLast)
         EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultDone);
         EXPECT_EQ(CPortWorker::LiveThreads() - live, 1);
         // The reply may overtake the worker's letting go of its exchange.
-        ASSERT_TRUE(CCommThread::WaitForNoWorkers(2s));
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         port.reset();
         EXPECT_EQ(CPortWorker::LiveThreads(), live);
     }
@@ -273,7 +275,7 @@ TEST_F(PortWorker, WorkerEndsWithItsPortWhoeverLetsGoLast)
         peer.Release();
         ASSERT_TRUE(PumpUntilReplies(2));
         EXPECT_EQ(Replies().back(), std::make_pair(std::int64_t{5}, std::uint64_t{kResultDone}));
-        EXPECT_TRUE(WaitForThreads(live, 2s));
+        EXPECT_TRUE(WaitForThreads(live));
         EXPECT_TRUE(gone.expired());
         EXPECT_EQ(counter->load(), 0);
     }

@@ -20,7 +20,8 @@ TEST_F(RequestStress, ThousandRequestsWithRandomCancels)
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     auto port = std::make_shared<CPlcPort>("TCPIP");
-    port->SetTimeoutConstant(2000);
+    // A reply time-out only a hung exchange reaches.
+    port->SetTimeoutConstant(testsupport::kHangGuardMs);
     port->SetHandle(std::make_shared<platform::FdLink>(sv[0]));
     port->SetConnected(true);
 
@@ -76,10 +77,10 @@ TEST_F(RequestStress, ThousandRequestsWithRandomCancels)
                 return false;
         return true;
     };
-    EXPECT_TRUE(Dispatcher().PumpUntil(allQuiet, 120s));
+    EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), allQuiet));
     for (auto& t : senders)
         t.join();
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(20s));
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
     Dispatcher().PumpAll();
 
     int delivered = 0;

@@ -10,7 +10,9 @@ namespace {
 
 class SerialLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> OpenPort(int constantMs = 2000, int multiplierMs = 1)
+    // Only a hung exchange reaches the default deadline; the deadline tests
+    // pass short ones of their own.
+    std::shared_ptr<CPlcPort> OpenPort(int constantMs = testsupport::kHangGuardMs, int multiplierMs = 1)
     {
         Settings().WriteText("ComDevice1", peer_.Path());
         auto port = std::make_shared<CPlcPort>("COM1");
@@ -75,7 +77,7 @@ TEST_F(SerialLink, SilentPeerEndsAtTheDeadline)
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(peer_.Enqs(), 3u);
     EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 10s) << "three attempts of 300 ms, not a hang";
+    EXPECT_LT(took, testsupport::kHangGuard) << "three attempts of 300 ms, not a hang";
 }
 
 TEST_F(SerialLink, PeerClosingMidReplyGivesBadReplyWithoutHang)
@@ -85,11 +87,10 @@ TEST_F(SerialLink, PeerClosingMidReplyGivesBadReplyWithoutHang)
         half.resize(3 + 5);
         return ReplyThenClose(half);
     });
-    auto port = OpenPort(5000, 50);
+    // A time-out never waited out: the hang-up ends the read, not the time.
+    auto port = OpenPort(testsupport::kNeverWaitedOutMs, 50);
     std::shared_ptr<CPlcRequest> req;
-    auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultBadReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
     // What arrived is kept, nothing after it. How much of the half reply is
     // read before the hang-up shows depends on the pty, so only its bound is
     // fixed.
@@ -119,8 +120,7 @@ TEST_F(SerialLink, SendOnlyRequestReportsWithoutReadingAndOthersStillNeedTheirRe
     peer_.Serve([](const Bytes&, int) { return Silent(); });
     auto port = OpenPort(200, 1);
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.SetSendOnly(true); r.SetRunStop(2); }), kResultDone);
-    for (int i = 0; i < 100 && peer_.Frames().empty(); ++i)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer_.Frames().empty(); }, "the frame at the peer"));
     ASSERT_EQ(peer_.Frames().size(), 1u);
     EXPECT_EQ(peer_.Frames()[0], (Bytes{0x0B, 0x00, 0x01, 0x02}));
     State().retryCount = 0;
@@ -139,18 +139,15 @@ TEST_F(SerialLink, StopFlagMakesOneAttempt)
 TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
 {
     peer_.Serve([](const Bytes&, int) { return Silent(); });
-    auto port = OpenPort(10000, 50);
+    // A reply time-out never waited out: only the cancel ends the read.
+    auto port = OpenPort(testsupport::kNeverWaitedOutMs, 50);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
     // The frame has gone out: the worker waits for the reply.
-    for (int i = 0; i < 1000 && peer_.Frames().empty(); ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_FALSE(peer_.Frames().empty());
-    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer_.Frames().empty(); }, "the frame at the peer"));
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s) << "not the 10 s time-out";
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard)) << "not the time-out";
     EXPECT_EQ(counter->load(), 0);
     Dispatcher().PumpAll();
     EXPECT_EQ(window_.Count(kMsgRequestDone), 0u);
@@ -159,19 +156,16 @@ TEST_F(SerialLink, CancelWakesABlockedReadAndReachesNoWindow)
 
 TEST_F(SerialLink, CancelCutsTheRetryPauseShort)
 {
-    State().retryWait = 20000;
+    State().retryWait = testsupport::kNeverWaitedOutMs;
     peer_.Serve([](const Bytes&, int) { return Reply(GoodReply(0x08, 26)); });
     auto port = OpenPort();
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
-    for (int i = 0; i < 1000 && peer_.Enqs() == 0; ++i)
-        std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(200ms); // inside the first pause of 20 s
-    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return peer_.Enqs() != 0; }, "the first attempt at the peer"));
+    std::this_thread::sleep_for(200ms); // most likely inside the first pause, which is never waited out
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s) << "the pause is not waited out";
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard)) << "the pause is not waited out";
     EXPECT_EQ(peer_.Enqs(), 1u);
 }
 

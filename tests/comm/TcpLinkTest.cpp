@@ -50,12 +50,12 @@ public:
                 std::uint8_t h[3];
                 if (headerIn_ && !ReadExact(c, prefix.data(), 12, 50ms))
                     continue;
-                if (!ReadExact(c, h, 3, headerIn_ ? 2s : 50ms))
+                if (!ReadExact(c, h, 3, headerIn_ ? testsupport::kHangGuard : 50ms))
                     continue;
                 Bytes frame(h, h + 3);
                 std::size_t n = (h[1] << 8) | h[2];
                 frame.resize(3 + n);
-                if (n != 0 && !ReadExact(c, frame.data() + 3, n, 2s))
+                if (n != 0 && !ReadExact(c, frame.data() + 3, n, testsupport::kHangGuard))
                     break;
                 {
                     std::lock_guard<std::mutex> g(mutex_);
@@ -111,7 +111,9 @@ Bytes WithPrefix(Bytes frame)
 
 class TcpLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = 2000)
+    // Only a hung exchange reaches the default deadline; the deadline tests
+    // pass short ones of their own.
+    std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = testsupport::kHangGuardMs)
     {
         State().SetRemote("127.0.0.1", peer.Port());
         auto port = std::make_shared<CPlcPort>("TCPIP");
@@ -180,10 +182,9 @@ TEST_F(TcpLink, ShortReplyAndPeerGoneGiveBadReplyWithoutHang)
         r.resize(10);
         return ReplyThenClose(r);
     });
-    auto port = Connect(peer, 5000);
-    auto t0 = std::chrono::steady_clock::now();
+    // A time-out never waited out: the peer's going ends the read, not the time.
+    auto port = Connect(peer, testsupport::kNeverWaitedOutMs);
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
 }
 
 TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
@@ -195,7 +196,7 @@ TEST_F(TcpLink, SilentPeerEndsAtTheDeadline)
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GE(took, 290ms);
-    EXPECT_LT(took, 10s) << "the 300 ms time-out, not a hang";
+    EXPECT_LT(took, testsupport::kHangGuard) << "the 300 ms time-out, not a hang";
 }
 
 TEST_F(TcpLink, LengthRules)
@@ -236,20 +237,18 @@ TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
             both.insert(both.end(), own.begin(), own.end());
             return Reply(both);
         });
-        auto port = Connect(peer, cancelled ? 10000 : 300);
+        auto port = Connect(peer, cancelled ? testsupport::kNeverWaitedOutMs : 300);
         auto counter = std::make_shared<std::atomic<int>>(0);
         auto first = CPlcRequest::Create(port, window_.Id(), 1, counter);
         first->ReadCalendar();
         if (cancelled) {
-            for (int i = 0; i < 1000 && peer.Frames().empty(); ++i)
-                std::this_thread::sleep_for(5ms);
-            ASSERT_FALSE(peer.Frames().empty());
+            ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer.Frames().empty(); }, "the frame at the peer"));
             EXPECT_TRUE(first->Cancel());
         }
-        ASSERT_TRUE(CCommThread::WaitForNoWorkers(20s));
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         Dispatcher().PumpAll();
         std::shared_ptr<CPlcRequest> req;
-        port->SetTimeoutConstant(5000);
+        port->SetTimeoutConstant(testsupport::kHangGuardMs);
         EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
         ASSERT_EQ(peer.Frames().size(), 2u);
         EXPECT_EQ(req->ReceiveBuffer()[0], 0x09);
@@ -301,16 +300,15 @@ TEST_F(TcpLink, CancelWakesTheWait)
 {
     TcpPeer peer(false);
     peer.Serve([](const Bytes&, int) { return Silent(); });
-    auto port = Connect(peer, 10000);
+    // A reply time-out never waited out: only the cancel ends the wait.
+    auto port = Connect(peer, testsupport::kNeverWaitedOutMs);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
     // The frame has gone out: the worker waits for the reply.
-    for (int i = 0; i < 1000 && peer.Frames().empty(); ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_FALSE(peer.Frames().empty());
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer.Frames().empty(); }, "the frame at the peer"));
     EXPECT_TRUE(req->Cancel());
-    EXPECT_TRUE(CCommThread::WaitForNoWorkers(5s)) << "not the 10 s time-out";
+    EXPECT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard)) << "not the time-out";
     EXPECT_EQ(counter->load(), 0);
     Dispatcher().PumpAll();
     EXPECT_EQ(window_.Count(kMsgRequestDone), 0u);
@@ -320,17 +318,14 @@ TEST_F(TcpLink, DisconnectWakesARunningExchangeAndConnectFailsWithoutPeer)
 {
     TcpPeer peer(false);
     peer.Serve([](const Bytes&, int) { return Silent(); });
-    auto port = Connect(peer, 10000);
+    // A reply time-out never waited out: only the disconnect ends the wait.
+    auto port = Connect(peer, testsupport::kNeverWaitedOutMs);
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto req = CPlcRequest::Create(port, window_.Id(), 1, counter);
     req->ReadStatus();
     // Disconnect only once the exchange is really waiting for its reply.
-    for (int i = 0; i < 500 && peer.Frames().empty(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_FALSE(peer.Frames().empty());
-    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return !peer.Frames().empty(); }, "the frame at the peer"));
     EXPECT_EQ(port->Disconnect(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
     EXPECT_EQ(window_.WaitFor(kMsgRequestDone), static_cast<std::uint64_t>(kResultBadReply));
     EXPECT_FALSE(port->IsConnected());
 

@@ -126,7 +126,8 @@ protected:
         ASSERT_NE(p, 0) << plc_.LastError();
         State().SetRemote("127.0.0.1", p);
         frame_.port = std::make_shared<CPlcPort>("TCPIP");
-        frame_.port->SetTimeoutConstant(2000);
+        // A reply time-out only a hung exchange reaches.
+        frame_.port->SetTimeoutConstant(testsupport::kHangGuardMs);
         ASSERT_EQ(frame_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
     }
@@ -143,7 +144,7 @@ protected:
     {
         plc_.ClearTrace();
         dlg_->OnTransfer();
-        EXPECT_TRUE(Dispatcher().PumpUntil([&] { return win_.ended.has_value(); }, 60s));
+        EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return win_.ended.has_value(); }));
         return win_.ended.value_or(-1);
     }
 
@@ -383,9 +384,9 @@ TEST_F(TransferLink, RefusedWriteAndFailedLinkGiveTheirCodes)
     d.SetRangeTexts("D000", "D17F");
     plc_.ClearTrace();
     d.OnTransfer();
-    ASSERT_TRUE(plc_.WaitForRequests(1, 10s));
+    ASSERT_TRUE(plc_.WaitForRequests(1, testsupport::kHangGuard));
     plc_.InjectFault(Fault::Refuse, -1, 3);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return win_.ended.has_value(); }, 30s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return win_.ended.has_value(); }));
     EXPECT_EQ(*win_.ended, kFinishWriteRefused);
     plc_.ClearFaults();
 
@@ -403,9 +404,9 @@ TEST_F(TransferLink, CancelAtABlockEndsWith4AndWritesNoFile)
     auto& d = Dialog();
     d.SetTransferFile(kPlcToWin, kAreaNormal, File("c.kdt"));
     d.OnTransfer();
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return win_.log.size() >= 10; }, 30s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return win_.log.size() >= 10; }));
     State().stopFlag = 1; // the progress window's Cancel
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return win_.ended.has_value(); }, 30s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return win_.ended.has_value(); }));
     EXPECT_EQ(*win_.ended, kFinishStopped);
     EXPECT_EQ(State().stopFlag.load(), 0);
     EXPECT_FALSE(std::filesystem::exists(File("c.kdt")));
@@ -694,7 +695,7 @@ TEST_F(TransferLink, MemoryCardReplies)
         if (c.byte > 0)
             plc_.InjectFault(Fault::Refuse, 1, static_cast<std::uint8_t>(c.byte));
         d.OnTransfer();
-        ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !d.IsRunning(); }, 10s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !d.IsRunning(); }));
         plc_.ClearFaults();
         EXPECT_EQ(win_.ended.has_value(), c.ends);
         if (c.ends) {
@@ -715,7 +716,7 @@ TEST_F(TransferLink, MemoryCardReplies)
     d.SetCardDirection(1);
     plc_.InjectFault(Fault::WrongEcho, 1);
     d.OnTransfer();
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return win_.ended.has_value(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return win_.ended.has_value(); }));
     EXPECT_EQ(*win_.ended, kFinishCancelled);
     EXPECT_EQ(frame_.commErrors, 1);
 

@@ -30,14 +30,17 @@
 //     untilfile:NAME ... once the test has made the file NAME in the
 //               current folder (it has seen what it waits for, on the
 //               controller's side, say); the file is removed
-//               An until step that does not come true within 30 s reports
-//               "UNTIL timed out <step>" and the next step comes.
+//               An until step that does not come true before the suite's
+//               hang guard (support/HangGuard.h) reports "UNTIL timed out
+//               <step>" and the next step comes.
 //     panes     reports the status bar's panes ("PANES p0|p1|...")
 //     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
 // button, as Enter does (after keepboxes: reported once and left open).
 // Commands and keys are posted: a box or dialog they open runs its own loop,
 // in which the steps go on.
+#include "support/HangGuard.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -343,7 +346,7 @@ private:
         return rule[at] == QLatin1Char('~') ? holds : !holds;
     }
 
-    static constexpr qint64 kUntilMs = 30000;
+    static constexpr qint64 kUntilMs = korveld::testsupport::kHangGuardMs;
     QStringList steps_;
     QString until_;
     int boxesSeen_ = 0;

@@ -6,10 +6,12 @@
 #include "editor/OutputStrings.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
+#include "support/HangGuard.h"
 #include "tables/CDocCommentEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,7 +185,9 @@ TEST(CommentImport, AFifoOrAFolderIsRefusedWithoutWaiting)
         }
         int status = 0;
         pid_t done = 0;
-        for (int i = 0; i < 1000 && done == 0; ++i) {
+        // Only an import that waits on the file for good meets the guard.
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+        while (done == 0 && std::chrono::steady_clock::now() < end) {
             done = ::waitpid(child, &status, WNOHANG);
             if (done == 0)
                 ::usleep(10000);

@@ -72,7 +72,7 @@ public:
     bool AskChangeData(ChangeDataValues&) override { return false; }
     void WaitForRequests(const std::atomic<int>& inFlight) override
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangGuard;
         while (inFlight.load() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
     }
@@ -112,11 +112,11 @@ protected:
         ASSERT_NE(p, 0);
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        // A deadline far above a reply's time, also on a busy machine: no
-        // test here waits a silent controller out.
-        host_.port->SetTimeoutConstant(10000);
+        // A reply time-out no working exchange reaches: no test here waits a
+        // silent controller out.
+        host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
         ASSERT_EQ(host_.port->Connect(connectWindow_.Id()), 1);
-        ASSERT_TRUE(Dispatcher().PumpUntil([&] { return connected_; }, 10s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return connected_; }, "the connection"));
         host_.target = window_.Id();
     }
     void TearDown() override
@@ -128,7 +128,7 @@ protected:
             doc_.RemoveView(view_.get());
         monitor_.reset();
         (void)host_.port->Disconnect();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(20s));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         Dispatcher().PumpAll();
         plc_.Stop();
         comm::State().Reset();
@@ -183,7 +183,7 @@ TEST_F(MonitorCycle, TwoHundredFiftySixAddressesAreReadAs255And1)
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x0000, Bytes{0xAB, 0xCD}));
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x00FC, Bytes{0x12, 0x34}));
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 2; }, 20s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= 2; }));
     EXPECT_EQ(monitor_->BitList().size(), 256u);
     EXPECT_EQ(monitor_->BlockCount(), 2);
     const auto reads = Reads();
@@ -203,9 +203,9 @@ TEST_F(MonitorCycle, TwoHundredFiftySixAddressesAreReadAs255And1)
 
     // Edit mode: the cycle ends at the reply of the read in flight.
     doc_.SetMonitorMode(0);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->IsBusy(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->IsBusy(); }));
     const std::size_t n = Reads().size();
-    (void)Dispatcher().PumpUntil([] { return false; }, 300ms);
+    testsupport::PumpQueueFor(Dispatcher(), 300ms);
     EXPECT_EQ(Reads().size(), n);
     EXPECT_EQ(monitor_->InFlight().load(), 0);
 }
@@ -226,9 +226,9 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
     Open(img.Finish());
     host_.drawn = [this] { monitor_->NoteDrawn(); };
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= 1; }));
     EXPECT_EQ(host_.repaints, 1) << "the first cycle shows the read states";
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 6; }, 20s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= 6; }));
     EXPECT_EQ(host_.repaints, 1) << "nothing changed";
     EXPECT_EQ(host_.invalidations, 0) << "no repaint of its own per reply";
 
@@ -249,7 +249,7 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
         ASSERT_TRUE(plc_.WriteArea(c.area, c.address, Bytes{c.value}));
         // The change lands in this cycle's reads or the next one's.
         const std::uint64_t cycles = monitor_->CyclesDone();
-        ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 4; }, 20s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= cycles + 4; }));
         EXPECT_EQ(host_.repaints, before + 1) << c.what;
     }
     EXPECT_EQ(host_.invalidations, 0);
@@ -261,18 +261,18 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
     doc_.ClearMonitorState();
     monitor_->NoteDrawn();
     std::uint64_t cycles = monitor_->CyclesDone();
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 2; }, 20s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= cycles + 2; }));
     // The cycle already under way shows what it re-read, the next one the rest.
     EXPECT_GE(host_.repaints, before + 1);
     EXPECT_LE(host_.repaints, before + 2);
     const int shown = host_.repaints;
     cycles = monitor_->CyclesDone();
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= cycles + 3; }, 20s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= cycles + 3; }));
     EXPECT_EQ(host_.repaints, shown) << "drawn as read";
 
     // Monitor mode ends: the cleared states are drawn at once.
     doc_.SetMonitorMode(0);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->IsBusy(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->IsBusy(); }));
     EXPECT_GE(host_.invalidations, 1);
 }
 
@@ -283,10 +283,12 @@ TEST_F(MonitorCycle, AShortReplyStoresNothingAndEndsMonitorModeWithOneBox)
     auto& image = tables::GlobalRegisterImage();
     image[0x0000] = 0x5A;
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x0000, Bytes{0xA5}));
+    // The rest of a short reply never comes: the reply time-out ends each read.
+    host_.port->SetTimeoutConstant(1000);
     plc_.InjectFault(fakeplc::Fault::ShortReply, -1);
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !doc_.IsMonitoring(); }, 20s));
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->IsBusy(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !doc_.IsMonitoring(); }));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->IsBusy(); }));
     EXPECT_EQ(image[0x0000], 0x5A) << "nothing of a short reply is stored";
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{63201});
     EXPECT_EQ(monitor_->InFlight().load(), 0);
@@ -298,17 +300,20 @@ TEST_F(MonitorCycle, ClosingWhileAReadIsOnItsWayShowsNoBoxAndSendsNoMore)
     platform::ScopedScriptedPrompt prompt;
     Open(2);
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
-    // The controller goes silent: the read in flight can only fail.
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= 1; }));
+    // The controller goes silent: the read it has received and keeps its
+    // answer to can only fail.
     plc_.InjectFault(fakeplc::Fault::Silence, -1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->IsBusy(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] {
+        for (const auto& e : plc_.Trace())
+            if (!e.frame.empty() && e.frame[0] == 0x02 && !e.answered)
+                return true;
+        return false;
+    }, "a read the controller keeps its answer to"));
     monitor_->CancelRequestsAndWait();
     EXPECT_EQ(monitor_->InFlight().load(), 0) << "the wait ends with the worker";
-    // The read sent before the cancel may reach the controller's trace a
-    // moment after the worker has ended: it is counted once it has.
-    (void)Dispatcher().PumpUntil([] { return false; }, 100ms);
     const std::size_t n = Reads().size();
-    (void)Dispatcher().PumpUntil([] { return false; }, 300ms);
+    testsupport::PumpQueueFor(Dispatcher(), 300ms); // reads that must not come
     EXPECT_EQ(Reads().size(), n);
     EXPECT_TRUE(prompt->ShownIds().empty());
 }
@@ -325,7 +330,7 @@ TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
     // without the option page's "Off-line monitor ON".
     EditorGlobals().offlineMonitor = 1;
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return monitor_->CyclesDone() >= 1; }, 20s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= 1; }));
     struct Case {
         int column;
         Bytes frame;
@@ -341,7 +346,7 @@ TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
         monitor_->OnForceSet();
         ASSERT_TRUE(monitor_->HasForcePending());
         monitor_->OnForceSet(); // one at a time: a second is not sent
-        ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->HasForcePending(); }));
         std::size_t n = 0;
         for (const auto& e : plc_.Trace())
             n += e.frame == c.frame ? 1 : 0;
@@ -356,11 +361,11 @@ TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
     EXPECT_FALSE(monitor_->CanForce());
     EditorGlobals().offlineMonitor = 0;
     monitor_->OnForceReset();
-    EXPECT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
+    EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->HasForcePending(); }));
     host_.cursor = {0, 0};
     monitor_->RefreshCursorItem();
     monitor_->OnForceReset();
-    ASSERT_TRUE(Dispatcher().PumpUntil([&] { return !monitor_->HasForcePending(); }, 10s));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->HasForcePending(); }));
     EXPECT_FALSE(doc_.IsMonitoring()) << "without the option a file's program leaves monitor mode";
 }
 
@@ -382,8 +387,8 @@ TEST_F(MonitorCycle, StatusPassesReadSystemRamAboveTheRegisterImage)
     };
     // The next cycle's bit block goes out, and may come back, before a pump
     // returns: the texts are read at the end of some cycle, not of the first.
-    ASSERT_TRUE(Dispatcher().PumpUntil(
-        [&] { return monitor_->CyclesDone() >= 1 && passText(0) == "PASS" && passText(1) == "PASS"; }, 20s))
+    ASSERT_TRUE(testsupport::PumpQueueUntil(
+        Dispatcher(), [&] { return monitor_->CyclesDone() >= 1 && passText(0) == "PASS" && passText(1) == "PASS"; }))
         << "task " << passText(0) << ", label " << passText(1);
     std::size_t a = 0, b = 0;
     for (const auto& e : plc_.Trace()) {

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "editor/UndoLimits.h"
+#include "support/HangGuard.h"
 
 namespace korveld::editor::test {
 
@@ -36,7 +37,7 @@ struct UndoBench : ViewBench {
     ~UndoBench()
     {
         doc.RemoveView(&docView);
-        (void)doc.WaitForPendingFrees(std::chrono::seconds(10));
+        (void)doc.WaitForPendingFrees(testsupport::kHangGuard);
         DocSettings().undo = saved;
     }
     // One edit with its step: a new empty line before line 0.

@@ -1,6 +1,7 @@
 // Many edits with small limits: freeing threads run beside the edits, the
 // pending count returns to 0, and the frame closes only after it has.
 #include "UndoFixture.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(LadderUndoThreads, PendingCountReturnsToZeroBeforeTheFrameCloses)
         EXPECT_LE(b.doc.UndoList().Count(), 4);
     }
     // The frame's close: wait for the freeing threads (bounded), then close.
-    const bool done = b.doc.WaitForPendingFrees(std::chrono::seconds(20));
+    const bool done = b.doc.WaitForPendingFrees(testsupport::kHangGuard);
     EXPECT_TRUE(done);
     EXPECT_EQ(b.doc.GetPendingDeleteCount(), 0);
     EXPECT_EQ(b.doc.UndoList().PendingFrees(), 0);

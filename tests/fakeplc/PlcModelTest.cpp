@@ -254,9 +254,11 @@ TEST(PlcModel, ReplyFaults) {
     plc.ClearFaults();
     EXPECT_EQ(plc.HandleFrame(status), Status(0x20));
 
-    plc.SilenceFor(std::chrono::milliseconds(60));
+    // Long enough that the frame right after it falls inside on any machine.
+    const auto silentFrom = std::chrono::steady_clock::now();
+    plc.SilenceFor(std::chrono::seconds(1));
     EXPECT_TRUE(plc.HandleFrame(status).empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_until(silentFrom + std::chrono::milliseconds(1100));
     EXPECT_EQ(plc.HandleFrame(status), Status(0x20)) << "recovers after the time";
 
     const auto trace = plc.Trace();

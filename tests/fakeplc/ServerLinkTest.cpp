@@ -1,6 +1,7 @@
 // Each server reached by a minimal raw client: a plain socket, the pty slave
 // opened raw, the mapped window file. Frames written out by hand.
 #include "tools/fakeplc/FakePlc.h"
+#include "support/Waited.h"
 
 #include <gtest/gtest.h>
 
@@ -120,10 +121,10 @@ TEST(TcpLink, PlainFramesAndTrace) {
     TcpClient c(port);
     ASSERT_TRUE(c.Ok());
     WriteAll(c.Fd(), kStatusRequest);
-    EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply());
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply());
     // Two frames in one segment are two requests.
     WriteAll(c.Fd(), Cat({0x0B, 0x00, 0x01, 0x02}, kStatusRequest));
-    EXPECT_EQ(ReadFor(c.Fd(), 33, 2000ms), Cat({0x0B, 0x00, 0x01, 0x00}, StatusReply(0x00)));
+    EXPECT_EQ(ReadFor(c.Fd(), 33, korveld::testsupport::kHangGuard), Cat({0x0B, 0x00, 0x01, 0x00}, StatusReply(0x00)));
     const auto trace = plc.Trace();
     ASSERT_EQ(trace.size(), 3u);
     EXPECT_EQ(trace[0].transport, Transport::Tcp);
@@ -144,11 +145,11 @@ TEST(TcpLink, HeaderVariants) {
     {
         TcpClient c(both);
         WriteAll(c.Fd(), Cat(requestHeader, kStatusRequest));
-        EXPECT_EQ(ReadFor(c.Fd(), 41, 2000ms), Cat(statusHeader, StatusReply()));
+        EXPECT_EQ(ReadFor(c.Fd(), 41, korveld::testsupport::kHangGuard), Cat(statusHeader, StatusReply()));
         // 300 bytes of registers: frame 303, 307 = 0x133, byte 6 = 0x13 & 0xF0 = 0x10.
         const B readHeader = {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00};
         WriteAll(c.Fd(), Cat(readHeader, {0x01, 0x00, 0x05, 0x00, 0x00, 0x01, 0x2C, 0x00}));
-        const B r = ReadFor(c.Fd(), 12 + 303, 2000ms);
+        const B r = ReadFor(c.Fd(), 12 + 303, korveld::testsupport::kHangGuard);
         ASSERT_EQ(r.size(), 315u);
         EXPECT_EQ(B(r.begin(), r.begin() + 15),
                   (B{0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x10, 0x33, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x2C}));
@@ -156,7 +157,7 @@ TEST(TcpLink, HeaderVariants) {
     {
         TcpClient c(replyOnly);
         WriteAll(c.Fd(), kStatusRequest);
-        EXPECT_EQ(ReadFor(c.Fd(), 41, 2000ms), Cat(statusHeader, StatusReply()));
+        EXPECT_EQ(ReadFor(c.Fd(), 41, korveld::testsupport::kHangGuard), Cat(statusHeader, StatusReply()));
     }
     const auto trace = plc.Trace();
     ASSERT_EQ(trace.size(), 3u);
@@ -170,18 +171,20 @@ TEST(TcpLink, SplitCloseAndSilence) {
     ASSERT_NE(port, 0);
     {
         TcpClient c(port);
-        plc.SetSplit(4, 30ms);
+        // Pieces far enough apart that a reader held up a while still finds
+        // the first one alone.
+        plc.SetSplit(4, 200ms);
         plc.InjectFault(Fault::SplitSegments, 1);
         WriteAll(c.Fd(), kStatusRequest);
         const B first = ReadFor(c.Fd(), 29, 15ms);
         EXPECT_LE(first.size(), 4u) << "the first piece comes alone";
-        EXPECT_EQ(Cat(first, ReadFor(c.Fd(), 29 - first.size(), 2000ms)), StatusReply());
+        EXPECT_EQ(Cat(first, ReadFor(c.Fd(), 29 - first.size(), korveld::testsupport::kHangGuard)), StatusReply());
 
         plc.InjectFault(Fault::Silence, 1);
         WriteAll(c.Fd(), kStatusRequest);
         EXPECT_TRUE(ReadFor(c.Fd(), 1, 150ms).empty());
         WriteAll(c.Fd(), kStatusRequest);
-        EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply()) << "answers again";
+        EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply()) << "answers again";
 
         plc.InjectFault(Fault::ShortReply, 1);
         WriteAll(c.Fd(), kStatusRequest);
@@ -189,19 +192,19 @@ TEST(TcpLink, SplitCloseAndSilence) {
         ASSERT_EQ(shortReply.size(), 14u) << "the header and half the data";
         EXPECT_EQ(B(shortReply.begin(), shortReply.begin() + 3), (B{0x09, 0x00, 0x1A}));
         WriteAll(c.Fd(), kStatusRequest);
-        EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply()) << "the link stays up";
+        EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply()) << "the link stays up";
 
         plc.InjectFault(Fault::CloseMidReply, 1);
         WriteAll(c.Fd(), kStatusRequest);
         bool closed = false;
-        const B half = ReadFor(c.Fd(), 29, 2000ms, &closed);
+        const B half = ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard, &closed);
         EXPECT_TRUE(closed);
         EXPECT_GT(half.size(), 0u);
         EXPECT_LT(half.size(), 29u);
     }
     TcpClient again(port);
     WriteAll(again.Fd(), kStatusRequest);
-    EXPECT_EQ(ReadFor(again.Fd(), 29, 2000ms), StatusReply()) << "a new connection is served";
+    EXPECT_EQ(ReadFor(again.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply()) << "a new connection is served";
 
     EXPECT_EQ(plc.StartTcp({.host = "192.0.2.1"}), 0);
     EXPECT_NE(plc.LastError().find("loopback"), std::string::npos);
@@ -214,13 +217,13 @@ TEST(SerialLink, EnqFramesAndWrongEcho) {
     PtyClient c(*path);
     // Noise before the ENQ is not a request.
     WriteAll(c.Fd(), Cat({0x00, 0x41, 0x05}, kStatusRequest));
-    EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply());
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply());
     EXPECT_EQ(plc.EnqCount(), 1u);
 
     plc.InjectFault(Fault::WrongEcho, 3);
     for (int i = 0; i < 3; ++i) {
         WriteAll(c.Fd(), Cat({0x05}, kStatusRequest));
-        const B r = ReadFor(c.Fd(), 29, 2000ms);
+        const B r = ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard);
         ASSERT_EQ(r.size(), 29u);
         EXPECT_EQ(r[0], 0xF6);
     }
@@ -239,15 +242,14 @@ TEST(SerialLink, StalledFrameWaitsForEnqAgain) {
     PtyClient c(*path);
     WriteAll(c.Fd(), {0x05, 0x09});
     // The gap counts from when the controller took the bytes.
-    for (int i = 0; i < 5000 && plc.EnqCount() == 0; ++i)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(korveld::testsupport::SleepUntil([&] { return plc.EnqCount() != 0; }, "the ENQ taken"));
     ASSERT_EQ(plc.EnqCount(), 1u);
     std::this_thread::sleep_for(120ms);
     WriteAll(c.Fd(), {0x00, 0x00});  // too late: not part of a frame
     EXPECT_TRUE(ReadFor(c.Fd(), 1, 100ms).empty());
     plc.InjectFault(Fault::EmptyReply, 1);
     WriteAll(c.Fd(), Cat({0x05}, {0x80, 0x00, 0x01, 0x03}));
-    EXPECT_EQ(ReadFor(c.Fd(), 3, 2000ms), (B{0x80, 0x00, 0x00}));
+    EXPECT_EQ(ReadFor(c.Fd(), 3, korveld::testsupport::kHangGuard), (B{0x80, 0x00, 0x00}));
     EXPECT_EQ(plc.RequestCount(), 1u);
 }
 
@@ -264,9 +266,9 @@ TEST(SerialLink, PacedAtTheLineRate) {
     const B read = {0x05, 0x01, 0x00, 0x05, 0x00, 0x00, 0x01, 0xF4, 0x00};
     const auto start = Clock::now();
     WriteAll(c.Fd(), write);
-    EXPECT_EQ(ReadFor(c.Fd(), 4, 5000ms), (B{0x05, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(ReadFor(c.Fd(), 4, korveld::testsupport::kHangGuard), (B{0x05, 0x00, 0x01, 0x00}));
     WriteAll(c.Fd(), read);
-    const B r = ReadFor(c.Fd(), 503, 5000ms);
+    const B r = ReadFor(c.Fd(), 503, korveld::testsupport::kHangGuard);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ASSERT_EQ(r.size(), 503u);
     EXPECT_EQ(r[3 + 499], 499 % 256);
@@ -280,7 +282,7 @@ TEST(ModemLink, DialCallEscapeAndHangUp) {
     ASSERT_TRUE(path) << plc.LastError();
     PtyClient c(*path);
     auto say = [&](const std::string& s) { WriteAll(c.Fd(), B(s.begin(), s.end())); };
-    auto hear = [&](const std::string& s) { return Text(ReadFor(c.Fd(), s.size(), 2000ms)); };
+    auto hear = [&](const std::string& s) { return Text(ReadFor(c.Fd(), s.size(), korveld::testsupport::kHangGuard)); };
 
     say("AT\r");
     EXPECT_EQ(hear("AT\r\r\nOK\r\n"), "AT\r\r\nOK\r\n") << "echo is on at first";
@@ -302,7 +304,7 @@ TEST(ModemLink, DialCallEscapeAndHangUp) {
     EXPECT_EQ(plc.LastDialled(), "0123,45#");
     EXPECT_TRUE(plc.ModemOnline());
     WriteAll(c.Fd(), Cat({0x05}, kStatusRequest));
-    EXPECT_EQ(ReadFor(c.Fd(), 29, 2000ms), StatusReply());
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply());
     EXPECT_EQ(plc.Trace().back().transport, Transport::Modem);
 
     // The carrier drops under a connected caller.
@@ -383,28 +385,27 @@ TEST(IsaLink, MailboxSignatureAndFaults) {
     ASSERT_TRUE(w.Ok());
     EXPECT_EQ((B{w.Get(0x7F8), w.Get(0x7F9), w.Get(0x7FA), w.Get(0x7FB)}), (B{'K', 'Z', 'R', 'M'}));
 
-    ASSERT_TRUE(w.WaitStatus({0}, 100ms));
+    ASSERT_TRUE(w.WaitStatus({0}, korveld::testsupport::kHangGuard));
     w.Request(kStatusRequest);
-    ASSERT_TRUE(w.WaitStatus({5}, 2000ms));
+    ASSERT_TRUE(w.WaitStatus({5}, korveld::testsupport::kHangGuard));
     EXPECT_EQ(w.Reply(), StatusReply());
     w.Set(0, 0x03);
-    EXPECT_TRUE(w.WaitStatus({0}, 2000ms)) << "the card goes idle after the reply is taken";
+    EXPECT_TRUE(w.WaitStatus({0}, korveld::testsupport::kHangGuard)) << "the card goes idle after the reply is taken";
 
     plc.InjectFault(Fault::CardError, 1);
     w.Request(kStatusRequest);
-    EXPECT_TRUE(w.WaitStatus({3}, 2000ms));
+    EXPECT_TRUE(w.WaitStatus({3}, korveld::testsupport::kHangGuard));
     w.Set(0, 0x03);
-    ASSERT_TRUE(w.WaitStatus({0}, 2000ms));
+    ASSERT_TRUE(w.WaitStatus({0}, korveld::testsupport::kHangGuard));
 
-    plc.SilenceFor(150ms);
+    plc.InjectFault(Fault::Silence, 1);
     w.Request(kStatusRequest);
     EXPECT_FALSE(w.WaitStatus({5, 3}, 100ms)) << "a silent card leaves the status at 0";
-    std::this_thread::sleep_for(80ms);
     w.Request(kStatusRequest);
-    ASSERT_TRUE(w.WaitStatus({5}, 2000ms)) << "and answers again";
+    ASSERT_TRUE(w.WaitStatus({5}, korveld::testsupport::kHangGuard)) << "and answers again";
     EXPECT_EQ(w.Reply(), StatusReply());
     w.Set(0, 0x03);
-    ASSERT_TRUE(w.WaitStatus({0}, 2000ms));
+    ASSERT_TRUE(w.WaitStatus({0}, korveld::testsupport::kHangGuard));
 
     plc.Stop();
     EXPECT_EQ(w.Get(0x7F8), 0) << "a stopped card is not found by a scan";

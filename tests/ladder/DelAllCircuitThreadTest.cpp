@@ -1,4 +1,5 @@
 #include "ladder/CDelAllCircuitThread.h"
+#include "support/HangGuard.h"
 
 #include "ProgramFixture.h"
 
@@ -52,7 +53,7 @@ TEST(DelAllCircuitThread, SeveralThreadsBringTheCountBack)
     testing::BuildFixtureProgram(mine);
     CLadderProgram copy;
     copy.CopyForUndo(mine);
-    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, 10s));
+    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, testsupport::kHangGuard));
     EXPECT_EQ(count->load(), 0);
 }
 
@@ -61,7 +62,7 @@ TEST(DelAllCircuitThread, WaitsHaveAnUpperBound)
     auto count = std::make_shared<std::atomic<std::int32_t>>(1);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CDelAllCircuitThread::WaitUntilDone(count, 50ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::kHangGuard) << "the bound, not a hang";
     EXPECT_TRUE(CDelAllCircuitThread::WaitUntilAtMost(count, 1, 50ms));
 }
 
@@ -98,7 +99,7 @@ TEST(DelAllCircuitThread, AWaitEndsWhenTheFreeingThreadSignals)
     EXPECT_EQ(count->load(), 2);
     EXPECT_FALSE(CDelAllCircuitThread::WaitUntilAtMost(count, 1, 20ms));
     go = true;
-    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, 10s));
+    EXPECT_TRUE(CDelAllCircuitThread::WaitUntilDone(count, testsupport::kHangGuard));
     EXPECT_EQ(count->load(), 0);
 }
 

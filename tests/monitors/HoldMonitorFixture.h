@@ -4,6 +4,7 @@
 // its window.
 
 #include "ladder/GoldenImage.h"
+#include "support/HangGuard.h"
 #include "monitors/CHoldMonitorViewCore.h"
 
 #include <chrono>
@@ -58,7 +59,7 @@ struct ViewHost final : IHoldMonitorViewHost {
     void SetStatusIdle() override {}
     bool WaitForRequests(const std::atomic<int>& n) override
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
         while (n.load() > 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return n.load() == 0;

@@ -52,9 +52,9 @@ protected:
         comm::State().tcpHeaderMode = 0;
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        // A deadline far above a reply's time, also on a busy machine: no
-        // test here waits a silent controller out.
-        host_.port->SetTimeoutConstant(10000);
+        // A reply time-out no working exchange reaches: no test here waits a
+        // silent controller out.
+        host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
         ASSERT_EQ(host_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(comm::kMsgConnectResult), 1u);
         ASSERT_EQ(doc_.LoadProgramImage(monitors::test::HoldProgramImage(), 0xFFFF), monitors::HoldLoad::Loaded);
@@ -73,9 +73,9 @@ protected:
         plc_.Stop();
         CommFixture::TearDown();
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 30s)
+    ::testing::AssertionResult Pump(const std::function<bool()>& pred, const std::string& what = {})
     {
-        return Dispatcher().PumpUntil(pred, t);
+        return testsupport::PumpQueueUntil(Dispatcher(), pred, what);
     }
     [[nodiscard]] std::vector<Bytes> Frames() const
     {
@@ -266,20 +266,18 @@ TEST_F(HoldLink, ControllerGoneMidRunShowsOneErrorAndLeavesNoRequest)
 TEST_F(HoldLink, ClosingMidRunCancelsAndShowsNothing)
 {
     // The silent controller is never waited out here, however busy the machine.
-    host_.port->SetTimeoutConstant(60000);
+    host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 2; }));
     // The request on its way may be heard before the silence or in it: the
     // one to wait for is the first that goes unanswered.
-    plc_.SilenceFor(120s);
+    plc_.SilenceFor(testsupport::kNeverWaitedOut);
     ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] {
         const auto trace = plc_.Trace();
         return !trace.empty() && !trace.back().answered;
     })) << "a poll is out, unanswered";
-    const auto t0 = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);
-    EXPECT_EQ(core_->InFlight(), 0);
+    EXPECT_EQ(core_->InFlight(), 0) << "the cancel woke the worker";
     Dispatcher().PumpAll();
     EXPECT_EQ(host_.errors, 0);
     EXPECT_TRUE(prompt_->Shown().empty());

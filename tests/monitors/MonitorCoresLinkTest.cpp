@@ -35,7 +35,7 @@ struct Host final : IMonitorHost {
     void SetStatusIdle() override {}
     bool WaitForRequests(const std::atomic<int>& n) override
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
         while (n.load() > 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(10ms);
         return n.load() == 0;
@@ -52,9 +52,9 @@ protected:
         comm::State().tcpHeaderMode = 0;
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        // A deadline far above a reply's time, also on a busy machine: no
-        // test here waits a silent controller out.
-        host_.port->SetTimeoutConstant(10000);
+        // A reply time-out no working exchange reaches: no test here waits a
+        // silent controller out.
+        host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
         ASSERT_EQ(host_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(comm::kMsgConnectResult), 1u);
         plc_.ClearTrace();
@@ -65,9 +65,9 @@ protected:
         plc_.Stop();
         CommFixture::TearDown();
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 30s)
+    ::testing::AssertionResult Pump(const std::function<bool()>& pred, const std::string& what = {})
     {
-        return Dispatcher().PumpUntil(pred, t);
+        return testsupport::PumpQueueUntil(Dispatcher(), pred, what);
     }
     [[nodiscard]] bool Sent(const Bytes& frame) const
     {
@@ -157,12 +157,12 @@ TEST_F(MonitorLink, IndirectMonitorPausesWhileTheLinkIsDownAndSaysNothing)
     ASSERT_TRUE(Pump([&] { return data == "00000"; }));
     plc_.Stop();
     host_.connected = false;
-    ASSERT_TRUE(Pump([&] { return core.IsPaused(); }, 20s));
+    ASSERT_TRUE(Pump([&] { return core.IsPaused(); }));
     const int shownBefore = shown;
     const std::size_t seen = plc_.RequestCount();
     for (int i = 0; i < 5; ++i)
         core.Tick();
-    (void)Pump([] { return false; }, 200ms);
+    testsupport::PumpQueueFor(Dispatcher(), 200ms); // what must not come
     // The failed reads show nothing: the last values stay, no box opens.
     EXPECT_EQ(indirect, "D000");
     EXPECT_EQ(data, "00000");
@@ -320,7 +320,7 @@ TEST_F(MonitorLink, CalendarEndsOnALostLink)
     core.Start();
     ASSERT_TRUE(Pump([&] { return !clock.empty(); }));
     plc_.Stop();
-    ASSERT_TRUE(Pump([&] { return ended != 0; }, 20s));
+    ASSERT_TRUE(Pump([&] { return ended != 0; }));
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(host_.errors, 1);
     core.StopAndWait();
@@ -335,20 +335,18 @@ TEST_F(MonitorLink, ClosingCancelsARequestTheControllerDoesNotAnswer)
     core.showClock = [&](const std::string& t) { clock = t; };
     core.end = [&](int c) { ended = c; };
     // The silent controller is never waited out here, however busy the machine.
-    host_.port->SetTimeoutConstant(60000);
+    host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
     core.Start();
     ASSERT_TRUE(Pump([&] { return !clock.empty(); }));
     // The request on its way may be heard before the silence or in it: the
     // one to wait for is the first that goes unanswered.
-    plc_.SilenceFor(120s);
+    plc_.SilenceFor(testsupport::kNeverWaitedOut);
     ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] {
         const auto trace = plc_.Trace();
         return !trace.empty() && !trace.back().answered;
     })) << "a read is out, unanswered";
-    const auto start = std::chrono::steady_clock::now();
     core.StopAndWait();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-    EXPECT_EQ(core.Counter()->load(), 0);
+    EXPECT_EQ(core.Counter()->load(), 0) << "the cancel woke the worker";
     EXPECT_EQ(ended, 2);
     Dispatcher().PumpAll();
     EXPECT_EQ(host_.errors, 0);

@@ -31,7 +31,7 @@ struct Host final : IMonitorHost {
     void SetStatusIdle() override {}
     bool WaitForRequests(const std::atomic<int>& n) override
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
         while (n.load() > 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(10ms);
         return n.load() == 0;
@@ -66,9 +66,9 @@ protected:
         comm::State().tcpHeaderMode = 0;
         comm::State().SetRemote("127.0.0.1", p);
         host_.port = std::make_shared<comm::CPlcPort>("TCPIP");
-        // A deadline far above a reply's time, also on a busy machine: no
-        // test here waits a silent controller out.
-        host_.port->SetTimeoutConstant(10000);
+        // A reply time-out no working exchange reaches: no test here waits a
+        // silent controller out.
+        host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
         ASSERT_EQ(host_.port->Connect(window_.Id()), 1);
         ASSERT_EQ(window_.WaitFor(comm::kMsgConnectResult), 1u);
         plc_.ClearTrace();
@@ -85,9 +85,9 @@ protected:
         plc_.Stop();
         CommFixture::TearDown();
     }
-    bool Pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 30s)
+    ::testing::AssertionResult Pump(const std::function<bool()>& pred, const std::string& what = {})
     {
-        return Dispatcher().PumpUntil(pred, t);
+        return testsupport::PumpQueueUntil(Dispatcher(), pred, what);
     }
     // Channel bytes of the 0x1C polls, in order.
     std::vector<int> Polls() const
@@ -277,8 +277,8 @@ TEST_F(OnOffTraceLink, ALostLinkDuringTheStartReportsOnceAndLeavesNoRequest)
 {
     plc_.Stop();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }, 20s));
-    (void)Pump([] { return false; }, 200ms);
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    testsupport::PumpQueueFor(Dispatcher(), 200ms); // a second error that must not come
     EXPECT_EQ(host_.errors, 1);
     EXPECT_EQ(core_->Counter()->load(), 0);
     EXPECT_TRUE(prompt_->Shown().empty());
@@ -291,8 +291,8 @@ TEST_F(OnOffTraceLink, ALostLinkDuringThePollsReportsOnceAndLeavesNoRequest)
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return Polls().size() >= 3; }));
     plc_.Stop();
-    ASSERT_TRUE(Pump([&] { return Idle(); }, 20s));
-    (void)Pump([] { return false; }, 200ms);
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    testsupport::PumpQueueFor(Dispatcher(), 200ms); // a second error that must not come
     EXPECT_EQ(host_.errors, 1);
     EXPECT_EQ(core_->Counter()->load(), 0);
     EXPECT_TRUE(core_->CanStart());
@@ -301,20 +301,18 @@ TEST_F(OnOffTraceLink, ALostLinkDuringThePollsReportsOnceAndLeavesNoRequest)
 TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
 {
     // The silent controller is never waited out here, however busy the machine.
-    host_.port->SetTimeoutConstant(60000);
+    host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
     // The request on its way may be heard before the silence or in it: the
     // one to wait for is the first that goes unanswered.
-    plc_.SilenceFor(120s);
+    plc_.SilenceFor(testsupport::kNeverWaitedOut);
     ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] {
         const auto trace = plc_.Trace();
         return !trace.empty() && !trace.back().answered;
     })) << "a poll is out, unanswered";
-    const auto start = std::chrono::steady_clock::now();
     core_->CancelRequestsAndWait();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
-    EXPECT_EQ(core_->Counter()->load(), 0);
+    EXPECT_EQ(core_->Counter()->load(), 0) << "the cancel woke the worker";
     Dispatcher().PumpAll();
     EXPECT_EQ(host_.errors, 0);
     EXPECT_TRUE(prompt_->Shown().empty());

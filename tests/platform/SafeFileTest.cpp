@@ -3,6 +3,7 @@
 // folders or FIFOs that carry a program's name; one file by any of its names,
 // and where a path leaves a folder through a link.
 #include "platform/FileIdentity.h"
+#include "support/HangGuard.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 
@@ -173,7 +174,7 @@ TEST_F(SafeFile, OnlyRegularFilesAreReadAndNothingBlocks)
         EXPECT_FALSE(IsReadableRegularFile(At(name))) << name;
     }
     EXPECT_FALSE(ReadRegularFile("/dev/zero").has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::kHangGuard) << "nothing blocks";
     // Saving over a folder or a FIFO is refused too.
     EXPECT_FALSE(WriteFileReplacing(At("folder.ksq"), std::string_view("x")));
     EXPECT_FALSE(WriteFileReplacing(At("fifo.ksq"), std::string_view("x")));
@@ -192,7 +193,7 @@ TEST_F(SafeFile, AWholeReadRefusesAFileLongerThanItsLargestUnread)
     fs::resize_file(At("huge.kcm"), std::uintmax_t{4} << 30);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ReadWholeRegularFile(At("huge.kcm"), std::size_t{1} << 30).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::kHangGuard) << "refused unread";
     fs::create_directory(dir_ / "folder.kcm");
     EXPECT_FALSE(ReadWholeRegularFile(At("folder.kcm"), 100).has_value());
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Messages.h"
 #include "platform/Timer.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST_F(ThreadTimers, ATimerArmedWhileADueOneIsPostedFiresInItsTime)
         }
     });
     service_->SetTimer(window_.Id(), 1, 10ms);
-    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return fired_.size() >= 2; }, 5s))
+    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return fired_.size() >= 2; }, testsupport::kHangGuard))
         << "the timer armed again inside the post fired " << fired_.size() - 1 << " times";
     EXPECT_EQ(fired_[0], 1u);
     EXPECT_EQ(fired_[1], 1u);
@@ -117,14 +118,14 @@ TEST_F(ThreadTimers, ATimerArmedWhileADueOneIsPostedFiresInItsTime)
     service_->KillTimer(window_.Id(), 1);
     service_->SetTimer(window_.Id(), 1, std::chrono::hours(2));
     service_->SetTimer(window_.Id(), 3, 10ms);
-    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 2u) >= 1; }, 5s));
+    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 2u) >= 1; }, testsupport::kHangGuard));
 }
 
 TEST_F(ThreadTimers, APeriodicTimerFiresEveryPeriodUntilKilled)
 {
     service_->SetTimer(window_.Id(), 7, 20ms);
-    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return fired_.size() >= 5; }, 5s))
-        << "a 20 ms timer fired " << fired_.size() << " times in 5 s";
+    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return fired_.size() >= 5; }, testsupport::kHangGuard))
+        << "a 20 ms timer fired " << fired_.size() << " times";
     for (auto id : fired_)
         EXPECT_EQ(id, 7u);
 
@@ -133,7 +134,7 @@ TEST_F(ThreadTimers, APeriodicTimerFiresEveryPeriodUntilKilled)
     service_->KillTimer(window_.Id(), 7);
     fired_.clear();
     service_->SetTimer(window_.Id(), 8, 10ms);
-    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 8u) >= 5; }, 5s));
+    ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 8u) >= 5; }, testsupport::kHangGuard));
     const auto first8 = std::find(fired_.begin(), fired_.end(), 8u);
     EXPECT_EQ(std::count(first8, fired_.end(), 7u), 0);
 }

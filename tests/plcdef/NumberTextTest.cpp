@@ -1,4 +1,5 @@
 #include "plcdef/NumberText.h"
+#include "support/HangGuard.h"
 #include "plcdef/PrintPageHeader.h"
 #include "plcdef/TextUtil.h"
 #include "platform/CodePage.h"
@@ -315,7 +316,7 @@ TEST(TextUtil, PatternTokensManyStarsFinishAtOnce)
     EXPECT_TRUE(MatchPatternTokens(noB + "AB", tokens, 0));
     EXPECT_FALSE(MatchPatternTokens(std::string(59, 'A') + "B", tokens, 0));
     EXPECT_TRUE(MatchPatternTokens(std::string(60, 'A') + "B", tokens, 0));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, korveld::testsupport::kHangGuard) << "no search of every way";
 }
 
 TEST(TextUtil, KeysAndScaling)

@@ -7,9 +7,11 @@
 // comes back at its end, and what is posted later is dropped.
 
 #include "platform/Messages.h"
+#include "support/Waited.h"
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace korveld::testsupport {
 
@@ -35,15 +37,25 @@ private:
 
 // Pumps until pred() holds, looking again at least every 10 ms: a condition
 // another thread makes true (a request the controller has received) is seen
-// without waiting for the next message. Returns pred().
-inline bool PumpQueueUntil(platform::QueueDispatcher& queue, const std::function<bool()>& pred,
-                           std::chrono::milliseconds timeout = std::chrono::seconds(20))
+// without waiting for the next message. Fails only at the hang guard, with
+// `what` (or the condition, which the assertion prints) as what never came.
+[[nodiscard]] inline ::testing::AssertionResult PumpQueueUntil(platform::QueueDispatcher& queue,
+                                                               const std::function<bool()>& pred,
+                                                               const std::string& what = {})
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     while (!queue.PumpUntil(pred, std::chrono::milliseconds(10)))
         if (std::chrono::steady_clock::now() > deadline)
-            return pred();
-    return true;
+            return Waited(pred(), what);
+    return ::testing::AssertionSuccess();
+}
+
+// Pumps for a fixed time: only where a test shows that something does not
+// come (a read after a close, a second box), never before looking for
+// something that does. A slow machine makes such a check weaker, never false.
+inline void PumpQueueFor(platform::QueueDispatcher& queue, std::chrono::milliseconds time)
+{
+    (void)queue.PumpUntil([] { return false; }, time);
 }
 
 } // namespace korveld::testsupport

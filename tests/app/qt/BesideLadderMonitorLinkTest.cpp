@@ -4,6 +4,7 @@
 // the register window, whose words the ladder window's reads also store into
 // the register image, draws what the controller holds.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
@@ -37,6 +38,7 @@
 #include "tools/fakeplc/FakePlc.h"
 #include "support/state/ProcessState.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,6 +68,7 @@ class BesideALadderWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         dir_ = testsupport::MakeTempDir("beside");
@@ -108,7 +111,7 @@ protected:
         if (frame_->GetPlcPort())
             (void)frame_->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -167,7 +170,7 @@ TEST_F(BesideALadderWindow, ARequestSentWhileAnEmptyScreenWaitsIsAnsweredFirst)
     editor::qt::CViewLadder* view = WatchProgram({0xFFFF});
     ASSERT_NE(view, nullptr);
     const editor::CLadderMonitor& monitor = view->Monitor();
-    ASSERT_TRUE(PumpUntil([&] { return monitor.ReadRepliesDone() >= 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return monitor.ReadRepliesDone() >= 3; }));
     ASSERT_TRUE(monitor.BitList().empty());
 
     std::optional<std::uint64_t> repliesAtAnswer;
@@ -177,20 +180,25 @@ TEST_F(BesideALadderWindow, ARequestSentWhileAnEmptyScreenWaitsIsAnsweredFirst)
     });
     auto counter = std::make_shared<std::atomic<int>>(0);
     auto request = comm::CPlcRequest::Create(frame_->GetPlcPort(), window.Id(), 77, counter);
-    // A machine too busy to answer within 100 ms may miss one wait; the link
-    // held by a wait misses every one.
+    // A machine too busy to answer within 100 ms misses a wait now and then,
+    // and tries again until the hang guard; the link held by a wait misses
+    // every one.
     int answeredFirst = 0;
     std::vector<std::uint64_t> late;
-    for (int attempt = 0; attempt < 5 && answeredFirst == 0; ++attempt) {
-        // Just after a reply of the cycle: its next read has begun to wait.
+    QElapsedTimer trying;
+    trying.start();
+    while (answeredFirst == 0 && (late.size() < 5 || trying.elapsed() < testsupport::kHangGuardMs)) {
+        // Just after a reply of the cycle: its next read has begun to wait,
+        // unless the machine was too slow to look before the wait was over.
         const std::uint64_t before = monitor.ReadRepliesDone();
-        ASSERT_TRUE(PumpUntil([&] { return monitor.ReadRepliesDone() > before; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return monitor.ReadRepliesDone() > before; }));
         const std::uint64_t atSend = monitor.ReadRepliesDone();
-        ASSERT_EQ(monitor.InFlight().load(), 1) << "the window's next read waits";
+        if (monitor.InFlight().load() != 1)
+            continue;
         const std::size_t reads = MemoryReadsOf(0x0100);
         repliesAtAnswer.reset();
         request->ReadMemory(0x0100, 2, 0);
-        ASSERT_TRUE(PumpUntil([&] { return repliesAtAnswer.has_value(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return repliesAtAnswer.has_value(); }));
         EXPECT_EQ(MemoryReadsOf(0x0100), reads + 1) << "the controller saw the request";
         if (*repliesAtAnswer == atSend)
             ++answeredFirst;
@@ -198,7 +206,7 @@ TEST_F(BesideALadderWindow, ARequestSentWhileAnEmptyScreenWaitsIsAnsweredFirst)
             late.push_back(*repliesAtAnswer - atSend);
     }
     EXPECT_EQ(answeredFirst, 1) << "answered after " << ::testing::PrintToString(late)
-                                << " replies of the window's cycle";
+                                << " replies of the window's cycle, each time";
     // The empty screen itself sent nothing to the controller.
     for (const auto& e : plc_.Trace())
         EXPECT_NE(e.frame.empty() ? 0 : e.frame[0], 0x02) << "a byte-list read";
@@ -219,7 +227,7 @@ TEST_F(BesideALadderWindow, TheRegisterWindowDrawsWhatTheControllerHoldsAfterThe
     //   X000 ----( FL020 D011 100 R01L )
     editor::qt::CViewLadder* ladderView = WatchProgram({0x8000, 0xFF14, 0xB140, 0x0022, 0x0064, 0x3103, 0xFFFF});
     ASSERT_NE(ladderView, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ladderView->Monitor().CyclesDone() >= 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ladderView->Monitor().CyclesDone() >= 1; }));
     const auto& bits = ladderView->Monitor().BitList();
     ASSERT_NE(std::find(bits.begin(), bits.end(), kD011), bits.end()) << "the ladder window reads D011";
 
@@ -248,26 +256,31 @@ TEST_F(BesideALadderWindow, TheRegisterWindowDrawsWhatTheControllerHoldsAfterThe
         return n;
     };
 
-    // 0102H, read and drawn by both windows.
+    // 0102H, read and drawn by both windows: a whole cycle of the register
+    // window begun after the ladder window stored it.
     setD011(0x01, 0x02);
-    int sent = view->PiecesSent();
-    ASSERT_TRUE(PumpUntil([&] { return imageHolds(0x01, 0x02) && view->PiecesSent() >= sent + 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return imageHolds(0x01, 0x02); }));
+    int begun = view->CyclesBegun();
+    ASSERT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + 1; }, "a register cycle after the store"));
 
     // A page down: the register window reads from row 30 or so on.
     view->setFocus();
+    begun = view->CyclesBegun();
     QTest::keyClick(view, Qt::Key_PageDown);
     ASSERT_GT(view->FirstRow(), 18);
-    sent = view->PiecesSent();
-    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() >= sent + 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + 1; }, "a register cycle after the page down"));
 
     // 0A0BH, stored by the ladder window.
     setD011(0x0A, 0x0B);
     ASSERT_TRUE(PumpUntil([&] { return imageHolds(0x0A, 0x0B); }));
 
     // The register window's next read of those rows comes back slowly: the
-    // link is busy with it, and the ladder window's next read waits behind it.
+    // link is busy with it, and the ladder window's next read waits behind it
+    // (some seconds: the page's paint comes first on any machine; the reply
+    // time-out lies beyond them).
+    frame_->GetPlcPort()->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
     plc_.TargetFaults({.command = 0x01, .area = 0});
-    plc_.SetSplit(8, std::chrono::milliseconds(150));
+    plc_.SetSplit(8, std::chrono::milliseconds(1000));
     plc_.InjectFault(fakeplc::Fault::SplitSegments, -1);
     const std::size_t armed = registerReads();
     ASSERT_TRUE(PumpUntil([&] { return registerReads() > armed; }));
@@ -284,17 +297,29 @@ TEST_F(BesideALadderWindow, TheRegisterWindowDrawsWhatTheControllerHoldsAfterThe
     // The ladder window stores 0102H, then the register window reads it.
     const std::size_t slow = registerReads();
     ASSERT_TRUE(PumpUntil([&] { return registerReads() >= slow + 2 && imageHolds(0x01, 0x02); }));
-    (void)PumpUntil([] { return false; }, 100); // a frame for the last repaint
 
+    // The last repaint waits for its frame: what is shown comes to be the
+    // full drawing, row by row, or a row keeps other data.
     QWidget* port = view->viewport();
     QWidget* top = port->window();
     const QPoint at = port->mapTo(top, QPoint(0, 0));
-    const QImage shown =
-        top->screen()->grabWindow(top->winId()).toImage().copy(QRect(at, port->size())).convertToFormat(
-            QImage::Format_RGB32);
-    const QImage whole = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), whole.size());
+    QImage shown, whole;
     const int lh = view->LineHeight();
+    const auto same = [&] {
+        shown = top->screen()->grabWindow(top->winId()).toImage().copy(QRect(at, port->size())).convertToFormat(
+            QImage::Format_RGB32);
+        whole = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != whole.size())
+            return false;
+        for (int row = 0; (row + 2) * lh <= shown.height(); ++row) {
+            const QRect line(0, (row + 1) * lh, shown.width(), lh);
+            if (shown.copy(line) != whole.copy(line))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(same, "every row drawn from its data"));
+    ASSERT_EQ(shown.size(), whole.size());
     for (int row = 0; (row + 2) * lh <= shown.height(); ++row) {
         const QRect line(0, (row + 1) * lh, shown.width(), lh);
         EXPECT_TRUE(shown.copy(line) == whole.copy(line))

@@ -4,6 +4,7 @@
 // it in monitor mode, without a key pressed. What the controller receives is
 // what it logs; the monitor's bit read is written out by hand from the
 // command layout and the device addresses (X000 at 0x3001, Y010 at 0x3003).
+#include "support/HangGuard.h"
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
 
@@ -123,7 +124,7 @@ TEST(DrivenMonitor, RunModeOneWatchesTheControllersProgramWithoutAKeyPressed)
     Child plc = Start({KORVELD_FAKEPLC, "--tcp", "127.0.0.1:0", "--program", program, "--log-requests"}, {}, {});
     ASSERT_GT(plc.pid, 0);
     std::string port;
-    for (auto until = Clock::now() + std::chrono::seconds(20); port.empty() && Clock::now() < until;) {
+    for (auto until = Clock::now() + testsupport::kHangGuard; port.empty() && Clock::now() < until;) {
         plc.Read(50);
         for (const auto& l : plc.lines)
             if (l.rfind("tcp 127.0.0.1:", 0) == 0)
@@ -141,15 +142,15 @@ TEST(DrivenMonitor, RunModeOneWatchesTheControllersProgramWithoutAKeyPressed)
                           home + "/work");
     ASSERT_GT(korveld.pid, 0);
 
-    // Room for a sanitizer build on a loaded machine: the connection, the
-    // program read, then the monitor's cycle.
+    // The connection, the program read, then the monitor's cycle; only a
+    // program that hangs meets the guard.
     const auto count = [&plc] {
         std::size_t n = 0;
         for (const auto& l : plc.lines)
             n += l == kBitRead ? 1 : 0;
         return n;
     };
-    for (auto until = Clock::now() + std::chrono::seconds(90); count() < 3 && Clock::now() < until;) {
+    for (auto until = Clock::now() + testsupport::kHangGuard; count() < 3 && Clock::now() < until;) {
         plc.Read(20);
         korveld.Read(0);
     }

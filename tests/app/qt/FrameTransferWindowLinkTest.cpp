@@ -7,6 +7,8 @@
 // ladder program and the link table hand-over from the Transfer dialog to the
 // frame. Program files and the controller's copy are written out word by word.
 
+#include "support/LinkTimeout.h"
+#include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/online/COnlineOperation.h"
@@ -39,7 +41,6 @@
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QMdiArea>
@@ -70,17 +71,8 @@ using korveld::testsupport::MakeTempDir;
 
 std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using korveld::testsupport::PumpUntil;
+using korveld::testsupport::PumpUntilOnlineFinished;
 
 // X001 --( Y010 ), X002 --( Y011 ), END.
 std::vector<std::uint16_t> Words(std::uint16_t secondContact = 0x8002)
@@ -136,6 +128,7 @@ class TransferFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         App();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = MakeTempDir("dcfg");
@@ -164,7 +157,7 @@ protected:
         if (app_ && app_->MainFrame() && app_->MainFrame()->GetPlcPort())
             (void)app_->MainFrame()->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -251,7 +244,7 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     ASSERT_TRUE(socketPath.has_value());
     std::thread shell([&] { (void)HandOverToRunningInstance(*socketPath, {sent}); });
     // The program reads the shell's peer from its event loop.
-    const bool asked = PumpUntil([&] { return !prompt->Shown().empty(); });
+    const bool asked = static_cast<bool>(PumpUntil([&] { return !prompt->Shown().empty(); }));
     shell.join();
     ASSERT_TRUE(asked);
     ASSERT_GE(prompt->Shown().size(), 1u);
@@ -262,7 +255,7 @@ TEST_F(TransferFrame, ShellOpenInSendOnlyModeWritesVerifiesAndEndsTheRun)
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), windowsAtStart) << "the sent file opens in no editor";
 
     // Transfer, read-back, report, exit.
-    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, "the end of the driven run"))
         << ::testing::PrintToString(prompt->ShownIds());
     EXPECT_EQ(ControllerProgram(plc_, written.size()), written);
     ASSERT_GE(prompt->Shown().size(), 2u);
@@ -294,7 +287,7 @@ TEST_F(TransferFrame, ShellOpenBeforeTheConnectionIsUpStillWritesAndVerifies)
     // The shell's open comes before the loop has run: the connect chain, the
     // read a driven start makes and the transfer all come after it.
     EXPECT_TRUE(app_->OnDdeCommand("[open(\"" + sent + "\")]"));
-    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, "the end of the driven run"))
         << ::testing::PrintToString(prompt->ShownIds());
     EXPECT_EQ(ControllerProgram(plc_, 10), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x06, 0xC0, 0x11, 0xFF, 0xFF}));
     EXPECT_TRUE(frame->Transfer().Verified());
@@ -327,9 +320,11 @@ TEST_F(TransferFrame, FileVerifyOfALadderProgramThroughTheFrame)
     };
     auto verify = [&] {
         platform::ScopedScriptedPrompt prompt;
+        const auto runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
-        EXPECT_TRUE(PumpUntil([&] { return frame->Online().IsBusy(); }, 5000));
-        EXPECT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+        EXPECT_TRUE(PumpUntil([&] {
+            return frame->Online().Finishes() > runs && !frame->Online().IsBusy() && !prompt->Shown().empty();
+        }, "the verify's read and its box"));
         std::vector<std::string> t;
         for (const auto& r : prompt->Shown())
             t.push_back(r.text);
@@ -390,11 +385,11 @@ TEST_F(TransferFrame, HandOversToTheFrameAreWrittenToTheirFilesAndReported)
             return dlg.result();
         };
         platform::ScopedScriptedPrompt prompt;
+        const auto runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
         // The dialog ended with 2 (nothing to report); the frame's own read follows.
         EXPECT_TRUE(prompt->Shown().empty());
-        ASSERT_TRUE(PumpUntil([&] { return frame->Online().IsBusy(); }, 5000));
-        ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+        ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the frame's read of the link table"));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.text});
         EXPECT_EQ(frame->GetStatusText(0), Text(c.text));
     }
@@ -417,9 +412,9 @@ TEST_F(TransferFrame, HandOversToTheFrameAreWrittenToTheirFilesAndReported)
         return dlg.result();
     };
     platform::ScopedScriptedPrompt prompt;
+    const auto runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
-    // One request: the read may be over within one turn of the loop.
-    ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the frame's read of the extended I/O table set"));
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
     std::ifstream e(eio, std::ios::binary);
     std::string lines((std::istreambuf_iterator<char>(e)), {});
@@ -460,8 +455,9 @@ TEST_F(TransferFrame, LinkTableFileIsCheckedAndSentOrRefusedWhole)
         };
         platform::ScopedScriptedPrompt prompt;
         plc_.ClearTrace();
+        const auto runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
-        EXPECT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        EXPECT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the frame's write of the link table"));
         // The frames of the write: the status polls, and the reads the connect
         // chain may still make, left out (the write itself reads nothing).
         std::vector<Bytes> sent;
@@ -505,8 +501,11 @@ TEST_F(TransferFrame, LinkTableFileIsCheckedAndSentOrRefusedWhole)
     frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return saved; };
     {
         platform::ScopedScriptedPrompt prompt;
+        const auto runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
-        EXPECT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        EXPECT_TRUE(PumpUntil([&] {
+            return frame->Online().Finishes() > runs && !prompt->Shown().empty() && !frame->Online().IsBusy();
+        }, "the verify's read and its box"));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsVerified});
     }
 
@@ -586,10 +585,11 @@ TEST_F(TransferFrame, CommunicationErrorDuringTheDrivenTransferEndsTheRun)
     CMfrmKorveld* frame = app_->MainFrame();
     frame->OnlineHost().pauseLimit = 0;
     ASSERT_TRUE(PumpUntil([&] { return frame->Link().IsConnected() && frame->GetPlcKind() != kPlcKindNone; }));
-    ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy(); }));
+    // The read a driven start makes once it has identified the controller.
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), 0, "the driven start's read"));
     EXPECT_TRUE(app_->OnDdeCommand("[open(\"" + sent + "\")]"));
     plc_.InjectFault(fakeplc::Fault::WrongEcho, 50);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return !frame->isVisible(); }, "the end of the driven run"))
         << ::testing::PrintToString(prompt->ShownIds());
     const auto ids = prompt->ShownIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 63201u), ids.end()) << "the communication error box";

@@ -7,6 +7,7 @@
 // the device addresses of the controller's tables. The screen follows a
 // toggled contact with paints coalesced to one a cycle and one a frame.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "ladder/GoldenImage.h"
@@ -62,15 +63,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace g = ladder::test;
 
+using testsupport::PumpFor;
+using testsupport::PumpPosted;
 using testsupport::PumpUntil;
-
-void PumpFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 //   X000 ----( Y010 )
 //   X001 ----( T005 00100 )
@@ -155,6 +150,7 @@ class LadderMonitor : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         dir_ = korveld::testsupport::MakeTempDir("lmon");
@@ -199,7 +195,7 @@ protected:
         frame_->MdiArea()->setActiveSubWindow(sub);
         view_ = doc_->View();
         ASSERT_NE(view_, nullptr);
-        PumpFor(50);
+        PumpPosted();
         // The file's program is watched as it is: the option page's switch.
         editor::EditorGlobals().offlineMonitor = 1;
     }
@@ -211,7 +207,7 @@ protected:
         if (frame_->GetPlcPort())
             (void)frame_->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -225,7 +221,7 @@ protected:
             ADD_FAILURE() << "View > Monitor mode is disabled";
             return false;
         }
-        if (PumpUntil([this] { return CountFrames(plc_, kBitRead) >= 2; }, 10000))
+        if (PumpUntil([this] { return CountFrames(plc_, kBitRead) >= 2; }))
             return true;
         for (const auto& e : plc_.Trace())
             ADD_FAILURE() << ::testing::PrintToString(e.frame);
@@ -266,9 +262,9 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
     // The running program closes X000: within a few cycles the contact and the
     // line behind it are drawn powered.
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{0x01}));
-    ASSERT_TRUE(PumpUntil([&] { return tables::GlobalRegisterImage()[0x3001] == 0x01; }, 5000));
-    PumpFor(100);
-    EXPECT_GT(DarkPixelsOfFirstLine(*view_), darkBefore) << "the powered row is drawn with thick lines";
+    ASSERT_TRUE(PumpUntil([&] { return tables::GlobalRegisterImage()[0x3001] == 0x01; }));
+    EXPECT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLine(*view_) > darkBefore; }))
+        << "the powered row is drawn with thick lines";
     ASSERT_TRUE(frame_->grab().save(QString::fromStdString(Artefact("ladder_monitor_during.png"))));
 
     // Force-set Y010 from the cursor, after the question (No is its default).
@@ -309,7 +305,7 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
     // them; both changed: 200 and 7, each high byte first.
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x180A, Bytes{0x00, 0x64}));
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x100A, Bytes{0x00, 0x30}));
-    ASSERT_TRUE(PumpUntil([&] { return tables::GlobalRegisterImage()[0x100B] == 0x30; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tables::GlobalRegisterImage()[0x100B] == 0x30; }));
     view_->Core().SetCursor(ladder.GetCellCount(1) + 1, 1);
     EXPECT_EQ(view_->Monitor().ItemKind(), editor::kItemSetCurrent);
     QString shown1, shown2;
@@ -337,9 +333,9 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
     // Edit mode: the read in flight ends the cycle; no read after it.
     ASSERT_TRUE(frame_->RunCommand(32802));
     EXPECT_FALSE(ladder.IsMonitoring());
-    ASSERT_TRUE(PumpUntil([&] { return !view_->Monitor().IsBusy(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !view_->Monitor().IsBusy(); }));
     const std::size_t reads = CountReads(plc_);
-    PumpFor(500);
+    PumpFor(500); // a read that must not come
     EXPECT_EQ(CountReads(plc_), reads);
     EXPECT_EQ(view_->Monitor().InFlight().load(), 0);
     for (auto id : prompt->ShownIds())
@@ -382,7 +378,7 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     //   X000 ----( TNO 1 )
     //   X000 ----( LBL 2 )
     frame_->MdiArea()->closeAllSubWindows();
-    PumpFor(50);
+    PumpPosted();
     g::GoldenImage img;
     img.HeaderByte(g::kXyMarks + 0, 0x00);
     img.HeaderByte(g::kXyMarks + 1, 0x04);
@@ -398,13 +394,23 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     frame_->MdiArea()->setActiveSubWindow(sub);
     view_ = doc_->View();
     ASSERT_NE(view_, nullptr);
-    PumpFor(50);
+    PumpPosted();
 
     editor::CLadderMonitor& monitor = view_->Monitor();
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
     const auto cycles = [&] { return monitor.CyclesDone(); };
     ASSERT_TRUE(PumpUntil([&] { return cycles() >= 3; }));
-    PumpFor(100);
+    // The drawing of the mode's start is over: five cycles without a paint.
+    {
+        std::uint64_t paints = view_->Paints(), from = cycles();
+        ASSERT_TRUE(PumpUntil([&] {
+            if (view_->Paints() != paints) {
+                paints = view_->Paints();
+                from = cycles();
+            }
+            return cycles() >= from + 5;
+        }, "five cycles without a paint"));
+    }
     const int darkOpen = DarkPixelsOfFirstLineOnScreen(*view_);
 
     // Nothing changes in the controller: the cycles go on, the window is not
@@ -416,11 +422,11 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
 
     // X000 closes, then opens again: the screen shows each.
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{0x01}));
-    ASSERT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLineOnScreen(*view_) > darkOpen; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLineOnScreen(*view_) > darkOpen; }))
         << "the powered row is drawn with thick lines";
     EXPECT_EQ(tables::GlobalRegisterImage()[0x3001], 0x01);
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{0x00}));
-    ASSERT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLineOnScreen(*view_) == darkOpen; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return DarkPixelsOfFirstLineOnScreen(*view_) == darkOpen; }));
 
     // X000 toggled after every cycle: many replies, and the paints coalesce to
     // at most one a cycle and one a frame of a 60 Hz screen.
@@ -454,7 +460,7 @@ TEST_F(LadderMonitor, AControllerGoneDuringMonitoringShowsOneBoxAndEndsTheMode)
     platform::ScopedScriptedPrompt prompt;
     ASSERT_TRUE(StartMonitoring());
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !doc_->Ladder().IsMonitoring(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !doc_->Ladder().IsMonitoring(); }));
     // When monitor mode has ended the box has been shown, by the monitor or by
     // the main frame's status poll that met the loss first. The main frame's
     // own attempt to reach the controller again may show its box in the same
@@ -476,12 +482,12 @@ TEST_F(LadderMonitor, ClosingTheWindowWhileWatchingEndsItsCycleWithoutABox)
     platform::ScopedScriptedPrompt prompt;
     ASSERT_TRUE(StartMonitoring());
     frame_->MdiArea()->closeAllSubWindows();
-    PumpFor(50);
+    PumpPosted();
     const std::size_t reads = CountReads(plc_);
-    PumpFor(500);
+    PumpFor(500); // reads that must not come
     EXPECT_LE(CountReads(plc_), reads + 1) << "at most the read already on its way";
     EXPECT_TRUE(prompt->ShownIds().empty()) << ::testing::PrintToString(prompt->ShownIds());
-    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
 }
 
 // A point of the viewport on the cursor position (column, line).
@@ -548,7 +554,12 @@ TEST_F(LadderMonitor, ADoubleClickOpensTheForceDialogOnABitAndChangeDataOnAWord)
         });
         watch.start();
         QTest::mouseDClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        PumpFor(100);
+        if (*c.dialog != '\0') {
+            EXPECT_TRUE(PumpUntil([&] { return !opened.isEmpty() && QApplication::activeModalWidget() == nullptr; },
+                                  "the dialog opened and closed"));
+        } else {
+            PumpFor(100); // a dialog that must not come
+        }
         watch.stop();
         EXPECT_EQ(view_->Core().CursorColumn(), c.column);
         EXPECT_EQ(view_->Core().CursorLine(), c.line);
@@ -582,14 +593,14 @@ TEST_F(LadderMonitor, TransferIsPresetToTheWindowsSavedProgram)
     prompt->Answer(platform::kIdCancel); // the save question
     view_->setFocus();
     QTest::keyClick(view_, Qt::Key_T, Qt::ControlModifier);
-    PumpFor(50);
+    PumpFor(50); // a dialog that must not come
     EXPECT_EQ(runs, 0) << "not saved: no Transfer dialog";
     EXPECT_TRUE(ladder.IsModified());
 
     prompt->Answer(platform::kIdYes);
     prompt->Answer(platform::kIdNo); // no editor program beside it
     QTest::keyClick(view_, Qt::Key_T, Qt::ControlModifier);
-    PumpFor(50);
+    ASSERT_TRUE(PumpUntil([&] { return runs >= 1; }, "the Transfer dialog"));
     ASSERT_EQ(runs, 1);
     EXPECT_FALSE(ladder.IsModified());
     EXPECT_EQ(direction, comm::kWinToPlc);

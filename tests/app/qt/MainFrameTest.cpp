@@ -1,3 +1,4 @@
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
@@ -151,18 +152,14 @@ protected:
     std::string runtimeDir_;
 };
 
-// Runs the event loop until the condition holds or the time is up.
-bool RunEventsUntil(const std::function<bool()>& done, int ms)
+// Runs the event loop until the condition holds, windows closed meanwhile
+// freed as the application's loop frees them.
+::testing::AssertionResult RunEventsUntil(const std::function<bool()>& done, const std::string& what = {})
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return testsupport::PumpUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+        return done();
+    }, what);
 }
 
 int ConnectTo(const std::string& path)
@@ -326,7 +323,7 @@ TEST_F(Fixture, WindowsClosedWhileAQuestionIsUpGoOnlyOnceItsCodeHasReturned)
     since.start();
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (since.elapsed() > 10000) {
+        if (since.elapsed() > testsupport::kHangGuardMs) {
             // Left up: closed here, so that the test ends.
             if (QWidget* box = QApplication::activeModalWidget()) {
                 stuck = true;
@@ -364,14 +361,16 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFai
     fakeplc::FakePlc plc;
     const auto tcpPort = plc.StartTcp();
     ASSERT_NE(tcpPort, 0);
-    plc.SilenceFor(std::chrono::seconds(30));
+    plc.SilenceFor(testsupport::kNeverWaitedOut);
     auto port = std::make_shared<comm::CPlcPort>("TCPIP");
+    // A reply time-out the exchange never reaches: only the cancel ends it.
+    port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
     ASSERT_EQ(port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
     f->SetPlcPort(port);
     auto req = comm::CPlcRequest::Create(port, f->Link().Target(), 35, f->Link().Counter());
     f->RequestSlots()[7] = req;
     req->ReadStatus();
-    ASSERT_TRUE(plc.WaitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(plc.WaitForRequests(1, testsupport::kHangGuard));
     ASSERT_EQ(f->InFlight().load(), 1);
 
     // The worker lowers the counter once its exchange is over and the port
@@ -385,10 +384,9 @@ TEST_F(Fixture, ShutDownCancelsAndWaitsForARealRequestBeforeSavingAndReportsAFai
         portFreeAtSave = exchange.owns_lock();
         return save();
     };
-    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(f->close());
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3)) << "the cancel wakes the worker";
-    EXPECT_EQ(inFlightAtSave, 0) << "settings are saved after the worker's exchange ended";
+    // The close waits a bounded time, far below the exchange's time-out.
+    EXPECT_EQ(inFlightAtSave, 0) << "the cancel woke the worker; settings are saved after its exchange ended";
     EXPECT_TRUE(portFreeAtSave) << "no exchange holds the port while the settings are saved";
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{64100}));
     EXPECT_EQ(prompt->Shown().at(0).text, "Saving of setting failed.");
@@ -541,7 +539,7 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
     }
     int status = 0;
     // The program serves the socket from its event loop.
-    EXPECT_TRUE(RunEventsUntil([&] { return ::waitpid(plain, &status, WNOHANG) == plain; }, 10000));
+    EXPECT_TRUE(RunEventsUntil([&] { return ::waitpid(plain, &status, WNOHANG) == plain; }, "the second start's end"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(f->MdiArea()->subWindowList().size(), 1);
     auto* child = qobject_cast<CChildFrame*>(f->MdiArea()->subWindowList().front());
@@ -563,9 +561,10 @@ TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
     }
     // It runs its own start-up (which ends here: the program knows no .ktt
     // type) and hands nothing over.
-    const bool ended = RunEventsUntil([&] { return ::waitpid(withOptions, &status, WNOHANG) == withOptions; }, 30000);
-    EXPECT_TRUE(ended);
-    RunEventsUntil([] { return false; }, 200);
+    const bool ended = static_cast<bool>(
+        RunEventsUntil([&] { return ::waitpid(withOptions, &status, WNOHANG) == withOptions; }));
+    EXPECT_TRUE(ended) << "the start with options ended";
+    testsupport::PumpFor(200); // a hand-over that must not come
     EXPECT_EQ(f->MdiArea()->subWindowList().size(), 1) << "nothing reached us";
     if (!ended) {
         ::kill(withOptions, SIGKILL);
@@ -646,18 +645,16 @@ TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
         ASSERT_GE(idle.back(), 0);
     }
     // The program takes the idle peers first.
-    ASSERT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 8; }, 10000));
+    ASSERT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 8; }));
     bool handed = false;
     std::size_t peersAtOpen = 0;
     std::thread shell([&] { handed = HandOverToRunningInstance(sock, {file}); });
-    const bool opened = RunEventsUntil(
-        [&] {
-            peersAtOpen = app.InstanceServer().PeerCount();
-            return f->MdiArea()->subWindowList().size() == 1;
-        },
-        10000);
+    const bool opened = static_cast<bool>(RunEventsUntil([&] {
+        peersAtOpen = app.InstanceServer().PeerCount();
+        return f->MdiArea()->subWindowList().size() == 1;
+    }));
     // The shell waits (bounded) for the program to close its end.
-    RunEventsUntil([&] { return app.InstanceServer().PeerCount() <= 8; }, 3000);
+    (void)RunEventsUntil([&] { return app.InstanceServer().PeerCount() <= 8; });
     shell.join();
     ASSERT_TRUE(opened);
     EXPECT_TRUE(handed);
@@ -667,7 +664,7 @@ TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Document()->Path(), file);
     // The idle peers are closed at their deadline.
-    EXPECT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 0; }, 3000));
+    EXPECT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 0; }));
     for (int fd : idle) {
         char c = 0;
         // Closed: the end of the stream (or a reset), never "nothing yet".

@@ -1,5 +1,7 @@
 // The connection, time-out, password and option windows, and connecting from
 // the connection dialog to the simulated controller over TCP/IP.
+#include "support/LinkTimeout.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
@@ -29,7 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QContextMenuEvent>
@@ -47,17 +48,7 @@ namespace {
 
 QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using korveld::testsupport::PumpUntil;
 
 class Dialogs : public ::testing::Test {
     // Put back what the test changed of the process (see HACKING.md).
@@ -66,6 +57,7 @@ class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         App();
         char t[] = "/tmp/korveld_online_XXXXXX";
         runtimeDir_ = ::mkdtemp(t);
@@ -81,7 +73,7 @@ protected:
     {
         app_.reset();
         (void)Connections().tcpip->Disconnect();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         platform::SetDispatcher(nullptr);
         platform::SetSettingsStore(std::move(prevStore_));
@@ -129,7 +121,7 @@ TEST_F(Dialogs, ConnectionDialogPicksTcpConnectsAndTheModelShows)
     ASSERT_TRUE(sawDialog);
     EXPECT_EQ(f.GetConnectWay(), 8);
     EXPECT_EQ(f.GetStatusText(2), "TCP/IP");
-    ASSERT_TRUE(WaitFor([&] { return f.GetStatusText(5) == "STOP" && f.GetPlcKind() == 7; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.GetStatusText(5) == "STOP" && f.GetPlcKind() == 7; }));
     EXPECT_EQ(f.GetStatusText(1), "RQX42");
     EXPECT_EQ(f.GetStatusText(3), "  CONNECT");
     EXPECT_EQ(f.GetIdentificationText(), "FAKEPLC ZK480RT0");

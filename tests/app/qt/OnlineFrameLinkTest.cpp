@@ -4,7 +4,8 @@
 // through the frame, Cancel in the progress window stops a read. The
 // controller's program is written here word by word, high byte first.
 
-#include "support/QtPump.h"
+#include "support/LinkTimeout.h"
+#include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/StartupSteps.h"
@@ -78,6 +79,7 @@ QApplication& App() { return korveld::testsupport::QtTestApp(); }
 using korveld::testsupport::MakeTempDir;
 
 using testsupport::PumpUntil;
+using testsupport::PumpUntilOnlineFinished;
 
 // X001 --( Y010 ), X002 --( Y011 ), END: the code words as the controller
 // holds them (high byte first), with the name in system RAM 0x10-0x1F and
@@ -130,6 +132,7 @@ class OnlineFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         App();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = MakeTempDir("ocfg");
@@ -165,13 +168,16 @@ protected:
     }
     void TearDown() override
     {
-        (void)PumpUntil([this] { return !frame_->Online().IsBusy(); }, 5000);
+        // A read the test left runs to its end; a frame that was closed has
+        // cancelled its own.
+        if (!frameClosed_)
+            EXPECT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
         frame_->MdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
         if (frame_->GetPlcPort())
             (void)frame_->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -182,10 +188,9 @@ protected:
     // 0x1408 (ladder program) posted as the ladder window and Tool menu post it.
     editor::qt::CLadderDocument* ReadLadder()
     {
+        const auto runs = frame_->Online().Finishes();
         platform::PostMessage(frame_->Target(), kMsgReadFromPlc, kOnlineLadder, 0);
-        if (!PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000))
-            return nullptr;
-        if (!PumpUntil([this] { return !frame_->Online().IsBusy(); }))
+        if (!PumpUntilOnlineFinished(frame_->Online(), runs, "the read of the ladder program"))
             return nullptr;
         auto* sub = qobject_cast<CChildFrame*>(frame_->MdiArea()->currentSubWindow());
         return sub ? dynamic_cast<editor::qt::CLadderDocument*>(sub->Document()) : nullptr;
@@ -202,6 +207,7 @@ protected:
     std::string configDir_, runtimeDir_;
     std::unique_ptr<CKorveldApp> app_;
     CMfrmKorveld* frame_ = nullptr;
+    bool frameClosed_ = false;
     fakeplc::FakePlc plc_;
     std::uint16_t tcpPort_ = 0;
 };
@@ -246,11 +252,10 @@ TEST_F(OnlineFrame, WriteToPlcFromTheOnlineWindowHandsItsImageToTheFrame)
     plc_.WithModel([](fakeplc::PlcModel& m) { std::fill(m.Program(0).begin(), m.Program(0).end(), 0x00); });
     doc->Ladder().SetModifiedFlag(true);
     prompt->Clear();
+    const auto runs = frame_->Online().Finishes();
     doc->Ladder().OnMonitorMode(); // "Write to PLC?" Yes: the image and 0x1409 (1, 2)
-    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000))
-        << ::testing::PrintToString(prompt->ShownIds()) << frame_->GetStatusText(0)
-        << frame_->Online().State().programImage.size();
-    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the write of the ladder program"))
+        << ::testing::PrintToString(prompt->ShownIds()) << frame_->GetStatusText(0);
 
     EXPECT_EQ(ControllerProgram(plc_, kProgram.size()), kProgram);
     EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
@@ -348,6 +353,7 @@ TEST_F(OnlineFrame, SaveAndWriteToPlcAreEachEnabledForTheirOwnProgramOnly)
 TEST_F(OnlineFrame, TheReadsProgressWindowIsTheTransfersWithTheReadsLines)
 {
     platform::ScopedScriptedPrompt prompt;
+    const auto runs = frame_->Online().Finishes();
     frame_->OnReadFromPlc(kOnlineLadder);
     comm::CDlgTransferProgress* p = frame_->OnlineHost().Progress();
     ASSERT_NE(p, nullptr);
@@ -356,7 +362,7 @@ TEST_F(OnlineFrame, TheReadsProgressWindowIsTheTransfersWithTheReadsLines)
     EXPECT_EQ(p->AreaLine().toStdString(), "Transfer area : Normal area");
     EXPECT_EQ(p->FileLine().toStdString(), "File name  : Ladder program [online]");
     EXPECT_EQ(p->BarMaximum(), 1);
-    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the read of the ladder program"));
     EXPECT_TRUE(frame_->isEnabled()) << "the window's end reached the frame";
     EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
 }
@@ -368,6 +374,7 @@ TEST_F(OnlineFrame, ClosingTheFrameMidReadTakesTheProgressWindowWithIt)
     // the frame, or the program never ends.
     platform::ScopedScriptedPrompt prompt;
     frame_->show();
+    const auto runs = frame_->Online().Finishes();
     frame_->OnReadFromPlc(kOnlineLadder);
     QPointer<comm::CDlgTransferProgress> p = frame_->OnlineHost().Progress();
     ASSERT_NE(p, nullptr);
@@ -375,9 +382,13 @@ TEST_F(OnlineFrame, ClosingTheFrameMidReadTakesTheProgressWindowWithIt)
     QCloseEvent ev;
     QCoreApplication::sendEvent(frame_->windowHandle(), &ev);
     EXPECT_TRUE(ev.isAccepted());
+    frameClosed_ = true;
     EXPECT_EQ(frame_->OnlineHost().Progress(), nullptr);
     EXPECT_TRUE(p.isNull() || !p->isVisible()) << "the progress window is closed with the frame";
-    (void)PumpUntil([this] { return !frame_->Online().IsBusy(); }, 5000);
+    // The read's request ends before the test does: answered (the read then
+    // runs to its end) or cancelled with the frame.
+    EXPECT_TRUE(PumpUntil([this, runs] { return frame_->Online().Finishes() > runs || frame_->InFlight().load() == 0; },
+                          "the read's request over"));
     EXPECT_TRUE(prompt->ShownIds().empty() || prompt->ShownIds() == std::vector<std::uint32_t>{kIdsTransferStopped})
         << ::testing::PrintToString(prompt->ShownIds());
 }
@@ -387,12 +398,13 @@ TEST_F(OnlineFrame, CancelInTheProgressWindowStopsTheReadWithItsBoxAndEnablesThe
     platform::ScopedScriptedPrompt prompt;
     const auto subs = frame_->MdiArea()->subWindowList().size();
     // Cancel is pressed before the first reply is handled.
+    const auto runs = frame_->Online().Finishes();
     frame_->OnReadFromPlc(kOnlineLadder);
     ASSERT_NE(frame_->OnlineHost().Progress(), nullptr);
     EXPECT_FALSE(frame_->isEnabled()) << "the frame is disabled while the progress window is open";
     frame_->OnlineHost().Progress()->CancelButton()->click();
     EXPECT_FALSE(frame_->OnlineHost().Progress()->CancelButton()->isEnabled());
-    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the stopped read's end"));
 
     EXPECT_EQ(frame_->GetStatusText(0), " Transfer stopped.");
     const auto ids = prompt->ShownIds();
@@ -407,12 +419,17 @@ TEST_F(OnlineFrame, LadderEditorKeyReadsOnceThenBringsTheOnlineWindowToTheFront)
     platform::ScopedScriptedPrompt prompt;
     frame_->show();
     const auto before = frame_->MdiArea()->subWindowList().size();
-    // Pressed twice before the first read's reply: one window.
+    // Pressed twice before the first read's reply: one window. (The second
+    // press's read comes while the first runs: it is posted before the first
+    // has even started.)
+    const auto runs = frame_->Online().Finishes();
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolLadder));
-    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
     (void)frame_->RunCommand(res::cmd::kToolLadder);
-    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
-    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the read of the ladder program"));
+    EXPECT_EQ(frame_->Online().Finishes(), runs + 1) << "one read";
+    // The window the read filled has been brought to the front, the last
+    // time by a timer: another window is opened after that.
+    ASSERT_TRUE(testsupport::PumpUntilRefocusIsOver());
     ASSERT_EQ(frame_->MdiArea()->subWindowList().size(), before + 1);
     QMdiSubWindow* online = frame_->MdiArea()->subWindowList().back();
     ASSERT_NE(Online().ladderDoc, nullptr);
@@ -444,7 +461,7 @@ TEST_F(OnlineFrame, LadderEditorKeyReadsOnceThenBringsTheOnlineWindowToTheFront)
     EXPECT_EQ(prompt->Shown().size(), 1u);
     prompt->Answer(platform::kIdNo);
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kWindowCloseAll));
-    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }));
     EXPECT_EQ(prompt->Shown().size(), 2u) << "each modified window asks once";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Online().ladderDoc, nullptr) << "forgotten when it goes";
@@ -643,25 +660,25 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
         QCoreApplication::processEvents();
         ASSERT_EQ(frame_->MdiArea()->activeSubWindow(), otherSub);
         const auto before = frame_->MdiArea()->subWindowList();
+        const auto runs = frame_->Online().Finishes();
 
         if (c.key == Qt::Key_unknown)
             ASSERT_TRUE(frame_->RunCommand(c.command));
         else
             QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
-        // A short read may be over within one turn of the loop.
-        ASSERT_TRUE(PumpUntil([&] {
-            return frame_->MdiArea()->subWindowList().size() > before.size() && !frame_->Online().IsBusy();
-        })) << "the read opened its window";
+        ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the read"));
+        ASSERT_TRUE(PumpUntil([&] { return frame_->MdiArea()->subWindowList().size() > before.size(); }))
+            << "the read opened its window";
         QMdiSubWindow* made = nullptr;
         for (QMdiSubWindow* sub : frame_->MdiArea()->subWindowList())
             if (!before.contains(sub))
                 made = sub;
         ASSERT_NE(made, nullptr) << "the read opened its window";
         // Its activation and focus come through the event loop.
-        (void)PumpUntil([&] {
+        EXPECT_TRUE(PumpUntil([&] {
             QWidget* f = QApplication::focusWidget();
             return frame_->MdiArea()->activeSubWindow() == made && f != nullptr && made->isAncestorOf(f);
-        }, 5000);
+        }, "the new window active with the keys"));
         EXPECT_EQ(frame_->MdiArea()->activeSubWindow(), made) << made->windowTitle().toStdString();
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus != nullptr && made->isAncestorOf(focus))
@@ -692,7 +709,7 @@ TEST_F(OnlineWindowsFront, TheWindowAReadFilledTakesTheKeys)
         prompt->Clear();
         prompt->Answer(platform::kIdNo);
         frame_->MdiArea()->closeAllSubWindows();
-        ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+        ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -5,6 +5,7 @@
 // its name as the tip. The walk is written out as a table (window, button,
 // command, enabled) and each bar as a picture, to look at.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
@@ -114,6 +115,7 @@ class ToolBarButtons : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         dir_ = testsupport::MakeTempDir("toolbars");
@@ -147,7 +149,7 @@ protected:
                 (void)Frame()->GetPlcPort()->Disconnect();
         }
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         CommandLine() = CommandOptions{};
@@ -164,7 +166,7 @@ protected:
         platform::ScopedScriptedPrompt prompt;
         for (int i = 0; i < 8; ++i)
             prompt->Answer(platform::kIdNo);
-        (void)PumpUntil([this] { return !Frame()->Online().IsBusy(); }, 5000);
+        EXPECT_TRUE(PumpUntil([this] { return !Frame()->Online().IsBusy(); }));
         Frame()->MdiArea()->closeAllSubWindows();
         Pump();
     }
@@ -287,11 +289,18 @@ protected:
     bool OpenOnline(std::uint32_t command)
     {
         const auto before = Frame()->MdiArea()->subWindowList().size();
+        const auto runs = Frame()->Online().Finishes();
         if (!Frame()->RunCommand(command))
             return false;
-        return PumpUntil([&] {
-            return !Frame()->Online().IsBusy() && Frame()->MdiArea()->subWindowList().size() == before + 1;
-        });
+        // The windows the frame reads into open with the read's end; the
+        // others open at once and read for themselves.
+        const bool read = command == res::cmd::kToolLinkTable || command == res::cmd::kToolRioTable ||
+                          command == res::cmd::kToolExtendedIo;
+        EXPECT_TRUE(PumpUntil([&] {
+            return (!read || Frame()->Online().Finishes() > runs) && !Frame()->Online().IsBusy() &&
+                   Frame()->MdiArea()->subWindowList().size() == before + 1;
+        }, "the window up and its read over"));
+        return Frame()->MdiArea()->subWindowList().size() == before + 1;
     }
 
     std::vector<Window> OnlineWindows()

@@ -1,6 +1,9 @@
 // The ladder window's own menu bar, accelerators, tool bars and view
 // commands in the running shell, driven by key clicks (through the shortcut
 // map, as a user's are), mouse events and the menus' own actions.
+#include "comm/CCommThread.h"
+#include "support/DrivenStart.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
@@ -123,6 +126,10 @@ protected:
     {
         if (!app_)
             return;
+        // A driven start's own connection ends before its frame goes.
+        if (app::CommandLine().IsDriven() && Frame()) {
+            EXPECT_TRUE(testsupport::PumpUntilDrivenConnectionEnded(*Frame()));
+        }
         if (Frame()) {
             for (QMdiSubWindow* sub : Frame()->MdiArea()->subWindowList())
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
@@ -131,6 +138,7 @@ protected:
             Pump();
         }
         app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};
@@ -449,23 +457,22 @@ TEST_F(LadderMenuWindow, DragSelectsLinesAndScrollsWhileOutsideTheWindow)
     QApplication::sendEvent(vp, &below);
     const int afterMove = core.FirstVisibleLine();
     EXPECT_GE(afterMove, 1);
-    QTest::qWait(450);
-    EXPECT_GE(core.FirstVisibleLine(), afterMove + 2);
-    EXPECT_EQ(core.SelectionEnd(), doc->Ladder().GetLineCount() - 1);
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return core.FirstVisibleLine() >= afterMove + 2 && core.SelectionEnd() == doc->Ladder().GetLineCount() - 1;
+    }, "two more lines scrolled, the selection to the last line"));
 
     // Above it (y below 0): back up.
     const int low = core.FirstVisibleLine();
     QMouseEvent above(QEvent::MouseMove, QPointF(40, -15), vp->mapToGlobal(QPointF(40, -15)), Qt::NoButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &above);
-    QTest::qWait(350);
-    EXPECT_LT(core.FirstVisibleLine(), low);
-    EXPECT_EQ(core.SelectionEnd(), 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return core.FirstVisibleLine() < low && core.SelectionEnd() == 0; },
+                                       "scrolled back up to the first line"));
 
     // Released: the scrolling stops, the lines stay selected.
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(40, -15));
     const int stopped = core.FirstVisibleLine();
-    QTest::qWait(250);
+    testsupport::PumpFor(250); // scrolling that must not come
     EXPECT_EQ(core.FirstVisibleLine(), stopped);
     EXPECT_EQ(core.SelectedLines(), std::make_pair(0, 0));
 }

@@ -6,6 +6,8 @@
 // setting goes in through the start-up or the option sheet, never into the
 // editor's globals.
 #include "comm/CCommThread.h"
+#include "support/DrivenStart.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "../EditorFixture.h"
 
@@ -123,6 +125,10 @@ protected:
     {
         if (!app_)
             return;
+        // A driven start's own connection ends before its frame goes.
+        if (app::CommandLine().IsDriven() && app_->MainFrame()) {
+            EXPECT_TRUE(testsupport::PumpUntilDrivenConnectionEnded(*app_->MainFrame()));
+        }
         if (app_->MainFrame()) {
             for (QMdiSubWindow* sub : app_->MainFrame()->MdiArea()->subWindowList())
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
@@ -131,9 +137,7 @@ protected:
             Pump();
         }
         app_.reset();
-        // A driven start connects by itself: its exchange (the port's baud
-        // rates tried in turn) ends before the test puts the ports back.
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(30)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         platform::SetSettingsStore(std::move(previousStore_));
         app::CommandLine() = app::CommandOptions{};

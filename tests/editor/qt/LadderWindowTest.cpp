@@ -4,6 +4,7 @@
 // entered through the dialogs, then the program checked through the model
 // and by encoding and decoding it. Screenshots go to the test artefacts.
 #include "support/QtTestApp.h"
+#include "support/HangGuard.h"
 #include "../EditorFixture.h"
 
 #include "app/startup/AppSettings.h"
@@ -504,7 +505,7 @@ TEST_F(LadderWindow, AFolderOrFifoNamedLikeAProgramIsRefusedHoweverItComes)
             QElapsedTimer t;
             t.start();
             open(path);
-            EXPECT_LT(t.elapsed(), 2000) << way;
+            EXPECT_LT(t.elapsed(), testsupport::kHangGuardMs) << way << ": nothing blocks";
             EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed}) << way;
             EXPECT_EQ(f->GetStatusText(0), "Reading of file failed.") << way;
             EXPECT_EQ(f->MdiArea()->subWindowList().size(), windows) << way;

@@ -5,7 +5,8 @@
 // held states as drawn, a controller that goes away and a window that closes
 // mid-run.
 
-#include "support/QtPump.h"
+#include "support/LinkTimeout.h"
+#include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/link/FrameLink.h"
 #include "app/online/COnlineOperation.h"
@@ -40,7 +41,6 @@
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -63,6 +63,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 using testsupport::PumpUntil;
+using testsupport::PumpUntilOnlineFinished;
 
 // 0 X000 -> Y010; 1 X001 X002 -> Y011; 2 X003 | X004 -> Y012, Y013; 3 X005 ->
 // Y014; END: the code words as the controller holds them, high byte first,
@@ -101,6 +102,7 @@ class HoldMonitorWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = korveld::testsupport::MakeTempDir("hcfg");
@@ -137,13 +139,13 @@ protected:
     }
     void TearDown() override
     {
-        (void)PumpUntil([this] { return !frame_->Online().IsBusy(); }, 5000);
+        EXPECT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
         frame_->MdiArea()->closeAllSubWindows();
         QCoreApplication::processEvents();
         if (frame_->GetPlcPort())
             (void)frame_->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -154,10 +156,10 @@ protected:
     // Tool > Hold monitor: the controller's program read into a new window.
     CViewHoldMonitor* Open()
     {
+        const auto runs = frame_->Online().Finishes();
         if (!frame_->RunCommand(res::cmd::kToolHoldMonitor))
             return nullptr;
-        if (!PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000) ||
-            !PumpUntil([this] { return !frame_->Online().IsBusy(); }))
+        if (!PumpUntilOnlineFinished(frame_->Online(), runs, "the read of the controller's program"))
             return nullptr;
         auto* child = qobject_cast<app::CChildFrame*>(frame_->MdiArea()->activeSubWindow());
         doc_ = child == nullptr ? nullptr : dynamic_cast<CHoldMonitorDocument*>(child->Document());
@@ -315,7 +317,7 @@ TEST_F(HoldMonitorWindow, ControllerGoneMidRunShowsOneBoxAndTheWindowGoesOn)
     ASSERT_TRUE(PumpUntil([&] { return Polls() >= 2; }));
     plc_.Stop();
     ASSERT_TRUE(PumpUntil([&] { return Idle(v) && CommErrors() >= 1; }));
-    (void)PumpUntil([] { return false; }, 1500);
+    testsupport::PumpFor(1500); // a second box that must not come
     EXPECT_EQ(CommErrors(), 1u);
     EXPECT_FALSE(v->Core().IsStarted());
     EXPECT_EQ(HoldMonitorRunning(), 0);
@@ -335,13 +337,12 @@ TEST_F(HoldMonitorWindow, ClosingMidRunWaitsAndShowsNothing)
     ASSERT_TRUE(PumpUntil([&] { return Polls() >= 2; }));
     prompt_->Clear();
     QPointer<QMdiSubWindow> child(qobject_cast<QMdiSubWindow*>(v->parentWidget()));
-    QElapsedTimer t;
-    t.start();
     child->close();
-    EXPECT_LT(t.elapsed(), 6000);
+    // The close has waited for the run's request; the view goes with the loop.
+    EXPECT_EQ(v->Core().InFlight().load(), 0) << "the close waited for the request on its way";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(child.isNull());
-    (void)PumpUntil([] { return false; }, 500);
+    testsupport::PumpFor(500); // a box that must not come
     EXPECT_TRUE(prompt_->Shown().empty());
     EXPECT_EQ(HoldMonitorRunning(), 0);
     EXPECT_FALSE(frame_->IsToolBarVisible(kHoldToolBar));
@@ -353,13 +354,13 @@ TEST_F(HoldMonitorWindow, ATaskThatIsNotThereClosesTheWindow)
 {
     app::CommandLine().taskNumber = 7;
     const auto before = frame_->MdiArea()->subWindowList().size();
+    const auto runs = frame_->Online().Finishes();
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolHoldMonitor));
-    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
-    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
-    const bool closed = PumpUntil([&] {
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the read of the controller's program"));
+    const bool closed = static_cast<bool>(PumpUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return frame_->MdiArea()->subWindowList().size() == before;
-    }, 5000);
+    }, "the window closed again"));
     app::CommandLine().taskNumber = app::kNoTask;
     EXPECT_TRUE(closed);
     const auto ids = prompt_->ShownIds();

@@ -3,6 +3,7 @@
 // what they show, the frames they send (written out by hand), a screenshot of
 // each, and a controller that goes away while a dialog reads.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
@@ -51,12 +52,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using fakeplc::Area;
 
+using testsupport::PumpFor;
 using testsupport::PumpUntil;
-
-void Pause(int ms)
-{
-    (void)PumpUntil([] { return false; }, ms);
-}
 
 void Screenshot(QWidget& w, const char* name)
 {
@@ -78,6 +75,7 @@ class MonitorDialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         configDir_ = korveld::testsupport::MakeTempDir("mcfg");
         runtimeDir_ = korveld::testsupport::MakeTempDir("mrt");
@@ -115,7 +113,7 @@ protected:
         if (frame_->GetPlcPort())
             (void)frame_->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -264,17 +262,16 @@ TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
     const QString indirect = dlg->IndirectRegisterText()->text();
     plc_.Stop();
     ASSERT_TRUE(PumpUntil([&] { return dlg->Core().IsPaused(); }));
-    Pause(1500);
-    // The monitor shows nothing of its failed reads: the last texts stay; the
-    // one box is the frame's, for its own status poll.
+    // The one box is the frame's, for its own status poll; no second one.
+    ASSERT_TRUE(PumpUntil([&] { return CommErrors() >= 1; }, "the status poll's box"));
+    PumpFor(1500); // a second box that must not come
+    // The monitor shows nothing of its failed reads: the last texts stay.
     EXPECT_EQ(dlg->DataText()->text(), QStringLiteral("00000"));
     EXPECT_EQ(dlg->IndirectRegisterText()->text(), indirect);
     EXPECT_EQ(CommErrors(), 1u);
     QPointer<CDlgIndirectMonitor> alive(dlg);
-    QElapsedTimer t;
-    t.start();
     dlg->close();
-    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_EQ(dlg->Core().Counter()->load(), 0) << "the close waited for the read on its way";
     ASSERT_TRUE(PumpUntil([&] { return alive.isNull(); }));
     EXPECT_EQ(frame_->IndirectMonitorCount(), 0);
     EXPECT_EQ(CommErrors(), 1u);
@@ -447,7 +444,7 @@ TEST_F(MonitorDialogs, ErrorInformationWithTheControllerGone)
         plc_.Stop();
         d.ClearButton()->click();
         ASSERT_TRUE(PumpUntil([&] { return CommErrors() == 1; }));
-        Pause(500);
+        PumpFor(500); // a second box that must not come
         d.reject();
     }));
     EXPECT_EQ(CommErrors(), 1u);

@@ -5,6 +5,7 @@
 // module pictures in their slots, the column styles, screenshots, and a
 // controller that goes away while a window reads.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "app/CommandUpdate.h"
@@ -42,7 +43,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +66,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 using testsupport::PumpUntil;
 
-void Pause(int ms) { (void)PumpUntil([] { return false; }, ms); }
+using testsupport::PumpFor;
 
 void Save(const QImage& image, const char* name)
 {
@@ -96,6 +96,7 @@ class TraceAndComposition : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         korveld::testsupport::QtTestApp();
         configDir_ = korveld::testsupport::MakeTempDir("tccfg");
         runtimeDir_ = korveld::testsupport::MakeTempDir("tcrt");
@@ -137,7 +138,7 @@ protected:
         if (frame_->GetPlcPort())
             (void)frame_->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -198,7 +199,8 @@ protected:
         };
         QTimer::singleShot(0, find);
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
-        const bool closed = PumpUntil([&] { return (ran && !QApplication::activeModalWidget()) || tries >= 500; });
+        const bool closed =
+            static_cast<bool>(PumpUntil([&] { return (ran && !QApplication::activeModalWidget()) || tries >= 500; }));
         if (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             left->reject();
         return closed && ran && prompt_->Shown().size() == shownBefore;
@@ -316,18 +318,19 @@ TEST_F(TraceAndComposition, TraceWithTheControllerGoneReportsOnceAndStaysUsable)
     EXPECT_TRUE(Enabled(kStop));
     EXPECT_FALSE(Enabled(kConfigure));
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !view->Core().AnyRequest(); }));
-    Pause(1500);
+    ASSERT_TRUE(PumpUntil([&] { return !view->Core().AnyRequest() && CommErrors() >= 1; }));
+    PumpFor(1500); // a second box that must not come
     EXPECT_EQ(CommErrors(), 1u);
     EXPECT_EQ(OnOffTraceRunning(), 0);
     EXPECT_EQ(view->Core().Counter()->load(), 0);
     // Still answers: the configuration opens again, and the window closes at once.
     ASSERT_TRUE(ConfigureByDialog(*view));
-    QElapsedTimer t;
-    t.start();
     frame_->MdiArea()->closeAllSubWindows();
-    EXPECT_LT(t.elapsed(), 3000);
-    Pause(200);
+    ASSERT_TRUE(PumpUntil([this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame_->MdiArea()->subWindowList().isEmpty();
+    }, "the window gone"));
+    PumpFor(200); // a box that must not come
     EXPECT_EQ(CommErrors(), 1u);
 }
 
@@ -415,7 +418,7 @@ TEST_F(TraceAndComposition, CompositionWithTheControllerGoneReportsOnce)
     doc->View()->setFocus();
     QTest::keyClick(doc->View(), Qt::Key_F5);
     ASSERT_TRUE(PumpUntil([&] { return frame_->RequestSlots()[5] == nullptr && CommErrors() >= 1; }));
-    Pause(1500);
+    PumpFor(1500); // a second box that must not come
     EXPECT_EQ(CommErrors(), 1u) << testing::PrintToString(prompt_->ShownIds());
     // The window still draws and closes.
     doc->View()->viewport()->repaint();

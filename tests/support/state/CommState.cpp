@@ -6,6 +6,7 @@
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
+#include "support/HangGuard.h"
 
 #include <array>
 #include <chrono>
@@ -76,9 +77,9 @@ class WorkersProbe final : public StateProbe {
     public:
         std::string Changed() const override
         {
-            if (before_ != 0 || comm::CCommThread::WaitForNoWorkers(10s))
+            if (before_ != 0 || comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard))
                 return {};
-            return std::to_string(comm::CCommThread::LiveWorkers()) + " request workers still running 10 s after it";
+            return std::to_string(comm::CCommThread::LiveWorkers()) + " request workers still running at the hang guard after it";
         }
 
     private:

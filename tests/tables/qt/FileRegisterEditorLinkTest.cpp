@@ -5,6 +5,9 @@
 // controller's memory, and a controller that goes away ends the cycle with
 // one error box and a window that still answers.
 
+#include "support/LinkTimeout.h"
+#include "ReadCycles.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
 #include "app/TableEditorServices.h"
@@ -31,7 +34,6 @@
 #include "tools/fakeplc/FakePlc.h"
 #include "support/state/ProcessState.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -52,34 +54,20 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+using testsupport::PumpFor;
+
+// The event loop until `done`, windows closed meanwhile freed as the
+// application's loop frees them.
+::testing::AssertionResult PumpUntil(const std::function<bool()>& done, const std::string& what = {})
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return testsupport::PumpUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+        return done();
+    }, what);
 }
 
-struct Read {
-    std::uint16_t address;
-    std::uint16_t count;
-    std::uint8_t area;
-};
-
-std::vector<Read> MemoryReads(const fakeplc::FakePlc& plc)
-{
-    std::vector<Read> out;
-    for (const auto& e : plc.Trace())
-        if (e.frame.size() == 8 && e.frame[0] == 0x01)
-            out.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
-                           static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
-    return out;
-}
+using test::Read;
+using test::MemoryReads;
 
 // Every frame of the trace with the command byte.
 std::vector<Bytes> Frames(const fakeplc::FakePlc& plc, std::uint8_t command)
@@ -106,6 +94,7 @@ class OnlineFileRegister : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         dir_ = testsupport::MakeTempDir("frgonl");
         ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
@@ -146,7 +135,7 @@ protected:
                 (void)frame_->GetPlcPort()->Disconnect();
         }
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -171,16 +160,16 @@ protected:
         return doc->View();
     }
 
-    // The reads of the cycles that start after now. A read still in flight
-    // from before (an old range) ends before the next one is sent.
-    std::vector<Read> NextReads(CViewFileRegisterEditor* view, int count = 4)
+    // The reads of the cycles that began after `change`, from `first` (the
+    // first read of the first of them) on: the cycle running when the change
+    // came only finishes its own range. Waits for `cycles` of them to be
+    // over, by the window's count of cycles begun.
+    std::vector<Read> CyclesAfter(CViewFileRegisterEditor* view, const std::function<void()>& change, Read first,
+                                  int cycles)
     {
-        const int before = view->ReadsSent();
-        (void)PumpUntil([&] { return view->ReadsSent() > before; }, 10000);
-        plc_.ClearTrace();
-        const int sent = view->ReadsSent();
-        (void)PumpUntil([&] { return view->ReadsSent() >= sent + count; }, 10000);
-        return MemoryReads(plc_);
+        const test::Around reads = test::ReadsAround(plc_, *view, change, first, cycles);
+        EXPECT_LE(reads.before.size(), 2u) << "the rest of the cycle the change came in";
+        return reads.after;
     }
 
     platform::QtDispatcher dispatcher_;
@@ -205,11 +194,12 @@ TEST_F(OnlineFileRegister, ReadsTheVisibleRowsAndShowsTheControllersChanges)
     // A 30-row page at the top reads 62 bytes from 0.
     auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
     ASSERT_NE(sub, nullptr);
-    sub->resize(sub->width(), sub->height() - view->viewport()->height() + 31 * view->LineHeight() + 2);
-    QCoreApplication::processEvents();
+    auto reads = CyclesAfter(view, [&] {
+        sub->resize(sub->width(), sub->height() - view->viewport()->height() + 31 * view->LineHeight() + 2);
+        QCoreApplication::processEvents();
+    }, Read{0, 62, 4}, 3);
     ASSERT_EQ(view->RowsPerPage(), 30);
-    auto reads = NextReads(view);
-    ASSERT_GE(reads.size(), 2u);
+    ASSERT_GE(reads.size(), 3u);
     for (const Read& r : reads) {
         EXPECT_EQ(r.area, 4);
         EXPECT_EQ(r.address, 0);
@@ -217,12 +207,13 @@ TEST_F(OnlineFileRegister, ReadsTheVisibleRowsAndShowsTheControllersChanges)
     }
 
     // Scrolled to the end: 60 bytes, no extra word.
-    SendKey(view, Qt::Key_End, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    reads = CyclesAfter(view, [&] {
+        SendKey(view, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }, Read{2 * (32768 - 30), 60, 4}, 3);
     EXPECT_EQ(view->CursorRow(), 32767);
     EXPECT_EQ(view->CursorColumn(), 19);
-    reads = NextReads(view);
-    ASSERT_GE(reads.size(), 2u);
+    ASSERT_GE(reads.size(), 3u);
     for (const Read& r : reads) {
         EXPECT_EQ(r.address, 2 * (32768 - 30));
         EXPECT_EQ(r.count, 60);
@@ -230,7 +221,8 @@ TEST_F(OnlineFileRegister, ReadsTheVisibleRowsAndShowsTheControllersChanges)
     // The controller's last word changes: the row shows it within a cycle.
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::FileRegister, 0xFFFE, Bytes{0xBE, 0xEF}));
     ASSERT_TRUE(PumpUntil([] { return GlobalFileRegisterImage()[0xFFFE] == 0xBE; }));
-    (void)NextReads(view, 2);
+    const int begun = view->CyclesBegun();
+    ASSERT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + 1; }, "a cycle that drew the change"));
     view->viewport()->grab().toImage().save(QString::fromStdString(Artefact("file_register_online_end.png")));
     EXPECT_TRUE(prompt->Shown().empty());
 }
@@ -320,24 +312,18 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     plc_.TargetFaults({});
 
     // A reply without its status byte is never read past its length: it is
-    // not reported as done.
-    // The read cycle's and the status poll's replies may take the armed fault
-    // first; then the write is answered in full and the set is tried again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        prompt->Clear();
-        frame_->SetStatusIdle();
-        plc_.InjectFault(fakeplc::Fault::EmptyReply, 1);
-        view->SetCursor(3, 7);
-        view->OnEditSet();
-        ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
-        if (frame_->GetStatusText(0) != "Changed set/reset.") {
-            EXPECT_EQ(prompt->Shown().size(), 1u) << "the refusal or the communication error, once";
-            break;
-        }
-        plc_.ClearFaults();
-        (void)PumpUntil([] { return false; }, 200);
-    }
+    // not reported as done. (The fault is the set's: the read cycle and the
+    // status poll go on.)
+    prompt->Clear();
+    frame_->SetStatusIdle();
+    plc_.TargetFaults({.command = 0x07});
+    plc_.InjectFault(fakeplc::Fault::EmptyReply, 1);
+    view->SetCursor(3, 7);
+    view->OnEditSet();
+    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
     EXPECT_NE(frame_->GetStatusText(0), "Changed set/reset.");
+    EXPECT_EQ(prompt->Shown().size(), 1u) << "the refusal or the communication error, once";
+    plc_.TargetFaults({});
 }
 
 TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
@@ -347,10 +333,11 @@ TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->ReadsSent() > 3; }));
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return view->IsReadIdle(); }, 15000)) << "the cycle stopped";
-    (void)PumpUntil([] { return false; }, 1500);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsReadIdle(); })) << "the cycle stopped";
+    // Reads and boxes that must not come.
+    PumpFor(1500);
     const int stopped = view->ReadsSent();
-    (void)PumpUntil([] { return false; }, 500);
+    PumpFor(500);
     EXPECT_LE(view->ReadsSent(), stopped + 1);
     EXPECT_LE(prompt->Shown().size(), 1u) << "at most the one communication error box";
     // The window still answers.
@@ -358,7 +345,7 @@ TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
     SendKey(view, Qt::Key_Down);
     EXPECT_EQ(view->CursorRow(), row + 1);
     frame_->MdiArea()->closeAllSubWindows();
-    EXPECT_TRUE(PumpUntil([] { return app::Online().fileRegisterDoc == nullptr; }, 6000));
+    EXPECT_TRUE(PumpUntil([] { return app::Online().fileRegisterDoc == nullptr; }));
 }
 
 
@@ -396,14 +383,15 @@ TEST_F(OnlineFileRegister, AWindowTooTallForOneReplyReadsInPiecesThatFit)
     ASSERT_NE(view, nullptr);
     auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
     ASSERT_NE(sub, nullptr);
-    sub->resize(sub->width(), sub->height() - view->viewport()->height() + 301 * view->LineHeight() + 2);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(view->RowsPerPage(), 300);
     // 300 rows and one word: 602 bytes, more than one reply holds: 420 and 182.
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::FileRegister, 500, Bytes{0xCA, 0xFE}));
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::FileRegister, 600, Bytes{0x5A}));
-    const auto reads = NextReads(view, 6);
-    ASSERT_GE(reads.size(), 4u);
+    const auto reads = CyclesAfter(view, [&] {
+        sub->resize(sub->width(), sub->height() - view->viewport()->height() + 301 * view->LineHeight() + 2);
+        QCoreApplication::processEvents();
+    }, Read{0, 420, 4}, 3);
+    ASSERT_EQ(view->RowsPerPage(), 300);
+    ASSERT_GE(reads.size(), 6u);
     for (const Read& r : reads) {
         EXPECT_LE(r.count, 420);
         EXPECT_TRUE((r.address == 0 && r.count == 420) || (r.address == 420 && r.count == 182))

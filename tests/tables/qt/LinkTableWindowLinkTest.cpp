@@ -6,6 +6,8 @@
 // (source PLC number, source address word, count, then the destinations).
 
 #include "comm/qt/CDlgTransferProgress.h"
+#include "support/LinkTimeout.h"
+#include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/online/COnlineOperation.h"
 #include "app/online/OnlineStrings.h"
@@ -43,7 +45,6 @@
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -73,25 +74,10 @@ namespace fs = std::filesystem;
 using app::CKorveldApp;
 using app::CMfrmKorveld;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::PumpFor;
+using testsupport::PumpPosted;
+using testsupport::PumpUntil;
+using testsupport::PumpUntilOnlineFinished;
 
 Bytes HighFirst(const Words& w)
 {
@@ -137,6 +123,7 @@ class TableWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = testsupport::MakeTempDir("ltcfg");
@@ -166,7 +153,7 @@ protected:
         if (app_ && app_->MainFrame() && app_->MainFrame()->GetPlcPort())
             (void)app_->MainFrame()->GetPlcPort()->Disconnect();
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -233,9 +220,11 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     frame->ToolBarWanted(144) = 1;
     platform::ScopedScriptedPrompt prompt;
     // F10: no online window yet, so the controller's table is read into a new one.
+    auto runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
     CDocLinkTableEditor* doc = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return WindowOf(frame, doc) != nullptr && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the link table"));
+    ASSERT_NE(WindowOf(frame, doc), nullptr);
     QMdiSubWindow* sub = WindowOf(frame, doc);
     EXPECT_EQ(sub->windowTitle().toStdString(), "Link table [online]");
     EXPECT_TRUE(doc->IsOnline());
@@ -248,16 +237,19 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(plc + " " + address, "00 D010");
     // A second F10 brings the window to the front without reading again.
     plc_.ClearTrace();
+    runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
-    Pump(100);
+    PumpFor(100); // a read that must not come
     EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(frame->Online().Finishes(), runs);
+    EXPECT_FALSE(frame->Online().IsBusy());
 
     // The edit: a click on line 1's source address, Right twice to its
     // second destination's PLC number, Enter and the input dialog.
     auto* view = qobject_cast<CViewLinkTableEditor*>(sub->widget());
     ASSERT_NE(view, nullptr);
     sub->resize(900, 400);
-    Pump(50);
+    PumpPosted();
     const QPoint sourceAddress(view->LabelWidth() + view->ColumnWidth() + 5,
                                view->HeaderHeight() + view->LineHeight() + 5);
     Click(view, sourceAddress);
@@ -289,7 +281,7 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(plc + " " + address, "05 D020");
     EXPECT_TRUE(doc->IsModified());
     view->update();
-    Pump(50);
+    PumpPosted();
     EXPECT_TRUE(sub->grab().save(QStringLiteral(KORVELD_TEST_OUT) + QStringLiteral("/link-table-online.png")));
 
     // Write to PLC (Ctrl+W, answered Yes): the edited image, high byte first.
@@ -297,9 +289,10 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
                           0x003F, 0x1800, 2, 0x0000, 0x0020, 0x0005, 0x0040};
     prompt->Clear();
     plc_.ClearTrace();
+    runs = frame->Online().Finishes();
     Key(view, Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy() && !Sent().empty(); }));
-    Pump(200);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the write of the link table"));
+    ASSERT_FALSE(prompt->Shown().empty());
     EXPECT_EQ(prompt->Shown().front().stringId, 65206u) << "Write to PLC?";
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
     const Bytes image = HighFirst(edited);
@@ -337,8 +330,12 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
             std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
         }
         prompt->Clear();
+        runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
-        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        // The comparison's box comes once the read's window has gone.
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame->Online().Finishes() > runs && !prompt->Shown().empty() && !frame->Online().IsBusy();
+        }, "the verify's read and its box"));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{changed ? app::kIdsLinkDiffers : app::kIdsVerified});
     }
 
@@ -370,10 +367,12 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     CMfrmKorveld* frame = StartConnected();
     ASSERT_NE(frame, nullptr);
     platform::ScopedScriptedPrompt prompt;
+    auto runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
     CDocLinkTableEditor* doc = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return WindowOf(frame, doc) != nullptr && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the link table"));
     QMdiSubWindow* sub = WindowOf(frame, doc);
+    ASSERT_NE(sub, nullptr);
     auto* view = qobject_cast<CViewLinkTableEditor*>(sub->widget());
     ASSERT_NE(view, nullptr);
     view->setFocus();
@@ -388,9 +387,11 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     prompt->Answer(platform::kIdYes);
     prompt->Answer(platform::kIdNo);
     QPointer<QMdiSubWindow> guard(sub);
+    runs = frame->Online().Finishes();
     sub->close();
-    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
-    Pump(100);
+    // The refused write's finish asks whether to close anyway.
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kWriteToPlc, app::kIdsCannotWriteClose}));
     ASSERT_FALSE(guard.isNull()) << "the window stays";
     EXPECT_TRUE(doc->IsModified()) << "the edits are not the controller's";
@@ -399,7 +400,7 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     prompt->Clear();
     prompt->Answer(platform::kIdCancel);
     sub->close();
-    Pump(50);
+    PumpPosted();
     ASSERT_FALSE(guard.isNull());
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
 
@@ -411,12 +412,10 @@ TEST_F(TableWindows, LinkTableEditsStayMarkedUntilTheControllerTakesThem)
     edited[7] = 0x003E;
     Bytes written = HighFirst(edited);
     written.resize(33792, 0);
+    runs = frame->Online().Finishes();
     QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_TRUE(PumpUntil([&] {
-        return !frame->Online().IsBusy() && plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792) == written &&
-               !doc->IsModified();
-    }));
-    Pump(100);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the write of the link table"));
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), written);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
     EXPECT_FALSE(doc->IsModified());
     prompt->Clear();
@@ -443,26 +442,28 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     };
     auto openOnline = [&]() -> CDocExtendedIO* {
         CDocExtendedIO* d = nullptr;
+        const auto runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kToolExtendedIo));
-        EXPECT_TRUE(PumpUntil([&] { return WindowOf(frame, d) != nullptr && !frame->Online().IsBusy() && d->IsOnline(); }));
-        return d;
+        EXPECT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the extended I/O table set"));
+        EXPECT_NE(WindowOf(frame, d), nullptr);
+        return d != nullptr && d->IsOnline() ? d : nullptr;
     };
     CDocExtendedIO* doc = openOnline();
     ASSERT_NE(doc, nullptr);
     QMdiSubWindow* sub = WindowOf(frame, doc);
     auto* view = qobject_cast<CViewExtendedIO*>(sub->widget());
     ASSERT_NE(view, nullptr);
-    Pump(50);
+    PumpPosted();
     EXPECT_TRUE(frame->IsToolBarVisible(156));
 
     // Another window takes the bar; a click on a radio button of this one
     // brings its own back (the button, not the view, takes the focus).
     ASSERT_NE(app_->OpenFile(klk), nullptr);
-    Pump(50);
+    PumpPosted();
     EXPECT_TRUE(frame->IsToolBarVisible(144));
     EXPECT_FALSE(frame->IsToolBarVisible(156));
     QTest::mouseClick(view->IoButton(3), Qt::LeftButton, Qt::NoModifier, QPoint(6, view->IoButton(3)->height() / 2));
-    Pump(50);
+    PumpPosted();
     EXPECT_EQ(frame->MdiArea()->activeSubWindow(), sub);
     EXPECT_TRUE(frame->IsToolBarVisible(156));
     EXPECT_FALSE(frame->IsToolBarVisible(144));
@@ -487,8 +488,10 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     plc_.InjectFault(fakeplc::Fault::Refuse, 1);
     prompt->Answer(platform::kIdYes);
     plc_.ClearTrace();
+    auto runs = frame->Online().Finishes();
     QTest::keyClick(view->IoButton(3), Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
+    ASSERT_GE(prompt->Shown().size(), 2u);
     EXPECT_EQ(prompt->Shown().front().stringId, 65206u) << "Write to PLC?";
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
     EXPECT_EQ(prompt->Shown()[1].stringId, app::kIdsWritingFailed);
@@ -496,10 +499,10 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     // Accepted: the controller has the entries and the mark goes.
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
+    runs = frame->Online().Finishes();
     QTest::keyClick(view->IoButton(3), Qt::Key_W, Qt::ControlModifier);
-    // (The controller holds the entries a moment before its reply arrives.)
-    EXPECT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy() && controller()[3] == 1 && !doc->IsModified(); }));
-    Pump(100);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the write of the extended I/O table set"));
+    EXPECT_EQ(controller()[3], 1);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
     EXPECT_FALSE(doc->IsModified());
 
@@ -508,8 +511,11 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     prompt->Clear();
     prompt->Answer(platform::kIdNo);
     plc_.ClearTrace();
+    runs = frame->Online().Finishes();
     QTest::keyClick(view->IoButton(4), Qt::Key_R, Qt::ControlModifier);
-    Pump(100);
+    PumpFor(100); // a read that must not come
+    EXPECT_EQ(frame->Online().Finishes(), runs);
+    EXPECT_FALSE(frame->Online().IsBusy());
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReload}) << "Reload?";
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
     EXPECT_TRUE(Sent().empty());
@@ -521,7 +527,7 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     prompt->Clear();
     prompt->Answer(platform::kIdCancel);
     sub->close();
-    Pump(50);
+    PumpPosted();
     ASSERT_FALSE(guard.isNull());
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdCancel);
@@ -544,8 +550,11 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     QTest::mouseClick(view->XyButton(0), Qt::LeftButton, Qt::NoModifier, QPoint(6, view->XyButton(0)->height() / 2));
+    runs = frame->Online().Finishes();
     QTest::keyClick(view->XyButton(0), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return stale.isNull() && !frame->Online().IsBusy() && app::Online().extendedIoDoc != nullptr; }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the reload"));
+    ASSERT_TRUE(PumpUntil([&] { return stale.isNull() && app::Online().extendedIoDoc != nullptr; },
+                          "the old window gone and the new one up"));
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReload}) << "no question about the edits";
     doc = dynamic_cast<CDocExtendedIO*>(app::Online().extendedIoDoc);
     ASSERT_NE(doc, nullptr);
@@ -562,10 +571,13 @@ TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
     CMfrmKorveld* frame = StartConnected();
     ASSERT_NE(frame, nullptr);
     platform::ScopedScriptedPrompt prompt;
+    auto runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(res::cmd::kToolExtendedIo));
     CDocExtendedIO* doc = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return WindowOf(frame, doc) != nullptr && !frame->Online().IsBusy() && doc->IsOnline(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the extended I/O table set"));
     QMdiSubWindow* sub = WindowOf(frame, doc);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(doc->IsOnline());
     auto* view = qobject_cast<CViewExtendedIO*>(sub->widget());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IoButton(2)->isChecked());
@@ -576,9 +588,9 @@ TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
     view->XyButton(2)->click();
     EXPECT_TRUE(doc->IsModified());
     plc_.ClearTrace();
+    runs = frame->Online().Finishes();
     Key(view, Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->Online().IsBusy() && !Sent().empty(); }));
-    Pump(200);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the write of the extended I/O table set"));
     Bytes want = {0x37, 0x00, 0x10};
     for (int i = 0; i < 16; ++i)
         want.push_back(i == 15 ? 1 : 0);
@@ -608,8 +620,11 @@ TEST_F(TableWindows, ExtendedIoSetIsReadEditedWrittenAndVerified)
         SCOPED_TRACE(c.what);
         std::ofstream(path, std::ios::binary) << c.content;
         prompt->Clear();
+        runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
-        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame->Online().Finishes() > runs && !prompt->Shown().empty() && !frame->Online().IsBusy();
+        }, "the verify's read and its box"));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{c.shown});
     }
 }
@@ -626,8 +641,15 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
     ASSERT_NE(frame, nullptr);
     platform::ScopedScriptedPrompt prompt;
     ASSERT_TRUE(frame->RunCommand(res::cmd::kToolRegister));
-    ASSERT_TRUE(PumpUntil([&] { return app::Online().registerDoc != nullptr && !frame->Online().IsBusy(); }));
-    Pump(100);
+    // The register window up and reading (area 0) before the other windows open.
+    ASSERT_TRUE(PumpUntil([&] {
+        if (app::Online().registerDoc == nullptr || frame->Online().IsBusy())
+            return false;
+        for (const auto& e : plc_.Trace())
+            if (e.frame.size() == 8 && e.frame[0] == 0x01 && e.frame[7] == 0 && e.answered)
+                return true;
+        return false;
+    }, "the register window's first read"));
     struct Case {
         const char* name;
         std::uint32_t read;  // the Tool command that opens the online window
@@ -646,15 +668,16 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
         SCOPED_TRACE(c.name);
         const auto before = frame->MdiArea()->subWindowList();
         QPointer<QMdiSubWindow> sub;
+        const auto runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(c.read));
-        // A read of 264 blocks beside the register window's cycle: long on a
-        // busy machine.
+        // A read of 264 blocks beside the register window's cycle.
         ASSERT_TRUE(PumpUntil([&] {
             for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
                 if (!before.contains(w))
                     sub = w;
-            return sub && !frame->Online().IsBusy() && frame->MdiArea()->activeSubWindow() == sub;
-        }, 120000));
+            return sub && frame->Online().Finishes() > runs && !frame->Online().IsBusy() &&
+                   frame->MdiArea()->activeSubWindow() == sub;
+        }, "the read into a new window in front"));
         prompt->Clear();
         prompt->Answer(platform::kIdYes); // Write to PLC?
         plc_.ClearTrace();
@@ -679,7 +702,7 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
                     return true;
             return false;
         };
-        ASSERT_TRUE(PumpUntil(written, 120000));
+        ASSERT_TRUE(PumpUntil(written, "the write over"));
         EXPECT_EQ(prompt->Shown().front().stringId, str::kWriteToPlc);
         plc_.ClearFaults();
         // Once the progress window has gone and the frame takes input again,
@@ -701,15 +724,15 @@ TEST_F(TableWindows, AWriteToPlcLeavesItsWindowInFront)
                    ", progress " + (frame->OnlineHost().Progress() != nullptr ? "up " + frame->OnlineHost().Progress()->DirectionLine().toStdString() + " " + frame->OnlineHost().Progress()->AreaLine().toStdString() + " " + frame->OnlineHost().Progress()->StepLine().toStdString() : std::string("none")) +
                    (frame->Online().IsBusy() ? ", busy" : ", idle") + (frame->isEnabled() ? "" : ", frame disabled");
         };
-        EXPECT_TRUE(PumpUntil(inFront, 60000)) << where();
+        EXPECT_TRUE(PumpUntil(inFront, "the written window in front with the keys")) << where();
         // ...and keeps them while the register window goes on reading.
         const std::size_t frames = plc_.Trace().size();
-        ASSERT_TRUE(PumpUntil([&] { return plc_.Trace().size() >= frames + 4; }, 60000));
+        ASSERT_TRUE(PumpUntil([&] { return plc_.Trace().size() >= frames + 4; }, "four more frames"));
         EXPECT_TRUE(inFront()) << where();
         prompt->Clear();
         prompt->Answer(platform::kIdNo);
         sub->close();
-        ASSERT_TRUE(PumpUntil([&] { return !frame->MdiArea()->subWindowList().contains(sub); }, 60000));
+        ASSERT_TRUE(PumpUntil([&] { return !frame->MdiArea()->subWindowList().contains(sub); }, "the window closed"));
     }
 }
 
@@ -760,7 +783,7 @@ TEST_F(TableWindows, TransferFromBothWindowsIsPresetForOnlineAndFile)
         SCOPED_TRACE(c.what);
         QWidget* view = c.open();
         ASSERT_NE(view, nullptr);
-        Pump(50);
+        PumpPosted();
         view->setFocus();
         const int before = seen.runs;
         if (c.key)
@@ -776,9 +799,9 @@ TEST_F(TableWindows, TransferFromBothWindowsIsPresetForOnlineAndFile)
 
     // Not connected: the link table's transfer does not start.
     (void)frame->GetPlcPort()->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsCommandEnabled(1, 1, 0); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsCommandEnabled(1, 1, 0); }));
     auto* online = OpenOnlineLinkTable(*frame);
-    Pump(50);
+    PumpPosted();
     const int before = seen.runs;
     Key(online->View(), Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(seen.runs, before);

@@ -4,6 +4,9 @@
 // read, a failed read stops the cycle until the next good status reply, and
 // closing waits for the running read without an error box.
 
+#include "support/LinkTimeout.h"
+#include "ReadCycles.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
 #include "app/startup/AppSettings.h"
@@ -63,35 +66,20 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+using testsupport::PumpFor;
+
+// The event loop until `done`, windows closed meanwhile freed as the
+// application's loop frees them.
+::testing::AssertionResult PumpUntil(const std::function<bool()>& done, const std::string& what = {})
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return testsupport::PumpUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+        return done();
+    }, what);
 }
 
-struct Read {
-    std::uint16_t address;
-    std::uint16_t count;
-    std::uint8_t area;
-};
-
-// The read-memory frames (command 0x01) of the trace.
-std::vector<Read> MemoryReads(const fakeplc::FakePlc& plc)
-{
-    std::vector<Read> out;
-    for (const auto& e : plc.Trace())
-        if (e.frame.size() == 8 && e.frame[0] == 0x01)
-            out.push_back({static_cast<std::uint16_t>((e.frame[3] << 8) | e.frame[4]),
-                           static_cast<std::uint16_t>((e.frame[5] << 8) | e.frame[6]), e.frame[7]});
-    return out;
-}
+using test::Read;
+using test::MemoryReads;
 
 std::vector<Bytes> FramesOf(const fakeplc::FakePlc& plc, std::uint8_t command)
 {
@@ -118,6 +106,7 @@ protected:
     }
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         dir_ = testsupport::MakeTempDir("regonl");
         ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
@@ -156,7 +145,7 @@ protected:
                 (void)frame_->GetPlcPort()->Disconnect();
         }
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         platform::SetDispatcher(nullptr);
@@ -189,13 +178,10 @@ protected:
                 a->trigger();
     }
 
-    // Waits for a whole cycle that starts after now; returns its reads.
-    std::vector<Read> NextCycle(CViewRegisterEditor* view)
+    // The reads around a change of what the window shows (ReadCycles.h).
+    test::Around ReadsAround(CViewRegisterEditor* view, const std::function<void()>& change, Read first, int cycles)
     {
-        plc_.ClearTrace();
-        const int sent = view->PiecesSent();
-        (void)PumpUntil([&] { return view->PiecesSent() >= sent + 8; }, 10000);
-        return MemoryReads(plc_);
+        return test::ReadsAround(plc_, *view, change, first, cycles);
     }
 
     platform::QtDispatcher dispatcher_;
@@ -223,61 +209,65 @@ TEST_P(OnlineRegister, ReadsOnlyTheVisibleRowsInPiecesAndFollowsScrolling)
     EXPECT_EQ(view->TotalRowCount(), extent / 2);
 
     // Bit view at the top: rows per page words and one more, in one piece.
+    // (The window was laid out anew as it opened: the cycle running then may
+    // still read the rows it had before.)
     const int rows = view->RowsPerPage();
     ASSERT_GT(rows, 10);
     ASSERT_LT(rows, 200);
-    auto reads = NextCycle(view);
-    ASSERT_FALSE(reads.empty());
-    for (const Read& r : reads) {
+    const Read bitRead{0, static_cast<std::uint16_t>(2 * rows + 2), 0};
+    auto reads = ReadsAround(view, [] {}, bitRead, 3);
+    EXPECT_LE(reads.before.size(), 1u) << "one piece a cycle";
+    ASSERT_GE(reads.after.size(), 3u);
+    for (const Read& r : reads.after) {
         EXPECT_EQ(r.area, 0);
         EXPECT_EQ(r.address, 0);
         EXPECT_EQ(r.count, 2 * rows + 2);
     }
 
-    // Hexadecimal view: 16 rows-per-page bytes and one word, in 420-byte pieces.
-    SetKind("Hexa");
-    const int hexRange = 16 * rows + 2;
-    reads = NextCycle(view);
-    ASSERT_GE(reads.size(), 4u);
-    ASSERT_GT(hexRange, 420) << "a window tall enough for two pieces";
-    // Each cycle: contiguous pieces from address 0 that cover the range.
-    int cycles = 0;
-    std::size_t i = 0;
-    const int firstLength = std::min(hexRange, 420);
-    while (i < reads.size() && !(reads[i].address == 0 && reads[i].count == firstLength))
-        ++i;
-    while (i < reads.size()) {
-        int covered = 0;
-        std::size_t j = i;
-        for (; j < reads.size() && covered < hexRange; ++j) {
-            EXPECT_EQ(reads[j].address, covered);
-            covered += reads[j].count;
+    // Each cycle after a change: contiguous pieces of at most 420 bytes from
+    // `start` that cover `range` bytes; the cycle the change came in only
+    // finishes its own range.
+    const auto checkCycles = [](const std::vector<Read>& after, int start, int range, int wanted) {
+        int cycles = 0;
+        std::size_t i = 0;
+        while (i < after.size()) {
+            int covered = 0;
+            std::size_t j = i;
+            for (; j < after.size() && covered < range; ++j) {
+                EXPECT_EQ(after[j].address, start + covered);
+                EXPECT_LE(after[j].count, 420);
+                covered += after[j].count;
+            }
+            if (covered < range)
+                break; // the next cycle, begun as the wait ended
+            EXPECT_EQ(covered, range);
+            EXPECT_GE(j - i, 2u);
+            ++cycles;
+            i = j;
         }
-        if (covered < hexRange)
-            break; // the cycle still running when the trace was taken
-        EXPECT_EQ(covered, hexRange);
-        EXPECT_GE(j - i, 2u);
-        ++cycles;
-        i = j;
-    }
-    EXPECT_GE(cycles, 2);
-    for (const Read& r : reads)
-        EXPECT_LE(r.count, 420);
+        EXPECT_GE(cycles, wanted);
+    };
+
+    // Hexadecimal view: 16 rows-per-page bytes and one word, in 420-byte pieces.
+    const int hexRange = 16 * rows + 2;
+    ASSERT_GT(hexRange, 420) << "a window tall enough for two pieces";
+    reads = ReadsAround(view, [&] { SetKind("Hexa"); }, Read{0, 420, 0}, 2);
+    for (const Read& r : reads.before)
+        EXPECT_EQ(r.count, 2 * rows + 2) << "the bit view's cycle";
+    EXPECT_LE(reads.before.size(), 1u);
+    checkCycles(reads.after, 0, hexRange, 2);
     QImage shot = view->viewport()->grab().toImage();
     shot.save(QString::fromStdString(Artefact("register_online_hex.png")));
 
     // Scrolled down 100 rows: the reads start at that row's first word.
-    view->verticalScrollBar()->setValue(100);
-    QCoreApplication::processEvents();
-    reads = NextCycle(view);
-    ASSERT_FALSE(reads.empty());
-    bool sawRow100 = false;
-    for (const Read& r : reads) {
+    reads = ReadsAround(view, [&] { view->verticalScrollBar()->setValue(100); }, Read{1600, 420, 0}, 2);
+    ASSERT_FALSE(reads.after.empty());
+    for (const Read& r : reads.before)
+        EXPECT_LT(r.address + r.count, hexRange + 1) << "the rest of the cycle at the top";
+    EXPECT_LE(reads.before.size(), static_cast<std::size_t>((hexRange + 419) / 420));
+    checkCycles(reads.after, 1600, hexRange, 2);
+    for (const Read& r : reads.after)
         EXPECT_GE(r.address, 1600) << "nothing above the shown rows is read";
-        EXPECT_LT(r.address + r.count, 1600 + hexRange + 1);
-        sawRow100 = sawRow100 || r.address == 1600;
-    }
-    EXPECT_TRUE(sawRow100);
 
     // The controller's memory changes while the cycle runs: the window follows.
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 1600, Bytes{0xBE, 0xEF}));
@@ -286,10 +276,10 @@ TEST_P(OnlineRegister, ReadsOnlyTheVisibleRowsInPiecesAndFollowsScrolling)
     // Closing while a piece is in flight: no error box, nothing left running,
     // no more reads.
     frame_->MdiArea()->closeAllSubWindows();
-    EXPECT_TRUE(PumpUntil([] { return app::Online().registerDoc == nullptr; }, 5000));
-    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+    EXPECT_TRUE(PumpUntil([] { return app::Online().registerDoc == nullptr; }));
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
     const std::size_t after = MemoryReads(plc_).size();
-    (void)PumpUntil([] { return false; }, 300);
+    PumpFor(300); // a read that must not come
     EXPECT_EQ(MemoryReads(plc_).size(), after);
     EXPECT_TRUE(prompt->Shown().empty());
 }
@@ -473,7 +463,7 @@ TEST_P(OnlineRegister, SetResetAndChangeDataWriteTheControllerAndProtectedWordsS
             EXPECT_FALSE(view->HasWriteRequest());
         }
     }
-    (void)PumpUntil([] { return false; }, 200);
+    PumpFor(200); // a write that must not come
     EXPECT_TRUE(FramesOf(plc_, 0x07).empty());
     EXPECT_TRUE(FramesOf(plc_, 0x06).empty());
     EXPECT_TRUE(prompt->Shown().empty());
@@ -580,7 +570,7 @@ TEST_P(OnlineRegister, F5AndCtrlTRunTheirCommandsOnTheOnlineWindow)
     ASSERT_TRUE(PumpUntil([&] { return blockReads() >= 1 && frame_->Link().Slots()[6] == nullptr; }))
         << "F5 asked for the X/Y module types";
     EXPECT_EQ(blockReads(), 1);
-    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > paints; }, 5000)) << "the row letters are drawn again";
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > paints; })) << "the row letters are drawn again";
 
     // Ctrl+T: the Transfer dialog preset PLC -> WIN.
     int direction = -1;
@@ -612,7 +602,6 @@ TEST_P(OnlineRegister, AnotherControllerKindChangesTheRowsAndTheReads)
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 2; }));
     EXPECT_EQ(view->Extent(), fullFirst ? 0x7000 : 0x3500);
     QTest::keyClick(view, Qt::Key_U, Qt::ShiftModifier); // the last area, or the last row
-    (void)PumpUntil([] { return false; }, 100);
 
     frame_->Link().OnDisconnect();
     ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
@@ -624,11 +613,11 @@ TEST_P(OnlineRegister, AnotherControllerKindChangesTheRowsAndTheReads)
     ASSERT_EQ(frame_->GetPlcKind() >= 7, !fullFirst);
     const int sent = view->PiecesSent();
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > sent + 4; })) << "the cycle runs on the new link";
-    QTest::keyClick(view, Qt::Key_U, Qt::ShiftModifier);
-    (void)PumpUntil([] { return false; }, 100);
+    // The reads of the cycles that began after the jump to the U register.
     other.ClearTrace();
-    const int now = view->PiecesSent();
-    ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > now + 4; }));
+    const int begun = view->CyclesBegun();
+    QTest::keyClick(view, Qt::Key_U, Qt::ShiftModifier);
+    ASSERT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + 2; }, "two cycles begun after the jump"));
     const std::uint16_t extent = fullFirst ? 0x3500 : 0x7000;
     EXPECT_EQ(view->Extent(), extent);
     EXPECT_EQ(view->TotalRowCount(), extent / 2);
@@ -644,9 +633,9 @@ TEST_P(OnlineRegister, AnotherControllerKindChangesTheRowsAndTheReads)
     if (!fullFirst)
         EXPECT_GE(reads.back().address, 0x6000) << "the U register is there again";
     frame_->MdiArea()->closeAllSubWindows();
-    (void)PumpUntil([] { return app::Online().registerDoc == nullptr; }, 5000);
+    EXPECT_TRUE(PumpUntil([] { return app::Online().registerDoc == nullptr; }));
     (void)frame_->GetPlcPort()->Disconnect();
-    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(5)));
+    EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
     other.Stop();
     EXPECT_TRUE(prompt->Shown().empty());
 }
@@ -708,7 +697,7 @@ TEST_P(OnlineRegister, RepaintsOnlyWhatChangedAtTheScreensRate)
     const int before = view->Paints();
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 6, Bytes{0x00, static_cast<std::uint8_t>(v + 1)}));
     ASSERT_TRUE(PumpUntil([&] { return GlobalRegisterImage()[7] == static_cast<std::uint8_t>(v + 1); }));
-    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; }, 5000)) << "the window follows the word";
+    EXPECT_TRUE(PumpUntil([&] { return view->Paints() > before; })) << "the window follows the word";
     EXPECT_LE(view->RowsLastPainted(), 2);
     EXPECT_TRUE(prompt->Shown().empty());
 }
@@ -728,7 +717,10 @@ TEST_P(OnlineRegister, ChangedRowsAfterScrollingDrawTheirOwnData)
     const int first = view->FirstRow();
     ASSERT_GT(first, 0);
     ASSERT_GT(view->RowsPerPage(), 8);
-    (void)PumpUntil([] { return false; }, 200);
+    // A whole cycle of the scrolled rows is over, and drawn.
+    const int begun = view->CyclesBegun();
+    ASSERT_TRUE(PumpUntil([&] { return view->CyclesBegun() > begun + 1; }, "a cycle begun after the scroll"));
+    QCoreApplication::processEvents();
 
     QWidget* port = view->viewport();
     QWidget* top = port->window();
@@ -768,7 +760,7 @@ TEST_P(OnlineRegister, ChangedRowsAfterScrollingDrawTheirOwnData)
             }
             return wrong;
         };
-        (void)PumpUntil([&] { return wrongRows().empty(); }, 5000);
+        EXPECT_TRUE(PumpUntil([&] { return wrongRows().empty(); }, "every row drawn from its data"));
         for (const int row : wrongRows())
             ADD_FAILURE() << "round " << round << ": row D" << std::hex << first + row << " shows other data";
     }

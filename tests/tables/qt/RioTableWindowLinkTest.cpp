@@ -7,6 +7,8 @@
 // the Transfer dialog's write. Tables go on the wire as 128 words, high
 // byte first: per channel IN code, IN count, OUT code, OUT count.
 
+#include "support/LinkTimeout.h"
+#include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
 #include "app/online/COnlineOperation.h"
 #include "app/online/OnlineStrings.h"
@@ -37,7 +39,6 @@
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -61,25 +62,10 @@ using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 using app::CMfrmKorveld;
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::PumpFor;
+using testsupport::PumpPosted;
+using testsupport::PumpUntil;
+using testsupport::PumpUntilOnlineFinished;
 
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -139,6 +125,7 @@ class RioLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
         configDir_ = testsupport::MakeTempDir("riocfg");
@@ -164,7 +151,7 @@ protected:
                 (void)app_->MainFrame()->GetPlcPort()->Disconnect();
         }
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         if (plc_)
             plc_->Stop();
@@ -213,6 +200,7 @@ protected:
     }
     CDocRioTableEditor* ReadOnline(CMfrmKorveld* frame, QMdiSubWindow*& sub)
     {
+        const auto runs = frame->Online().Finishes();
         if (!frame->RunCommand(res::cmd::kToolRioTable))
             return nullptr;
         CDocRioTableEditor* doc = nullptr;
@@ -225,7 +213,7 @@ protected:
                     }
             return false;
         };
-        if (!PumpUntil([&] { return find() && !frame->Online().IsBusy(); }))
+        if (!PumpUntilOnlineFinished(frame->Online(), runs, "the read of the remote I/O table") || !find())
             return nullptr;
         return doc;
     }
@@ -284,15 +272,17 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     EXPECT_EQ(view->Grid().TextMatrix(16, 9), "O00W~O01W");
     // A second F11 brings the window to the front without reading again.
     plc_->ClearTrace();
+    auto runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(res::cmd::kToolRioTable));
-    Pump(100);
+    PumpFor(100); // a read that must not come
     EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(frame->Online().Finishes(), runs);
 
     // The edit: Down to channel 01, Enter, OUT 20 with 2 words.
     platform::CGridCtrl& grid = view->Grid();
     grid.setFocus();
     Key(&grid, Qt::Key_Down);
-    Pump(20);
+    PumpPosted();
     ASSERT_EQ(grid.Row(), 2);
     WhenModal<CDlgRioInputData>([](CDlgRioInputData& d) {
         Type(d.findChild<QLineEdit*>(QStringLiteral("edit1188")), QStringLiteral("20"));
@@ -307,9 +297,9 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     plc_->ClearTrace();
+    runs = frame->Online().Finishes();
     Key(&grid, Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return !Sent().empty() && !frame->Online().IsBusy(); }));
-    Pump(100);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the write of the remote I/O table"));
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown().front().stringId, str::kRioWriteToPlc);
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
@@ -347,8 +337,11 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
             std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
         }
         prompt->Clear();
+        runs = frame->Online().Finishes();
         EXPECT_TRUE(frame->RunCommand(res::cmd::kFileVerify));
-        ASSERT_TRUE(PumpUntil([&] { return !prompt->Shown().empty() && !frame->Online().IsBusy(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame->Online().Finishes() > runs && !prompt->Shown().empty() && !frame->Online().IsBusy();
+        }, "the verify's read and its box"));
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{changed ? app::kIdsRioDiffers : app::kIdsVerified});
     }
 
@@ -357,8 +350,10 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     prompt->Answer(platform::kIdYes);
     QPointer<QMdiSubWindow> guard(sub);
     plc_->ClearTrace();
+    runs = frame->Online().Finishes();
     Key(&grid, Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && !frame->Online().IsBusy() && !Sent().empty(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the reload"));
+    ASSERT_TRUE(PumpUntil([&] { return guard.isNull(); }, "the stale window gone"));
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kRioReload});
     EXPECT_EQ(Sent(), (std::vector<Bytes>{{0x22, 0x00, 0x00}}));
     ASSERT_TRUE(PumpUntil([&] { return app::Online().rioTableDoc != nullptr; }));
@@ -414,9 +409,11 @@ TEST_F(RioLink, AWriteTheControllerRefusesOnCloseLeavesTheEditsMarked)
     prompt->Answer(platform::kIdYes);
     prompt->Answer(platform::kIdNo);
     QPointer<QMdiSubWindow> guard(sub);
+    auto runs = frame->Online().Finishes();
     sub->close();
-    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
-    Pump(100);
+    // The refused write's finish asks whether to close anyway.
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsCannotWriteClose}));
     ASSERT_FALSE(guard.isNull()) << "the window stays";
     EXPECT_TRUE(doc->IsModified()) << "the edits are not the controller's";
@@ -445,8 +442,9 @@ TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     plc_->ClearTrace();
+    auto runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(32856u));
-    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsRioNotForPlc}));
     EXPECT_TRUE(Sent().empty()) << "no write frame";
     EXPECT_EQ(ControllerTable(), Wire(Records()));
@@ -456,9 +454,9 @@ TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
     prompt->Answer(platform::kIdYes);
     prompt->Answer(platform::kIdYes);
     plc_->ClearTrace();
+    runs = frame->Online().Finishes();
     EXPECT_TRUE(frame->RunCommand(32856u));
-    ASSERT_TRUE(PumpUntil([&] { return prompt->Shown().size() >= 2 && !frame->Online().IsBusy(); }));
-    Pump(100);
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the refused write"));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kRioWriteToPlc, app::kIdsRioNotForPlc}));
     EXPECT_TRUE(Sent().empty()) << "neither a STOP nor a write frame";
     bool running = false;
@@ -489,24 +487,28 @@ TEST_F(RioLink, ATableWithIoWordsIsRefusedForAControllerBelowKind7OnBothPaths)
         auto* active = qobject_cast<app::CChildFrame*>(frame->MdiArea()->activeSubWindow());
         return active != nullptr && active->Document() == fileDoc;
     };
-    ASSERT_TRUE(PumpUntil(fileWindowActive));
-    Pump(700);
+    ASSERT_TRUE(PumpUntil(fileWindowActive, "the file window active"));
+    ASSERT_TRUE(testsupport::PumpUntilRefocusIsOver());
     ASSERT_TRUE(fileWindowActive());
     int shownCode = -1;
     frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
         EXPECT_EQ(dlg.Model().Path(), path);
         dlg.InitDialog();
         QTimer::singleShot(0, &dlg, [&dlg] { dlg.OnTransfer(); });
-        // Left up only if it went wrong: closed at a deadline far above its time.
-        QTimer::singleShot(60000, &dlg, [&dlg] { dlg.done(2); });
+        // Left up only if it went wrong: closed at the hang guard.
+        QTimer::singleShot(testsupport::kHangGuardMs, &dlg, [&dlg] { dlg.done(2); });
         shownCode = dlg.exec();
         return shownCode;
     };
     prompt->Clear();
     plc_->ClearTrace();
     EXPECT_TRUE(frame->RunCommand(32855u));
-    ASSERT_TRUE(PumpUntil([&] { return shownCode != -1 && !frame->Online().IsBusy(); }));
-    Pump(100);
+    const auto refused = [&] {
+        const auto ids = prompt->ShownIds();
+        return std::find(ids.begin(), ids.end(), 63340u) != ids.end();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return shownCode != -1 && !frame->Online().IsBusy() && refused(); },
+                          "the Transfer dialog's end and its refusal"));
     const auto ids = prompt->ShownIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 63340u), ids.end()) << "Cannot transfer as data not intended ...";
     for (const Bytes& f : Sent())

@@ -4,6 +4,7 @@
 // runs the item's command exactly when the item is enabled, as picking the
 // item does.
 
+#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -71,6 +72,7 @@ class TableWindowKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::GiveTheTcpLinkTheHangGuard();
         testsupport::QtTestApp();
         dir_ = testsupport::MakeTempDir("tabkeys");
         ASSERT_FALSE(dir_.empty());
@@ -114,7 +116,7 @@ protected:
                 (void)Frame()->GetPlcPort()->Disconnect();
         }
         app_.reset();
-        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(std::chrono::seconds(10)));
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         QCoreApplication::sendPostedEvents();
         plc_.Stop();
         app::CommandLine() = app::CommandOptions{};
@@ -190,7 +192,7 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
             const auto real = Frame()->Handler(k.command);
             Frame()->SetCommandHandler(k.command, [&runs] { ++runs; }, real.second);
             Frame()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
             grid->setFocus();
             Pump();
             QWidget* focus = QApplication::focusWidget();
@@ -250,7 +252,7 @@ TEST_F(TableWindowKeys, EachMenuAccessKeyOpensItsMenuFromTheGrid)
             const QKeyCombination k = mnemonic[0];
             EXPECT_TRUE(seen.insert(QChar(k.key())).second) << "two top menus under one access key";
             Frame()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
             grid->setFocus();
             Pump();
             ASSERT_EQ(QApplication::focusWidget(), grid);

@@ -3,6 +3,7 @@
 // run mode 2), every entry of the window's own bound to a command, nothing of
 // the main menu lost, and an entry picked from the menu doing its work.
 
+#include "support/HangGuard.h"
 #include "support/QtTestApp.h"
 
 #include "app/startup/AppSettings.h"
@@ -518,7 +519,7 @@ TEST_F(TableWindowMenu, TheFileRegisterKeysRunTheirCommandsOnlyWhereEnabled)
         view->SetCursor(c.column, 0);
         // The window is the active one again once a dialog has closed.
         Frame()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
         view->setFocus();
         Pump();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -555,7 +556,7 @@ TEST_F(TableWindowMenu, EachMenuShortcutRunsItsCommandOnlyWhileEnabled)
             const auto real = Frame()->Handler(item.command);
             Frame()->SetCommandHandler(item.command, [&runs] { ++runs; }, real.second);
             Frame()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
             Frame()->MdiArea()->activeSubWindow()->widget()->setFocus();
             Pump();
             QWidget* focus = QApplication::focusWidget();

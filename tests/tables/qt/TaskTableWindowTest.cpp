@@ -4,6 +4,7 @@
 // refusals of the run; saving, the .TSK form and the printout.
 
 #include "support/PdfText.h"
+#include "support/HangGuard.h"
 #include "support/PrintDialogPages.h"
 #include "support/QtTestApp.h"
 #include "tables/TaskFixtures.h"
@@ -411,7 +412,7 @@ TEST_F(TaskWindow, ALongTskBesideManyFilesIsRefusedAtOnce)
     platform::ScopedScriptedPrompt prompt;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(app_->OpenFile(Path("LONG.TSK")), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::kHangGuard);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
     EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
 }
