@@ -185,7 +185,10 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
                                                                bench::rawframe::ReadByteList(values, 1)};
 
         Toggler toggler(plc.TcpPort(), changing);
-        constexpr int kChunk = 100;
+        // About half a second a side and round: over loopback a hundred
+        // cycles pass in a few milliseconds, where a moment's load decides
+        // which side is ahead.
+        const int kChunk = delayUs > 0 ? 100 : 1500;
         double cycleSeconds = 0;
         std::uint64_t paints = 0, shown = 0;
         bench::RatioRounds rounds;
