@@ -364,10 +364,11 @@ TEST_F(Online, ErrorClearWalkFrames)
 TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconnect)
 {
     StartTcp();
-    Connections().tcpip->SetTimeoutConstant(300);
     ConnectAndIdentify();
     EXPECT_EQ(view_.panes[1], "RQX42");
-    // The next two polls go unanswered (each waits out the 300 ms).
+    // The next two polls go unanswered (each waits out the 300 ms); the
+    // answered exchanges around them keep a time-out only a hang meets.
+    Connections().tcpip->SetTimeoutConstant(300);
     plc_->InjectFault(fakeplc::Fault::Silence, 2);
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "  ------");
@@ -376,6 +377,7 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{63201})) << "one box only";
     EXPECT_EQ(view_.panes[0], "Communication error");
     EXPECT_TRUE(link_->LastPollFailed());
+    testsupport::GiveTheTcpLinkTheHangGuard();
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "RQX42") << "re-identified from the stored text";
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 500ms);

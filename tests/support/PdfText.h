@@ -8,6 +8,8 @@
 // asserts that it got text, and never passes over what it checks for want of
 // the tool.
 
+#include "support/HangGuard.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -26,7 +28,7 @@ inline QString PdfRawText(const QString& pdf, const QString& mode = QStringLiter
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {mode, pdf, QStringLiteral("-")});
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+    if (!p.waitForStarted(kHangGuardMs) || !p.waitForFinished(kHangGuardMs) || p.exitStatus() != QProcess::NormalExit ||
         p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -39,7 +41,7 @@ inline PdfPageLines PdfText(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(kHangGuardMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     PdfPageLines pages;
@@ -70,7 +72,7 @@ inline std::vector<PdfWord> PdfWords(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(kHangGuardMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression tag(QString::fromLatin1(
@@ -95,7 +97,7 @@ inline std::vector<std::string> PdfFontNames(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdffonts"), {pdf});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(kHangGuardMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
     std::vector<std::string> names;

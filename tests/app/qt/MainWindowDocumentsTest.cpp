@@ -259,7 +259,7 @@ TEST_F(MainWindowDocuments, EveryWayInGivesTheDocumentItsAbsolutePath)
              ASSERT_TRUE(socket.has_value());
              bool handed = false;
              std::thread shell([&] { handed = HandOverToRunningInstance(*socket, {"x000-y010.ksq"}); });
-             const bool opened = testsupport::PumpUntil([this] { return !Documents().empty(); }, 10000);
+             const bool opened = testsupport::PumpUntil([this] { return !Documents().empty(); }, "the document to open");
              shell.join();
              EXPECT_TRUE(handed);
              EXPECT_TRUE(opened);

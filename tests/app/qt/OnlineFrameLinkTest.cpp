@@ -576,22 +576,22 @@ TEST_F(OnlineFrameNarrowed, ReadShowsWhatTheControllerHoldsOrRefusesItWithOneBox
     for (auto id : prompt->ShownIds())
         EXPECT_EQ(id, kIdsReadNormalArea) << "no box but the area question";
     frame_->MdiArea()->closeAllSubWindows();
-    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // X000 -> R010 whose coil word carries bit 13.
     LoadCode(plc_, {0x80, 0x00, 0xE8, 0x10, 0xFF, 0xFF});
     prompt->Clear();
+    const auto runs = frame_->Online().Finishes();
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolLadder));
-    ASSERT_TRUE(PumpUntil([this] { return frame_->Online().IsBusy(); }, 5000));
-    ASSERT_TRUE(PumpUntil([this] { return !frame_->Online().IsBusy(); }));
+    ASSERT_TRUE(testsupport::PumpUntilOnlineFinished(frame_->Online(), runs, "the refused read to end"));
     std::vector<std::uint32_t> boxes;
     for (auto id : prompt->ShownIds())
         if (id != kIdsReadNormalArea)
             boxes.push_back(id);
     EXPECT_EQ(boxes, std::vector<std::uint32_t>{kIdsDataError});
     EXPECT_EQ(frame_->GetStatusText(0), "Data error");
-    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000))
+    ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }))
         << "no window shows an empty program as the controller's";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Online().ladderDoc, nullptr);
@@ -772,7 +772,7 @@ TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes
             QWidget* focus = QApplication::focusWidget();
             return frame_->MdiArea()->activeSubWindow() == windows[1] && focus != nullptr &&
                    windows[1]->isAncestorOf(focus);
-        }, 5000));
+        }, "the table's window with the keys"));
         QCoreApplication::sendPostedEvents();
         table->SetModified(true);
         program->Ladder().SetModifiedFlag(true);
@@ -804,7 +804,7 @@ TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes
         for (int i = 0; i < 4; ++i)
             prompt->Answer(platform::kIdNo);
         frame_->MdiArea()->closeAllSubWindows();
-        ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }, 5000));
+        ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -5,6 +5,7 @@
 // frame placement of the command line is brought onto the screen before the
 // frame, its float button and the progress window work with it.
 
+#include "support/HangGuard.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 
@@ -113,7 +114,7 @@ std::unique_ptr<platform::QtSettingsStore> StoreOn(const std::string& path, bool
     *waited = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, std::chrono::seconds(60), [&] { return made; }))
+        if (cv.wait_for(lock, testsupport::kHangGuard, [&] { return made; }))
             return;
         *waited = true;
         lock.unlock();

@@ -2,6 +2,7 @@
 // to the simulated controller over TCP through the Transfer window, the
 // progress window's lines, blink, Cancel and its notices, and the register
 // verify results by kind. A picture of the progress window is saved.
+#include "support/HangGuard.h"
 #include "support/LabelMnemonics.h"
 #include "support/QtTestApp.h"
 #include "comm/CDlgTransfer.h"
@@ -222,7 +223,7 @@ TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
     Recorder connectWindow;
     Frame frame;
     frame.port = std::make_shared<CPlcPort>("TCPIP");
-    frame.port->SetTimeoutConstant(2000);
+    frame.port->SetTimeoutConstant(testsupport::kHangGuardMs);
     ASSERT_EQ(frame.port->Connect(connectWindow.target.Id()), 1);
     ASSERT_TRUE(WaitUntil([&] { return !connectWindow.got.empty(); }));
 
@@ -287,7 +288,7 @@ TEST_F(QtFixture, TransferWindowSendsAProgramToTheControllerOverTcp)
     Recorder connectWindow;
     Frame frame;
     frame.port = std::make_shared<CPlcPort>("TCPIP");
-    frame.port->SetTimeoutConstant(2000);
+    frame.port->SetTimeoutConstant(testsupport::kHangGuardMs);
     ASSERT_EQ(frame.port->Connect(connectWindow.target.Id()), 1);
     ASSERT_TRUE(WaitUntil([&] { return !connectWindow.got.empty(); }));
 
