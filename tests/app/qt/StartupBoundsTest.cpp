@@ -5,6 +5,7 @@
 // frame placement of the command line is brought onto the screen before the
 // frame, its float button and the progress window work with it.
 
+#include "support/DrivenStart.h"
 #include "support/HangGuard.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
@@ -236,6 +237,9 @@ TEST_F(StartupBounds, TheFramePlacementIsBroughtOntoTheScreenBeforeItIsUsed)
             EXPECT_EQ(f->FloatButton()->geometry().right() + 1,
                       f->frameGeometry().right() + 1 - (o.runMode == 2 ? 4 : 6));
         }
+        // A driven start's own connection ends before its frame goes.
+        if (o.IsDriven())
+            EXPECT_TRUE(testsupport::PumpUntilDrivenConnectionEnded(*f));
         EXPECT_TRUE(f->close());
         EXPECT_EQ(app.ExitInstance(), 0);
         app_.reset();

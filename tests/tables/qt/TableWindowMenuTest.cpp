@@ -3,6 +3,7 @@
 // run mode 2), every entry of the window's own bound to a command, nothing of
 // the main menu lost, and an entry picked from the menu doing its work.
 
+#include "support/DrivenStart.h"
 #include "support/HangGuard.h"
 #include "support/QtTestApp.h"
 
@@ -122,6 +123,9 @@ protected:
         if (!app_)
             return;
         if (app_->MainFrame()) {
+            // A driven start's own connection ends before its frame goes.
+            if (app::CommandLine().IsDriven())
+                EXPECT_TRUE(testsupport::PumpUntilDrivenConnectionEnded(*app_->MainFrame()));
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
