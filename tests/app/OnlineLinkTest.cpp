@@ -749,8 +749,16 @@ TEST_F(OnlinePty, BaudChangeByModel)
         plc_->WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*fakeplc::IdentificationForModel(c.model)); });
         link_->SetRequestedBaud(c.asked);
         link_->OnConnect();
-        ASSERT_TRUE(Pump([this] { return link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() &&
-                                         link_->StatusTimerRunning(); }))
+        // A communication error ends the connect: nothing more will come.
+        auto commError = [this] {
+            const auto ids = prompt_->ShownIds();
+            return std::find(ids.begin(), ids.end(), 63201u) != ids.end();
+        };
+        ASSERT_TRUE(Pump([&] {
+            return commError() ||
+                   (link_->RequestedBaud() == -1 && link_->IsConnected() && Idle() && link_->StatusTimerRunning());
+        }));
+        ASSERT_FALSE(commError())
             << "baud " << link_->RequestedBaud() << " connected " << link_->IsConnected() << " idle " << Idle()
             << " timer " << link_->StatusTimerRunning() << " boxes " << ::testing::PrintToString(prompt_->ShownIds())
             << " frames " << [&] {

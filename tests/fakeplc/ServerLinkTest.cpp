@@ -276,6 +276,31 @@ TEST(SerialLink, PacedAtTheLineRate) {
     EXPECT_GE(seconds, 0.9 * lineTime);
 }
 
+TEST(SerialLink, ASpeedBitWriteWhoseReplyTheNextEnqCutsShortStillSwitchesTheRate) {
+    FakePlc plc;
+    const auto path = plc.StartPty({.baud = 9600, .matchLineSpeed = true, .interByteTimeout = 60ms});
+    ASSERT_TRUE(path);
+    PtyClient c(*path);
+    auto speed = [&](speed_t s) {
+        termios t{};
+        ASSERT_EQ(::tcgetattr(c.Fd(), &t), 0);
+        ::cfsetspeed(&t, s);
+        ASSERT_EQ(::tcsetattr(c.Fd(), TCSANOW, &t), 0);
+    };
+    WriteAll(c.Fd(), Cat({0x05}, kStatusRequest));
+    ASSERT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply());
+    // The speed bit write leaves at 9600 but is read after the caller moved
+    // to 19,200, and the caller's next ENQ comes before the write's reply
+    // has left: the controller gives the reply up and takes the new rate.
+    speed(B19200);
+    WriteAll(c.Fd(), {0x05, 0x07, 0x00, 0x04, 0x31, 0xE0, 0x78, 0x00, 0x05});
+    // Past the short while in which bytes at the old rate still count.
+    std::this_thread::sleep_for(150ms);
+    WriteAll(c.Fd(), Cat({0x05}, kStatusRequest));
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply()) << "heard at 19,200";
+    EXPECT_EQ(plc.LineBaud(), 19200u);
+}
+
 TEST(ModemLink, DialCallEscapeAndHangUp) {
     FakePlc plc;
     const auto path = plc.StartModem({.line = {.baud = 115200}, .dialDelay = 30ms, .guardTime = 60ms});

@@ -131,14 +131,16 @@ void PtyServer::Transmit(Clock::time_point now) {
         chunk[k++] = tx_.front();
         tx_.pop_front();
     }
-    if (k == 0)
-        return;
-    const ssize_t n = ::write(master_, chunk, k);
-    const std::size_t done = n > 0 ? static_cast<std::size_t>(n) : 0;
-    // What the pty would not take goes back to the front and leaves as soon as it can.
-    for (std::size_t i = k; i > done; --i)
-        tx_.push_front(chunk[i - 1]);
-    txClock_ = done == k ? clock : now;
+    if (k > 0) {
+        const ssize_t n = ::write(master_, chunk, k);
+        const std::size_t done = n > 0 ? static_cast<std::size_t>(n) : 0;
+        // What the pty would not take goes back to the front and leaves as soon as it can.
+        for (std::size_t i = k; i > done; --i)
+            tx_.push_front(chunk[i - 1]);
+        txClock_ = done == k ? clock : now;
+    }
+    // The new rate holds once the reply has left the line, or was given up
+    // for the caller's next ENQ: a reply cut short leaves nothing to wait for.
     if (tx_.empty() && options_.followSpeedBytes) {
         const unsigned b = plc_.LineBaud();
         if (b != baud_)
