@@ -193,14 +193,14 @@ int CCommThread::RunLine(bool modem)
         int failure = kResultBadReply;
         [&] {
             port.Purge();
-            std::uint8_t enq = kEnq;
+            // The ENQ and the frame go in one write, as the line carries them
+            // back to back: this thread runs at idle priority, and losing the
+            // processor between two writes must not leave the controller
+            // waiting after the ENQ until it gives the frame up.
+            const std::uint8_t enq = kEnq;
             port.CopyToSend(&enq, 1);
-            if (!port.WriteCom(1, &token_)) {
-                failure = kResultSendFailed;
-                return;
-            }
-            port.CopyToSend(request_->SendBytes().data(), sendLength_);
-            if (!port.WriteCom(sendLength_, &token_)) {
+            port.CopyToSend(request_->SendBytes().data(), sendLength_, 1);
+            if (!port.WriteCom(1 + sendLength_, &token_)) {
                 failure = kResultSendFailed;
                 return;
             }

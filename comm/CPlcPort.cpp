@@ -331,10 +331,12 @@ int CPlcPort::Disconnect()
     return 1;
 }
 
-void CPlcPort::CopyToSend(const std::uint8_t* bytes, std::size_t n)
+void CPlcPort::CopyToSend(const std::uint8_t* bytes, std::size_t n, std::size_t at)
 {
-    n = std::min(n, send_.size());
-    std::memcpy(send_.data(), bytes, n);
+    if (at > send_.size())
+        return;
+    n = std::min(n, send_.size() - at);
+    std::memcpy(send_.data() + at, bytes, n);
 }
 
 void CPlcPort::CopyReceived(std::uint8_t* out, std::size_t n) const

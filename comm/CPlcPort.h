@@ -89,7 +89,8 @@ public:
     [[nodiscard]] CModemLine* ModemLine() const { return modem_.get(); }
 
     // Byte transfer, used by the workers under the mutex.
-    void CopyToSend(const std::uint8_t* bytes, std::size_t n);
+    // Copies n bytes to the send buffer from `at` on.
+    void CopyToSend(const std::uint8_t* bytes, std::size_t n, std::size_t at = 0);
     void CopyReceived(std::uint8_t* out, std::size_t n) const;
     bool WriteCom(std::size_t n, const platform::CancelToken* cancel);
     // got: bytes that arrived (also on failure); io: how the read ended.
@@ -156,7 +157,7 @@ private:
     platform::SerialSettings serial_;
     std::atomic<int> timeoutConstant_{5000};
     std::atomic<int> timeoutMultiplier_{50};
-    std::array<std::uint8_t, kFrameBufferSize> send_{};
+    std::array<std::uint8_t, kFrameBufferSize + 1> send_{}; // room for a serial line's ENQ before the largest frame
     std::array<std::uint8_t, kFrameBufferSize> receive_{};
     std::mutex mutex_;
     mutable std::mutex linkMutex_; // guards link_ and the active token against the UI thread

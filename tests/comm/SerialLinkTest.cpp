@@ -41,6 +41,54 @@ TEST_F(SerialLink, StatusReadAnswers)
     EXPECT_EQ(msgs.back().lParam, 7);
 }
 
+// The port's own line with every write it is given kept.
+class WrittenRecord : public platform::IByteLink {
+public:
+    explicit WrittenRecord(std::shared_ptr<platform::IByteLink> line) : line_(std::move(line)) {}
+    [[nodiscard]] bool IsOpen() const override { return line_->IsOpen(); }
+    void Close() override { line_->Close(); }
+    platform::IoResult Write(const std::uint8_t* data, std::size_t n, platform::Deadline deadline,
+                             const platform::CancelToken* cancel) override
+    {
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            writes_.emplace_back(data, data + n);
+        }
+        return line_->Write(data, n, deadline, cancel);
+    }
+    platform::IoResult Read(std::uint8_t* data, std::size_t n, platform::Deadline deadline,
+                            const platform::CancelToken* cancel, std::size_t* got) override
+    {
+        return line_->Read(data, n, deadline, cancel, got);
+    }
+    void Flush() override { line_->Flush(); }
+    void FlushInput() override { line_->FlushInput(); }
+    void Drain(platform::Deadline deadline) override { line_->Drain(deadline); }
+    [[nodiscard]] std::vector<Bytes> Writes() const
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        return writes_;
+    }
+
+private:
+    std::shared_ptr<platform::IByteLink> line_;
+    mutable std::mutex mutex_;
+    std::vector<Bytes> writes_;
+};
+
+// However long the link thread waits for the processor between them, the
+// controller never sees the ENQ without its frame: they leave in one write.
+TEST_F(SerialLink, TheEnqAndItsFrameLeaveInOneWrite)
+{
+    peer_.Serve([](const Bytes& f, int) { return Reply(GoodReply(f[0], 26)); });
+    auto port = OpenPort();
+    auto record = std::make_shared<WrittenRecord>(port->GetHandle());
+    port->SetHandle(record);
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultDone);
+    EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.SetSendOnly(true); r.SetRunStop(2); }), kResultDone);
+    EXPECT_EQ(record->Writes(), (std::vector<Bytes>{{0x05, 0x09, 0x00, 0x00}, {0x05, 0x0B, 0x00, 0x01, 0x02}}));
+}
+
 TEST_F(SerialLink, WrongEchoThreeTimesGivesBadReplyAfterTwoPauses)
 {
     State().retryWait = 300;
