@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 
 #include <functional>
@@ -34,6 +35,14 @@ inline void PumpPosted()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// PumpPosted, then the deletes that windows closed so far have posted, which
+// the loop runs only once it is back at its top.
+inline void PumpPostedAndDeletes()
+{
+    PumpPosted();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The event loop for a fixed time: only where a test shows that something

@@ -6,6 +6,7 @@
 
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 #include "ladder/GoldenImage.h"
 
 #include "app/main/ProgramMain.h"
@@ -47,11 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 Bytes Text(const std::string& t) { return Bytes(t.begin(), t.end()); }
 
@@ -104,13 +101,13 @@ protected:
         ASSERT_TRUE(app_->InitInstance({}));
         Frame()->resize(1200, 800);
         Frame()->show();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
         if (app_ && Frame()) {
             Frame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -148,7 +145,7 @@ protected:
         });
         watch.start();
         EXPECT_TRUE(Frame()->RunCommand(command));
-        Pump();
+        PumpPosted();
         watch.stop();
         return seen;
     }
@@ -229,7 +226,7 @@ TEST_F(FileDialogFolder, EachDialogOpensBesideItsDocumentsFile)
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.file) + ": " + r.dialog);
         ASSERT_NE(app_->OpenFile(docs + "/" + r.file), nullptr);
-        Pump();
+        PumpPosted();
         const Seen seen = Run(r.command, r.before);
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(seen.folder, docs);
@@ -237,7 +234,7 @@ TEST_F(FileDialogFolder, EachDialogOpensBesideItsDocumentsFile)
             EXPECT_EQ(seen.name, r.name);
         }
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
     // Nothing was written: every dialog was cancelled.
     EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 10);
@@ -251,7 +248,7 @@ TEST_F(FileDialogFolder, AWindowWithoutAFileAndFileOpenStartWhereTheUserLastOpen
     std::ofstream(last + "/d.kdt", std::ios::binary) << std::string(28672, '\0');
     ASSERT_NE(app_->OpenFile(last + "/d.kdt"), nullptr);
     Frame()->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
 
     Seen seen = Run(res::cmd::kFileOpen, {});
     EXPECT_TRUE(seen.shown);
@@ -260,7 +257,7 @@ TEST_F(FileDialogFolder, AWindowWithoutAFileAndFileOpenStartWhereTheUserLastOpen
     // File > New, the ladder program: its Save as.
     app_->chooseNewType = [](const std::vector<const CDocTemplate*>&) { return 0; };
     ASSERT_TRUE(Frame()->RunCommand(res::cmd::kFileNew));
-    Pump();
+    PumpPosted();
     ASSERT_EQ(Frame()->MdiArea()->subWindowList().size(), 1);
     seen = Run(editor::cmd::kFileSaveAs, {});
     EXPECT_TRUE(seen.shown);

@@ -65,12 +65,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using testsupport::PumpPostedAndDeletes;
 
 void PutFile(const fs::path& path, const Bytes& bytes)
 {
@@ -142,7 +137,7 @@ void ClickAt(QWidget* viewport, QPoint at, bool twice)
         Mouse(viewport, QEvent::MouseButtonDblClick, at);
         Mouse(viewport, QEvent::MouseButtonRelease, at);
     }
-    Pump();
+    PumpPostedAndDeletes();
 }
 
 class MainWindowDocuments : public ::testing::Test {
@@ -188,7 +183,7 @@ protected:
         Frame()->resize(1200, 800);
         Frame()->show();
         QApplication::setActiveWindow(Frame());
-        Pump();
+        PumpPostedAndDeletes();
     }
     // Whatever is left closes without its questions mattering.
     void End()
@@ -198,7 +193,7 @@ protected:
             for (int i = 0; i < 8; ++i)
                 prompt->Answer(platform::kIdNo);
             Frame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPostedAndDeletes();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -224,7 +219,7 @@ protected:
         sub->resize(800, 500);
         Frame()->MdiArea()->setActiveSubWindow(sub);
         doc->Tree()->setFocus();
-        Pump();
+        PumpPostedAndDeletes();
         return doc;
     }
 
@@ -315,7 +310,7 @@ TEST_F(MainWindowDocuments, EveryWayInGivesTheDocumentItsAbsolutePath)
         SCOPED_TRACE(w.name);
         Start(w.args);
         w.open();
-        Pump();
+        PumpPostedAndDeletes();
         const std::vector<CDocument*> docs = Documents();
         ASSERT_FALSE(docs.empty());
         auto* ladder = dynamic_cast<editor::qt::CLadderDocument*>(docs.back());
@@ -377,7 +372,7 @@ TEST_F(MainWindowDocuments, TheMainWindowsCloseKeepsEveryWindowWhenOneQuestionKe
         PutFile(work_ / "x000-y010.ksq", LadderImage());
         Start({});
         ASSERT_NE(app_->OpenFile("plant.kcm"), nullptr);
-        Pump();
+        PumpPostedAndDeletes();
         auto* table = dynamic_cast<tables::qt::CDocCommentEditor*>(Documents().back());
         ASSERT_NE(table, nullptr);
         // A row deleted from the table.
@@ -388,7 +383,7 @@ TEST_F(MainWindowDocuments, TheMainWindowsCloseKeepsEveryWindowWhenOneQuestionKe
         ASSERT_TRUE(table->Model().IsModified());
         // The contact under the cursor deleted from the program.
         ASSERT_NE(app_->OpenFile("x000-y010.ksq"), nullptr);
-        Pump();
+        PumpPostedAndDeletes();
         auto* program = dynamic_cast<editor::qt::CLadderDocument*>(Documents().back());
         ASSERT_NE(program, nullptr);
         SendKey(program->View(), Qt::Key_Delete);
@@ -398,7 +393,7 @@ TEST_F(MainWindowDocuments, TheMainWindowsCloseKeepsEveryWindowWhenOneQuestionKe
         for (int a : c.answers)
             prompt->Answer(a);
         const bool closed = Frame()->close();
-        Pump();
+        PumpPostedAndDeletes();
         EXPECT_EQ(closed, c.closes);
         ASSERT_EQ(prompt->Shown().size(), c.asked);
         EXPECT_NE(prompt->Shown()[0].text.find("plant.kcm"), std::string::npos) << prompt->Shown()[0].text;

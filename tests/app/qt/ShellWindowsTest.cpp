@@ -27,6 +27,7 @@
 #include "tables/qt/CDlgSetPageRegister.h"
 #include "tables/qt/CDlgSetPageTable.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,12 +73,7 @@ CDocTemplate PlainTemplate(std::uint32_t resourceId, const std::string& extensio
     return t;
 }
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using testsupport::PumpPostedAndDeletes;
 
 class ShellWindows : public ::testing::Test {
     // Put back what the test changed of the process (see HACKING.md).
@@ -101,7 +97,7 @@ protected:
         ASSERT_TRUE(app_->InitInstance({}));
         Frame()->show();
         QApplication::setActiveWindow(Frame());
-        Pump();
+        PumpPostedAndDeletes();
     }
     void TearDown() override
     {
@@ -121,7 +117,7 @@ protected:
         const std::string p = runtimeDir_ + "/" + name;
         std::ofstream(p) << "x";
         EXPECT_NE(app_->OpenFile(p), nullptr) << name;
-        Pump();
+        PumpPostedAndDeletes();
         return Frame()->MdiArea()->activeSubWindow();
     }
     // Every modal window that opens meanwhile goes to `onModal`.
@@ -153,7 +149,7 @@ TEST_F(ShellWindows, CtrlF4ClosesTheActiveChildWindowOnly)
     second->widget()->setFocus();
     QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Frame();
     QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
-    Pump();
+    PumpPostedAndDeletes();
     EXPECT_TRUE(closing.isNull()) << "the active window closed";
     ASSERT_FALSE(kept.isNull());
     EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), 1);
@@ -163,12 +159,12 @@ TEST_F(ShellWindows, CtrlF4ClosesTheActiveChildWindowOnly)
     kept->widget()->setFocus();
     focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Frame();
     QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
-    Pump();
+    PumpPostedAndDeletes();
     EXPECT_TRUE(kept.isNull());
     EXPECT_TRUE(Frame()->MdiArea()->subWindowList().isEmpty());
     // With no child window the key does nothing.
     QTest::keyClick(Frame(), Qt::Key_F4, Qt::ControlModifier);
-    Pump();
+    PumpPostedAndDeletes();
     EXPECT_TRUE(Frame()->isVisible());
 }
 
@@ -220,7 +216,7 @@ TEST_F(ShellWindows, MoreWindowsPastTheNinthPicksAnyWindow)
     EXPECT_EQ(listed.last(), QStringLiteral("w10.kpl"));
     EXPECT_EQ(Frame()->MdiArea()->activeSubWindow(), windows.last());
     Frame()->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPostedAndDeletes();
 }
 
 // File > New asks for the kind in a window of its own texts; a double click
@@ -256,7 +252,7 @@ TEST_F(ShellWindows, FileNewChoosesTheKindInItsOwnDialog)
     ASSERT_TRUE(fileNew->isEnabled());
     fileNew->trigger();
     watch_.stop();
-    Pump();
+    PumpPostedAndDeletes();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(title, QStringLiteral("New"));
     EXPECT_EQ(labels, QStringList{QStringLiteral("&New")});
@@ -273,10 +269,10 @@ TEST_F(ShellWindows, FileNewChoosesTheKindInItsOwnDialog)
     });
     fileNew->trigger();
     watch_.stop();
-    Pump();
+    PumpPostedAndDeletes();
     EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), before);
     Frame()->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPostedAndDeletes();
 }
 
 TEST_F(ShellWindows, PrinterSetupFromTheFileMenuAndFromEverySetPageDialog)
@@ -425,7 +421,7 @@ TEST_F(ShellWindows, LadderToolBarsShowPicturesOfWhatTheyDo)
     f->resize(1280, 600);
     for (std::uint32_t bar : {136u, 137u}) {
         f->ShowToolBar(bar, true);
-        Pump();
+        PumpPostedAndDeletes();
         QToolBar* b = f->GetToolBar(bar);
         ASSERT_TRUE(b->isVisible());
         EXPECT_TRUE(b->grab().save(QStringLiteral(KORVELD_TEST_OUT "/ladder-toolbar-%1.png").arg(bar)));

@@ -77,11 +77,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::PumpUntil;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 Bytes Text(const char* t) { return Bytes(t, t + std::strlen(t)); }
 
@@ -168,7 +164,7 @@ protected:
             prompt->Answer(platform::kIdNo);
         EXPECT_TRUE(PumpUntil([this] { return !Frame()->Online().IsBusy(); }));
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
 
     bool OpenFile(const char* name, const Bytes& bytes)
@@ -184,7 +180,7 @@ protected:
     {
         if (!OpenFile("plant.ksq", LadderImage()))
             return false;
-        Pump();
+        PumpPosted();
         QTimer::singleShot(0, [] {
             if (auto* dlg = qobject_cast<editor::qt::CDlgCrossRefRegister*>(QApplication::activeModalWidget()))
                 QTest::keyClick(dlg, Qt::Key_Return);
@@ -194,7 +190,7 @@ protected:
         if (item == nullptr)
             return false;
         item->trigger();
-        Pump();
+        PumpPosted();
         return Frame()->MdiArea()->subWindowList().size() == before + 1;
     }
 
@@ -208,7 +204,7 @@ protected:
         // the idle update that comes after it.
         QWidget* view = Frame()->MdiArea()->activeSubWindow()->widget();
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
-        Pump();
+        PumpPosted();
         int buttons = 0;
         for (QAction* a : bar->actions()) {
             if (a->isSeparator())
@@ -325,7 +321,7 @@ protected:
             for (std::uint32_t bar : w.bars)
                 Frame()->ToolBarWanted(bar) = 1;
             ASSERT_TRUE(w.open());
-            Pump();
+            PumpPosted();
             for (std::uint32_t bar : w.bars)
                 Walk(w.name, bar, w.online, connected);
             CloseAll();
@@ -389,7 +385,7 @@ TEST_F(ToolBarButtons, ButtonsFollowTheLinkAndADocumentWithoutInput)
     auto* doc = dynamic_cast<editor::qt::CLadderDocument*>(app_->OpenFile(path));
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->View(), nullptr);
-    Pump();
+    PumpPosted();
     QToolButton* connect = ButtonOf(Frame()->GetToolBar(0), res::cmd::kCommConnect);
     QToolButton* disconnect = ButtonOf(Frame()->GetToolBar(0), res::cmd::kCommDisconnect);
     QToolButton* monitor = ButtonOf(Frame()->GetToolBar(136), res::cmd::kViewMonitorMode);

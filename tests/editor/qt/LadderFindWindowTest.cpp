@@ -26,6 +26,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,11 +51,7 @@ namespace fs = std::filesystem;
 
 QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {
@@ -126,14 +123,14 @@ protected:
         app_ = std::make_unique<app::CKorveldApp>();
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1400, 900);
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
         // The windows go before the frame, as the program's own close does.
         if (app_ && app_->MainFrame()) {
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -154,7 +151,7 @@ protected:
             sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -330,7 +327,7 @@ TEST_F(LadderFindWindow, ReplaceOneAndReplaceAllAreOneUndoStepEach)
         }
     });
     (void)frame->RunCommand(cmd::kEditReplace);
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(opened);
     ladder.SetMonitorMode(0);
 }
@@ -465,7 +462,7 @@ TEST_F(LadderFindWindow, CrossReferenceListsTheCircuitsOfAContactAndJumpsToEach)
                 // Ctrl+End keeps the headings on screen, above the last row.
                 QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
                 QApplication::sendEvent(grid, &end);
-                Pump();
+                PumpPosted();
                 EXPECT_EQ(grid->Row(), 11);
                 EXPECT_TRUE(headings->isVisible());
                 EXPECT_EQ(headings->rowAt(0), 0);
@@ -473,13 +470,13 @@ TEST_F(LadderFindWindow, CrossReferenceListsTheCircuitsOfAContactAndJumpsToEach)
                 EXPECT_EQ(grid->BottomRow(), 11);
                 QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
                 QApplication::sendEvent(grid, &home);
-                Pump();
+                PumpPosted();
                 EXPECT_EQ(grid->Row(), 1) << "the first row that is no heading";
             }
             for (int i = 0; i < k; ++i)
                 SendKey(grid, Qt::Key_Down);
             SendKey(grid, Qt::Key_Right); // the column stays 0
-            Pump();
+            PumpPosted();
             EXPECT_EQ(grid->Row(), k + 1);
             EXPECT_EQ(grid->Col(), 0);
             dlg.JumpButton()->click();

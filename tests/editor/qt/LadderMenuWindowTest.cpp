@@ -59,11 +59,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
 
@@ -120,7 +116,7 @@ protected:
         Frame()->show();
         Frame()->activateWindow();
         QApplication::setActiveWindow(Frame());
-        Pump();
+        PumpPosted();
     }
     void Stop()
     {
@@ -135,7 +131,7 @@ protected:
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
                     v->Doc().SetModifiedFlag(false);
             Frame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
@@ -158,7 +154,7 @@ protected:
             sub->showMaximized();
             Frame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -166,7 +162,7 @@ protected:
     static void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(w, key, mods);
-        Pump();
+        PumpPosted();
     }
     // Return on the END line: one edit, one new line.
     static void AddLines(CViewLadder* view, int count)
@@ -186,7 +182,7 @@ protected:
         ASSERT_NE(a, nullptr) << command;
         ASSERT_TRUE(a->isEnabled()) << command;
         a->trigger();
-        Pump();
+        PumpPosted();
     }
     // A point on the first cell of a line as the window shows it now.
     static QPoint LinePoint(CViewLadder* view, int line)
@@ -237,7 +233,7 @@ TEST_F(LadderMenuWindow, TheWindowsMenuReplacesTheMainMenuExceptInRunModeTwo)
         // Closed: the main menu again.
         doc->Ladder().SetModifiedFlag(false);
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
         EXPECT_EQ(Frame()->ShownMenu().data(), res::MainMenu().data()) << mode;
         EXPECT_EQ(MenuTitles(Frame()->menuBar()), mainTitles) << mode;
     }
@@ -311,7 +307,7 @@ TEST_F(LadderMenuWindow, CtrlSSavesAndUndoRedoFromTheMenuBringBackProgramCursorA
     Frame()->UpdateCommandUi();
     const QPoint at = Frame()->menuBar()->mapTo(Frame(), Frame()->menuBar()->actionGeometry(edit->menuAction()).bottomLeft());
     edit->popup(Frame()->mapToGlobal(at));
-    Pump();
+    PumpPosted();
     QImage shot = Frame()->grab().toImage();
     {
         QPainter p(&shot);
@@ -389,7 +385,7 @@ TEST_F(LadderMenuWindow, TheContextMenuGreysWhatTheCursorAndSelectionRuleOut)
         ASSERT_GE(at.y(), 0) << line;
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &e);
-        Pump();
+        PumpPosted();
     };
     // On the first contact, nothing selected, empty line clipboard, not connected.
     rightClick(0);
@@ -447,7 +443,7 @@ TEST_F(LadderMenuWindow, DragSelectsLinesAndScrollsWhileOutsideTheWindow)
     // Within the window: lines 1 to 3 selected, nothing scrolled.
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, LinePoint(view, 1));
     QTest::mouseMove(vp, LinePoint(view, 4));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(core.SelectedLines(), std::make_pair(1, 3));
     EXPECT_EQ(core.FirstVisibleLine(), 0);
 
@@ -492,7 +488,7 @@ TEST_F(LadderMenuWindow, CopyAndPasteThreeLinesThenDeleteACircuit)
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, LinePoint(view, 0));
     QTest::mouseMove(vp, LinePoint(view, 3));
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, LinePoint(view, 3));
-    Pump();
+    PumpPosted();
     ASSERT_EQ(core.SelectedLines(), std::make_pair(0, 2));
 
     Key(view, Qt::Key_C, Qt::ControlModifier);
@@ -602,7 +598,7 @@ TEST_F(LadderMenuWindow, EveryKeyTheMenusShowRunsItsCommandAndNothingWhenDisable
         const int lines = doc->Ladder().GetLineCount();
         doc->Ladder().SetModifiedFlag(false);
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
         if (c.linesAfter < 0) {
             EXPECT_EQ(byKey, original);
             continue;
@@ -617,7 +613,7 @@ TEST_F(LadderMenuWindow, EveryKeyTheMenusShowRunsItsCommandAndNothingWhenDisable
         EXPECT_EQ(byKey, Signature(doc->Ladder()));
         doc->Ladder().SetModifiedFlag(false);
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
     EXPECT_TRUE(prompt->Shown().empty()) << ::testing::PrintToString(prompt->ShownIds());
 

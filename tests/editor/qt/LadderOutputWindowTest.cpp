@@ -27,6 +27,7 @@
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -53,11 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 // While it lives, the file permissions hold for this thread even when the
 // tests run as root (which reads any file otherwise).
@@ -186,7 +183,7 @@ protected:
         app_ = std::make_unique<app::CKorveldApp>();
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1000, 700);
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -195,7 +192,7 @@ protected:
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
                     v->Doc().SetModifiedFlag(false);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -215,7 +212,7 @@ protected:
             sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -256,7 +253,7 @@ TEST_F(LadderOutputWindow, OutputInTextWritesTheListingWrittenByHand)
         const OutputTextChoice before = doc->View()->OutputCommands().TextChoice();
         prompt->Clear();
         EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdFileOutputInText));
-        Pump();
+        PumpPosted();
         EXPECT_EQ(shownWith, before);
         EXPECT_EQ(offered, "listing.txt");
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTextFinished});
@@ -296,7 +293,7 @@ TEST_F(LadderOutputWindow, ConvertToIntelhexaAsksTheRomSizeAndWritesTheImage)
                  },
                  ChooseFile(rom, &offered)});
     EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdFileConvertToIntelhexa));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(offered, "hexout.rom");
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kIntelHexFinished});
     const std::string text = ReadText(rom);
@@ -325,7 +322,7 @@ TEST_F(LadderOutputWindow, ConvertToIntelhexaAsksTheRomSizeAndWritesTheImage)
         });
         watch.start(10);
         EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdFileConvertToIntelhexa));
-        Pump();
+        PumpPosted();
         watch.stop();
         EXPECT_EQ(asked, 0);
         EXPECT_TRUE(prompt->Shown().empty());
@@ -345,7 +342,7 @@ TEST_F(LadderOutputWindow, CommentExportAndImportRunFromTheirCommands)
     }
     WhenDialogs({ChooseFile(in)});
     EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdCommentImport));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCommentImportFinished});
     ASSERT_EQ(doc->Ladder().GetCommentCount(), 2);
     EXPECT_FALSE(doc->Ladder().IsModified());
@@ -353,7 +350,7 @@ TEST_F(LadderOutputWindow, CommentExportAndImportRunFromTheirCommands)
     const std::string out = Path("out.kcm");
     WhenDialogs({ChooseFile(out)});
     EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdCommentExport));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCommentExportFinished});
     EXPECT_EQ(ReadText(out), std::string("\x04X001\x05Start\x04Y010\x04Lamp", 21));
 }

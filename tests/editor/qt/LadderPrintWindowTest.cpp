@@ -35,6 +35,7 @@
 #include "tests/support/MenuBarItem.h"
 #include "support/state/ProcessState.h"
 #include "support/PdfText.h"
+#include "support/QtPump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,11 +76,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 int PdfPages(const QString& path)
 {
@@ -163,7 +160,7 @@ protected:
         savedPage_ = plcdef::GetPrintSettings();
         savedLadder_ = GetLadderPrintSettings();
         platform::ResetApplicationPrinter();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -173,7 +170,7 @@ protected:
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
                     v->Doc().SetModifiedFlag(false);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -199,7 +196,7 @@ protected:
         Frame()->MdiArea()->setActiveSubWindow(sub);
         doc->View()->setFocus();
         doc->View()->Invalidate();
-        Pump();
+        PumpPosted();
         return doc;
     }
     // The window's menu item of that command, as the user picks it.
@@ -212,7 +209,7 @@ protected:
         ASSERT_NE(a, nullptr) << command;
         ASSERT_TRUE(a->isEnabled()) << command;
         a->trigger();
-        Pump();
+        PumpPosted();
     }
     // Every modal dialog that opens meanwhile goes to `onModal`.
     void WatchModals(std::function<void(QWidget*)> onModal)
@@ -369,7 +366,7 @@ TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgai
     ASSERT_NE(doc, nullptr);
     doc->Ladder().GetProgram()->CopyFrom(*CrossReferenceProgram());
     doc->View()->Invalidate();
-    Pump();
+    PumpPosted();
     plcdef::GetPrintSettings() = plcdef::PrintSettings{};
 
     const QString xrefPdf = Out(QStringLiteral("ladder-xref.pdf"));
@@ -442,7 +439,7 @@ TEST_F(LadderPrintWindow, CrossReferencePrintoutThenTheMenusPrintIsTheLadderAgai
         } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
             auto* widget = preview->findChild<QPrintPreviewWidget*>();
             widget->updatePreview();
-            Pump();
+            PumpPosted();
             previewPages = widget->pageCount();
             preview->reject();
         }
@@ -476,7 +473,7 @@ TEST_F(LadderPrintWindow, PrintsThePagesChosenInThePrintDialog)
     ASSERT_NE(doc, nullptr);
     doc->Ladder().GetProgram()->CopyFrom(*CrossReferenceProgram());
     doc->View()->Invalidate();
-    Pump();
+    PumpPosted();
     plcdef::GetPrintSettings() = plcdef::PrintSettings{};
     const QString pdf = Out(QStringLiteral("ladder-chosen.pdf"));
 
@@ -525,11 +522,11 @@ TEST_F(LadderPrintWindow, PrintPreviewOpensOnTheFirstPage)
         if (dlg == nullptr || previews++ > 0)
             return;
         dlg->resize(900, 1000);
-        Pump();
+        PumpPosted();
         auto* widget = dlg->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(widget, nullptr);
         widget->updatePreview();
-        Pump();
+        PumpPosted();
         pageCount = widget->pageCount();
         current = widget->currentPage();
         dlg->grab().save(Out(QStringLiteral("ladder-print-preview.png")));
@@ -647,7 +644,7 @@ TEST_F(LadderPrintWindow, PrintingWithTheCrossReferenceMakesItAndPrintsTheRefere
     // R0100 is the coil of circuit 0 and a contact of circuit 1.
     doc->Ladder().GetProgram()->CopyFrom(*ladder::sketch::Build({{"X001 | R0100"}, {"R0100 | R0101"}}));
     doc->View()->Invalidate();
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(doc->Ladder().IsCrossReferenceMade());
     GetLadderPrintSettings().withCrossReference = true;
     const QString pdf = Out(QStringLiteral("ladder-with-references.pdf"));

@@ -59,11 +59,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -119,7 +115,7 @@ protected:
         app_ = std::make_unique<app::CKorveldApp>();
         ASSERT_TRUE(app_->InitInstance(args));
         app_->MainFrame()->resize(1000, 700);
-        Pump();
+        PumpPosted();
     }
     void Stop()
     {
@@ -134,7 +130,7 @@ protected:
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
                     v->Doc().SetModifiedFlag(false);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
@@ -156,7 +152,7 @@ protected:
             sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -196,7 +192,7 @@ protected:
             ran = true;
         });
         EXPECT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kToolOption));
-        Pump();
+        PumpPosted();
         EXPECT_TRUE(ran);
     }
     static QCheckBox* OptionBox(QWidget* sheet, int id)
@@ -282,7 +278,7 @@ TEST_F(LadderWindowSettings, OptionPagesTakeEffectWhenApplied)
     // "Check program size": a save shows the size in a box.
     prompt->Clear();
     EXPECT_TRUE(app_->MainFrame()->RunCommand(57603)); // File > Save
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kProgramSizeFormat});
 
     // Alt+F12 switches undo off; the sheet shows it and the exit stores it.
@@ -313,7 +309,7 @@ TEST_F(LadderWindowSettings, BuildChecksFollowTheLadderCheckPageWhenApplied)
         prompt->Answer(platform::kIdOk); // a build fault, if any
         prompt->Answer(platform::kIdNo); // no editor program
         EXPECT_TRUE(app_->MainFrame()->RunCommand(57603)); // File > Save
-        Pump();
+        PumpPosted();
         return prompt->Shown().empty() ? std::string() : prompt->Shown()[0].text;
     };
     EXPECT_NE(save().find("Build failed."), std::string::npos); // dual coil checked by default
@@ -403,7 +399,7 @@ TEST_F(LadderWindowSettings, ARetryCountOutOfRangeKeepsTheOptionSheetOpenOnItsFi
         ran = true;
     });
     EXPECT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kToolOption));
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(ran);
     EXPECT_EQ(app::Settings().SendOnryRetry, 10);
 }
@@ -421,7 +417,7 @@ TEST_F(LadderWindowSettings, FileNewIsRefusedWhileATaskIsSelected)
         };
         const auto windows = app_->MainFrame()->MdiArea()->subWindowList().size();
         EXPECT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileNew));
-        Pump();
+        PumpPosted();
         if (task) {
             EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotCreateNew});
             EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
@@ -495,7 +491,7 @@ TEST_F(LadderWindowSettings, ABuildFaultMovesTheWindowsCursorIntoView)
     prompt->Answer(platform::kIdOk); // the build fault
     prompt->Answer(platform::kIdNo); // no editor program
     EXPECT_TRUE(app_->MainFrame()->RunCommand(57603)); // File > Save
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(prompt->Shown().empty());
     EXPECT_EQ(prompt->Shown()[0].text, "Build failed.\nAddress is not registered.");
     EXPECT_EQ(core.CursorLine(), 50);
@@ -537,7 +533,7 @@ TEST_F(LadderWindowSettings, SaveAsGivesABareNameTheChosenTypesExtension)
             QMetaObject::invokeMethod(dlg, "accept");
         });
         EXPECT_TRUE(app_->MainFrame()->RunCommand(57604)); // File > Save as
-        Pump();
+        PumpPosted();
         const std::string saved = bare + c.ext;
         EXPECT_TRUE(fs::exists(saved)) << saved;
         EXPECT_FALSE(fs::exists(bare)) << bare;
@@ -553,7 +549,7 @@ TEST_F(LadderWindowSettings, SaveAsGivesABareNameTheChosenTypesExtension)
         EXPECT_EQ(reopened.GetLineCount(), 3);
         doc->Ladder().SetModifiedFlag(false);
         app_->MainFrame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
 }
 

@@ -33,6 +33,7 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "res/Resources.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,11 +65,7 @@ namespace fs = std::filesystem;
 
 QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {
@@ -194,14 +191,14 @@ protected:
         app_ = std::make_unique<app::CKorveldApp>();
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1400, 900);
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
         // The windows go before the frame, as the program's own close does.
         if (app_ && app_->MainFrame()) {
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -220,7 +217,7 @@ protected:
             sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -403,7 +400,7 @@ TEST_F(LadderWindow, OpensAsLargeAsTheFrameworkMakesAWindowEachCascadedBelowTheL
 {
     app::CMfrmKorveld* f = app_->MainFrame();
     f->resize(1024, 720);
-    Pump();
+    PumpPosted();
     QMdiArea* mdi = f->MdiArea();
     const QSize area = mdi->viewport()->size();
     ASSERT_GT(area.width(), 900);
@@ -412,7 +409,7 @@ TEST_F(LadderWindow, OpensAsLargeAsTheFrameworkMakesAWindowEachCascadedBelowTheL
     auto* second = dynamic_cast<CLadderDocument*>(app_->OpenFile(test::WriteFile("second.ksq", test::TwoCircuitImage())));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    Pump();
+    PumpPosted();
     const auto windows = mdi->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(windows.size(), 2);
     // The framework's place; the view then narrows its window to the line,
@@ -475,7 +472,7 @@ TEST_F(LadderWindow, OpensByExtensionAndRefusesADamagedFile)
     SendKey(fresh->View(), Qt::Key_Down);
     EXPECT_EQ(app_->MainFrame()->GetStatusText(0), "[X002] ");
     app_->MainFrame()->MdiArea()->activeSubWindow()->close();
-    Pump();
+    PumpPosted();
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
     EXPECT_EQ(app_->MainFrame()->GetStatusText(0), " ");
 }
@@ -519,10 +516,10 @@ TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)
     CLadderDocument* doc = Open("m.ksq", test::TwoCircuitImage());
     ASSERT_NE(doc, nullptr);
     doc->Ladder().SetMonitorMode(1);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(doc->View()->MonitorMessages(), 1);
     doc->Ladder().SetMonitorMode(0);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(doc->View()->MonitorMessages(), 2);
 
     app::CMfrmKorveld* frame = app_->MainFrame();
@@ -550,7 +547,7 @@ TEST_F(LadderWindow, MonitorModeReachesTheViewAndToolBarsFollowActivation)
         frame->ShowToolBar(bar, true);
     doc->View()->Doc().SetModifiedFlag(false);
     frame->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(frame->IsToolBarVisible(136));
     EXPECT_FALSE(frame->IsToolBarVisible(137));
     EXPECT_TRUE(frame->IsToolBarVisible(138));
@@ -592,7 +589,7 @@ TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing
         QMetaObject::invokeMethod(dlg, "accept");
     });
     EXPECT_TRUE(app_->MainFrame()->RunCommand(57604));
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(offered.isEmpty());
     EXPECT_EQ(offered.front(), "Ladder program (*.ksq)");
     EXPECT_EQ(nameAfterTypeChange, "prog");
@@ -612,7 +609,7 @@ TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing
         platform::ScopedScriptedPrompt prompt;
         prompt->Answer(platform::kIdCancel);
         sub->close();
-        Pump();
+        PumpPosted();
         EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows);
         ASSERT_EQ(prompt->Shown().size(), 1u);
         EXPECT_EQ(prompt->Shown()[0].text, "kept  Save change in ...?");
@@ -621,7 +618,7 @@ TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing
         platform::ScopedScriptedPrompt prompt;
         prompt->Answer(platform::kIdNo);
         sub->close();
-        Pump();
+        PumpPosted();
         EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), windows - 1);
     }
     EXPECT_EQ(fs::file_size(target), before);
@@ -632,7 +629,7 @@ TEST_F(LadderWindow, SaveAsFollowsTheFileTypeAndAModifiedWindowAsksBeforeClosing
 TEST_F(LadderWindow, SaveAsOfANewProgramProposesItsTitleAndRefusesABareExtension)
 {
     ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileNew));
-    Pump();
+    PumpPosted();
     QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
     ASSERT_NE(sub, nullptr);
     auto* view = qobject_cast<CViewLadder*>(sub->widget());
@@ -655,7 +652,7 @@ TEST_F(LadderWindow, SaveAsOfANewProgramProposesItsTitleAndRefusesABareExtension
         dlg->reject();
     });
     EXPECT_TRUE(app_->MainFrame()->RunCommand(57604));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(proposed, QStringLiteral("Ladder program.ksq"));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(givenBack, QStringLiteral("Ladder program"));
@@ -705,7 +702,7 @@ TEST(CoilDialogWidget, TabNormalisesTheAddressAndSkipsTheFormButtons)
     coil.SetData(0, 0, none, 11, 0);
     coil.Logic().InitDialog();
     coil.show();
-    Pump();
+    PumpPosted();
     coil.AddressEdit()->setFocus();
     Type(coil.AddressEdit(), "y10");
     SendKey(coil.AddressEdit(), Qt::Key_Tab);
@@ -716,21 +713,21 @@ TEST(CoilDialogWidget, TabNormalisesTheAddressAndSkipsTheFormButtons)
     fn.SetData(0, 0, none, 11, 0);
     fn.Logic().InitDialog();
     fn.show();
-    Pump();
+    PumpPosted();
     fn.AddressEdit()->setFocus();
     Type(fn.AddressEdit(), text);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(fn.Logic().ArgumentCount(), 2);
     // The symbol between the two arguments, drawn from the symbol pictures.
     EXPECT_TRUE(fn.Symbol(0)->isVisible());
     EXPECT_FALSE(fn.Symbol(0)->pixmap().isNull());
     fn.ArgumentEdit(0)->setFocus();
-    Pump();
+    PumpPosted();
     SendKey(fn.ArgumentEdit(0), Qt::Key_Tab);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(QApplication::focusWidget(), fn.ArgumentEdit(1));
     SendKey(fn.ArgumentEdit(1), Qt::Key_Backtab, Qt::ShiftModifier);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(QApplication::focusWidget(), fn.ArgumentEdit(0));
     fn.hide();
 }

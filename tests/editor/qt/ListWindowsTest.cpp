@@ -36,6 +36,7 @@
 #include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,11 +68,7 @@ namespace {
 namespace fs = std::filesystem;
 using ladder::sketch::Circuit;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 std::string Artefact(const char* name) { return std::string(KORVELD_TEST_OUT) + "/" + name; }
 
@@ -129,7 +126,7 @@ protected:
         Frame()->resize(1100, 760);
         Frame()->show();
         QApplication::setActiveWindow(Frame());
-        Pump();
+        PumpPosted();
         plcdef::GetPrintSettings() = plcdef::PrintSettings{};
     }
     void TearDown() override
@@ -139,7 +136,7 @@ protected:
                 if (auto* v = qobject_cast<CViewLadder*>(sub->widget()))
                     v->Doc().SetModifiedFlag(false);
             Frame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -161,7 +158,7 @@ protected:
         QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList().back();
         Frame()->MdiArea()->setActiveSubWindow(sub);
         doc->View()->setFocus();
-        Pump();
+        PumpPosted();
         return doc;
     }
 
@@ -178,7 +175,7 @@ protected:
         });
         const auto before = Frame()->MdiArea()->subWindowList().size();
         MenuItem(32967)->trigger();
-        Pump();
+        PumpPosted();
         if (Frame()->MdiArea()->subWindowList().size() == before)
             return nullptr;
         return Last<CDocCrossReference>();
@@ -214,7 +211,7 @@ protected:
     }
     void Shot(QWidget* w, const char* name)
     {
-        Pump();
+        PumpPosted();
         w->grab().save(QString::fromStdString(Artefact(name)));
     }
 
@@ -251,7 +248,7 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
         QApplication::setActiveWindow(Frame());
         xv->Grid()->setFocus();
         QTest::keyClick(xv->Grid(), Qt::Key_F7);
-        Pump();
+        PumpPosted();
         ASSERT_EQ(prompt->Shown().size(), 1u);
         EXPECT_EQ(prompt->Shown()[0].text, "Argument cross-reference of [D register]");
     }
@@ -260,12 +257,12 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     xv->Grid()->SetRow(8);
     const QRect cell = xv->Grid()->visualRect(xv->Grid()->model()->index(8, 1));
     QTest::mouseDClick(xv->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    Pump();
+    PumpPosted();
     EXPECT_EQ(ladder->View()->Core().CursorLine(), ladder->Ladder().GetFirstLineOfCircuit(3));
 
     // View > Contact cross-reference again in the list window, for X/Y.
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList().back());
-    Pump();
+    PumpPosted();
     QTimer::singleShot(0, [] {
         auto* dlg = qobject_cast<CDlgCrossRefRegister*>(QApplication::activeModalWidget());
         if (dlg == nullptr)
@@ -275,7 +272,7 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
         QTest::keyClick(dlg, Qt::Key_Return);
     });
     ASSERT_TRUE(Frame()->RunCommand(32968));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(Texts(*xv->Grid(), 3), (Rows{{"X000", "00000", "Y010"}, {"X000", "00001", "FL000"},
                                            {"X000", "00003", "FL000"}, {"X000", "00005", "FL000"},
                                            {"X001", "00002", "FL000"}, {"X002", "00004", "FL000"},
@@ -283,7 +280,7 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     Shot(Frame(), "xref-list-X.png");
 
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList().front());
-    Pump();
+    PumpPosted();
     CDocCrossReference* coils = OpenCrossReferenceList(CrossReferenceList::kCoil, 8);
     ASSERT_NE(coils, nullptr);
     EXPECT_EQ(Texts(*coils->View()->Grid(), 2), (Rows{{"Y010", "00000,00006"}}));
@@ -291,9 +288,9 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
 
     // Tool > Device list: relay layout of X/Y first.
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList().front());
-    Pump();
+    PumpPosted();
     MenuItem(32878)->trigger();
-    Pump();
+    PumpPosted();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
     CViewDeviceList* dv = dev->View();
@@ -316,14 +313,14 @@ TEST_F(ListWindows, TheFixtureThroughTheLadderWindowsToolMenu)
     // Keys, as a user presses them: Ctrl+B the byte layout, Shift+D the D register.
     QApplication::setActiveWindow(Frame());
     g->setFocus();
-    Pump();
+    PumpPosted();
     QTest::keyClick(g, Qt::Key_B, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(dv->Layout(), DeviceListFill::kByteLayout);
     EXPECT_EQ(g->TextMatrix(0, 1), "7H");
     Shot(Frame(), "device-list-byte.png");
     QTest::keyClick(g, Qt::Key_D, Qt::ShiftModifier);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(dv->Kind(), 0);
     EXPECT_EQ(dv->Layout(), DeviceListFill::kWordLayout);
     EXPECT_EQ(g->TextMatrix(2, 16), "S/D");
@@ -343,9 +340,9 @@ TEST_F(ListWindows, AClosedLadderDocumentIsNeverRead)
     CDocCrossReference* xref = OpenCrossReferenceList(CrossReferenceList::kArgument, 1);
     ASSERT_NE(xref, nullptr);
     Frame()->MdiArea()->setActiveSubWindow(ladderSub);
-    Pump();
+    PumpPosted();
     ASSERT_TRUE(Frame()->RunCommand(32878));
-    Pump();
+    PumpPosted();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
     // F5 in each window follows an edit of the ladder program.
@@ -355,35 +352,35 @@ TEST_F(ListWindows, AClosedLadderDocumentIsNeverRead)
     Draw(*ladder->Ladder().GetProgram(), edited);
     QApplication::setActiveWindow(Frame());
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList()[1]);
-    Pump();
+    PumpPosted();
     xref->View()->Grid()->setFocus();
     QTest::keyClick(xref->View()->Grid(), Qt::Key_F5);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(xref->View()->Grid()->Rows(), 1 + 12);
     EXPECT_EQ(xref->View()->Grid()->TextMatrix(6, 1), "00007");
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList()[2]);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(dev->View()->Grid()->TextMatrix(2, 15), "");
     dev->View()->Grid()->setFocus();
     QTest::keyClick(dev->View()->Grid(), Qt::Key_F5);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(dev->View()->Grid()->TextMatrix(2, 15), "O"); // Y011
     const int xrefRows = xref->View()->Grid()->Rows();
     const int devRows = dev->View()->Grid()->Rows();
 
     ladder->Ladder().SetModifiedFlag(false);
     ladderSub->close();
-    Pump();
+    PumpPosted();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(Frame()->MdiArea()->subWindowList().size(), 2);
 
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList().front());
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(Frame()->Handler(32971).second().enabled);
     EXPECT_EQ(Frame()->GetStatusText(0), std::string(res::LoadString(str::kXrefListNoBase)));
     QTest::keyClick(xref->View()->Grid(), Qt::Key_F5);
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(xref->View()->UpdateList());
     EXPECT_EQ(Frame()->GetStatusText(0), std::string(res::LoadString(str::kXrefListNoBase)));
     EXPECT_EQ(xref->View()->Grid()->Rows(), xrefRows);
@@ -392,7 +389,7 @@ TEST_F(ListWindows, AClosedLadderDocumentIsNeverRead)
     EXPECT_FALSE(xref->View()->JumpToLadder());
 
     Frame()->MdiArea()->setActiveSubWindow(Frame()->MdiArea()->subWindowList().back());
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(Frame()->Handler(32964).second().enabled);
     EXPECT_EQ(Frame()->GetStatusText(0), std::string(res::LoadString(str::kDeviceListNoBase)));
     dev->View()->OnUpdateCircuitInfo();
@@ -456,9 +453,9 @@ TEST_F(ListWindows, PdfPagesOfBothListsAreTheOnesWorkedOutByHand)
 
     // The device list of D: 128 rows of 16 words.
     Frame()->MdiArea()->setActiveSubWindow(ladderSub);
-    Pump();
+    PumpPosted();
     ASSERT_TRUE(Frame()->RunCommand(32878));
-    Pump();
+    PumpPosted();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
     dev->View()->SetKind(0);
@@ -506,7 +503,7 @@ TEST_F(ListWindows, PrintPrintsTheChosenPagesAndThePreviewAndNextPrintTheWhole)
             EXPECT_TRUE(testsupport::AnswerPrintDialog(w, pdf, from, to));
         };
         MenuItem(57607)->trigger();
-        Pump();
+        PumpPosted();
         return testsupport::PdfText(pdf);
     };
     auto previewPages = [&] {
@@ -515,13 +512,13 @@ TEST_F(ListWindows, PrintPrintsTheChosenPagesAndThePreviewAndNextPrintTheWhole)
             if (auto* dlg = qobject_cast<QPrintPreviewDialog*>(w)) {
                 auto* widget = dlg->findChild<QPrintPreviewWidget*>();
                 widget->updatePreview();
-                Pump();
+                PumpPosted();
                 pages = widget->pageCount();
             }
             w->close();
         };
         MenuItem(57609)->trigger();
-        Pump();
+        PumpPosted();
         return pages;
     };
     auto hasLine = [](const std::vector<std::string>& lines, const std::string& text) {
@@ -533,9 +530,9 @@ TEST_F(ListWindows, PrintPrintsTheChosenPagesAndThePreviewAndNextPrintTheWhole)
         SCOPED_TRACE(deviceList ? "device list" : "cross-reference list");
         if (deviceList) {
             Frame()->MdiArea()->setActiveSubWindow(ladderSub);
-            Pump();
+            PumpPosted();
             ASSERT_TRUE(Frame()->RunCommand(32878));
-            Pump();
+            PumpPosted();
             CDocDeviceList* dev = Last<CDocDeviceList>();
             ASSERT_NE(dev, nullptr);
             dev->View()->SetKind(0); // 128 rows of D words
@@ -573,9 +570,9 @@ TEST_F(ListWindows, APageWithoutRoomIsRefusedWithItsMessage)
     CDocCrossReference* xref = OpenCrossReferenceList(CrossReferenceList::kArgument, 1);
     ASSERT_NE(xref, nullptr);
     Frame()->MdiArea()->setActiveSubWindow(ladderSub);
-    Pump();
+    PumpPosted();
     ASSERT_TRUE(Frame()->RunCommand(32878));
-    Pump();
+    PumpPosted();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
     platform::ScopedScriptedPrompt prompt;
@@ -644,9 +641,9 @@ TEST_F(ListWindows, PlainCommandsShowNoCheckBoxAndHeadingsFitTheirColumns)
     Shot(Frame(), "xref-list-headings.png");
 
     Frame()->MdiArea()->setActiveSubWindow(ladderSub);
-    Pump();
+    PumpPosted();
     MenuItem(32878)->trigger();
-    Pump();
+    PumpPosted();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
     plain({32965, 57607, 57609, 57606}, "device list");
@@ -673,7 +670,7 @@ TEST_F(ListWindows, TheHeadingRowStaysOnScreenToTheEndOfTheList)
     auto* corner = grid->findChild<QTableView*>(QStringLiteral("fixedCorner"));
     ASSERT_TRUE(headings != nullptr && corner != nullptr);
     const auto headingsShown = [&](const char* after) {
-        Pump();
+        PumpPosted();
         const QRect port = grid->viewport()->geometry();
         EXPECT_TRUE(headings->isVisible() && corner->isVisible()) << after;
         EXPECT_EQ(headings->geometry().bottom() + 1, port.top()) << after;
@@ -701,7 +698,7 @@ TEST_F(ListWindows, CtrlWInTheDeviceListShowsWordsAndKeepsTheWindow)
     CLadderDocument* ladder = OpenLadder(kFixture);
     ASSERT_NE(ladder, nullptr);
     MenuItem(32878)->trigger();
-    Pump();
+    PumpPosted();
     CDocDeviceList* dev = Last<CDocDeviceList>();
     ASSERT_NE(dev, nullptr);
     CViewDeviceList* view = dev->View();
@@ -709,10 +706,10 @@ TEST_F(ListWindows, CtrlWInTheDeviceListShowsWordsAndKeepsTheWindow)
     QApplication::setActiveWindow(Frame());
     view->Grid()->setFocus();
     QTest::keyClick(view->Grid(), Qt::Key_B, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(view->Layout(), 1) << "Ctrl+B: bytes";
     QTest::keyClick(view->Grid(), Qt::Key_W, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(view->Layout(), 0) << "Ctrl+W: words";
     EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), windows) << "the window stays open";
     EXPECT_EQ(Last<CDocDeviceList>(), dev);

@@ -38,6 +38,7 @@
 #include "app/qt/CFolderBrowse.h"
 #include "support/state/ProcessState.h"
 #include "support/PdfText.h"
+#include "support/QtPump.h"
 #include "app/startup/AppSettings.h"
 
 #include <map>
@@ -80,11 +81,7 @@ using test::WriteBytes;
 using test::WriteText;
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -111,7 +108,7 @@ void ClickItem(CTreeViewProject* tree, QTreeWidgetItem* item, bool twice)
         Mouse(vp, QEvent::MouseButtonDblClick, at);
         Mouse(vp, QEvent::MouseButtonRelease, at);
     }
-    Pump();
+    PumpPosted();
 }
 
 // Answers the file dialog that the next key opens with the path.
@@ -190,13 +187,13 @@ protected:
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1000, 700);
         app_->MainFrame()->show();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
         if (app_ && app_->MainFrame()) {
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         SetProjectFileOpener({});
         app_.reset();
@@ -226,7 +223,7 @@ protected:
         sub->resize(800, 500);
         app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
         doc->Tree()->setFocus();
-        Pump();
+        PumpPosted();
         return doc->Tree();
     }
 
@@ -281,7 +278,7 @@ TEST_F(ProjectWindow, OpensAHandWrittenProjectAndItsMembers)
     // when its window is the active one.
     QMdiSubWindow* projectWindow = app_->MainFrame()->MdiArea()->subWindowList().front();
     app_->MainFrame()->MdiArea()->setActiveSubWindow(projectWindow);
-    Pump();
+    PumpPosted();
     doc->Project().SetModifiedFlag(true);
     EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kFileSave));
     EXPECT_FALSE(doc->Project().IsModified());
@@ -305,7 +302,7 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     for (const char* f : {"A.ksq", "d.kdt", "c.kcm"}) {
         AnswerFileDialog(t / "src/" + f);
         SendKey(tree, Qt::Key_Insert);
-        Pump();
+        PumpPosted();
     }
     ASSERT_EQ(doc->Project().GetProjectArray().size(), 3u);
     ASSERT_EQ(tree->Root()->childCount(), 3);
@@ -318,7 +315,7 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     tree->setCurrentItem(tree->Root()->child(0)->child(0));
     AnswerFileDialog(t / "line2.kpj");
     SendKey(tree, Qt::Key_Return);
-    Pump();
+    PumpPosted();
     ASSERT_GE(prompt->Shown().size(), 2u);
     EXPECT_EQ(ReadBytes(t / "line2.kpj"), HandKpj());
     EXPECT_EQ(ReadBytes(t / "line2/Ladder program/A.ksq"), OneCircuitKsq());
@@ -334,7 +331,7 @@ TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
     prompt->Answer(platform::kIdOk);
     tree->setCurrentItem(tree->Root()->child(1)->child(0));
     SendKey(tree, Qt::Key_Delete);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "d.kdtDelete from project. OK?");
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
@@ -381,7 +378,7 @@ TEST_F(ProjectWindow, AMemberBehindALinkOutOfTheProjectIsNeitherShownOpenedNorSa
     EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropWritten], "");
     prompt->Clear();
     SendKey(tree, Qt::Key_Return);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOutOfProject}) << "Enter";
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 1);
@@ -392,7 +389,7 @@ TEST_F(ProjectWindow, AMemberBehindALinkOutOfTheProjectIsNeitherShownOpenedNorSa
     prompt->Clear();
     tree->setFocus();
     SendKey(tree, Qt::Key_Return);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(prompt->Shown().empty());
     ASSERT_EQ(opened_, std::vector<std::string>{t / "line1/Comment/c.kcm"});
     auto* comment = dynamic_cast<tables::qt::CDocCommentEditor*>(
@@ -403,7 +400,7 @@ TEST_F(ProjectWindow, AMemberBehindALinkOutOfTheProjectIsNeitherShownOpenedNorSa
     platform::CGridCtrl& grid = comment->View()->Grid();
     grid.setFocus();
     SendKey(&grid, Qt::Key_S, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kLinkOutOfProject}) << "Ctrl+S";
     if (!prompt->Shown().empty())
         EXPECT_EQ(prompt->Shown()[0].text, told);
@@ -457,7 +454,7 @@ TEST_F(ProjectWindow, ToolBarFollowsTheWindowAndRunsTheProjectCommands)
     const QPoint mid = del->rect().center();
     Mouse(del, QEvent::MouseButtonPress, mid);
     Mouse(del, QEvent::MouseButtonRelease, mid);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, "d.kdtDelete from project. OK?");
     EXPECT_EQ(doc->Project().GetProjectArray().size(), 3u);
@@ -496,11 +493,11 @@ TEST_F(ProjectWindow, ToolBarFollowsTheWindowAndRunsTheProjectCommands)
 
     // Focus that moves into the bar hides it and forgets it.
     other->Tree()->setFocus();
-    Pump();
+    PumpPosted();
     auto* save = bar->widgetForAction(bar->actions()[0]);
     save->setFocusPolicy(Qt::StrongFocus);
     save->setFocus();
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(f->IsToolBarVisible(kProjectToolBar));
     EXPECT_EQ(f->ToolBarWanted(kProjectToolBar), 0);
     f->ToolBarWanted(kProjectToolBar) = 1;
@@ -541,7 +538,7 @@ TEST_F(ProjectWindow, CommentBoxHintGoesToTheFirstStatusPane)
     // Over the root the pane leaves the status bar alone.
     move(box.center());
     tree->setCurrentItem(tree->Root());
-    Pump();
+    PumpPosted();
     move(QPoint(2, 2));
     EXPECT_EQ(f->GetStatusText(0), "Double-click to start file comment editor");
 }
@@ -567,7 +564,7 @@ TEST_F(ProjectWindow, TreeShowsItsOwnPicturesByFolderAndKind)
     EXPECT_EQ(open, image(root->child(0)->icon(0))) << "an expanded folder shows the open folder";
     EXPECT_NE(open, image(tree->style()->standardIcon(QStyle::SP_DirOpenIcon)));
     root->child(0)->setExpanded(false);
-    Pump();
+    PumpPosted();
     const QImage closed = image(root->child(0)->icon(0));
     EXPECT_NE(closed, open);
     EXPECT_NE(closed, image(tree->style()->standardIcon(QStyle::SP_DirClosedIcon)));
@@ -610,7 +607,7 @@ TEST_F(ProjectWindow, ExportStopsAtTheChooserOrCopiesIntoThePlcFolderOfTheChosen
         SendKey(dlg, Qt::Key_Escape);
     });
     EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kExportToMemoryCard));
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(seen);
     EXPECT_EQ(title, QStringLiteral("Please select memory card drive."));
     EXPECT_TRUE(prompt->Shown().empty());
@@ -743,13 +740,13 @@ TEST_F(ProjectWindow, ItsMenuBarCarriesItsCommandsAndKeepsTheMainMenus)
     f->UpdateCommandUi();
     ASSERT_TRUE(shown.at(cmd::kViewToolBarProject)->isEnabled());
     shown.at(cmd::kViewToolBarProject)->trigger();
-    Pump();
+    PumpPosted();
     EXPECT_NE(f->IsToolBarVisible(132), before);
     shown.at(cmd::kViewToolBarProject)->trigger();
-    Pump();
+    PumpPosted();
     EXPECT_EQ(f->IsToolBarVisible(132), before);
     f->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
     EXPECT_EQ(f->ShownMenu().data(), res::MainMenu().data());
 }
 
@@ -773,13 +770,13 @@ TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage
     platform::ScopedScriptedPrompt prompt;
     AnswerFileDialog(t / ("src/" + name));
     SendKey(tree, Qt::Key_Insert);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(tree->Root()->childCount(), 1);
     ASSERT_EQ(tree->Root()->child(0)->childCount(), 1);
     QTreeWidgetItem* node = tree->Root()->child(0)->child(0);
     EXPECT_EQ(node->text(0), QString::fromUtf8("\xe7\xb7\x9a" "1.ksq"));
     tree->setCurrentItem(node);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropName], name);
     EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize],
               std::to_string(OneCircuitKsq().size()) + " byte");
@@ -803,7 +800,7 @@ TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text,
@@ -816,7 +813,7 @@ TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage
     tree->setCurrentItem(tree->Root()->child(0)->child(0));
     AnswerFileDialog(t / "p.kpj");
     SendKey(tree, Qt::Key_Return);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kSaveBeforeEditor, str::kMakeNewFolder}));
     ASSERT_EQ(opened_, (std::vector<std::string>{t / ("p/Ladder program/" + name)}));
     Bytes kpj;
@@ -831,14 +828,14 @@ TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage
     QMdiSubWindow* projectWindow = app_->MainFrame()->MdiArea()->subWindowList().front();
     app_->MainFrame()->MdiArea()->setActiveSubWindow(projectWindow);
     tree->setFocus();
-    Pump();
+    PumpPosted();
     ASSERT_NE(tree->Root(), nullptr);
     ASSERT_EQ(tree->Root()->childCount(), 1);
     tree->setCurrentItem(tree->Root()->child(0)->child(0));
     prompt->Clear();
     prompt->Answer(platform::kIdOk);
     SendKey(tree, Qt::Key_Delete);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text, name + "Delete from project. OK?");
     EXPECT_TRUE(doc->Project().GetProjectArray().empty());
@@ -892,7 +889,7 @@ TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
         QWheelEvent e(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), turn, Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(vp, &e);
-        Pump();
+        PumpPosted();
         return tree->currentItem() == nullptr ? QString() : tree->currentItem()->text(0);
     };
     struct Step {
@@ -1023,7 +1020,7 @@ TEST_F(ProjectWindow, TabInTheCommentBoxMovesTheFocus)
         ran = !dlg.isVisible();
     });
     QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(ran);
     EXPECT_EQ(focusAfterTab, QStringLiteral("OK"));
     EXPECT_EQ(focusAfterBacktab, QStringLiteral("id1015"));
@@ -1075,7 +1072,7 @@ TEST_F(ProjectWindow, AMissingMemberIsAskedForAndKeptUnlessTheUserLetsItGo)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     ClickItem(tree, tree->Root()->child(1)->child(0), false);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotFindDelete});
     ASSERT_EQ(doc->Project().GetProjectArray().size(), 2u);
     EXPECT_EQ(doc->Project().GetProjectArray()[0]->GetFileName(), "A.ksq");

@@ -28,6 +28,7 @@
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,11 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 // Runs `fill` on the dialog of type D once it is shown modally.
 template <class D>
@@ -108,7 +105,7 @@ protected:
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1200, 900);
         app_->MainFrame()->show();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -116,7 +113,7 @@ protected:
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -135,7 +132,7 @@ protected:
     CDocAdrsmapEditor* Open(const std::string& path)
     {
         auto* doc = dynamic_cast<CDocAdrsmapEditor*>(app_->OpenFile(path));
-        Pump();
+        PumpPosted();
         return doc;
     }
     platform::CGridCtrl* GridOf(CDocAdrsmapEditor& doc) { return doc.View()->Grid(); }
@@ -207,7 +204,7 @@ TEST_F(AdrsmapWindows, FaultsListedThenRepairedByKeysAndTheMapBuildsTheLadder)
     const QRect line = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line.center());
-    Pump();
+    PumpPosted();
     platform::CGridCtrl* grid = GridOf(*doc);
     EXPECT_EQ(grid->Row(), 4);
     EXPECT_EQ(app_->MainFrame()->MdiArea()->activeSubWindow()->widget(), doc->View());
@@ -259,7 +256,7 @@ TEST_F(AdrsmapWindows, FaultsListedThenRepairedByKeysAndTheMapBuildsTheLadder)
     // The check from the menu: no error, and the results window is gone.
     prompt->Clear();
     EXPECT_TRUE(app_->MainFrame()->RunCommand(32991u));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kAdrsmapNoError});
     EXPECT_TRUE(CDocAdrsmapError::LiveDocuments().empty());
     EXPECT_FALSE(doc->IsErrorViewOpen());
@@ -292,7 +289,7 @@ TEST_F(AdrsmapWindows, OneResultsWindowPerMapAndNothingClosedTwice)
     doc->Pairs()[0] = "";
     app_->MainFrame()->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(doc->View()->parentWidget()));
     EXPECT_TRUE(app_->MainFrame()->RunCommand(32991u));
-    Pump();
+    PumpPosted();
     ASSERT_EQ(CDocAdrsmapError::LiveDocuments().size(), 1u);
     CDocAdrsmapError* results = CDocAdrsmapError::LiveDocuments().front();
     EXPECT_EQ(ListLines(*results).front(), "000001  Signal name is not input.");
@@ -314,12 +311,12 @@ TEST_F(AdrsmapWindows, OneResultsWindowPerMapAndNothingClosedTwice)
     // The results window closed by hand, then the map: each goes once.
     auto* resultsFrame = static_cast<QMdiSubWindow*>(results->View()->parentWidget());
     resultsFrame->close();
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(CDocAdrsmapError::LiveDocuments().empty());
     EXPECT_FALSE(doc->IsErrorViewOpen());
     prompt->Answer(platform::kIdNo); // the modified map is not saved
     static_cast<QMdiSubWindow*>(doc->View()->parentWidget())->close();
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().empty());
 
     // Closing a map closes its results window with it.
@@ -328,7 +325,7 @@ TEST_F(AdrsmapWindows, OneResultsWindowPerMapAndNothingClosedTwice)
     ASSERT_NE(again, nullptr);
     ASSERT_EQ(CDocAdrsmapError::LiveDocuments().size(), 1u);
     static_cast<QMdiSubWindow*>(again->View()->parentWidget())->close();
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(CDocAdrsmapError::LiveDocuments().empty());
     EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().empty());
 }
@@ -449,7 +446,7 @@ TEST_F(AdrsmapWindows, RowsBelowTheMapInsertAndEmptyPairs)
 
     prompt->Clear();
     doc->View()->OnToolCheckAddressMap();
-    Pump();
+    PumpPosted();
     ASSERT_EQ(CDocAdrsmapError::LiveDocuments().size(), 1u);
     EXPECT_EQ(ListLines(*CDocAdrsmapError::LiveDocuments().front()),
               (std::vector<std::string>{"000001  Data is not input.", "000002  Data is not input.",
@@ -473,7 +470,7 @@ TEST_F(AdrsmapWindows, AMapOfMorePairsThanItsGridHoldsIsRefusedWithItsReadFailur
     for (std::size_t i = 0; i <= kMaxAddressMapPairs; ++i)
         text += "S,X000\n";
     EXPECT_EQ(app_->OpenFile(Write("over.kam", text)), nullptr);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotOpenFile});
     EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
 }
@@ -490,7 +487,7 @@ TEST_F(AdrsmapWindows, LineInsInAFullMapKeepsItsLastPair)
         doc->Pairs().push_back("D" + std::to_string(i % 100));
     }
     doc->UpdateAllViews();
-    Pump();
+    PumpPosted();
     platform::CGridCtrl* grid = GridOf(*doc);
     grid->SetRow(1);
     grid->setFocus();
@@ -527,7 +524,7 @@ TEST_F(AdrsmapWindows, OfferedByNewAndOpenAndFittedToItsColumns)
 
     // In a narrow main frame the window is as wide as the client area, no wider.
     app_->MainFrame()->resize(300, 500);
-    Pump();
+    PumpPosted();
     CDocAdrsmapEditor* narrow = Open(Write("narrow.kam", "A,X000\n"));
     ASSERT_NE(narrow, nullptr);
     auto* narrowFrame = static_cast<QMdiSubWindow*>(narrow->View()->parentWidget());
@@ -573,7 +570,7 @@ TEST_F(AdrsmapWindows, AFailedSaveKeepsTheFileThePathAndTheModifiedFlag)
     prompt->Answer(platform::kIdYes);
     auto* frame = static_cast<QMdiSubWindow*>(doc->View()->parentWidget());
     frame->close();
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kSaveChange, str::kSaveFailed}));

@@ -27,6 +27,7 @@
 #include "tables/CommentPrintLayout.h"
 #include "plcdef/PrintPageHeader.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -59,11 +60,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 Bytes ReadAll(const fs::path& path)
 {
@@ -142,7 +139,7 @@ protected:
         app_->MainFrame()->resize(1200, 900);
         app_->MainFrame()->show();
         savedCheck_ = app::Settings().CheckComment;
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -152,7 +149,7 @@ protected:
             prompt->Answer(platform::kIdNo);
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -174,7 +171,7 @@ protected:
             QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->subWindowList().back();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->Grid().setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -214,23 +211,23 @@ TEST_F(CommentWindow, TheBarFollowsTheWindowAndACsvFileIsRefusedAloud)
     QMdiSubWindow* comment = f->MdiArea()->activeSubWindow();
     EXPECT_TRUE(f->IsToolBarVisible(142));
     ASSERT_NE(app_->OpenFile(Write("plant.klk", Bytes(33792, 0))), nullptr);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(f->IsToolBarVisible(144));
     EXPECT_FALSE(f->IsToolBarVisible(142));
     // A click on the comment window's grid: the grid, not the view, takes the focus.
     platform::CGridCtrl& grid = doc->View()->Grid();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
                       grid.visualRect(grid.model()->index(1, 1)).center());
-    Pump();
+    PumpPosted();
     EXPECT_EQ(f->MdiArea()->activeSubWindow(), comment);
     EXPECT_TRUE(f->IsToolBarVisible(142));
     EXPECT_FALSE(f->IsToolBarVisible(144));
     // The same when the window is activated from the Window menu.
     f->MdiArea()->activatePreviousSubWindow();
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(f->IsToolBarVisible(144));
     f->MdiArea()->setActiveSubWindow(comment);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(f->IsToolBarVisible(142));
     EXPECT_FALSE(f->IsToolBarVisible(144));
 
@@ -354,7 +351,7 @@ TEST_F(CommentWindow, DosCommentFileOpensAndIsSavedOnlyAsNewForm)
     platform::ScopedScriptedPrompt prompt;
     prompt->Answer(platform::kIdYes);
     f->MdiArea()->activeSubWindow()->close();
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(prompt->Shown().empty());
     EXPECT_EQ(prompt->Shown()[0].stringId, 65410u);
     EXPECT_NE(prompt->Shown()[0].text.find(path + " is old format file."), std::string::npos);
@@ -419,7 +416,7 @@ TEST_F(CommentWindow, SaveChecksPutTheCursorOnTheEntry)
         EXPECT_TRUE(doc->Model().IsModified());
         prompt->Answer(platform::kIdNo);
         app_->MainFrame()->MdiArea()->activeSubWindow()->close();
-        Pump();
+        PumpPosted();
     }
 
     // A pasted device text that does not parse leaves the address empty:
@@ -644,7 +641,7 @@ TEST_F(CommentWindow, NewCommentWindowInputDialogRulesAndPreview)
         return pick;
     };
     ASSERT_TRUE(app_->MainFrame()->RunCommand(57600u));
-    Pump();
+    PumpPosted();
     int offered = 0;
     for (const app::CDocTemplate* t : app_->FileNewTemplates())
         offered += t->strings.fileNewName == "Comment" ? 1 : 0;
@@ -665,7 +662,7 @@ TEST_F(CommentWindow, NewCommentWindowInputDialogRulesAndPreview)
     grid.setFocus();
     bool onComment = false;
     OnDialog<CDlgCommentInput>([&](CDlgCommentInput& d) {
-        Pump();
+        PumpPosted();
         onComment = QApplication::focusWidget() == d.comment;
         d.reject();
     });

@@ -20,6 +20,7 @@
 #include "tables/qt/CDocFileRegisterEditor.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -42,11 +43,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -109,7 +106,7 @@ protected:
         ASSERT_TRUE(app_->InitInstance({}));
         app_->MainFrame()->resize(1000, 800);
         app_->MainFrame()->show();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -123,7 +120,7 @@ protected:
             prompt->Answer(platform::kIdNo);
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -148,7 +145,7 @@ protected:
             sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -422,7 +419,7 @@ TEST_F(FileRegisterWindow, ToolBarFollowsTheWindowAndExportOfANewDocumentAsksToS
     prompt->Answer(platform::kIdNo);
     prompt->Answer(platform::kIdNo);
     f->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(f->IsToolBarVisible(146)) << "the bar goes with the window";
     prompt->Clear();
     CDocFileRegisterEditor fresh;

@@ -24,6 +24,7 @@
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,11 +56,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 Bytes ReadAll(const fs::path& path)
 {
@@ -119,7 +116,7 @@ protected:
         app_->MainFrame()->resize(1200, 900);
         app_->MainFrame()->show();
         savedPage_ = plcdef::GetPrintSettings();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -129,7 +126,7 @@ protected:
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -154,7 +151,7 @@ protected:
                 sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             sub->widget()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -251,9 +248,9 @@ TEST_F(LinkWindowCommands, ScrollBarsMoveTheViewAndLeaveTheCursor)
     CViewLinkTableEditor* view = doc->View();
     app_->MainFrame()->MdiArea()->activeSubWindow()->showNormal();
     app_->MainFrame()->MdiArea()->activeSubWindow()->resize(700, 400);
-    Pump();
+    PumpPosted();
     view->update();
-    Pump();
+    PumpPosted();
     QScrollBar* v = view->VerticalBar();
     QScrollBar* hbar = view->HorizontalBar();
     ASSERT_TRUE(v->isVisible());
@@ -263,12 +260,12 @@ TEST_F(LinkWindowCommands, ScrollBarsMoveTheViewAndLeaveTheCursor)
 
     // A click below the thumb pages down by the visible lines.
     Click(v, QPoint(v->width() / 2, v->height() - v->width() - 4));
-    Pump();
+    PumpPosted();
     EXPECT_EQ(view->GetOrigin().line, view->VisibleLines());
     EXPECT_EQ(view->GetCursorPos(), (LinkCell{0, 0})) << "the cursor does not follow";
     // The thumb dragged to the end: the last lines fill the view.
     v->setSliderPosition(v->maximum());
-    Pump();
+    PumpPosted();
     EXPECT_EQ(view->GetOrigin().line, doc->Table().GetLineCount() - view->VisibleLines());
     // The wheel: 3 lines a notch; a touch pad's small deltas add up to one.
     const int bottom = view->GetOrigin().line;
@@ -285,9 +282,9 @@ TEST_F(LinkWindowCommands, ScrollBarsMoveTheViewAndLeaveTheCursor)
         EXPECT_EQ(view->GetOrigin().line, bottom - 9);
     }
     v->setSliderPosition(v->maximum());
-    Pump();
+    PumpPosted();
     hbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(view->GetOrigin().column, 1);
     // A cursor key brings the cursor back into view, and the bars with it.
     view->setFocus();
@@ -354,12 +351,12 @@ TEST_F(LinkWindowCommands, ToolBarTogglesAndTheFocusRule)
     bar->addWidget(probe);
     f->activateWindow();
     eio->View()->IoButton(3)->setFocus();
-    Pump();
+    PumpPosted();
     ASSERT_TRUE(eio->View()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(f->IsToolBarVisible(156));
     // (The bar hides as the focus arrives, which takes the focus away again.)
     probe->setFocus();
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(f->IsToolBarVisible(156));
     EXPECT_EQ(f->ToolBarWanted(156), 0);
 }
@@ -389,7 +386,7 @@ TEST_F(LinkWindowCommands, AKeyWhoseMenuItemIsGreyedDoesNothing)
         EXPECT_FALSE(f->Handler(id).second().enabled) << id;
     QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_W, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(prompt->Shown().empty());
     ASSERT_FALSE(sub.isNull()) << "the window and its edits stay";
     EXPECT_TRUE(doc->IsModified());
@@ -402,7 +399,7 @@ TEST_F(LinkWindowCommands, AKeyWhoseMenuItemIsGreyedDoesNothing)
     ASSERT_NE(old, nullptr);
     ASSERT_EQ(old->SetEntryTexts({2, 0}, "03", "B000", half), 0);
     QTest::keyClick(old->View(), Qt::Key_S, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(old->IsModified());
     EXPECT_EQ(ReadAll(lnk), KlkFile(1));
     EXPECT_TRUE(prompt->Shown().empty());
@@ -417,7 +414,7 @@ TEST_F(LinkWindowCommands, AKeyWhoseMenuItemIsGreyedDoesNothing)
     ASSERT_TRUE(set->IsModified());
     QTest::keyClick(set->View()->IoButton(1), Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(set->View()->IoButton(1), Qt::Key_W, Qt::ControlModifier);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(prompt->Shown().empty());
     ASSERT_FALSE(eioSub.isNull());
     EXPECT_TRUE(set->IsModified());
@@ -434,10 +431,10 @@ TEST_F(LinkWindowCommands, OnlineExtendedIoWindowOpensFittedFocusedAndKeepsOnlin
     ASSERT_NE(sub, nullptr);
     sub->showNormal();
     sub->resize(1100, 800);
-    Pump();
+    PumpPosted();
     std::uint8_t bytes[16] = {1, 0, 2};
     doc->SetOnlineData(bytes);
-    Pump();
+    PumpPosted();
     CViewExtendedIO* view = doc->View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), view->IoButton(0)) << "entry 0 is I/O: its I/O button has the focus";

@@ -48,11 +48,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -103,7 +99,7 @@ protected:
         defaultSize_ = app_->MainFrame()->size();
         app_->MainFrame()->resize(1200, 900);
         app_->MainFrame()->show();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -112,7 +108,7 @@ protected:
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -137,7 +133,7 @@ protected:
             sub->showMaximized();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -207,7 +203,7 @@ TEST_F(RegisterWindow, OpensAKdtFileDrawsTheFourKindsAndSavesTheSameBytes)
         QAction* a = KindButton(name);
         ASSERT_NE(a, nullptr) << name;
         a->trigger();
-        Pump();
+        PumpPosted();
         QImage img = view->viewport()->grab().toImage();
         img.save(QString::fromStdString(Artefact(shot)));
         EXPECT_NE(img, previous) << name << " draws differently";
@@ -240,7 +236,7 @@ TEST_F(RegisterWindow, BitViewLabelsAndValuesSitOnTheirCells)
     const int lh = view->LineHeight();
     view->SetCursor(19, 0); // HEX of D000 = 1234H, inverted
     view->viewport()->update();
-    Pump();
+    PumpPosted();
     const QImage img = view->viewport()->grab().toImage();
     img.save(QString::fromStdString(Artefact("register_bit_cells.png")));
     ASSERT_GE(img.width(), 61 * cw);
@@ -293,7 +289,7 @@ TEST_F(RegisterWindow, ToolBarsFollowTheWindowAndTheirCommands)
     ASSERT_TRUE(f->RunCommand(32999));
     EXPECT_TRUE(f->IsToolBarVisible(141));
     app_->MainFrame()->MdiArea()->closeAllSubWindows();
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(f->IsToolBarVisible(139)) << "the bars go with the window";
     EXPECT_FALSE(f->IsToolBarVisible(141));
 }
@@ -578,7 +574,7 @@ TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)
     prompt->Answer(platform::kIdYes);
     QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
     sub->close();
-    Pump();
+    PumpPosted();
     ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65410});
     EXPECT_NE(prompt->Shown()[0].text.find(path), std::string::npos);
     EXPECT_EQ(proposed, "OLD.kdt");
@@ -594,7 +590,7 @@ TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)
     prompt->Answer(platform::kIdYes);
     prompt->Answer(platform::kIdOk);
     sub->close();
-    Pump();
+    PumpPosted();
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->Path(), path);
@@ -605,7 +601,7 @@ TEST_F(RegisterWindow, OldDatFileAsksTheOldFormatQuestionAndProposesKdt)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     sub->close();
-    Pump();
+    PumpPosted();
     EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 0);
     EXPECT_EQ(ReadAll(saved), HandFile());
 }

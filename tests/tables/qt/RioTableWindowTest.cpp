@@ -24,6 +24,7 @@
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/RioTableWindows.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,11 +54,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 Bytes ReadAll(const std::string& path)
 {
@@ -167,7 +164,7 @@ protected:
         app_->MainFrame()->resize(1200, 900);
         app_->MainFrame()->show();
         savedPage_ = plcdef::GetPrintSettings();
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -180,7 +177,7 @@ protected:
             for (QMdiSubWindow* sub : app_->MainFrame()->MdiArea()->subWindowList())
                 if (auto* child = qobject_cast<app::CChildFrame*>(sub))
                     child->CloseAnswered();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -201,7 +198,7 @@ protected:
         if (doc != nullptr) {
             sub_ = app_->MainFrame()->MdiArea()->subWindowList().back();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub_);
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -296,7 +293,7 @@ TEST_F(RioWindow, RangesOutsideTheRegisterWordsSurviveAnEditElsewhere)
     platform::CGridCtrl& grid = doc->View()->Grid();
     grid.setFocus();
     ClickCell(grid, 6, 0);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(grid.Row(), 6);
     WhenModal<CDlgRioInputData>([](CDlgRioInputData& d) {
         Type(d.findChild<QLineEdit*>(QStringLiteral("edit1186")), QStringLiteral("20"));
@@ -314,7 +311,7 @@ TEST_F(RioWindow, RangesOutsideTheRegisterWordsSurviveAnEditElsewhere)
 
     // Deleting channel 02 is an edit of that range: it goes.
     ClickCell(grid, 3, 0);
-    Pump();
+    PumpPosted();
     Key(&grid, Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileSave));
     std::fill(want.begin() + 16, want.begin() + 24, 0);
@@ -337,7 +334,7 @@ TEST_F(RioWindow, OkWithoutTypingKeepsARangeShownByItsRawCode)
     platform::CGridCtrl& grid = doc->View()->Grid();
     grid.setFocus();
     ClickCell(grid, 5, 0);
-    Pump();
+    PumpPosted();
     ASSERT_EQ(grid.Row(), 5);
     QString offered;
     bool shown = false;
@@ -422,7 +419,7 @@ TEST_F(RioWindow, DuplicatedWordsBlockSavingAndClosingUntilResolved)
     prompt->Answer(platform::kIdNo);
     QPointer<QMdiSubWindow> guard(sub_);
     sub_->close();
-    Pump();
+    PumpPosted();
     ASSERT_FALSE(guard.isNull()) << "No keeps the window";
     ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kRioCloseWithoutSaving});
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdNo);
@@ -443,11 +440,11 @@ TEST_F(RioWindow, KeysAndTheMouseDriveTheGridAndTheInputDialog)
     ASSERT_NE(doc, nullptr);
     platform::CGridCtrl& grid = doc->View()->Grid();
     grid.setFocus();
-    Pump();
+    PumpPosted();
 
     // A click on an OUT cell lands on its channel cell.
     ClickCell(grid, 3, 3);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(grid.Row(), 3);
     EXPECT_EQ(grid.Col(), 0);
     Key(&grid, Qt::Key_Right);
@@ -456,19 +453,19 @@ TEST_F(RioWindow, KeysAndTheMouseDriveTheGridAndTheInputDialog)
     EXPECT_EQ(grid.Col(), 0);
     // Up from channel 10 to 0F, Down from 0F to 10.
     ClickCell(grid, 1, 8);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(grid.Row(), 1);
     EXPECT_EQ(grid.Col(), 6);
     Key(&grid, Qt::Key_Up);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(grid.Row(), 16);
     EXPECT_EQ(grid.Col(), 0);
     Key(&grid, Qt::Key_Down);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(grid.Row(), 1);
     EXPECT_EQ(grid.Col(), 6);
     Key(&grid, Qt::Key_Down);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(grid.Row(), 2) << "channel 11";
     Key(&grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_FALSE(doc->IsModified()) << "nothing to delete on an empty channel";
@@ -520,7 +517,7 @@ TEST_F(RioWindow, KeysAndTheMouseDriveTheGridAndTheInputDialog)
         d.reject();
     });
     ClickCell(grid, 2, 6, true);
-    Pump();
+    PumpPosted();
     EXPECT_TRUE(emptied);
     EXPECT_EQ(Cell(doc, 2, 7), "X10W~X13W") << "Cancel changes nothing";
 
@@ -537,10 +534,10 @@ TEST_F(RioWindow, TheFrameFitsItsGridAndStaysInsideTheClientArea)
     platform::CGridCtrl& grid = doc->View()->Grid();
     QWidget* area = sub_->parentWidget();
     sub_->resize(area->width(), area->height());
-    Pump();
+    PumpPosted();
     const QSize deco = sub_->size() - grid.size();
     doc->View()->FitFrameToGrid(true, true);
-    Pump();
+    PumpPosted();
     EXPECT_EQ(sub_->pos(), QPoint(0, 0));
     EXPECT_EQ(sub_->width(), deco.width() + grid.FitWidth(1, area->width()) + 2);
     EXPECT_EQ(grid.RightCol(), 11) << "every column shows";
@@ -548,7 +545,7 @@ TEST_F(RioWindow, TheFrameFitsItsGridAndStaysInsideTheClientArea)
 
     // In a client area narrower than the grid the frame never grows past it.
     app_->MainFrame()->resize(300, 900);
-    Pump();
+    PumpPosted();
     sub_->resize(area->width(), 300);
     doc->View()->FitFrameToGrid(true, false);
     EXPECT_LE(sub_->width(), area->width());

@@ -3,6 +3,7 @@
 // document's name proposed.
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -36,11 +37,7 @@
 namespace korveld::tables::qt {
 namespace {
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
 {
@@ -63,7 +60,7 @@ TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
     auto app = std::make_unique<app::CKorveldApp>();
     ASSERT_TRUE(app->InitInstance({}));
     app->MainFrame()->show();
-    Pump();
+    PumpPosted();
     // The program runs in another folder than the documents'.
     const std::string docs = dir + "/plant";
     std::filesystem::create_directories(docs);
@@ -88,7 +85,7 @@ TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
         const std::string path = docs + "/" + c.file;
         std::ofstream(path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         ASSERT_NE(app->OpenFile(path), nullptr);
-        Pump();
+        PumpPosted();
         QString folder, name;
         QTimer watch;
         watch.setInterval(10);
@@ -106,7 +103,7 @@ TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
         EXPECT_EQ(folder.toStdString(), docs);
         EXPECT_EQ(name.toStdString(), c.file);
         app->MainFrame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
     app.reset();
     QCoreApplication::sendPostedEvents();

@@ -3,6 +3,7 @@
 // and says nothing of the range; OK refuses the range and keeps the dialog.
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/qt/CKorveldApp.h"
@@ -35,11 +36,7 @@
 namespace korveld::tables::qt {
 namespace {
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 TEST(TableSetPage, PrinterSetupOpensWhateverTheRangeOkChecksIt)
 {
@@ -60,7 +57,7 @@ TEST(TableSetPage, PrinterSetupOpensWhateverTheRangeOkChecksIt)
     auto app = std::make_unique<app::CKorveldApp>();
     ASSERT_TRUE(app->InitInstance({}));
     app->MainFrame()->show();
-    Pump();
+    PumpPosted();
     platform::ScopedScriptedPrompt prompt;
 
     struct Case {
@@ -82,7 +79,7 @@ TEST(TableSetPage, PrinterSetupOpensWhateverTheRangeOkChecksIt)
         std::ofstream(path, std::ios::binary).write(std::vector<char>(c.size, 0).data(),
                                                     static_cast<std::streamsize>(c.size));
         ASSERT_NE(app->OpenFile(path), nullptr);
-        Pump();
+        PumpPosted();
         prompt->Clear();
         int setups = 0;
         bool driven = false, openAfterSetup = false, openAfterOk = false;
@@ -135,7 +132,7 @@ TEST(TableSetPage, PrinterSetupOpensWhateverTheRangeOkChecksIt)
         EXPECT_EQ(afterOk, std::vector<std::uint32_t>{c.refusal});
         EXPECT_TRUE(openAfterOk);
         app->MainFrame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
     GetRegisterPrintRange() = {};
     GetFileRegisterPrintRange() = {};

@@ -57,11 +57,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 using testsupport::PumpUntil;
 
@@ -111,7 +107,7 @@ protected:
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             Frame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
             if (Frame()->GetPlcPort())
                 (void)Frame()->GetPlcPort()->Disconnect();
         }
@@ -176,7 +172,7 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
         QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList().back();
         sub->showMaximized();
         Frame()->MdiArea()->setActiveSubWindow(sub);
-        Pump();
+        PumpPosted();
         const auto grids = sub->widget()->findChildren<QAbstractItemView*>();
         // A form without a grid (the extended I/O window) hands the focus on
         // to its first control: the keys are pressed there.
@@ -194,25 +190,25 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
             Frame()->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
             grid->setFocus();
-            Pump();
+            PumpPosted();
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus == grid || (grids.isEmpty() && grid->isAncestorOf(focus)));
             Frame()->UpdateCommandUi();
             const bool enabled = a->isEnabled();
             tried[enabled ? 1 : 0].insert(k.command);
             QTest::keyClick(focus, k.key.key(), k.key.keyboardModifiers());
-            Pump();
+            PumpPosted();
             EXPECT_EQ(runs, enabled ? 1 : 0) << (enabled ? "enabled" : "disabled");
             // The item itself, picked, does the same.
             a->trigger();
-            Pump();
+            PumpPosted();
             EXPECT_EQ(runs, enabled ? 2 : 0) << "the item";
             Frame()->SetCommandHandler(k.command, real.first, real.second);
         }
         platform::ScopedScriptedPrompt prompt;
         prompt->Answer(platform::kIdNo);
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
     EXPECT_GE(withTools.size(), 7u);
     // Connected, there is nothing more to connect to.
@@ -237,7 +233,7 @@ TEST_F(TableWindowKeys, EachMenuAccessKeyOpensItsMenuFromTheGrid)
         QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList().back();
         sub->showMaximized();
         Frame()->MdiArea()->setActiveSubWindow(sub);
-        Pump();
+        PumpPosted();
         const auto grids = sub->widget()->findChildren<QAbstractItemView*>();
         // A form without a grid (the extended I/O window) hands the focus on
         // to its first control: the keys are pressed there.
@@ -254,20 +250,20 @@ TEST_F(TableWindowKeys, EachMenuAccessKeyOpensItsMenuFromTheGrid)
             Frame()->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
             grid->setFocus();
-            Pump();
+            PumpPosted();
             ASSERT_EQ(QApplication::focusWidget(), grid);
             QTimer::singleShot(0, [] {});
             QTest::keyClick(grid, k.key(), k.keyboardModifiers());
-            Pump();
+            PumpPosted();
             EXPECT_EQ(QApplication::activePopupWidget(), top->menu());
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
-            Pump();
+            PumpPosted();
         }
         platform::ScopedScriptedPrompt prompt;
         prompt->Answer(platform::kIdNo);
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
 }
 

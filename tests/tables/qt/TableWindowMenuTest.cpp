@@ -36,6 +36,7 @@
 
 #include "tests/support/MenuBarItem.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,11 +66,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 Bytes ReadAll(const std::string& path)
 {
@@ -116,7 +113,7 @@ protected:
         ASSERT_TRUE(app_->InitInstance(args));
         app_->MainFrame()->resize(1000, 700);
         app_->MainFrame()->show();
-        Pump();
+        PumpPosted();
     }
     void Stop()
     {
@@ -129,7 +126,7 @@ protected:
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -152,7 +149,7 @@ protected:
             QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList().back();
             sub->showMaximized();
             Frame()->MdiArea()->setActiveSubWindow(sub);
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -525,10 +522,10 @@ TEST_F(TableWindowMenu, TheFileRegisterKeysRunTheirCommandsOnlyWhereEnabled)
         Frame()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
         view->setFocus();
-        Pump();
+        PumpPosted();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.key), c.mods);
-        Pump();
+        PumpPosted();
         EXPECT_EQ(doc->Image()[0], c.after);
         if (*c.dialog == '\0')
             EXPECT_TRUE(opened.empty()) << opened.front();
@@ -562,7 +559,7 @@ TEST_F(TableWindowMenu, EachMenuShortcutRunsItsCommandOnlyWhileEnabled)
             Frame()->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
             Frame()->MdiArea()->activeSubWindow()->widget()->setFocus();
-            Pump();
+            PumpPosted();
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             Frame()->UpdateCommandUi();
@@ -570,7 +567,7 @@ TEST_F(TableWindowMenu, EachMenuShortcutRunsItsCommandOnlyWhileEnabled)
             tried[enabled ? 1 : 0].insert(item.command);
             const QKeyCombination key = a->shortcut()[0];
             QTest::keyClick(focus, key.key(), key.keyboardModifiers());
-            Pump();
+            PumpPosted();
             EXPECT_EQ(runs, enabled ? 1 : 0) << (enabled ? "enabled" : "disabled");
             Frame()->SetCommandHandler(item.command, real.first, real.second);
         }
@@ -607,7 +604,7 @@ TEST_F(TableWindowMenu, EachWindowShowsItsMenuWithEveryCommandAndKeepsTheMainMen
                 if (e.command != 0 && !(w.ownTransfer && e.command == res::cmd::kFileTransfer))
                     EXPECT_NE(Item(e.command), nullptr) << "main menu command " << e.command;
             Frame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
             EXPECT_EQ(Frame()->ShownMenu().data(), res::MainMenu().data());
         }
     }
@@ -630,13 +627,13 @@ TEST_F(TableWindowMenu, FileSaveFromEachWindowsMenuWritesItsFile)
         ASSERT_NE(save, nullptr);
         ASSERT_TRUE(save->isEnabled());
         save->trigger();
-        Pump();
+        PumpPosted();
         // The extended I/O table writes all its slots; the read ones come first.
         const Bytes saved = ReadAll(path);
         ASSERT_GE(saved.size(), w.bytes.size());
         EXPECT_TRUE(std::equal(w.bytes.begin(), w.bytes.end(), saved.begin()));
         Frame()->MdiArea()->closeAllSubWindows();
-        Pump();
+        PumpPosted();
     }
 }
 
@@ -654,7 +651,7 @@ TEST_F(TableWindowMenu, RegisterFileSaveFromTheMenuWritesTheFile)
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(save->isEnabled());
     save->trigger();
-    Pump();
+    PumpPosted();
     EXPECT_FALSE(doc->IsModified());
     const Bytes bytes = ReadAll(path);
     ASSERT_EQ(bytes.size(), 0x7000u);
@@ -667,7 +664,7 @@ TEST_F(TableWindowMenu, RegisterFileSaveFromTheMenuWritesTheFile)
     Frame()->UpdateCommandUi();
     const QPoint at = Frame()->menuBar()->mapTo(Frame(), Frame()->menuBar()->actionGeometry(file->menuAction()).bottomLeft());
     file->popup(Frame()->mapToGlobal(at));
-    Pump();
+    PumpPosted();
     QImage shot = Frame()->grab().toImage();
     {
         QPainter p(&shot);

@@ -26,6 +26,7 @@
 #include "tables/qt/CViewTaskTableEditor.h"
 #include "tables/qt/TaskTableWindows.h"
 #include "support/state/ProcessState.h"
+#include "support/QtPump.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -51,11 +52,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tables::test;
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::PumpPosted;
 
 // Runs `fill` on the dialog of type D once it is shown modally.
 template <class D>
@@ -108,7 +105,7 @@ protected:
         savedPage_ = plcdef::GetPrintSettings();
         WriteBytes(Path("a.ksq"), ProgramA());
         WriteBytes(Path("b.ksq"), ProgramB());
-        Pump();
+        PumpPosted();
     }
     void TearDown() override
     {
@@ -117,7 +114,7 @@ protected:
             platform::ScopedScriptedPrompt prompt;
             prompt->Answer(platform::kIdNo);
             app_->MainFrame()->MdiArea()->closeAllSubWindows();
-            Pump();
+            PumpPosted();
         }
         app_.reset();
         QCoreApplication::sendPostedEvents();
@@ -133,7 +130,7 @@ protected:
             QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->subWindowList().back();
             app_->MainFrame()->MdiArea()->setActiveSubWindow(sub);
             doc->View()->Grid()->setFocus();
-            Pump();
+            PumpPosted();
         }
         return doc;
     }
@@ -153,7 +150,7 @@ protected:
             w->setFocus();
         }
         QTest::keyClick(w, key, mods);
-        Pump();
+        PumpPosted();
     }
 
     platform::QtDispatcher dispatcher_;
@@ -207,7 +204,7 @@ TEST_F(TaskWindow, InputSortAndMakeLadderProgramFromTheKeyboard)
     });
     const QRect cell = grid->visualRect(grid->model()->index(1, 0));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    Pump();
+    PumpPosted();
     EXPECT_EQ(seen, "7 " + b + " 5");
 
     // F5 sorts; Ctrl+M joins into the file the save dialog names.
