@@ -294,7 +294,9 @@ TEST(SerialLink, ASpeedBitWriteWhoseReplyTheNextEnqCutsShortStillSwitchesTheRate
     // has left: the controller gives the reply up and takes the new rate.
     speed(B19200);
     WriteAll(c.Fd(), {0x05, 0x07, 0x00, 0x04, 0x31, 0xE0, 0x78, 0x00, 0x05});
-    // Past the short while in which bytes at the old rate still count.
+    ASSERT_TRUE(korveld::testsupport::SleepUntil([&] { return plc.Trace().size() == 2; }, "the speed bit write served"));
+    // Then past the short while in which bytes at the old rate still count
+    // (and past the wait for the rest of the frame the ENQ began).
     std::this_thread::sleep_for(150ms);
     WriteAll(c.Fd(), Cat({0x05}, kStatusRequest));
     EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply()) << "heard at 19,200";
