@@ -928,6 +928,39 @@ TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// The pane scrolls by the wheel's vertical turn only: a tilt sideways leaves
+// it where it is.
+TEST_F(ProjectWindow, OnlyTheVerticalWheelScrollsThePane)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    std::string comment;
+    for (int i = 0; i < 60; ++i)
+        comment += "line\r\n";
+    doc->Project().GetProjectArray()[2]->SetComment(comment);
+    ClickItem(doc->Tree(), doc->Tree()->Root()->child(2)->child(0), false);
+    CViewProjectManager* pane = doc->Pane();
+    pane->viewport()->repaint();
+    QScrollBar* vb = pane->verticalScrollBar();
+    ASSERT_GT(vb->maximum(), 0) << "a comment taller than the pane";
+    const int across = pane->horizontalScrollBar()->value();
+    const auto wheel = [&](QPoint turn) {
+        QWheelEvent e(QPointF(20, 20), pane->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), turn, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &e);
+        return vb->value();
+    };
+    const int top = vb->value();
+    const int down = wheel({0, -120});
+    EXPECT_GT(down, top);
+    EXPECT_EQ(wheel({120, 0}), down); // tilted right
+    EXPECT_EQ(wheel({-120, 0}), down); // tilted left
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), across);
+    EXPECT_LT(wheel({0, 120}), down);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 // The file list prints in the face the FontName setting names, whichever it
 // is, and reads back as its rows.
 TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
