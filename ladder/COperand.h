@@ -113,7 +113,8 @@ public:
     void SetFixedArgument(const plcdef::CFunctionArg& argument);
     void SetConstantValue(std::uint16_t value, bool word, bool unsignedForm);
     void ResetToZero();
-    // 0, 1 when the text is no constant in that form, 2 a byte constant above 255.
+    // 0, 1 when the text is no constant in that form, 2 when its value does
+    // not fit the operand: beyond a word, or a byte constant above 255.
     int SetConstantText(const std::string& text, bool hexadecimal);
     void GetAddressToken(CAddressTokenList& list, int displayMode) const;
 

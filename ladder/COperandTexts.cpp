@@ -11,7 +11,9 @@
 #include "plcdef/OperandDescriptor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
+#include <string_view>
 
 
 namespace korveld::ladder {
@@ -176,9 +178,25 @@ void COperand::ResetToZero()
 
 int COperand::SetConstantText(const std::string& text, bool hexadecimal)
 {
-    std::uint16_t v = 0;
-    if (!plcdef::ParseConstantText(text, v, hexadecimal ? 1 : 0))
+    std::uint16_t wrapped = 0;
+    if (!plcdef::ParseConstantText(text, wrapped, hexadecimal ? 1 : 0))
         return 1;
+    // The value is read as the operand's entry reads it: a number beyond a
+    // word is refused, never cut to 16 bits, and a minus gives the two's
+    // complement that the entry stores. A sign or an H alone is no number.
+    std::string_view number = text;
+    while (!number.empty() && std::isspace(static_cast<unsigned char>(number.front())) != 0)
+        number.remove_prefix(1);
+    while (!number.empty() && std::isspace(static_cast<unsigned char>(number.back())) != 0)
+        number.remove_suffix(1);
+    if (hexadecimal && !number.empty() && (number.back() == 'H' || number.back() == 'h'))
+        number.remove_suffix(1);
+    if (std::none_of(number.begin(), number.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return 1;
+    std::uint16_t v = 0;
+    if (!(hexadecimal ? plcdef::ParseHexWord(v, number) : plcdef::ParseDecimalWord(v, number)))
+        return 2;
     if (Kind() == kKindByteConstant && v > 255)
         return 2;
     SetValue(v);

@@ -497,7 +497,9 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     // folder points at the very file the list names.
     DeleteRemovedFiles();
     RemoveUnusedKindFolders();
-    SetModifiedFlag(false);
+    // The project file names every member in its kind folder: until each
+    // one lies there, the project is not saved whole.
+    SetModifiedFlag(std::any_of(members_.begin(), members_.end(), [](const auto& m) { return !m->GetCopied(); }));
     RefreshSelection();
     return true;
 }
@@ -655,10 +657,15 @@ void CDocProjectManager::DoFolderWork()
                 if (::unlink(to.c_str()) == 0 || errno == ENOENT)
                     removed_.erase(listed);
             }
-            if (!CopyWithoutOverwrite(m->Path(), to)) {
+            // A missing member the user kept stays at its source for a later
+            // save; it holds up none of the others.
+            const bool missing = !FileExists(m->Path());
+            if (missing || !CopyWithoutOverwrite(m->Path(), to)) {
                 platform::ShowText(m->Path() + Text(str::kCopyFailed), PromptButtons::Ok, PromptIcon::Warning,
                                    str::kCopyFailed);
                 changed_ = true;
+                if (missing)
+                    continue;
                 break;
             }
         }

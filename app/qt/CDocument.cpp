@@ -17,6 +17,13 @@ void CDocument::SetPathName(const std::string& path, bool addToRecent)
         RecentFiles().Add(path_);
 }
 
+bool CDocument::RecordSave(bool saved)
+{
+    if (saved)
+        SetPathName(path_, true);
+    return saved;
+}
+
 bool CDocument::RefusesSaveOutOfProject(const std::string& path) const
 {
     const std::string link = platform::LinkOnTheWayBelow(projectFolder_, path);

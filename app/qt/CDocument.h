@@ -32,6 +32,10 @@ public:
     // File menu's recent-file list takes it too (not for a window that only
     // gets its path back, such as an online window after a save).
     void SetPathName(const std::string& path, bool addToRecent);
+    // File > Save to the document's own file: when it `saved`, the file is
+    // the user's latest, as after a save under a new name, so that the next
+    // new document's dialog starts beside it. Gives `saved` back.
+    bool RecordSave(bool saved);
     [[nodiscard]] const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title) { title_ = title; }
 

@@ -239,8 +239,12 @@ void CViewProjectManager::Scroll(int dx, int dy)
 
 void CViewProjectManager::wheelEvent(QWheelEvent* event)
 {
-    Scroll(0, event->angleDelta().y() < 0 ? 2 * lineHeight_ : -2 * lineHeight_);
+    // A tilt of the wheel sideways turns it by no vertical step: the pane
+    // stays where it is.
     event->accept();
+    const int turn = event->angleDelta().y();
+    if (turn != 0)
+        Scroll(0, turn < 0 ? 2 * lineHeight_ : -2 * lineHeight_);
 }
 
 void CViewProjectManager::keyPressEvent(QKeyEvent* event)

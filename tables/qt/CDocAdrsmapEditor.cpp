@@ -111,7 +111,7 @@ bool CDocAdrsmapEditor::OnFileSave()
 {
     if (Path().empty())
         return OnFileSaveAs();
-    if (!WriteFile(Path()))
+    if (!RecordSave(WriteFile(Path())))
         return false;
     modified_ = false;
     return true;

@@ -66,7 +66,7 @@ bool CDocCommentEditor::OnFileSave()
         return false;
     if (model_.GetPathName().empty())
         return OnFileSaveAs();
-    return model_.OnSaveDocument(model_.GetPathName());
+    return RecordSave(model_.OnSaveDocument(model_.GetPathName()));
 }
 
 bool CDocCommentEditor::OnFileSaveAs()

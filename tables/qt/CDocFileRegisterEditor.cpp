@@ -105,7 +105,7 @@ bool CDocFileRegisterEditor::OnFileSave()
         return false;
     if (Path().empty())
         return OnFileSaveAs();
-    return SaveTo(Path());
+    return RecordSave(SaveTo(Path()));
 }
 
 bool CDocFileRegisterEditor::OnFileSaveAs()

@@ -171,7 +171,7 @@ bool CDocLinkTableEditor::OnFileSave()
         ShowConversionError(r, cell);
         return false;
     }
-    return WriteFile(Path());
+    return RecordSave(WriteFile(Path()));
 }
 
 bool CDocLinkTableEditor::OnFileSaveAs()

@@ -107,7 +107,7 @@ bool CDocRegisterEditor::OnFileSave()
         return false;
     if (Path().empty() || IsDosFile())
         return OnFileSaveAs();
-    return SaveTo(Path());
+    return RecordSave(SaveTo(Path()));
 }
 
 bool CDocRegisterEditor::OnFileSaveAs()

@@ -116,7 +116,7 @@ bool CDocRioTableEditor::OnFileSave()
         return false;
     if (isNew_ || Path().empty())
         return OnFileSaveAs();
-    return WriteFile(Path());
+    return RecordSave(WriteFile(Path()));
 }
 
 void CDocRioTableEditor::RestoreOnlineIdentity(bool modified)

@@ -144,7 +144,7 @@ bool CDocTaskTableEditor::OnFileSave()
         return false; // disabled there
     if (Path().empty())
         return OnFileSaveAs();
-    return OnSaveDocument(Path());
+    return RecordSave(OnSaveDocument(Path()));
 }
 
 bool CDocTaskTableEditor::OnFileSaveAs()

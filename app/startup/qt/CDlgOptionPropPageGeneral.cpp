@@ -129,7 +129,7 @@ void CDlgOptionPropPageGeneral::Apply()
 
 bool CDlgOptionPropPageGeneral::IsValid() const
 {
-    return !retry_->isEnabled() || RetryCount(retry_->text()).has_value();
+    return RetryCount(retry_->text()).has_value();
 }
 
 bool CDlgOptionPropPageGeneral::Validate()

@@ -27,8 +27,8 @@ public:
     void SendOnlyRule();
     // OK and Apply first: a retry count that is no whole number from 0 to 10
     // gets the range message and the field; false then, and nothing applies.
-    // A field the send-only rule disables is not asked for: what it holds
-    // applies only when it is such a count, else the setting stays.
+    // The count is checked also while the send-only rule disables its field,
+    // so a count typed before is never dropped without a word.
     [[nodiscard]] bool Validate();
     [[nodiscard]] bool IsValid() const;
     [[nodiscard]] QCheckBox* Box(int id) const { return boxes_.at(id); }

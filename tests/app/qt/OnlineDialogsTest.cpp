@@ -416,15 +416,17 @@ TEST_F(Dialogs, OptionPagesEnableRulesAndPasswordButtons)
             EXPECT_EQ(Settings().SendOnryRetry, 4);
         }
     }
-    // Off, the field is not asked for, and a count it cannot hold leaves the setting.
-    page.Box(1020)->click();
+    // A count out of range typed before the field went off is refused all
+    // the same, never dropped without a word; one in range is taken.
+    page.Box(1021)->click();
     ASSERT_FALSE(page.RetryField()->isEnabled());
-    {
+    for (const auto& r : retries) {
+        SCOPED_TRACE(std::string("off: ") + r.text);
+        Settings().SendOnryRetry = 4;
+        page.RetryField()->setText(QString::fromLatin1(r.text));
         platform::ScopedScriptedPrompt prompt;
-        EXPECT_TRUE(page.Validate());
-        page.Apply();
-        EXPECT_TRUE(prompt->Shown().empty());
-        EXPECT_EQ(Settings().SendOnryRetry, 4);
+        EXPECT_EQ(page.Validate(), r.taken);
+        EXPECT_EQ(prompt->ShownIds(), r.taken ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{64354});
     }
 
     struct Case {

@@ -73,6 +73,14 @@ TEST(LadderDialogs, NoLabelShowsAnAmpersand)
     EXPECT_EQ(xref.Grid()->font().pointSize(), 9);
 }
 
+// The Set page dialog gives each of its access keys to one control.
+TEST(LadderDialogs, TheSetPageDialogGivesEachAccessKeyOnce)
+{
+    testsupport::QtTestApp();
+    const CDlgLadSetPage dlg(plcdef::PrintSettings{}, LadderPrintSettings{}, false, nullptr);
+    EXPECT_EQ(testsupport::SharedAccessKeys(dlg), "");
+}
+
 // Alt+N, the key "Circuit number (&N):" underlines, puts the focus into the number.
 TEST(LadderDialogs, TheJumpDialogsAccessKeyReachesItsField)
 {

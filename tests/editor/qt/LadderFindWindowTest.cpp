@@ -365,6 +365,62 @@ TEST_F(LadderFindWindow, CheckBeforeReplaceAllAsksForEachHitNoSkipsCancelStops)
     EXPECT_EQ(SearchState().checkBeforeReplace, 1);
 }
 
+// A timer preset takes from Replace and Replace all what its entry takes, as
+// the entry stores it; a number beyond a word is refused with the replace's
+// message, never cut to 16 bits.
+TEST_F(LadderFindWindow, APresetIsReplacedOnlyByANumberItsEntryTakes)
+{
+    // X000 --( T005 100 ), X001 --( T006 100 ), END.
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderWord(ladder::test::kSetValues + 2 * 5, 100);
+    img.HeaderWord(ladder::test::kSetValues + 2 * 6, 100);
+    img.Code({0x8000, 0xF005, 0x8001, 0xF006, 0xFFFF}); // T: 0x3000 | number, output and last flags
+    const std::vector<std::uint8_t> presets = img.Finish();
+    struct Case {
+        const char* to;
+        bool all;
+        const char* stored; // in the replaced presets; none when refused
+    };
+    const Case cases[] = {
+        {"-5", false, "65531"}, // as the entry stores -5
+        {"65536", false, nullptr},
+        {"70000", false, nullptr},
+        {"250", false, "00250"},
+        {"-5", true, "65531"},
+        {"65536", true, nullptr},
+        {"70000", true, nullptr},
+        {"250", true, "00250"},
+    };
+    platform::ScopedScriptedPrompt prompt;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to << (c.all ? " all" : " one"));
+        CLadderDocument* doc = Open("presets" + std::to_string(n++) + ".ksq", presets);
+        ASSERT_NE(doc, nullptr);
+        const CDocLadder& ladder = doc->Ladder();
+        ASSERT_EQ(TextAt(ladder, ladder.GetCellCount(0), 0, 1), "00100");
+        prompt->Clear();
+        AnswerReplace("100", c.to, c.all);
+        EXPECT_TRUE(app_->MainFrame()->RunCommand(cmd::kEditReplace));
+        const std::string first = c.stored != nullptr ? c.stored : "00100";
+        const std::string second = c.stored != nullptr && c.all ? c.stored : "00100";
+        EXPECT_EQ(TextAt(ladder, ladder.GetCellCount(0), 0, 1), first);
+        EXPECT_EQ(TextAt(ladder, ladder.GetCellCount(1), 1, 1), second);
+        using Ids = std::vector<std::uint32_t>;
+        if (!c.all)
+            EXPECT_EQ(prompt->ShownIds(), c.stored != nullptr ? Ids{} : Ids{str::kConstantTooLarge});
+        else if (c.stored != nullptr)
+            EXPECT_EQ(prompt->ShownIds(), Ids{str::kReplacedCount});
+        else
+            EXPECT_EQ(prompt->ShownIds(), (Ids{str::kConstantTooLarge, str::kConstantTooLarge, str::kReplacedCount}));
+        if (c.stored == nullptr && !prompt->Shown().empty())
+            EXPECT_EQ(prompt->Shown()[0].text, "Constant is too large.");
+        if (c.all && !prompt->Shown().empty())
+            EXPECT_EQ(prompt->Shown().back().text, c.stored != nullptr ? "Replaced 2 address." : "Replaced 0 address.");
+    }
+}
+
 TEST_F(LadderFindWindow, RunMode2UsesTheCompactDialogDownwardsAndNeverInArguments)
 {
     CLadderDocument* doc = Open("compact.ksq", FindImage());

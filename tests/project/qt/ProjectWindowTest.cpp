@@ -928,6 +928,39 @@ TEST_F(ProjectWindow, OnlyTheVerticalWheelMovesTheSelection)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// The pane scrolls by the wheel's vertical turn only: a tilt sideways leaves
+// it where it is.
+TEST_F(ProjectWindow, OnlyTheVerticalWheelScrollsThePane)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    std::string comment;
+    for (int i = 0; i < 60; ++i)
+        comment += "line\r\n";
+    doc->Project().GetProjectArray()[2]->SetComment(comment);
+    ClickItem(doc->Tree(), doc->Tree()->Root()->child(2)->child(0), false);
+    CViewProjectManager* pane = doc->Pane();
+    pane->viewport()->repaint();
+    QScrollBar* vb = pane->verticalScrollBar();
+    ASSERT_GT(vb->maximum(), 0) << "a comment taller than the pane";
+    const int across = pane->horizontalScrollBar()->value();
+    const auto wheel = [&](QPoint turn) {
+        QWheelEvent e(QPointF(20, 20), pane->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), turn, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &e);
+        return vb->value();
+    };
+    const int top = vb->value();
+    const int down = wheel({0, -120});
+    EXPECT_GT(down, top);
+    EXPECT_EQ(wheel({120, 0}), down); // tilted right
+    EXPECT_EQ(wheel({-120, 0}), down); // tilted left
+    EXPECT_EQ(pane->horizontalScrollBar()->value(), across);
+    EXPECT_LT(wheel({0, 120}), down);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 // The file list prints in the face the FontName setting names, whichever it
 // is, and reads back as its rows.
 TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
@@ -1080,6 +1113,61 @@ TEST_F(ProjectWindow, AMissingMemberIsAskedForAndKeptUnlessTheUserLetsItGo)
     ASSERT_EQ(tree->Root()->childCount(), 2);
     EXPECT_EQ(tree->Root()->child(1)->text(0), QStringLiteral("Comment"));
     EXPECT_TRUE(doc->Project().IsModified());
+}
+
+// A member missing at the save and kept (No) holds up none of the members
+// added after it: they are copied, the missing one is named, the project
+// stays modified, and the project opened again finds every member.
+TEST_F(ProjectWindow, AKeptMissingMemberIsPassedOverByTheSavesCopies)
+{
+    const auto& t = tree_;
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = doc->Tree();
+    WriteText(t / "src/C.kcm", "");
+    WriteText(t / "src/E.eio", "eio");
+    for (const char* f : {"C.kcm", "E.eio"}) {
+        AnswerFileDialog(t / "src/" + f);
+        SendKey(tree, Qt::Key_Insert);
+        PumpPosted();
+    }
+    ASSERT_EQ(doc->Project().GetProjectArray().size(), 5u);
+    std::filesystem::remove(t / "src/C.kcm");
+    prompt->Clear();
+    prompt->Answer(platform::kIdNo);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_S, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kCannotFindDelete, str::kCopyFailed}));
+    if (prompt->Shown().size() == 2)
+        EXPECT_EQ(prompt->Shown()[1].text, t / "src/C.kcm" + "\nCould not be copied into the project folder.");
+    EXPECT_EQ(ReadBytes(t / "line1/Extended io table setting/E.eio"), (Bytes{'e', 'i', 'o'}));
+    EXPECT_TRUE(doc->Project().IsModified());
+
+    // Closed without saving again and opened anew: every member is listed,
+    // and the copied one is found where the project keeps it.
+    prompt->Clear();
+    prompt->Answer(platform::kIdNo);
+    app_->MainFrame()->MdiArea()->closeAllSubWindows();
+    testsupport::PumpPostedAndDeletes();
+    ASSERT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+    auto* again = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(again, nullptr);
+    tree = Show(again);
+    std::vector<std::string> names;
+    for (const auto& m : again->Project().GetProjectArray())
+        names.push_back(m->GetFileName());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.ksq", "d.kdt", "c.kcm", "C.kcm", "E.eio"}));
+    prompt->Clear();
+    QTreeWidgetItem* eio = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == QStringLiteral("E.eio"))
+            eio = *it;
+    ASSERT_NE(eio, nullptr);
+    ClickItem(tree, eio, false);
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(again->Project().GetFileProperties()[CDocProjectManager::kPropSize], "3 byte");
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // File > Save As of the table windows opens its dialog beside the
 // document's file, whatever folder the program was started from, with the
-// document's name proposed.
+// document's name proposed; File > Save of a table counts as the last save.
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 #include "support/QtPump.h"
 
 #include "app/qt/CMfrmKorveld.h"
+#include "app/qt/DialogFolder.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -17,8 +18,11 @@
 #include "tables/qt/CDocRegisterEditor.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
 #include "tables/qt/CViewRegisterEditor.h"
+#include "tables/qt/AdrsmapWindows.h"
+#include "tables/qt/CommentWindows.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/RioTableWindows.h"
+#include "tables/qt/TaskTableWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,28 +43,84 @@ namespace {
 
 using testsupport::PumpPosted;
 
-TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
+// The running shell with the table windows, in a folder of its own.
+class TableSaveAsFolder : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
+protected:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        dir = testsupport::MakeTempDir("regsaveas");
+        ASSERT_FALSE(dir.empty());
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        RegisterRegisterEditorTemplates();
+        RegisterFileRegisterEditorTemplates();
+        RegisterLinkTableTemplates();
+        RegisterRioTableTemplates();
+        RegisterTaskTableTemplates();
+        RegisterCommentTemplates();
+        RegisterAdrsmapTemplates();
+        CDocRegisterEditor::SaveAsDialog() = {};
+        CDocFileRegisterEditor::SaveAsDialog() = {};
+        app = std::make_unique<app::CKorveldApp>();
+        ASSERT_TRUE(app->InitInstance({}));
+        app->MainFrame()->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app && app->MainFrame()) {
+            app->MainFrame()->MdiArea()->closeAllSubWindows();
+            PumpPosted();
+        }
+        app.reset();
+        QCoreApplication::sendPostedEvents();
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+    }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The folder and the name the file dialog that `command` opens starts
+    // with; the dialog is cancelled.
+    std::pair<std::string, std::string> DialogOf(std::uint32_t command)
+    {
+        QString folder, name;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = dlg->directory().absolutePath();
+                if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name = edit->text();
+                dlg->reject();
+            }
+        });
+        watch.start();
+        EXPECT_TRUE(app->MainFrame()->RunCommand(command));
+        watch.stop();
+        return {folder.toStdString(), name.toStdString()};
+    }
+
+    std::string dir;
+    std::unique_ptr<app::CKorveldApp> app;
+
+private:
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+};
+
+TEST_F(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
 {
-    testsupport::KeepProcessState keep;
-    testsupport::QtTestApp();
-    const std::string dir = testsupport::MakeTempDir("regsaveas");
-    ASSERT_FALSE(dir.empty());
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    platform::QtDispatcher dispatcher;
-    platform::SetDispatcher(&dispatcher);
-    auto previousStore = platform::SetSettingsStore(
-        std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
-    RegisterRegisterEditorTemplates();
-    RegisterFileRegisterEditorTemplates();
-    RegisterLinkTableTemplates();
-    RegisterRioTableTemplates();
-    CDocRegisterEditor::SaveAsDialog() = {};
-    CDocFileRegisterEditor::SaveAsDialog() = {};
-    auto app = std::make_unique<app::CKorveldApp>();
-    ASSERT_TRUE(app->InitInstance({}));
-    app->MainFrame()->show();
-    PumpPosted();
     // The program runs in another folder than the documents'.
     const std::string docs = dir + "/plant";
     std::filesystem::create_directories(docs);
@@ -83,33 +143,69 @@ TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = docs + "/" + c.file;
-        std::ofstream(path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        Write(path, c.bytes);
         ASSERT_NE(app->OpenFile(path), nullptr);
         PumpPosted();
-        QString folder, name;
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                folder = dlg->directory().absolutePath();
-                if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name = edit->text();
-                dlg->reject();
-            }
-        });
-        watch.start();
-        EXPECT_TRUE(app->MainFrame()->RunCommand(57604)); // File > Save As
-        watch.stop();
-        EXPECT_EQ(folder.toStdString(), docs);
-        EXPECT_EQ(name.toStdString(), c.file);
+        const auto [folder, name] = DialogOf(57604); // File > Save As
+        EXPECT_EQ(folder, docs);
+        EXPECT_EQ(name, c.file);
         app->MainFrame()->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
-    app.reset();
-    QCoreApplication::sendPostedEvents();
-    platform::SetDispatcher(nullptr);
-    platform::SetSettingsStore(std::move(previousStore));
-    std::filesystem::remove_all(dir);
+}
+
+// File > Save of a table window makes its file the user's latest, as a save
+// under a new name does: a new document's dialog then starts in its folder,
+// not in the folder of a file opened after it.
+TEST_F(TableSaveAsFolder, FileSaveOfATableCountsAsTheLastSave)
+{
+    const std::string saved = dir + "/saved";
+    const std::string later = dir + "/later";
+    std::filesystem::create_directories(saved);
+    std::filesystem::create_directories(later);
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"line.kdt", std::string(28672, '\0')}, {"line.kfr", std::string(65536, '\0')},
+        {"line.klk", std::string(33792, '\0')}, {"line.rio", std::string(256, '\0')},
+        {"line.ktk", ""},                       {"line.kcm", ""},
+        {"line.kam", "A,X000\n"},
+    };
+    platform::ScopedScriptedPrompt prompt;
+    QMdiArea* area = app->MainFrame()->MdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(saved + "/" + c.file, c.bytes);
+        Write(later + "/" + c.file, c.bytes);
+        ASSERT_NE(app->OpenFile(saved + "/" + c.file), nullptr);
+        ASSERT_NE(app->OpenFile(later + "/" + c.file), nullptr);
+        PumpPosted();
+        ASSERT_EQ(app::DialogFolder(""), later);
+        area->setActiveSubWindow(area->subWindowList(QMdiArea::CreationOrder).front());
+        PumpPosted();
+        prompt->Clear(); // what the opening said (the address map's check)
+        EXPECT_TRUE(app->MainFrame()->RunCommand(57603)); // File > Save
+        EXPECT_TRUE(prompt->Shown().empty());
+        EXPECT_EQ(app::DialogFolder(""), saved);
+        area->closeAllSubWindows();
+        PumpPosted();
+    }
+    // The dialog of a new document, as it opens.
+    const app::CDocTemplate* link = nullptr;
+    for (const auto& t : app->Templates())
+        if (t.strings.filterExt == ".klk")
+            link = &t;
+    ASSERT_NE(link, nullptr);
+    Write(later + "/other.klk", std::string(33792, '\0'));
+    ASSERT_NE(app->OpenFile(later + "/other.klk"), nullptr);
+    ASSERT_NE(app->OpenFile(saved + "/line.klk"), nullptr);
+    PumpPosted();
+    EXPECT_TRUE(app->MainFrame()->RunCommand(57603));
+    ASSERT_NE(app->OpenNew(*link), nullptr);
+    PumpPosted();
+    EXPECT_EQ(DialogOf(57604).first, saved);
 }
 
 } // namespace
