@@ -367,9 +367,10 @@ int CCommThread::RunTcp()
     const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
 
     // The reply an earlier exchange gave up on comes and goes before this
-    // request leaves, so that it cannot pass for this one's reply.
+    // request leaves, so that it cannot pass for this one's reply. Cancelled
+    // meanwhile, the request never went: as a send cut short.
     if (!port.DrainOwedTcpReply(&token_))
-        return kResultBadReply;
+        return kResultSendFailed;
     if (!port.ReconnectLostTcp())
         return kResultSendFailed;
     // Whatever else a peer sent is not this reply.
