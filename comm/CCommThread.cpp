@@ -366,11 +366,15 @@ int CCommThread::RunTcp()
     const int mode = State().tcpHeaderMode.load();
     const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
 
+    // The reply an earlier exchange gave up on comes and goes before this
+    // request leaves, so that it cannot pass for this one's reply. Cancelled
+    // meanwhile, the request never went: as a send cut short.
+    if (!port.DrainOwedTcpReply(&token_))
+        return kResultSendFailed;
     if (!port.ReconnectLostTcp())
         return kResultSendFailed;
-    // Whatever a peer sent after an earlier reply is not this reply.
+    // Whatever else a peer sent is not this reply.
     port.Purge();
-    const std::optional<std::uint8_t> lateCommand = port.TakeReplyCut();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
     std::size_t n = 0;
     if (mode == 1) {
@@ -385,41 +389,28 @@ int CCommThread::RunTcp()
 
     // The reply may come in several segments: read the prefix and header,
     // then exactly the data it announces, all within the reply deadline.
-    auto deadline = platform::DeadlineAfter(std::chrono::milliseconds(port.GetTimeoutConstant()));
-    // A read cut short leaves the rest of this reply on its way to the next
-    // exchange. One cut buys the next exchange one skip and no more: were the
-    // exchange after a cut to mark its own, a controller that answers with a
-    // wrong echo would make every later exchange wait out its time-out.
-    const auto receive = [&](std::size_t count) {
-        if (port.ReceiveTcp(0, count, deadline, &token_))
-            return true;
-        if (!lateCommand)
-            port.MarkReplyCut(e.command);
-        return false;
-    };
+    const std::chrono::milliseconds patience(port.GetTimeoutConstant());
+    const auto deadline = platform::DeadlineAfter(patience);
     std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
-    if (!receive(h + kFrameHeaderSize))
+    // Given up, the rest of the reply is still on its way: the next exchange reads it.
+    const auto giveUp = [&](std::size_t arrived) {
+        port.NoteOwedTcpReply({in, h + kFrameHeaderSize}, h, arrived, patience);
         return kResultBadReply;
-    port.CopyReceived(in, h + kFrameHeaderSize);
-    if (lateCommand) {
-        // The late reply of the exchange before, which gave up waiting: it
-        // echoes that exchange's command. Skipped whole, once; ours follows.
-        // Any other wrong echo is this exchange's own bad reply.
-        const HeaderCheck late = CheckReplyHeader({in + h, kFrameHeaderSize}, e);
-        if (late.verdict == HeaderVerdict::BadEcho && in[h] == *lateCommand && late.dataLength <= kMaxReplyData) {
-            if ((late.dataLength != 0 && !receive(late.dataLength)) || !receive(h + kFrameHeaderSize))
-                return kResultBadReply;
-            port.CopyReceived(in, h + kFrameHeaderSize);
-        }
+    };
+    std::size_t got = 0;
+    if (!port.ReceiveTcp(0, h + kFrameHeaderSize, deadline, &token_, &got)) {
+        port.CopyReceived(in, got);
+        return giveUp(got);
     }
+    port.CopyReceived(in, h + kFrameHeaderSize);
     const ReplyDecode d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
     if (d.status == ReplyStatus::Invalid)
-        return kResultBadReply;
+        return giveUp(h + kFrameHeaderSize);
     if (d.status == ReplyStatus::Refused)
         return kResultRefused;
     if (d.dataLength != 0) {
-        if (!receive(d.dataLength))
-            return kResultBadReply;
+        if (!port.ReceiveTcp(0, d.dataLength, deadline, &token_, &got))
+            return giveUp(h + kFrameHeaderSize + got);
         port.CopyReceived(in + h + kFrameHeaderSize, d.dataLength);
     }
     // The prefix is dropped: the reply frame starts the receive buffer.

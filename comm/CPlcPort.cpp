@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/TcpLink.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -248,6 +249,7 @@ bool CPlcPort::CloseLocked()
     }
     if (link && kind_ != PortKind::Modem)
         link->Close();
+    owed_.reset(); // the next connection owes nothing
     std::lock_guard<std::mutex> g(linkMutex_);
     tcpLost_ = false;
     return true;
@@ -446,20 +448,72 @@ bool CPlcPort::ReconnectLostTcp()
     }
     if (dead)
         dead->Close();
+    owed_.reset();
     return true;
+}
+
+platform::IoResult CPlcPort::ReadTcp(std::uint8_t* out, std::size_t n, platform::Deadline deadline,
+                                     const platform::CancelToken* cancel, std::size_t* got)
+{
+    *got = 0;
+    auto link = GetHandle();
+    if (!link)
+        return platform::IoResult::Error;
+    const platform::IoResult r = link->Read(out, n, deadline, cancel, got);
+    NoteTcpResult(link, r);
+    return r;
 }
 
 bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
                           const platform::CancelToken* cancel, std::size_t* got)
 {
-    if (got != nullptr)
-        *got = 0;
-    auto link = GetHandle();
-    if (!link || offset > receive_.size() || n > receive_.size() - offset)
+    std::size_t dummy = 0;
+    if (got == nullptr)
+        got = &dummy;
+    *got = 0;
+    if (offset > receive_.size() || n > receive_.size() - offset)
         return false;
-    const platform::IoResult r = link->Read(receive_.data() + offset, n, deadline, cancel, got);
-    NoteTcpResult(link, r);
-    return r == platform::IoResult::Ok;
+    return ReadTcp(receive_.data() + offset, n, deadline, cancel, got) == platform::IoResult::Ok;
+}
+
+void CPlcPort::NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived,
+                                std::chrono::milliseconds patience)
+{
+    OwedReply o;
+    o.prefix = std::min(prefix, kTcpHeaderSize);
+    o.arrived = arrived;
+    o.patience = patience;
+    std::memcpy(o.head.data(), head.data(), std::min({head.size(), arrived, o.prefix + kFrameHeaderSize}));
+    owed_ = o;
+}
+
+bool CPlcPort::DrainOwedTcpReply(const platform::CancelToken* cancel)
+{
+    if (!owed_)
+        return true;
+    OwedReply& o = *owed_;
+    const auto deadline = platform::DeadlineAfter(o.patience);
+    const std::size_t headSize = o.prefix + kFrameHeaderSize;
+    platform::IoResult r = platform::IoResult::Ok;
+    std::size_t got = 0;
+    if (o.arrived < headSize) {
+        r = ReadTcp(o.head.data() + o.arrived, headSize - o.arrived, deadline, cancel, &got);
+        o.arrived += got;
+    }
+    if (r == platform::IoResult::Ok) {
+        const std::size_t m = (static_cast<std::size_t>(o.head[o.prefix + 1]) << 8) | o.head[o.prefix + 2];
+        // A length no reply has: the stream cannot be framed, and the purge
+        // that follows drops what has come.
+        const std::size_t total = m <= kMaxReplyData ? headSize + m : o.arrived;
+        while (r == platform::IoResult::Ok && o.arrived < total) {
+            r = ReadTcp(receive_.data(), std::min(total - o.arrived, receive_.size()), deadline, cancel, &got);
+            o.arrived += got;
+        }
+    }
+    if (r == platform::IoResult::Cancelled)
+        return false;
+    owed_.reset();
+    return true;
 }
 
 void CPlcPort::Purge()

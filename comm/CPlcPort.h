@@ -12,11 +12,13 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -116,17 +118,18 @@ public:
     // A card window other than the shared-memory file (tests, fuzzing).
     void SetCardWindow(std::unique_ptr<platform::IMemoryWindow> window);
     void Purge();
-    // TCP/IP: an exchange whose reply was cut short (cancelled, timed out)
-    // may still have that reply on its way; the next exchange takes the mark,
-    // the command that reply echoes, and skips one frame that echoes it.
-    void MarkReplyCut(std::uint8_t command) { replyCut_ = command; }
-    [[nodiscard]] std::optional<std::uint8_t> TakeReplyCut()
-    {
-        const int command = replyCut_.exchange(kNoReplyCut);
-        if (command == kNoReplyCut)
-            return std::nullopt;
-        return static_cast<std::uint8_t>(command);
-    }
+    // TCP/IP: an exchange that gives up on its reply once its request has
+    // gone (its time-out, a cancel, a header it refuses) leaves that reply
+    // owed: `head` is what came of its prefix and header, `arrived` how many
+    // of its bytes were read, `patience` the reply time-out it had.
+    void NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived,
+                          std::chrono::milliseconds patience);
+    // Reads the rest of an owed reply and drops it: on the stream nothing
+    // tells a late reply from the next one of the same command and length,
+    // so the next exchange sends only once it has come and gone. It is given
+    // up when it does not come within its patience once more, or when its
+    // length cannot be framed. False: cancelled, the reply still owed.
+    bool DrainOwedTcpReply(const platform::CancelToken* cancel);
 
     // The exchange holding the mutex registers its cancel token, so that
     // disconnecting can wake its wait before it closes the link. From
@@ -145,6 +148,8 @@ private:
     bool ChangeSerial(const std::function<void(platform::SerialSettings&)>& change);
     [[nodiscard]] platform::Deadline CallDeadline(std::size_t n) const;
     void NoteTcpResult(const std::shared_ptr<platform::IByteLink>& link, platform::IoResult r);
+    platform::IoResult ReadTcp(std::uint8_t* out, std::size_t n, platform::Deadline deadline,
+                               const platform::CancelToken* cancel, std::size_t* got);
     bool CloseLocked();
     void EndAbort();
     // Ends the kept worker once its queue is done; a bounded wait.
@@ -170,8 +175,13 @@ private:
     std::string tcpHost_;
     int tcpPort_ = 0;
     bool tcpLost_ = false;
-    static constexpr int kNoReplyCut = -1;
-    std::atomic<int> replyCut_{kNoReplyCut};
+    struct OwedReply {
+        std::array<std::uint8_t, kTcpHeaderSize + kFrameHeaderSize> head{};
+        std::size_t prefix = 0;
+        std::size_t arrived = 0;
+        std::chrono::milliseconds patience{0};
+    };
+    std::optional<OwedReply> owed_; // under mutex_
     std::unique_ptr<CModemLine> modem_;
     mutable std::mutex workerMutex_;
     std::unique_ptr<CPortWorker> worker_;

@@ -298,6 +298,9 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
     EXPECT_EQ(req->GetReplyLength(), 26u);
 
     // The header promises 26 bytes and 13 come: never success with stale bytes.
+    // Each exchange below also waits out, before it sends, the rest of the
+    // reply the one before gave up on, which never comes.
+    port->SetTimeoutConstant(300);
     plc_.InjectFault(Fault::ShortReply, 1);
     EXPECT_EQ(Status(port), kResultBadReply);
 
@@ -305,8 +308,9 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
     plc_.SilenceFor(testsupport::kNeverWaitedOut);
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
-    EXPECT_GE(took, Ms(1990));
+    EXPECT_GE(took, Ms(290));
     plc_.SilenceFor(Ms(0));
+    port->SetTimeoutConstant(testsupport::kHangGuardMs);
     EXPECT_EQ(Status(port), kResultDone);
 }
 

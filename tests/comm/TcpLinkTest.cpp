@@ -1,6 +1,8 @@
 // The TCP/IP link protocol against a scripted controller on a loopback socket.
 #include "LinkTestSupport.h"
 
+#include "tools/fakeplc/FakePlc.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -109,13 +111,22 @@ Bytes WithPrefix(Bytes frame)
     return r;
 }
 
+Bytes Data(const CPlcRequest& r)
+{
+    return Bytes(r.GetReplyData(), r.GetReplyData() + r.GetReplyLength());
+}
+
 class TcpLink : public CommFixture {
 protected:
     // Only a hung exchange reaches the default deadline; the deadline tests
     // pass short ones of their own.
     std::shared_ptr<CPlcPort> Connect(TcpPeer& peer, int constantMs = testsupport::kHangGuardMs)
     {
-        State().SetRemote("127.0.0.1", peer.Port());
+        return Connect(peer.Port(), constantMs);
+    }
+    std::shared_ptr<CPlcPort> Connect(int where, int constantMs)
+    {
+        State().SetRemote("127.0.0.1", where);
         auto port = std::make_shared<CPlcPort>("TCPIP");
         port->SetTimeoutConstant(constantMs);
         EXPECT_EQ(port->Connect(window_.Id()), 1);
@@ -221,21 +232,37 @@ TEST_F(TcpLink, LengthRules)
     EXPECT_EQ(req->GetReplyLength(), 517u);
 }
 
+// A reply the peer keeps back until the test lets it go, however long the
+// exchange waits; let go at the latest when the test ends, before the peer.
+class HeldReply {
+public:
+    ~HeldReply() { Release(); }
+    void Release() { released_ = true; }
+    PeerAction After(Bytes reply)
+    {
+        EXPECT_TRUE(testsupport::SleepUntil([this] { return released_.load(); }, "the held reply let go"));
+        return Reply(std::move(reply));
+    }
+
+private:
+    std::atomic<bool> released_{false};
+};
+
+const Bytes kCalendarLate = {0x21, 0x00, 0x06, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6};
+
 // An exchange that gave up on its reply (cancelled, or its time-out) leaves
-// that reply on its way: here it comes just before the next exchange's own,
-// and the next exchange skips it and takes its own.
+// that reply on its way: here it comes after the exchange gave up, and the
+// next exchange lets it come and go before it sends, then takes its own.
 TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
 {
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "timed out");
         TcpPeer peer(false);
-        peer.Serve([](const Bytes&, int i) {
+        HeldReply late;
+        peer.Serve([&](const Bytes& f, int i) {
             if (i == 0)
-                return Silent();
-            Bytes both = {0x21, 0x00, 0x06, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6}; // the calendar's, late
-            const Bytes own = GoodReply(0x09, 26);
-            both.insert(both.end(), own.begin(), own.end());
-            return Reply(both);
+                return late.After(kCalendarLate);
+            return Reply(GoodReply(f[0], 26));
         });
         auto port = Connect(peer, cancelled ? testsupport::kNeverWaitedOutMs : 300);
         auto counter = std::make_shared<std::atomic<int>>(0);
@@ -247,6 +274,7 @@ TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
         }
         ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
         Dispatcher().PumpAll();
+        late.Release();
         std::shared_ptr<CPlcRequest> req;
         port->SetTimeoutConstant(testsupport::kHangGuardMs);
         EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
@@ -257,10 +285,11 @@ TEST_F(TcpLink, TheLateReplyOfAnExchangeThatGaveUpIsNotTheNextOnes)
     }
 }
 
-// The skip is for the late reply alone, once. A reply echoing another
-// command is the exchange's own bad reply, and the exchange after a cut one
-// leaves no mark, whatever it meets. Each wrong frame below is followed by the
-// exchange's right reply, which an exchange still waiting for a frame takes.
+// Only the reply given up on is dropped, and only once. After it, a reply
+// echoing another command is the exchange's own bad reply, also for the
+// exchange after the one that dropped it. Each wrong frame below is followed
+// by the exchange's right reply, which an exchange still waiting for a frame
+// takes.
 TEST_F(TcpLink, AWrongEchoAfterACutExchangeIsABadReplyAtOnce)
 {
     const auto wrongThenOwn = [](Bytes wrong, const Bytes& own) {
@@ -268,31 +297,93 @@ TEST_F(TcpLink, AWrongEchoAfterACutExchangeIsABadReplyAtOnce)
         wrong.insert(wrong.end(), own.begin(), own.end());
         return ReplyInPieces(wrong, {first, own.size()});
     };
-    // The calendar read is cut (its time-out); then a status read ...
-    const Bytes calendarLate = {0x21, 0x00, 0x06, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6};
+    // The calendar read is cut (its time-out), its reply comes late; then a status read ...
     for (const bool statusMeetsTheLateReply : {false, true}) {
-        SCOPED_TRACE(statusMeetsTheLateReply ? "after the exchange that skipped" : "right after the cut");
+        SCOPED_TRACE(statusMeetsTheLateReply ? "after the exchange that dropped the late reply" : "right after the cut");
         TcpPeer peer(false);
+        HeldReply late;
         peer.Serve([&](const Bytes&, int i) {
             if (i == 0)
-                return Silent();
+                return late.After(kCalendarLate);
             if (!statusMeetsTheLateReply) // ... meets a wrong echo
                 return wrongThenOwn(GoodReply(0xF6, 26), GoodReply(0x09, 26));
-            if (i == 1) // ... skips the late reply and is cut in turn; then a calendar read meets the status echo
-                return Reply(calendarLate);
+            if (i == 1) // ... drops the late reply and takes its own; then a calendar read meets the status echo
+                return Reply(GoodReply(0x09, 26));
             return wrongThenOwn(GoodReply(0x09, 26), GoodReply(0x21, 6));
         });
         auto port = Connect(peer, 300);
         EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadCalendar(); }), kResultBadReply);
+        late.Release();
+        port->SetTimeoutConstant(testsupport::kHangGuardMs);
         if (statusMeetsTheLateReply) {
-            EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
-            port->SetTimeoutConstant(20000);
+            EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultDone);
             EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadCalendar(); }), kResultBadReply);
         } else {
-            port->SetTimeoutConstant(20000);
             EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
         }
         EXPECT_EQ(peer.Frames().size(), statusMeetsTheLateReply ? 3u : 2u);
+    }
+}
+
+// A controller that stalls on one read and answers it after the exchange gave
+// up (its time-out, or a cancel), then answers each later request promptly:
+// every later exchange carries the data of its own read, which the reply sent
+// for the read before it would also pass for.
+TEST_F(TcpLink, AReplyAnExchangeGaveUpOnIsNoLaterExchangesReply)
+{
+    struct Case {
+        const char* what;
+        bool cancelled;
+        std::size_t splitPiece; // 0: the late reply in one segment
+    } cases[] = {
+        {"timed out", false, 0},
+        {"cancelled", true, 0},
+        {"timed out, the late reply in two segments", false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeplc::FakePlc plc;
+        fakeplc::TcpOptions o;
+        o.replyDelay = 20ms;
+        const std::uint16_t where = plc.StartTcp(o);
+        ASSERT_NE(where, 0) << plc.LastError();
+        Bytes memory;
+        for (std::uint8_t k = 0; k < 20; ++k)
+            memory.push_back(static_cast<std::uint8_t>(0x40 + k));
+        ASSERT_TRUE(plc.WriteArea(fakeplc::Area::Register, 0x0100, memory));
+        // Read i takes two bytes of its own, at 0x0100 + 2i.
+        const auto read = [](int i) {
+            return [i](CPlcRequest& r) { r.ReadMemory(static_cast<std::uint16_t>(0x0100 + 2 * i), 2, 0); };
+        };
+
+        // The first reply leaves 500 ms after its request came: after the
+        // 400 ms time-out, within the next exchange's wait for it.
+        plc.SetLateBy(480ms);
+        plc.InjectFault(fakeplc::Fault::LateReply, 1);
+        if (c.splitPiece != 0) {
+            plc.SetSplit(c.splitPiece, 50ms);
+            plc.InjectFault(fakeplc::Fault::SplitSegments, 1);
+        }
+        auto port = Connect(where, c.cancelled ? testsupport::kNeverWaitedOutMs : 400);
+        auto counter = std::make_shared<std::atomic<int>>(0);
+        auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
+        read(0)(*first);
+        if (c.cancelled) {
+            ASSERT_TRUE(testsupport::SleepUntil([&] { return plc.RequestCount() >= 1; }, "the first read at the peer"));
+            (void)first->Cancel(); // too slow a machine takes the reply before the cancel
+        }
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+        Dispatcher().PumpAll();
+
+        port->SetTimeoutConstant(testsupport::kHangGuardMs);
+        for (int i = 1; i < 10; ++i) {
+            std::shared_ptr<CPlcRequest> req;
+            ASSERT_EQ(Exchange(port, read(i), i, &req), kResultDone) << "read " << i;
+            EXPECT_EQ(Data(*req), (Bytes{memory[2 * i], memory[2 * i + 1]})) << "read " << i;
+        }
+        EXPECT_EQ(plc.RequestCount(), 10u);
+        EXPECT_TRUE(plc.Trace().at(0).faulted);
+        EXPECT_EQ(port->Disconnect(), 1);
     }
 }
 

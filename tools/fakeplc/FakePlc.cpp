@@ -125,6 +125,11 @@ void FakePlc::SetSplit(std::size_t pieceBytes, std::chrono::milliseconds gap) {
     faults_.SetSplit(pieceBytes, gap);
 }
 
+void FakePlc::SetLateBy(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    faults_.SetLateBy(delay);
+}
+
 void FakePlc::ClearFaults() {
     std::lock_guard lock(mutex_);
     faults_.Clear();
@@ -204,7 +209,7 @@ ReplyPlan FakePlc::Serve(Transport transport, std::span<const std::uint8_t> pref
         } else if (hit) {
             Bytes answer = model_.Handle(frame);
             plan = faults_.Apply(frame.empty() ? 0 : frame[0], answer);
-            faulted = plan.cardError || plan.cutMidReply || plan.frame != answer;
+            faulted = plan.cardError || plan.cutMidReply || plan.lateBy.count() > 0 || plan.frame != answer;
         } else {
             plan.frame = model_.Handle(frame);
         }

@@ -100,6 +100,8 @@ public:
     void TargetFaults(FaultTarget target);
     void SilenceFor(std::chrono::milliseconds duration);
     void SetSplit(std::size_t pieceBytes, std::chrono::milliseconds gap);
+    // How long a late reply (Fault::LateReply) is kept back.
+    void SetLateBy(std::chrono::milliseconds delay);
     void ClearFaults();
 
     // Every request frame received, in order.

@@ -69,6 +69,8 @@ ReplyPlan FaultSet::Apply(std::uint8_t requestCommand, Bytes reply) {
         plan.splitPiece = splitPiece_ ? splitPiece_ : 1;
         plan.splitGap = splitGap_;
     }
+    if (Take(Fault::LateReply))
+        plan.lateBy = lateBy_;
     plan.cutMidReply = Take(Fault::CloseMidReply);
     if (!plan.cutMidReply && Take(Fault::ShortReply))
         plan.cutMidReply = plan.keepLinkAfterCut = true;

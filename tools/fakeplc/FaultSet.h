@@ -21,8 +21,9 @@ enum class Fault : std::uint8_t {
     Silence,        // no reply at all
     CardError,      // ISA: the card reports status 3
     ShortReply,     // the header states the full length, half the data follows, the link stays up
+    LateReply,      // TCP: the reply leaves the late delay after its time, the requests behind it wait
 };
-inline constexpr std::size_t kFaultCount = 9;
+inline constexpr std::size_t kFaultCount = 10;
 
 // What a server does with one request: the reply frame (faults applied to it)
 // and how to put it on its link.
@@ -34,6 +35,7 @@ struct ReplyPlan {
     Bytes frame;
     std::size_t splitPiece = 0;  // 0: one write
     std::chrono::milliseconds splitGap{0};
+    std::chrono::milliseconds lateBy{0};  // kept back this long before the first byte leaves
 };
 
 // Which requests the armed faults hit: every request, or only one command
@@ -57,6 +59,7 @@ public:
     void Clear();
     void SilenceUntil(std::chrono::steady_clock::time_point end) { silenceEnd_ = end; }
     void SetSplit(std::size_t piece, std::chrono::milliseconds gap) { splitPiece_ = piece; splitGap_ = gap; }
+    void SetLateBy(std::chrono::milliseconds delay) { lateBy_ = delay; }
     [[nodiscard]] bool Armed(Fault fault) const { return remaining_[static_cast<std::size_t>(fault)] != 0; }
 
     // True when this request goes unanswered (and unseen by the model).
@@ -73,6 +76,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> silenceEnd_;
     std::size_t splitPiece_ = 2;
     std::chrono::milliseconds splitGap_{20};
+    std::chrono::milliseconds lateBy_{1000};
 };
 
 }  // namespace korveld::fakeplc

@@ -192,6 +192,12 @@ void TcpServer::Serve(int fd) {
             continue;
         if (options_.replyDelay.count() > 0)
             std::this_thread::sleep_for(options_.replyDelay);
+        // A reply kept back holds the requests behind it too, as a controller
+        // that stalls; a stop ends the wait.
+        const auto due = std::chrono::steady_clock::now() + plan.lateBy;
+        while (!stop_.load() && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                due - std::chrono::steady_clock::now(), std::chrono::milliseconds(kTickMs)));
         if (!SendPlan(fd, plan) || (plan.cutMidReply && !plan.keepLinkAfterCut))
             break;
     }
