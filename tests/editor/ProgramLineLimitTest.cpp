@@ -5,6 +5,7 @@
 
 #include "editor/EditorStrings.h"
 #include "editor/LadderCommandIds.h"
+#include "ladder/KldBytes.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
@@ -13,23 +14,9 @@
 namespace korveld::editor {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 // A .kld put together from the file layout: header values, the online flag,
 // circuits of empty rows (or the END row), no device comments.
-struct Kld {
-    Bytes b;
-    void U16(std::uint16_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(std::uint8_t(v >> (8 * i)));
-    }
-    void Str(const std::string& s)
-    {
-        b.push_back(std::uint8_t(s.size())); // every text here is shorter than 255
-        b.insert(b.end(), s.begin(), s.end());
-    }
+struct Kld : ladder::test::KldBytes {
     void Header()
     {
         // Header-field sizes in descriptor order; fields 1 and 2 are texts.
