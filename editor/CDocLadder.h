@@ -36,12 +36,12 @@ inline constexpr std::uint32_t kMsgWriteToPlc = 0x1409;
 enum LadderFileKind : std::int32_t { kFileKsq = 0, kFileKld = 1, kFileSeq = 2 };
 
 // The largest editor program file (.kld), the largest program the editor
-// can hold: at most 65,535 lines (the line numbers of its jumps and searches
-// are 16 bits), each one row of eleven cells and a box. The row of the widest
+// can hold: at most ladder::kMaxProgramLines lines, each one row of eleven
+// cells and a box. The row of the widest
 // function with long texts stays well under 2 KB; twice that a line leaves
 // room for the circuit and device comments. A larger file is no program of
 // ours and is refused before a byte is read.
-inline constexpr std::size_t kLargestEditorProgramFile = std::size_t{65535} * 4096;
+inline constexpr std::size_t kLargestEditorProgramFile = std::size_t{ladder::kMaxProgramLines} * 4096;
 
 // A view of the document, as the document sees it.
 class ILadderDocView {

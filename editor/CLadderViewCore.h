@@ -171,7 +171,6 @@ public:
     // lines, would break the program: the text id, 0 when it fits.
     [[nodiscard]] static std::uint32_t PasteRefusal(std::int32_t lineCount, std::int32_t clipLines,
                                                     std::int32_t replaced, std::int32_t at);
-    static constexpr std::int32_t kMaxProgramLines = 65535;
     void OnEditDeleteCircuit();
     void OnEditComment();
     void OnEditCircuitComment();

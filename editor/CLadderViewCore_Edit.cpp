@@ -94,6 +94,11 @@ void CLadderViewCore::InsertLineAtCursor()
 
 void CLadderViewCore::OnInsertLine()
 {
+    // A full program has no room for a line, as a full row has none for a cell.
+    if (doc_.GetLineCount() >= ladder::kMaxProgramLines) {
+        ReportCannotInsert();
+        return;
+    }
     const int step = doc_.BeginUndoStep();
     SetCursor(0, cursorLine_);
     InsertLineAtCursor();

@@ -52,14 +52,14 @@ void CLadderViewCore::OnEditCut()
     OnEditDeleteLine();
 }
 
-// Line numbers are kept in 16 bits by the jump and search positions; a paste
-// that would go past them is refused, and the END line stays the last.
+// A paste that would take the program past the lines the editor holds is
+// refused, and the END line stays the last.
 std::uint32_t CLadderViewCore::PasteRefusal(std::int32_t lineCount, std::int32_t clipLines, std::int32_t replaced,
                                             std::int32_t at)
 {
     if (at < 0 || at > lineCount - 1)
         return kCannotPastePastEnd;
-    if (static_cast<std::int64_t>(lineCount) + clipLines - replaced > kMaxProgramLines)
+    if (static_cast<std::int64_t>(lineCount) + clipLines - replaced > ladder::kMaxProgramLines)
         return kCannotPasteSize;
     return 0;
 }

@@ -37,6 +37,14 @@ namespace korveld::ladder {
 class CReferenceIndex;
 class IStatusText;
 
+// The most display lines a program has: the line numbers of the editor's
+// jumps and searches are 16 bits. A circuit has a line at least, so circuit
+// numbers stay within 16 bits too (the cross reference's lists, the jump
+// dialog's count) and within five digits (labels, the printout's columns).
+// An editor program file of more lines is refused, and the editor adds no
+// line past it.
+inline constexpr std::int32_t kMaxProgramLines = 65535;
+
 class CLadderProgram {
 public:
     // Results of Compare.

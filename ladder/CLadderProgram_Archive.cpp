@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t kMinCellBytes = 1 + 7 * 4;
 constexpr std::size_t kMinOperandBytes = 6 + 4 * 4 + 2;
 constexpr std::size_t kMinSymbolBytes = 4;
-constexpr std::size_t kMinBoxBytes = 1 + 4 + 1 + 5 * 4 + 4 + 2 * 4 + 3 * kMinOperandBytes + 4 + 2 * kMinSymbolBytes;
+// Mnemonic, symbol kind, inner text; state, pair, coil code, entered flag and
+// word count; operands in use and slot count; the slots; symbol count and symbols.
+constexpr std::size_t kMinBoxBytes = 1 + 4 + 1 + 5 * 4 + 2 * 4 + 3 * kMinOperandBytes + 4 + 2 * kMinSymbolBytes;
 constexpr std::size_t kMinRowBytes = 4 + CLadderRow::kWidth * kMinCellBytes + kMinBoxBytes;
 constexpr std::size_t kMinCircuitBytes = 4 + 1 + 1 + 4 + kMinRowBytes;
 constexpr std::size_t kMinCommentBytes = 2;
@@ -252,8 +254,9 @@ public:
         std::uint32_t number = 0, rows = 0;
         std::string label, comment;
         if (!ar_.ReadU32(number) || !ar_.ReadString(label) || !ar_.ReadString(comment) ||
-            !Count(rows, kMinRowBytes) || rows == 0)
+            !Count(rows, kMinRowBytes) || rows == 0 || rows > linesLeft_)
             return nullptr;
+        linesLeft_ -= rows;
         for (std::uint32_t r = 0; r < rows; ++r) {
             auto row = Row();
             if (!row)
@@ -271,6 +274,9 @@ public:
     CArchiveReader& ar_;
     LadderContext context_;
     CLineIndex* lineIndex_;
+    // A file of more lines than the editor holds is refused before its rows
+    // are made.
+    std::uint32_t linesLeft_ = static_cast<std::uint32_t>(kMaxProgramLines);
 };
 
 } // namespace
@@ -334,7 +340,7 @@ int CLadderProgram::SerializeLoad(CArchiveReader& ar)
     std::uint32_t count = 0;
     // Every program ends with its END circuit, so a stored one has at least
     // one circuit; none is a damaged file.
-    if (!load.Count(count, kMinCircuitBytes) || count == 0)
+    if (!load.Count(count, kMinCircuitBytes) || count == 0 || count > static_cast<std::uint32_t>(kMaxProgramLines))
         return 0;
     std::vector<std::unique_ptr<CLadderCircuit>> circuits;
     circuits.reserve(count);

@@ -127,6 +127,17 @@ bool IsLeadByte(unsigned char byte)
     return ReadyState().lead[byte];
 }
 
+std::size_t CharacterCount(std::string_view bytes)
+{
+    std::lock_guard<std::mutex> g(Lock());
+    const auto& lead = ReadyState().lead;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i, ++n)
+        if (lead[static_cast<unsigned char>(bytes[i])] && i + 1 < bytes.size())
+            ++i;
+    return n;
+}
+
 std::string ToUtf8(std::string_view bytes)
 {
     std::string name = CodePageName();

@@ -3,6 +3,7 @@
 // page end to end. This module converts them to and from UTF-8 for display and
 // input, and answers the double-byte lead-byte test for that code page.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ bool SetCodePage(std::string_view name);
 
 // True when the byte opens a double-byte character in the current code page.
 [[nodiscard]] bool IsLeadByte(unsigned char byte);
+
+// The characters of code-page bytes: a lead byte and the byte after it are
+// one character, as a line edit counts them.
+[[nodiscard]] std::size_t CharacterCount(std::string_view bytes);
 
 // Code-page bytes to UTF-8 for display; a byte that does not convert shows as '?'.
 [[nodiscard]] std::string ToUtf8(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "tables/CAddressMap.h"
 
+#include "platform/CodePage.h"
 #include "platform/RegularFileRead.h"
 #include "plcdef/DeviceAddress.h"
 #include "res/StringTable.h"
@@ -92,7 +93,13 @@ std::optional<std::vector<std::string>> CAddressMap::ReadFile(const std::string&
         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + (text.empty() || text.back() == '\n' ? 0 : 1);
     if (lines > kMaxAddressMapPairs)
         return std::nullopt;
-    return Parse(text);
+    auto pairs = Parse(text);
+    // A text of no more bytes than the edit takes characters fits; only a
+    // longer one is counted.
+    for (const std::string& field : pairs)
+        if (field.size() > kMaxAddressMapFieldChars && platform::CharacterCount(field) > kMaxAddressMapFieldChars)
+            return std::nullopt;
+    return pairs;
 }
 
 std::string CAddressMap::Format(const std::vector<std::string>& pairs)

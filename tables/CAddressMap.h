@@ -33,6 +33,13 @@ struct CAddressUsage {
 inline constexpr std::size_t kMaxAddressMapPairs = 32766;
 inline constexpr std::size_t kLargestAddressMapFile = kMaxAddressMapPairs * 9999;
 
+// The longest signal name or address text of a pair, in characters of the
+// code page: what the map's input dialog takes in each of its edits. A map
+// with a longer one is refused whole: no window of the map could show it
+// whole, and laying such a text out in a grid cell or a results line holds
+// the window up for as long as the text is long.
+inline constexpr std::size_t kMaxAddressMapFieldChars = 32767;
+
 class CAddressMap {
 public:
     // The lines of a .kam text: each split at its first comma (an address may
@@ -41,7 +48,8 @@ public:
     // Entry 2i is the name, 2i + 1 the address of pair i.
     [[nodiscard]] static std::vector<std::string> Parse(std::string_view text);
     // The file's pairs; none when it cannot be read or is larger than a map
-    // can be (in bytes, or in pairs: kMaxAddressMapPairs).
+    // can be (in bytes, in pairs: kMaxAddressMapPairs, or in a name's or an
+    // address's characters: kMaxAddressMapFieldChars).
     [[nodiscard]] static std::optional<std::vector<std::string>> ReadFile(const std::string& path);
     // "name,address\n" per pair, an empty pair as ",".
     [[nodiscard]] static std::string Format(const std::vector<std::string>& pairs);

@@ -21,6 +21,37 @@ std::uint64_t GetLe(std::span<const std::uint8_t> bytes, std::size_t at, int n)
     return v;
 }
 
+// A device text and a comment per entry.
+constexpr std::size_t kMaxCommentTexts = 2 * kMaxCommentEntries;
+
+// Where the text of the string at `at` lies; none when its length prefix or
+// its text runs past the end.
+struct KcmString {
+    std::size_t at;
+    std::size_t length;
+};
+
+std::optional<KcmString> NextKcmString(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    const auto left = [&] { return bytes.size() - at; };
+    std::uint64_t n = bytes[at++];
+    if (n == 0xFF) {
+        if (left() < 2)
+            return std::nullopt;
+        n = GetLe(bytes, at, 2);
+        at += 2;
+        if (n == 0xFFFF) {
+            if (left() < 4)
+                return std::nullopt;
+            n = GetLe(bytes, at, 4);
+            at += 4;
+        }
+    }
+    if (n > left())
+        return std::nullopt;
+    return KcmString{at, static_cast<std::size_t>(n)};
+}
+
 void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -30,27 +61,22 @@ void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
 
 std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes)
 {
-    CommentTexts texts;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const auto left = [&] { return bytes.size() - at; };
-        std::uint64_t n = bytes[at++];
-        if (n == 0xFF) {
-            if (left() < 2)
-                return std::nullopt;
-            n = GetLe(bytes, at, 2);
-            at += 2;
-            if (n == 0xFFFF) {
-                if (left() < 4)
-                    return std::nullopt;
-                n = GetLe(bytes, at, 4);
-                at += 4;
-            }
-        }
-        if (n > left())
+    // The strings are counted first, and a file of more than the list holds
+    // is refused before one is made: an empty string takes a byte of the
+    // file but a whole string in memory.
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++count) {
+        const auto next = NextKcmString(bytes, at);
+        if (!next || count == kMaxCommentTexts)
             return std::nullopt;
-        texts.emplace_back(reinterpret_cast<const char*>(bytes.data() + at), static_cast<std::size_t>(n));
-        at += static_cast<std::size_t>(n);
+        at = next->at + next->length;
+    }
+    CommentTexts texts;
+    texts.reserve(count);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const KcmString next = *NextKcmString(bytes, at);
+        texts.emplace_back(reinterpret_cast<const char*>(bytes.data() + next.at), next.length);
+        at = next.at + next.length;
     }
     return texts;
 }

@@ -33,7 +33,8 @@ inline constexpr std::size_t kLargestCmtFile = kMaxCommentEntries * kCmtRecordSi
 inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvLineBuffer;
 
 // The strings of a .kcm file in order; none when a length prefix or a string
-// runs past the end of the file.
+// runs past the end of the file, or when the file holds more strings than a
+// comment list of kMaxCommentEntries.
 [[nodiscard]] std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes);
 // Every text in order, each with the shortest length prefix that holds it.
 [[nodiscard]] std::vector<std::uint8_t> WriteKcm(const CommentTexts& texts);

@@ -6,6 +6,7 @@
 #include "plcdef/DeviceAddress.h"
 #include "res/StringTable.h"
 #include "tables/AdrsmapStrings.h"
+#include "tables/CAddressMap.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -43,6 +44,9 @@ CDlgAdrsmapInput::CDlgAdrsmapInput(const std::vector<std::string>* pairs, QWidge
     signalEdit_->setMinimumWidth(320);
     addressEdit_ = new QLineEdit(this);
     addressEdit_->setObjectName(QStringLiteral("edit1571"));
+    // What a map file may hold of each; a longer one is not read.
+    signalEdit_->setMaxLength(static_cast<int>(kMaxAddressMapFieldChars));
+    addressEdit_->setMaxLength(static_cast<int>(kMaxAddressMapFieldChars));
     auto* signalLabel = new QLabel(platform::UiText(66707), this);
     signalLabel->setBuddy(signalEdit_);
     auto* addressLabel = new QLabel(platform::UiText(66708), this);

@@ -40,7 +40,7 @@ TEST_F(LadderLineCommands, PastingThreeLinesOverTwoLeavesTheCursorAfterThePasted
 
 TEST_F(LadderLineCommands, APasteThatWouldBreakTheProgramsLimitsIsRefused)
 {
-    constexpr std::int32_t kMax = CLadderViewCore::kMaxProgramLines;
+    constexpr std::int32_t kMax = ladder::kMaxProgramLines;
     struct Case {
         std::int32_t lines, clip, replaced, at;
         bool refused;

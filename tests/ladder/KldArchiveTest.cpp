@@ -4,6 +4,7 @@
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramChecks.h"
 
+#include "KldBytes.h"
 #include "LadderFixtures.h"
 #include "ProgramFixture.h"
 
@@ -32,27 +33,7 @@ int Load(CLadderProgram& p, const Bytes& bytes)
 
 // --- a .kld put together byte by byte from the file layout -----------------
 
-struct Kld {
-    Bytes b;
-    void U8(std::uint8_t v) { b.push_back(v); }
-    void U16(std::uint16_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(std::uint8_t(v >> (8 * i)));
-    }
-    void Str(const std::string& s)
-    {
-        b.push_back(std::uint8_t(s.size())); // every text here is shorter than 255
-        b.insert(b.end(), s.begin(), s.end());
-    }
-    void Words(std::initializer_list<std::uint16_t> w)
-    {
-        U32(std::uint32_t(w.size()));
-        for (auto x : w)
-            U16(x);
-    }
-};
+using Kld = test::KldBytes;
 
 // The knobs a test turns to spoil one field; the defaults give a good file.
 struct KldSpec {

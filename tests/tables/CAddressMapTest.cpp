@@ -82,6 +82,48 @@ TEST(AddressMap, AMapOfMorePairsThanTheGridHoldsIsRefused)
     std::filesystem::remove_all(folder);
 }
 
+// A name or an address holds what the map's input dialog takes, 32,767
+// characters of the code page (a double-byte character is one); a map with a
+// longer one is refused whole.
+TEST(AddressMap, ANameOrAddressLongerThanTheMapsEditorTakesIsRefused)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "korveld_kam_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    constexpr std::size_t kMax = kMaxAddressMapFieldChars;
+    const std::string wide = "\x82\xA0"; // one double-byte character
+    const auto repeat = [](const std::string& piece, std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += piece;
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"the longest name", "S,X000\n" + std::string(kMax, 'N') + ",X001\n", true},
+        {"a name one longer", "S,X000\n" + std::string(kMax + 1, 'N') + ",X001\n", false},
+        {"the longest address", std::string(kMax, 'N') + "," + std::string(kMax, 'A'), true},
+        {"an address one longer", "N," + std::string(kMax + 1, 'A') + "\r\n", false},
+        {"a line without a comma, all address", std::string(kMax + 1, 'A') + "\n", false},
+        {"the longest name of double-byte characters", repeat(wide, kMax) + ",X001\n", true},
+        {"one double-byte character longer", repeat(wide, kMax + 1) + ",X001\n", false},
+        {"a name of 4 MiB", std::string(std::size_t{4} << 20, 'N') + ",X001\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/map.kam";
+        std::ofstream(path, std::ios::binary) << c.text;
+        const auto read = CAddressMap::ReadFile(path);
+        ASSERT_EQ(read.has_value(), c.read);
+        if (read) {
+            EXPECT_EQ(read, CAddressMap::Parse(c.text));
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 std::vector<std::string> CheckOf(const Pairs& pairs)
 {
     CAddressMap map;

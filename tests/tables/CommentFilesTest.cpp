@@ -2,10 +2,18 @@
 // form, .cmt records, CSV lines; broken files refused whole.
 #include "tables/CommentFiles.h"
 
+#include "platform/Prompt.h"
+#include "support/PeakMemory.h"
+#include "tables/CDocCommentEditor.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace korveld::tables {
 namespace {
@@ -58,6 +66,38 @@ TEST(CommentFiles, BrokenKcmIsRefusedWhole)
     };
     for (const auto& f : broken)
         EXPECT_FALSE(ReadKcm(f)) << f.size();
+}
+
+// A comment list holds 65,533 entries. An empty string is one byte of the
+// file, so a file of zero bytes far below the file's cap holds many times
+// that: it is refused whole, and before its strings are made.
+TEST(CommentFiles, AKcmOfMoreEntriesThanTheListHoldsIsRefusedBeforeItsStringsAreMade)
+{
+    const std::vector<std::uint8_t> full(2 * kMaxCommentEntries, 0);
+    const auto texts = ReadKcm(full);
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->size(), 2 * kMaxCommentEntries);
+    for (const std::vector<std::uint8_t>& over : {std::vector<std::uint8_t>(2 * kMaxCommentEntries + 1, 0),
+                                                  Bytes({std::string(2 * kMaxCommentEntries, '\0'), B({4}), "X000"})})
+        EXPECT_FALSE(ReadKcm(over)) << over.size();
+
+    // 8 MiB of zero bytes, 64 times the list, opened as the comment editor
+    // opens a file: its read failure, and no more memory than reading the
+    // file's bytes takes (a string a byte would be 32 times that).
+    std::string folder = (std::filesystem::temp_directory_path() / "korveld_kcm_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/zeros.kcm";
+    constexpr std::size_t kFile = std::size_t{8} << 20;
+    std::ofstream(path, std::ios::binary) << std::string(kFile, '\0');
+    platform::ScopedScriptedPrompt prompt;
+    CDocCommentEditor doc;
+    bool opened = true;
+    const std::size_t growth = testsupport::PeakMemoryGrowth([&] { opened = doc.OnOpenDocument(path); });
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65201});
+    EXPECT_LT(growth, 4 * kFile);
+    EXPECT_TRUE(doc.straryComment.empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CommentFiles, CmtRecordsAndTheirTail)

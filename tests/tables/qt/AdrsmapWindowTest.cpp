@@ -28,6 +28,7 @@
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewAdrsmapError.h"
 #include "support/state/ProcessState.h"
+#include "support/PeakMemory.h"
 #include "support/QtPump.h"
 
 #include <QApplication>
@@ -473,6 +474,54 @@ TEST_F(AdrsmapWindows, AMapOfMorePairsThanItsGridHoldsIsRefusedWithItsReadFailur
     PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotOpenFile});
     EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+}
+
+// A name or an address longer than the map holds opens no window: not one
+// character more, nor a name of 4 MiB, whose reading takes no more memory
+// than a few times the file's. What the map holds shows whole in its grid, its results
+// line and its input dialog.
+TEST_F(AdrsmapWindows, NoTextLongerThanTheMapHoldsReachesItsWindows)
+{
+    platform::ScopedScriptedPrompt prompt;
+    constexpr std::size_t kMax = kMaxAddressMapFieldChars;
+    constexpr std::size_t kHuge = std::size_t{4} << 20;
+    for (const std::size_t length : {kMax + 1, kHuge}) {
+        SCOPED_TRACE(length);
+        prompt->Clear();
+        const std::string path = Write("long.kam", "S,X000\n" + std::string(length, 'N') + ",X001\n");
+        app::CDocument* opened = nullptr;
+        const std::size_t growth = testsupport::PeakMemoryGrowth([&] {
+            opened = app_->OpenFile(path);
+            PumpPosted();
+        });
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCannotOpenFile});
+        EXPECT_TRUE(app_->MainFrame()->MdiArea()->subWindowList().isEmpty());
+        if (length == kHuge) {
+            // Reading and splitting the file: a few times its size.
+            EXPECT_LT(growth, 8 * kHuge);
+        }
+    }
+
+    prompt->Clear();
+    const std::string name(kMax, 'N'), address(kMax, 'A');
+    CDocAdrsmapEditor* doc = Open(Write("longest.kam", name + ",X001\nS," + address + "\n"));
+    ASSERT_NE(doc, nullptr);
+    platform::CGridCtrl* grid = GridOf(*doc);
+    EXPECT_EQ(grid->TextMatrix(1, 1), name);
+    EXPECT_EQ(grid->TextMatrix(2, 2), address);
+    ASSERT_EQ(CDocAdrsmapError::LiveDocuments().size(), 1u);
+    EXPECT_EQ(ListLines(*CDocAdrsmapError::LiveDocuments().front()),
+              std::vector<std::string>{"000002  Address (" + address + ") is illegal."});
+    grid->SetRow(1);
+    grid->SetCol(1);
+    std::size_t shown = 0;
+    WhenShown<CDlgAdrsmapInput>([&](CDlgAdrsmapInput& dlg) {
+        shown = static_cast<std::size_t>(dlg.SignalEdit()->text().size());
+        dlg.reject();
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(shown, kMax);
 }
 
 // LineIns in a full map keeps its last pair: the grid has no row for one
