@@ -194,7 +194,11 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         const bool started = application.InitInstance(args);
         platform::OutermostLoop::SetOutermostLevel(1);
         if (started) {
-            QApplication::setQuitOnLastWindowClosed(true);
+            // The program ends when its main frame's close is done, not when
+            // Qt finds no window left: a close of the frame while that close
+            // asks its questions must not end it under them.
+            QApplication::setQuitOnLastWindowClosed(false);
+            application.MainFrame()->closed = [] { QCoreApplication::exit(0); };
             if (atFirstIdle)
                 QTimer::singleShot(0, &qapp, atFirstIdle);
             code = QApplication::exec();

@@ -199,7 +199,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     frame_ = std::make_unique<CMfrmKorveld>(o);
     if (!frame_->Create())
         return false;
-    closeOverBoxes_ = std::make_unique<platform::ModalCloseFilter>(frame_.get());
+    closeOverBoxes_ =
+        std::make_unique<platform::ModalCloseFilter>(frame_.get(), [f = frame_.get()] { f->RequestClose(); });
     QApplication::setWindowIcon(ProgramIcon());
     frame_->setWindowIcon(ProgramIcon());
     platform::QtPrompt::SetParentWindow(frame_.get());
