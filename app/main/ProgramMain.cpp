@@ -205,6 +205,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         }
         code = application.ExitInstance() != 0 ? 1 : code;
     }
+    // The store goes while the application lives, not among the statics after it.
+    (void)platform::SetSettingsStore(nullptr);
     platform::SetDispatcher(nullptr);
     return code;
 }

@@ -220,6 +220,23 @@ std::size_t CountLines(const std::vector<std::string>& lines, const std::string&
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == text; }));
 }
 
+// The settings file is a link into a folder that is not there: the one
+// write as the program ends fails, one box says so, and the program ends as
+// it should.
+TEST_F(ProgramEnd, SettingsThatCannotBeWrittenAreReportedOnceAndTheProgramStillEnds)
+{
+    fs::create_directories(home_ + "/cfg/korveld");
+    fs::create_symlink(home_ + "/gone/korveld.ini", home_ + "/cfg/korveld/korveld.ini");
+    const ProcessRun r = RunProgram({}, "command:57665", home_, 1);
+    const std::string said = Joined(r.lines);
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after File > Exit; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, "BOX Saving of setting failed."), 1u) << said;
+    EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.rfind("BOX ", 0) == 0; }),
+              1)
+        << said;
+}
+
 const std::string kCommErrorBox = "BOX Communication error.|| Confirm cable connection and comm. port setting.";
 
 // The controller answers the online window's reads badly while its status
