@@ -1,6 +1,7 @@
 // File > Save As of the table windows opens its dialog beside the
 // document's file, whatever folder the program was started from, with the
-// document's name proposed.
+// document's name proposed; the dialog belongs to the main window, above
+// which it must come.
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 #include "support/QtPump.h"
@@ -87,10 +88,12 @@ TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
         ASSERT_NE(app->OpenFile(path), nullptr);
         PumpPosted();
         QString folder, name;
+        QWidget* owner = nullptr;
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                owner = dlg->parentWidget();
                 folder = dlg->directory().absolutePath();
                 if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                     name = edit->text();
@@ -102,6 +105,7 @@ TEST(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
         watch.stop();
         EXPECT_EQ(folder.toStdString(), docs);
         EXPECT_EQ(name.toStdString(), c.file);
+        EXPECT_EQ(owner, app->MainFrame());
         app->MainFrame()->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
