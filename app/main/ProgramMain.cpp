@@ -194,13 +194,19 @@ int RunProgram(int argc, char** argv, const std::function<void()>& atFirstIdle)
         const bool started = application.InitInstance(args);
         platform::OutermostLoop::SetOutermostLevel(1);
         if (started) {
-            QApplication::setQuitOnLastWindowClosed(true);
+            // The program ends when its main frame's close is done, not when
+            // Qt finds no window left: a close of the frame while that close
+            // asks its questions must not end it under them.
+            QApplication::setQuitOnLastWindowClosed(false);
+            application.MainFrame()->closed = [] { QCoreApplication::exit(0); };
             if (atFirstIdle)
                 QTimer::singleShot(0, &qapp, atFirstIdle);
             code = QApplication::exec();
         }
         code = application.ExitInstance() != 0 ? 1 : code;
     }
+    // The store goes while the application lives, not among the statics after it.
+    (void)platform::SetSettingsStore(nullptr);
     platform::SetDispatcher(nullptr);
     return code;
 }

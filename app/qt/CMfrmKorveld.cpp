@@ -307,7 +307,7 @@ bool CMfrmKorveld::Create()
     });
     SetCommandHandler(kFilePrintSetup, [this] { (void)platform::RunPrinterSetup(this); });
     SetCommandHandler(kHelpIndex, [] { OnHelpIndex(); });
-    SetCommandHandler(kAppExit, [this] { close(); });
+    SetCommandHandler(kAppExit, [this] { RequestClose(); });
     SetCommandHandler(kWindowCascade, [this] { mdi_->cascadeSubWindows(); });
     SetCommandHandler(kWindowTile, [this] { mdi_->tileSubWindows(); });
     SetCommandHandler(kWindowArrange, [this] { mdi_->tileSubWindows(); });
@@ -366,7 +366,7 @@ void CMfrmKorveld::InstallOnlineCommands()
     // Commands posted as messages (the communication error of a driven transfer ends the run).
     SetMessageHandler(comm::kMsgCommand, [this](const platform::Message& m) {
         if (m.wParam == comm::kIdAppExit)
-            close();
+            RequestClose();
         else
             (void)RunCommand(static_cast<std::uint32_t>(m.wParam));
     });
@@ -1289,7 +1289,7 @@ void CMfrmKorveld::closeEvent(QCloseEvent* event)
             closeWaiting_ = true;
             platform::OutermostLoop::RunEndingModals(this, [this] {
                 closeWaiting_ = false;
-                (void)close();
+                RequestClose();
             });
         }
         return;
@@ -1305,6 +1305,18 @@ void CMfrmKorveld::closeEvent(QCloseEvent* event)
     }
     DestroyWindowSequence();
     event->accept();
+    if (closed)
+        closed();
+}
+
+void CMfrmKorveld::RequestClose()
+{
+    // Qt takes a second close of a window whose close is running as done,
+    // without a close event: the window would go, and the program with it,
+    // under the questions still to come.
+    if (closing_ || destroyed_)
+        return;
+    (void)close();
 }
 
 void CMfrmKorveld::showEvent(QShowEvent* event)

@@ -199,6 +199,13 @@ public:
     // Shut-down steps that other layers own.
     std::function<bool()> saveSettings;      // false: "Saving of setting failed."
     std::function<void()> deleteEtcComPort;  // the other COM port's connection goes
+    // The frame's close is done (every question answered, the settings
+    // saved): the program ends here, never because its last window went.
+    std::function<void()> closed;
+    // File > Exit, the driven run's exit, the window manager's close over a
+    // box: the frame's close; while one runs (its questions are up, or it is
+    // past them) that one goes on and this ends nothing.
+    void RequestClose();
     // Files dropped on the frame.
     std::function<void(const std::string&)> openDroppedFile;
     // File menu: the recent-file items above Exit, refreshed each time the

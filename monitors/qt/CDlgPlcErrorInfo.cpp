@@ -21,7 +21,7 @@ constexpr int kItemIds[kErrorItems] = {1107, 1109, 1112, 1114, 1116, 1117, 1118,
 }
 
 CDlgPlcErrorInfo::CDlgPlcErrorInfo(app::CMfrmKorveld& frame)
-    : QDialog(nullptr), host_(frame), core_(host_), group_(new QButtonGroup(this)), detail_(new QLabel(this)),
+    : QDialog(&frame), host_(frame), core_(host_), group_(new QButtonGroup(this)), detail_(new QLabel(this)),
       cause_(new QLineEdit(this)), remedy_(new QLineEdit(this)), reference_(new QLineEdit(this)),
       changeIo_(new QPushButton(Text(str::kChangeIo), this)), clear_(new QPushButton(Text(str::kClearError), this)),
       message_(new QPushButton(Text(str::kClearMessage), this)), close_(new QPushButton(Text(str::kClose), this))

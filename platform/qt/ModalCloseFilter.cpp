@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <utility>
+
 #if defined(KORVELD_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -28,7 +30,8 @@ std::uint32_t InternAtom(xcb_connection_t* c, const char* name)
 #endif
 } // namespace
 
-ModalCloseFilter::ModalCloseFilter(QWidget* window) : window_(window)
+ModalCloseFilter::ModalCloseFilter(QWidget* window, std::function<void()> close)
+    : window_(window), close_(std::move(close))
 {
 #if defined(KORVELD_HAVE_XCB)
     auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -61,9 +64,9 @@ bool ModalCloseFilter::nativeEventFilter(const QByteArray& eventType, void* mess
         return false;
     // Not from inside the native dispatch: the close runs the window's whole
     // shut-down (child windows, requests, settings).
-    QTimer::singleShot(0, window_.data(), [w = window_] {
-        if (!w.isNull())
-            (void)w->close();
+    QTimer::singleShot(0, window_.data(), [close = close_] {
+        if (close)
+            close();
     });
     return true;
 #else

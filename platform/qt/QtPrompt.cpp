@@ -3,10 +3,15 @@
 #include "platform/qt/CaptionFit.h"
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -20,6 +25,40 @@ QPointer<QWidget>& Parent()
     return p;
 }
 
+// A window a box can come above: on screen and staying there. A box that
+// was answered a moment ago, or a window on its way out, is hidden already
+// but may still be the active one; a box given it would be placed by Qt or
+// the window manager at the corner of the screen.
+bool OnScreen(const QWidget* w)
+{
+    if (w == nullptr || !w->isWindow() || !w->isVisible() || w->isMinimized() ||
+        w->testAttribute(Qt::WA_DontShowOnScreen) || w->windowHandle() == nullptr || !w->windowHandle()->isVisible())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+bool StaysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// The window a box belongs to: the one the user works in (a modal dialog or
+// box below it, the window in front), else the program's window for boxes
+// (the main frame, the please-wait notice while the program closes); none
+// while none is on screen (the start-up's boxes before the frame shows).
+QWidget* Owner()
+{
+    // The modal one first: right after a box of its code was answered, the
+    // window system has not given it the keys back yet.
+    if (QWidget* modal = QApplication::activeModalWidget(); OnScreen(modal))
+        return modal;
+    QWidget* registered = OnScreen(Parent().data()) ? Parent().data() : nullptr;
+    // Not one that the program's window stays on top of (the frame below the
+    // please-wait notice): the box would come up under it.
+    if (QWidget* active = QApplication::activeWindow();
+        OnScreen(active) && (registered == nullptr || !StaysOnTop(registered) || StaysOnTop(active)))
+        return active;
+    return registered;
+}
+
 // A box sizes itself to its text as it shows, and again whenever its layout,
 // font or style changes (on a desktop that happens after it shows); the
 // caption may need more each time. Whatever size it is then given (a window
@@ -27,13 +66,15 @@ QPointer<QWidget>& Parent()
 // buttons need: the text would be cut.
 class FittedBox final : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    FittedBox(QWidget* parent, QWidget* owner) : QMessageBox(parent), owner_(owner) {}
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
         Fit();
+        if (!event->spontaneous())
+            Place();
     }
     bool event(QEvent* event) override
     {
@@ -56,6 +97,36 @@ protected:
     }
 
 private:
+    // Before the box is on screen: it belongs to its owner, for the window
+    // manager, which keeps it above that window, and it stands centred over
+    // it with its frame inside the screen, at a place of its own, which a
+    // window manager keeps (Qt's own place is a guess that the box's growing
+    // to its caption moves off centre).
+    void Place()
+    {
+        QWidget* owner = OnScreen(owner_.data()) ? owner_.data() : nullptr;
+        if (QWindow* w = windowHandle())
+            w->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
+        const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen == nullptr)
+            return;
+        const QRect around = owner != nullptr ? owner->frameGeometry() : screen->availableGeometry();
+        // The box's frame is not known before it is mapped: a frame like the
+        // owner's, where it has one.
+        const QWidget* decorated = owner != nullptr ? owner : this;
+        const int left = decorated->geometry().x() - decorated->frameGeometry().x();
+        const int top = decorated->geometry().y() - decorated->frameGeometry().y();
+        const int right = decorated->frameGeometry().right() - decorated->geometry().right();
+        const int bottom = decorated->frameGeometry().bottom() - decorated->geometry().bottom();
+        const QSize outer(width() + left + right, height() + top + bottom);
+        QRect frame(QPoint(0, 0), outer);
+        frame.moveCenter(around.center());
+        const QRect avail = screen->availableGeometry();
+        frame.moveLeft(std::max(avail.left(), std::min(frame.left(), avail.right() + 1 - outer.width())));
+        frame.moveTop(std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - outer.height())));
+        setGeometry(QRect(frame.topLeft() + QPoint(left, top), size()));
+    }
+
     void Fit()
     {
         fitting_ = true;
@@ -80,6 +151,7 @@ private:
     }
 
     bool fitting_ = false;
+    QPointer<QWidget> owner_;
 };
 
 struct Map {
@@ -93,7 +165,9 @@ void QtPrompt::SetParentWindow(QWidget* parent) { Parent() = parent; }
 
 int QtPrompt::Show(const PromptRequest& r)
 {
-    FittedBox box(Parent().data());
+    // Owned by the program's window for boxes, which lives while they are up;
+    // the window it comes above may be another one, and may go meanwhile.
+    FittedBox box(Parent().data(), Owner());
     // A message box has its caption and close button only: a window manager
     // left to its defaults gives a window without these hints minimize and
     // maximize buttons.

@@ -11,7 +11,11 @@ namespace korveld::platform {
 class QtPrompt final : public IPrompt {
 public:
     int Show(const PromptRequest& request) override;
-    // The window the boxes belong to (the main frame), may be null.
+    // The program's window for boxes (the main frame; the please-wait notice
+    // while the program closes), may be null. A box belongs to the window
+    // the user works in (a modal dialog, the window in front) where that is
+    // on screen and not under this one, else to this one, and comes up
+    // centred over it.
     static void SetParentWindow(QWidget* parent);
 };
 

@@ -49,12 +49,10 @@ QtSettingsStore::QtSettingsStore(const std::string& iniPath) : path_(iniPath)
         values_[key] = in.value(key);
 }
 
-// Changes not flushed yet are kept, as the settings' own store kept them.
-QtSettingsStore::~QtSettingsStore()
-{
-    if (dirty_)
-        (void)Flush();
-}
+// Nothing is written as the store goes: the program writes its settings once,
+// while the application lives; a store that outlives it (the process-wide
+// one) would write after it, and one whose write failed would fail again.
+QtSettingsStore::~QtSettingsStore() = default;
 
 std::string QtSettingsStore::DefaultPath()
 {

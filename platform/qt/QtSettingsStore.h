@@ -3,7 +3,8 @@
 // $XDG_CONFIG_HOME/korveld/korveld.ini (~/.config when unset), section
 // Settings, numbers as decimal integers and texts in UTF-8. The file is read
 // once; a flush writes the whole of it through the safe writer (temporary
-// file and rename, mode and link kept), never in place.
+// file and rename, mode and link kept), never in place. Only a flush writes:
+// changes not flushed when the store goes are dropped.
 //
 // A file in its place that is not a regular file (a FIFO would hold the
 // start for ever), is larger than any this program writes, or cannot be read

@@ -38,9 +38,9 @@ void CDlgAddToProject::SetFilterIndex(int index)
         selectNameFilter(f[index - 1]);
 }
 
-std::optional<std::string> CDlgAddToProject::Choose(int filterIndex, const std::string& folder)
+std::optional<std::string> CDlgAddToProject::Choose(QWidget* parent, int filterIndex, const std::string& folder)
 {
-    CDlgAddToProject dlg;
+    CDlgAddToProject dlg(parent);
     if (!folder.empty())
         dlg.setDirectory(QString::fromStdString(folder));
     dlg.SetFilterIndex(filterIndex);

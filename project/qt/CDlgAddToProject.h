@@ -15,7 +15,7 @@ public:
     void SetFilterIndex(int index);
     // Runs the dialog in that folder (empty: the working folder); the
     // chosen file's full path on OK.
-    static std::optional<std::string> Choose(int filterIndex, const std::string& folder);
+    static std::optional<std::string> Choose(QWidget* parent, int filterIndex, const std::string& folder);
     // The dialog's filters as the string table holds them (| separated).
     [[nodiscard]] static QStringList Filters();
 };

@@ -71,9 +71,10 @@ void CDlgEditFileComment::accept()
     QDialog::accept();
 }
 
-std::optional<std::string> CDlgEditFileComment::Edit(const std::string& name, const std::string& comment)
+std::optional<std::string> CDlgEditFileComment::Edit(QWidget* parent, const std::string& name,
+                                                     const std::string& comment)
 {
-    CDlgEditFileComment dlg;
+    CDlgEditFileComment dlg(parent);
     dlg.SetFileName(name);
     dlg.SetComment(comment);
     if (dlg.exec() != QDialog::Accepted)

@@ -19,7 +19,7 @@ public:
     // The comment in code-page bytes, as taken at OK.
     [[nodiscard]] const std::string& Comment() const { return comment_; }
     // Runs the dialog; the new comment on OK.
-    static std::optional<std::string> Edit(const std::string& name, const std::string& comment);
+    static std::optional<std::string> Edit(QWidget* parent, const std::string& name, const std::string& comment);
 
     // OK takes the text only when the code page holds it; else says why.
     void accept() override;

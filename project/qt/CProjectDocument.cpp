@@ -48,11 +48,13 @@ void OpenProjectMember(const std::string& path, const std::string& projectFolder
 CProjectDocument::CProjectDocument()
 {
     // Beside the project's file; a new project's where the user last opened or saved.
+    // The dialogs belong to the main window, above which they must come.
     doc_.chooseFile = [this](int filterIndex) {
-        return CDlgAddToProject::Choose(filterIndex, app::DialogFolder(doc_.GetPathName()));
+        return CDlgAddToProject::Choose(tree_ ? tree_->window() : nullptr, filterIndex,
+                                        app::DialogFolder(doc_.GetPathName()));
     };
-    doc_.editComment = [](const std::string& name, const std::string& comment) {
-        return CDlgEditFileComment::Edit(name, comment);
+    doc_.editComment = [this](const std::string& name, const std::string& comment) {
+        return CDlgEditFileComment::Edit(tree_ ? tree_->window() : nullptr, name, comment);
     };
     doc_.exportFiles = [](const std::vector<std::string>& paths) { return ExportMembersToMemoryCard(paths); };
 }

@@ -117,7 +117,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
     } else {
-        chosen = ChooseSaveFile(nullptr, Path(), proposed, platform::UiText(66775));
+        chosen = ChooseSaveFile(view_ ? view_->window() : nullptr, Path(), proposed, platform::UiText(66775));
     }
     if (!chosen || chosen->empty())
         return false;

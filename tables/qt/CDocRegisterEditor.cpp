@@ -119,7 +119,7 @@ bool CDocRegisterEditor::OnFileSaveAs()
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);
     } else {
-        chosen = ChooseSaveFile(nullptr, Path(), proposed,
+        chosen = ChooseSaveFile(view_ ? view_->window() : nullptr, Path(), proposed,
                                 QString::fromStdString(std::string(res::LoadString(61985))) + " (*.kdt)");
     }
     if (!chosen || chosen->empty())

@@ -231,7 +231,7 @@ void CViewAdrsmapEditor::OnEditInputAddressMap()
     const std::size_t at = 2 * static_cast<std::size_t>(row) - 2;
     const std::string presetName = at < pairs.size() ? pairs[at] : std::string();
     const std::string presetAddress = at + 1 < pairs.size() ? pairs[at + 1] : std::string();
-    CDlgAdrsmapInput dlg(&pairs, nullptr);
+    CDlgAdrsmapInput dlg(&pairs, window());
     dlg.signal = presetName;
     dlg.address = presetAddress;
     dlg.startOnAddress = grid_->Col() == 2;

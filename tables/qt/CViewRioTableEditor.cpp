@@ -99,7 +99,7 @@ bool CViewRioTableEditor::CheckDuplicateAddresses()
 
 void CViewRioTableEditor::ShowDualAddressInfo()
 {
-    CDlgDualAddressInfo dlg(duplicates_, nullptr);
+    CDlgDualAddressInfo dlg(duplicates_, window());
     (void)dlg.exec();
 }
 
@@ -269,7 +269,7 @@ void CViewRioTableEditor::OnEditInputData()
     RioChannelCells before{cells.TextMatrix(row, c + 1), cells.TextMatrix(row, c + 2), cells.TextMatrix(row, c + 3),
                            cells.TextMatrix(row, c + 4)};
     const RioInputFields preset = RioPresetFromCells(before);
-    CDlgRioInputData dlg(nullptr);
+    CDlgRioInputData dlg(window());
     dlg.SetChannel(cells.TextMatrix(row, c));
     dlg.SetFields(preset);
     dlg.SetOnline(doc_.IsOnline());

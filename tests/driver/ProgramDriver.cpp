@@ -12,6 +12,8 @@
 //               server while a box of the start-up is up, before the window
 //               is shown; from then on boxes are kept as with keepboxes
 //     command:N the menu command with id N, as a menu choice
+//     drop:NAME the file NAME of the current folder dropped on the main
+//               window, as from a file manager
 //     key:KEYS  a key press, as a QKeySequence names it ("Ctrl+S", "Return"),
 //               to the widget with the keyboard focus
 //     windows   reports the document windows in the order they were opened,
@@ -52,8 +54,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -314,6 +319,21 @@ private:
                 QTimer::singleShot(0, a, &QAction::trigger);
             else
                 Say(QStringLiteral("DISABLED ") + name);
+        } else if (step.startsWith(QLatin1String("drop:"))) {
+            const QUrl file = QUrl::fromLocalFile(QFileInfo(step.mid(5)).absoluteFilePath());
+            QPointer<QMainWindow> m = main;
+            QTimer::singleShot(0, this, [m, file] {
+                if (!m)
+                    return;
+                QMimeData data;
+                data.setUrls({file});
+                const QPoint at = m->rect().center();
+                // A drop goes to the window that took the drag's entry.
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(m, &enter);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(m, &drop);
+            });
         } else if (step == QLatin1String("openurl")) {
             QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
         }

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
+#include <QWindow>
 #include <QTimer>
 #include <algorithm>
 
@@ -84,15 +85,25 @@ void CFrameOnlineHost::StartProgress(const std::string& direction, const std::st
     started_ = ActiveSub(frame_);
     frame_.setEnabled(false);
     delete progress_.data();
-    // Owned by nobody, as the progress window runs beside the disabled frame.
-    // When it goes it posts the end of the progress to the frame; a
-    // controlling program learns that a transfer window opens and closes.
+    // Not the frame's child: a child window is greyed with the disabled
+    // frame, and its Cancel with it. When it goes it posts the end of the
+    // progress to the frame; a controlling program learns that a transfer
+    // window opens and closes.
     progress_ = new comm::CDlgTransferProgress(nullptr, frame_.Target(), [](int open) {
         if (Controller().IsSet())
             (void)Controller().Post(kMsgTransferWindow, static_cast<std::uint32_t>(open), 0);
     });
     progress_->SetTexts(direction, area, file);
     progress_->setAttribute(Qt::WA_DeleteOnClose, false);
+    // It stands above the frame all the same: the window manager keeps a
+    // window over the one it belongs to, and over a frame that stays on top
+    // (the driven run modes) only a window that stays on top too.
+    if (frame_.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        progress_->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (QWindow* owner = frame_.windowHandle()) {
+        (void)progress_->winId();
+        progress_->windowHandle()->setTransientParent(owner);
+    }
     progress_->show();
     progress_->activateWindow();
 }

@@ -199,7 +199,8 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
     frame_ = std::make_unique<CMfrmKorveld>(o);
     if (!frame_->Create())
         return false;
-    closeOverBoxes_ = std::make_unique<platform::ModalCloseFilter>(frame_.get());
+    closeOverBoxes_ =
+        std::make_unique<platform::ModalCloseFilter>(frame_.get(), [f = frame_.get()] { f->RequestClose(); });
     QApplication::setWindowIcon(ProgramIcon());
     frame_->setWindowIcon(ProgramIcon());
     platform::QtPrompt::SetParentWindow(frame_.get());
@@ -268,13 +269,18 @@ bool CKorveldApp::InitInstance(const std::vector<std::string>& args)
 bool CKorveldApp::SaveAllSettings()
 {
     TakeSettingsFromEditor(Settings(), CommandLine());
+    // One write of the file as the program ends, the recent files with the
+    // rest; a failed one is reported once and not tried again.
+    RecentFiles().Save(platform::SettingsStore());
+    settingsSaved_ = true;
     return SaveSettings(platform::SettingsStore(), CommandLine(), Settings(), *peers_);
 }
 
 int CKorveldApp::ExitInstance()
 {
-    // A start that ended before the list was read must not overwrite it.
-    if (recentLoaded_) {
+    // The frame's close has written the recent files with the settings; a
+    // start that ended before the list was read must not overwrite it.
+    if (recentLoaded_ && !settingsSaved_) {
         RecentFiles().Save(platform::SettingsStore());
         (void)platform::SettingsStore().Flush();
     }

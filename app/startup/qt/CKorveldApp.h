@@ -128,6 +128,7 @@ private:
     std::map<std::uint64_t, PeerWatch> peerWatches_;
     bool newDocument_ = false;
     bool recentLoaded_ = false;
+    bool settingsSaved_ = false; // by the main frame's close
 };
 
 } // namespace korveld::app

@@ -74,13 +74,14 @@ bool CFrameTransferHost::PostDrivenJobDone()
 
 TransferRun CFrameTransferHost::RunTransfer(TransferMode mode, const std::string& path)
 {
-    // The reading modes run without a parent, as Verify opens them.
     const bool reading = mode == TransferMode::RegisterVerify || mode == TransferMode::FileRegisterCompare;
     auto notice = [](int open) {
         if (Controller().IsSet())
             (void)Controller().Post(kMsgTransferWindow, static_cast<std::uint32_t>(open), 0);
     };
-    comm::CDlgTransferWindow dlg(reading ? nullptr : &frame_, *this, notice);
+    // The frame's in every mode, the reading ones too: a window of no owner
+    // comes up under a frame that stays on top.
+    comm::CDlgTransferWindow dlg(&frame_, *this, notice);
     dlg.SetStartFolder(DialogStart({}, {}));
     const CommandOptions& o = frame_.Options();
     if (o.IsDriven() && o.HasFramePlacement())

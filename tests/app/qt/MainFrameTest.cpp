@@ -15,7 +15,12 @@
 #include "app/qt/CFolderBrowse.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/link/FrameLink.h"
+#include "app/online/qt/CFrameOnlineHost.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
 #include "comm/CCommThread.h"
+#include "comm/qt/CDlgTransferProgress.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "comm/CPlcPort.h"
 #include "comm/CPlcRequest.h"
 #include "platform/Prompt.h"
@@ -69,6 +74,8 @@ namespace {
 namespace fs = std::filesystem;
 
 QApplication& App() { return korveld::testsupport::QtTestApp(); }
+
+using korveld::testsupport::PumpPostedAndDeletes;
 
 using korveld::testsupport::MakeTempDir;
 
@@ -765,6 +772,68 @@ TEST_F(Fixture, RecentFilesShowAboveExitOpenAndAreWrittenAtExit)
     EXPECT_EQ(disk.Text("RecentFile2", "?"), opened);
     EXPECT_EQ(disk.Text("RecentFile3", "?"), "");
     EXPECT_EQ(disk.Text("RecentFile4", "?"), "");
+}
+
+// A driven run's frame stays on top. A window it opens over itself belongs
+// to it, so that the window manager keeps that window above it: the progress
+// of its online reads and writes (not its child, which would be greyed with
+// the frame, so on top itself), View > Error info, and the Transfer dialog of
+// File > Verify's reading modes.
+TEST_F(Fixture, WindowsOverTheDrivenFrameBelongToIt)
+{
+    CKorveldApp& app = Start({"/MD:1"});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const auto belongs = [f](QWidget& w) {
+        if (w.parentWidget() != nullptr)
+            return w.parentWidget()->window() == f;
+        return w.windowHandle() != nullptr && w.windowHandle()->transientParent() == f->windowHandle();
+    };
+
+    f->OnlineHost().StartProgress("WIN -> PLC", "Remote io table", "");
+    QPointer<comm::CDlgTransferProgress> progress = f->OnlineHost().Progress();
+    ASSERT_FALSE(progress.isNull());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(belongs(*progress));
+    EXPECT_TRUE(progress->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(progress->CancelButton()->isEnabled()) << "not greyed with the frame";
+    f->OnlineHost().CloseProgress();
+    PumpPostedAndDeletes();
+    EXPECT_TRUE(progress.isNull());
+    EXPECT_TRUE(f->isEnabled());
+
+    struct Case {
+        const char* name;
+        std::function<void(bool&)> open; // the window's owner as it runs
+    };
+    const Case cases[] = {
+        {"View > Error info",
+         [&](bool& owned) {
+             QTimer::singleShot(0, [&] {
+                 if (QWidget* d = QApplication::activeModalWidget()) {
+                     owned = belongs(*d);
+                     d->close();
+                 }
+             });
+             const std::vector<std::uint8_t> status(64, 0);
+             f->Link().showErrorInfo(status);
+         }},
+        {"File > Verify of register data",
+         [&](bool& owned) {
+             f->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& d) {
+                 owned = belongs(d);
+                 return 1;
+             };
+             (void)f->TransferHost().RunTransfer(TransferMode::RegisterVerify, {});
+             f->TransferHost().runTransferDialog = {};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool owned = false;
+        c.open(owned);
+        EXPECT_TRUE(owned);
+    }
 }
 
 TEST_F(Fixture, AnUndefinedRunModeKeepsANormalFrame)

@@ -220,6 +220,23 @@ std::size_t CountLines(const std::vector<std::string>& lines, const std::string&
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l == text; }));
 }
 
+// The settings file is a link into a folder that is not there: the one
+// write as the program ends fails, one box says so, and the program ends as
+// it should.
+TEST_F(ProgramEnd, SettingsThatCannotBeWrittenAreReportedOnceAndTheProgramStillEnds)
+{
+    fs::create_directories(home_ + "/cfg/korveld");
+    fs::create_symlink(home_ + "/gone/korveld.ini", home_ + "/cfg/korveld/korveld.ini");
+    const ProcessRun r = RunProgram({}, "command:57665", home_, 1);
+    const std::string said = Joined(r.lines);
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after File > Exit; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, "BOX Saving of setting failed."), 1u) << said;
+    EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.rfind("BOX ", 0) == 0; }),
+              1)
+        << said;
+}
+
 const std::string kCommErrorBox = "BOX Communication error.|| Confirm cable connection and comm. port setting.";
 
 // The controller answers the online window's reads badly while its status
@@ -501,6 +518,47 @@ TEST_F(CloseDuringAQuestion, TheLadderSaveEndsItsBuildBoxBeforeTheWindowsClose)
     });
     ASSERT_NE(question, r.lines.end()) << said;
     EXPECT_EQ(FileBytes(file), old) << "nothing was saved: the old file is whole";
+}
+
+// The main window closed again while its close asks about the first of two
+// changed programs: that close is the same close. Both are asked, both are
+// saved as answered, the settings are written, and only then the program ends.
+TEST_F(CloseDuringAQuestion, ASecondCloseWaitsForTheQuestionsOfTheFirst)
+{
+    if (display_.Name().empty())
+        FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
+    // X000 --( Y010 ), X001 --( Y011 ), END; and, saved, what is left once
+    // the first circuit is deleted, the file's title in the second text.
+    const auto image = [](const std::vector<std::uint16_t>& code, const std::string& title) {
+        ladder::test::GoldenImage img;
+        img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+        img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+        if (!title.empty())
+            img.HeaderText(ladder::test::kText2, title);
+        img.Code(code);
+        return img.Finish();
+    };
+    const std::vector<std::uint16_t> two{0x8000, 0xC010, 0x8001, 0xC011, 0xFFFF};
+    PutFile(home_ + "/work/first.ksq", image(two, ""));
+    PutFile(home_ + "/work/second.ksq", image(two, ""));
+
+    // The dropped program is the active window; then the first again.
+    const ProcessRun r = RunOnDisplay({"first.ksq"}, {"drop:second.ksq", "key:Ctrl+Shift+Del", "window:1",
+                                                      "key:Ctrl+Shift+Del", "keepboxes", "xclose", "untilbox",
+                                                      "xclose", "answer:Yes"});
+    const std::string said = Joined(r.lines);
+    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+        FAIL() << "built without the X11 client library";
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after the close; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+    EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 2u) << said;
+    for (const char* name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        const std::string path = home_ + "/work/" + name + ".ksq";
+        EXPECT_NE(said.find("BOX " + path + "  Save change in ...?"), std::string::npos) << said;
+        EXPECT_TRUE(FileBytes(path) == image({0x8001, 0xC011, 0xFFFF}, name)) << "saved as answered:\n" << said;
+    }
+    EXPECT_NE(SettingsText().find("CheckRunStop="), std::string::npos) << "the settings are written as it ends";
 }
 
 // Project file with three members whose files are not there, written by hand.

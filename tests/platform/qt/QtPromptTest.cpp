@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -174,6 +176,77 @@ TEST(QtPrompt, ABoxAlwaysFitsItsText)
             EXPECT_TRUE(inside);
         }
     }
+}
+
+// A box that comes right after another one was answered belongs to the
+// window the user works in, on screen, never to the box that went, and
+// stands centred over it: over the main window, and over a dialog whose code
+// asks both questions.
+TEST(QtPrompt, ABoxRightAfterAnotherComesCentredOverTheWindowItBelongsTo)
+{
+    (void)korveld::testsupport::QtTestApp();
+    QMainWindow main;
+    main.setGeometry(40, 30, 700, 560);
+    main.show();
+    main.activateWindow();
+    QtPrompt::SetParentWindow(&main);
+    struct Seen {
+        QWindow* owner = nullptr;
+        bool ownerOnScreen = false;
+        QRect frame;
+    };
+    // Answers the box that the next Show opens, after a look at it.
+    const auto lookAndAnswer = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            seen.owner = box->windowHandle() != nullptr ? box->windowHandle()->transientParent() : nullptr;
+            seen.ownerOnScreen = seen.owner != nullptr && seen.owner->isVisible();
+            seen.frame = box->frameGeometry();
+            box->done(0);
+        });
+    };
+    const auto twoBoxes = [&] {
+        QtPrompt prompt;
+        PromptRequest first;
+        first.text = "Clear error?";
+        first.buttons = PromptButtons::YesNo;
+        PromptRequest second;
+        second.text = "Cannot open file.";
+        Seen a;
+        lookAndAnswer(a);
+        (void)prompt.Show(first);
+        Seen b;
+        lookAndAnswer(b);
+        (void)prompt.Show(second);
+        return b;
+    };
+    const auto expectCentredOver = [](const Seen& seen, QWidget& window) {
+        EXPECT_EQ(seen.owner, window.windowHandle());
+        EXPECT_TRUE(seen.ownerOnScreen);
+        EXPECT_LE((seen.frame.center() - window.frameGeometry().center()).manhattanLength(), 1)
+            << "box " << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width() << "x"
+            << seen.frame.height();
+    };
+
+    {
+        SCOPED_TRACE("over the main window");
+        expectCentredOver(twoBoxes(), main);
+    }
+    {
+        SCOPED_TRACE("over a dialog");
+        QDialog dialog(&main);
+        dialog.setGeometry(360, 300, 400, 240);
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            seen = twoBoxes();
+            dialog.reject();
+        });
+        (void)dialog.exec();
+        expectCentredOver(seen, dialog);
+    }
+    QtPrompt::SetParentWindow(nullptr);
 }
 
 // A box shows its own caption where it has one, else the program's title.

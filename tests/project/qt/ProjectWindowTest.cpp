@@ -46,6 +46,7 @@
 #include <functional>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QScrollBar>
@@ -111,12 +112,15 @@ void ClickItem(CTreeViewProject* tree, QTreeWidgetItem* item, bool twice)
     PumpPosted();
 }
 
-// Answers the file dialog that the next key opens with the path.
+// Answers the file dialog that the next key opens with the path. It belongs
+// to the main window, above which it must come.
 void AnswerFileDialog(const std::string& path)
 {
     QTimer::singleShot(0, [path] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->parentWidget() != nullptr && qobject_cast<QMainWindow*>(dlg->parentWidget()->window()))
+            << dlg->objectName().toStdString();
         dlg->selectFile(QString::fromStdString(path));
         QMetaObject::invokeMethod(dlg, "accept");
     });
@@ -785,7 +789,9 @@ TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage
     // Ctrl+E: a comment with a character the code page cannot hold keeps the
     // dialog open with a message; one it can hold is taken.
     bool stayedOpen = false;
+    QWidget* owner = nullptr;
     WhenShown<CDlgEditFileComment>([&](CDlgEditFileComment& dlg) {
+        owner = dlg.parentWidget();
         auto* edit = dlg.findChild<QPlainTextEdit*>(QStringLiteral("id1015"));
         QPushButton* ok = nullptr;
         for (auto* b : dlg.findChildren<QPushButton*>())
@@ -801,6 +807,7 @@ TEST_F(ProjectWindow, NamesBeyondAsciiAreShownOpenedDeletedAndSavedInTheCodePage
     });
     QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
     PumpPosted();
+    EXPECT_EQ(owner, app_->MainFrame()) << "the dialog comes above the main window it belongs to";
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].text,

@@ -222,7 +222,9 @@ TEST_F(AdrsmapWindows, FaultsListedThenRepairedByKeysAndTheMapBuildsTheLadder)
     grid->SetRow(3);
     grid->SetCol(1);
     bool refusedStaysOpen = false;
+    QWidget* owner = nullptr;
     WhenShown<CDlgAdrsmapInput>([&](CDlgAdrsmapInput& dlg) {
+        owner = dlg.parentWidget();
         EXPECT_EQ(dlg.SignalEdit()->text(), "ST");
         EXPECT_EQ(dlg.AddressEdit()->text(), "OP,X002");
         dlg.SignalEdit()->selectAll();
@@ -236,6 +238,7 @@ TEST_F(AdrsmapWindows, FaultsListedThenRepairedByKeysAndTheMapBuildsTheLadder)
         QTest::keyClick(dlg.SignalEdit(), Qt::Key_Return);
     });
     QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(owner, app_->MainFrame()) << "the dialog comes above the main window it belongs to";
     EXPECT_TRUE(refusedStaysOpen);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kAdrsmapSignalComma});
     EXPECT_EQ(doc->Pairs(), (std::vector<std::string>{"START", "X001", "LAMP", "Y011", "STOP", "X002"}));

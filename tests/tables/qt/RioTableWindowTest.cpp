@@ -395,12 +395,15 @@ TEST_F(RioWindow, DuplicatedWordsBlockSavingAndClosingUntilResolved)
     CDocRioTableEditor* doc = Open(path);
     ASSERT_NE(doc, nullptr);
     QString listed;
+    QWidget* owner = nullptr;
     WhenModal<CDlgDualAddressInfo>([&](CDlgDualAddressInfo& d) {
         listed = d.ListText();
+        owner = d.parentWidget();
         d.accept();
     });
     ASSERT_TRUE(app_->MainFrame()->RunCommand(32854u)); // Tool > Dual address info
     EXPECT_EQ(listed, QStringLiteral("Z12W"));
+    EXPECT_EQ(owner, app_->MainFrame()) << "the list comes above the main window it belongs to";
 
     doc->SetModifiedFlag(true);
     platform::ScopedScriptedPrompt prompt;
@@ -474,8 +477,10 @@ TEST_F(RioWindow, KeysAndTheMouseDriveTheGridAndTheInputDialog)
     // passes F7); then 10 with 4 words in and 20 with 2 words out.
     int refusals = 0;
     QString rangeLabel;
+    QWidget* owner = nullptr;
     platform::ScopedScriptedPrompt prompt;
     WhenModal<CDlgRioInputData>([&](CDlgRioInputData& d) {
+        owner = d.parentWidget();
         auto* in = d.findChild<QLineEdit*>(QStringLiteral("edit1186"));
         auto* inWords = d.findChild<QLineEdit*>(QStringLiteral("edit1187"));
         auto* out = d.findChild<QLineEdit*>(QStringLiteral("edit1188"));
@@ -499,6 +504,7 @@ TEST_F(RioWindow, KeysAndTheMouseDriveTheGridAndTheInputDialog)
         Key(&d, Qt::Key_Return);
     });
     Key(&grid, Qt::Key_Return);
+    EXPECT_EQ(owner, app_->MainFrame()) << "the dialog comes above the main window it belongs to";
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kRioExceedsLimit});
     EXPECT_EQ(rangeLabel, QStringLiteral("W~X13W"));

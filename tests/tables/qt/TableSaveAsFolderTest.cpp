@@ -1,6 +1,7 @@
 // File > Save As of the table windows opens its dialog beside the
 // document's file, whatever folder the program was started from, with the
-// document's name proposed; File > Save of a table counts as the last save.
+// document's name proposed; the dialog belongs to the main window, above
+// which it must come. File > Save of a table counts as the last save.
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 #include "support/QtPump.h"
@@ -36,6 +37,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 namespace korveld::tables::qt {
@@ -91,14 +93,16 @@ protected:
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     // The folder and the name the file dialog that `command` opens starts
-    // with; the dialog is cancelled.
-    std::pair<std::string, std::string> DialogOf(std::uint32_t command)
+    // with, and the window it belongs to; the dialog is cancelled.
+    std::tuple<std::string, std::string, QWidget*> DialogOf(std::uint32_t command)
     {
         QString folder, name;
+        QWidget* owner = nullptr;
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                owner = dlg->parentWidget();
                 folder = dlg->directory().absolutePath();
                 if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                     name = edit->text();
@@ -108,7 +112,7 @@ protected:
         watch.start();
         EXPECT_TRUE(app->MainFrame()->RunCommand(command));
         watch.stop();
-        return {folder.toStdString(), name.toStdString()};
+        return {folder.toStdString(), name.toStdString(), owner};
     }
 
     std::string dir;
@@ -146,9 +150,10 @@ TEST_F(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
         Write(path, c.bytes);
         ASSERT_NE(app->OpenFile(path), nullptr);
         PumpPosted();
-        const auto [folder, name] = DialogOf(57604); // File > Save As
+        const auto [folder, name, owner] = DialogOf(57604); // File > Save As
         EXPECT_EQ(folder, docs);
         EXPECT_EQ(name, c.file);
+        EXPECT_EQ(owner, app->MainFrame());
         app->MainFrame()->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
@@ -205,7 +210,7 @@ TEST_F(TableSaveAsFolder, FileSaveOfATableCountsAsTheLastSave)
     EXPECT_TRUE(app->MainFrame()->RunCommand(57603));
     ASSERT_NE(app->OpenNew(*link), nullptr);
     PumpPosted();
-    EXPECT_EQ(DialogOf(57604).first, saved);
+    EXPECT_EQ(std::get<0>(DialogOf(57604)), saved);
 }
 
 } // namespace
