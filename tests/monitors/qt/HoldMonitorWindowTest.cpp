@@ -133,8 +133,8 @@ protected:
         frame_->Link().OnConnect();
         ASSERT_TRUE(PumpUntil([this] {
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
-                   frame_->Link().StatusTimerRunning();
-        })) << "connected and identified";
+                   frame_->Link().StatusRepliesDone() >= 1;
+        })) << "connected, identified and polled";
         HoldMonitorRunning() = 0;
     }
     void TearDown() override

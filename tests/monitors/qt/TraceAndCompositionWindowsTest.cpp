@@ -125,8 +125,8 @@ protected:
         frame_->Link().OnConnect();
         ASSERT_TRUE(PumpUntil([this] {
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
-                   frame_->Link().StatusTimerRunning();
-        })) << "connected and identified";
+                   frame_->Link().StatusRepliesDone() >= 1;
+        })) << "connected, identified and polled";
         ASSERT_TRUE(PumpUntil([this] {
             const auto& requests = frame_->Link().Slots();
             return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });

@@ -253,7 +253,7 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     // The connect's own exchanges are over.
     ASSERT_TRUE(PumpUntil([&] {
         const auto& requests = frame->Link().Slots();
-        return frame->Link().StatusTimerRunning() &&
+        return frame->Link().StatusRepliesDone() >= 1 &&
                std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
     }));
     plc_->ClearTrace();
