@@ -376,8 +376,10 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     prompt->Answer(platform::kIdYes);
     plc_->ClearTrace();
     QPointer<QMdiSubWindow> closing(again);
+    const auto closeRuns = frame->Online().Finishes();
     again->close();
-    ASSERT_TRUE(PumpUntil([&] { return closing.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntil([&] { return closing.isNull() && frame->Online().Finishes() > closeRuns; },
+                          "the window gone with its write"));
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].stringId, str::kRioWriteToPlc);
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
