@@ -12,8 +12,9 @@
 //               server while a box of the start-up is up, before the window
 //               is shown; from then on boxes are kept as with keepboxes
 //     command:N the menu command with id N, as a menu choice, once it is
-//               enabled (as a user waits for a greyed item); one still
-//               greyed at the hang guard is reported "DISABLED cmdN"
+//               enabled (as a user waits for a greyed item); its STEP line
+//               comes as it runs, and one still greyed at the hang guard is
+//               reported "DISABLED cmdN"
 //     key:KEYS  a key press, as a QKeySequence names it ("Ctrl+S", "Return"),
 //               to the widget with the keyboard focus
 //     windows   reports the document windows in the order they were opened,
@@ -271,7 +272,10 @@ private:
         if (steps_.isEmpty())
             return;
         const QString step = steps_.takeFirst();
-        Say(QStringLiteral("STEP ") + step);
+        // A command step is reported as its command runs (a test acts on its
+        // line), once the command is enabled.
+        if (!step.startsWith(QLatin1String("command:")))
+            Say(QStringLiteral("STEP ") + step);
         const int boxesAtPrevious = boxesAtStep_;
         boxesAtStep_ = boxesSeen_;
         // The texts shown since the step before are the until step's; a new
@@ -367,12 +371,15 @@ private:
     // The waiting command, posted once it is enabled; false while it waits.
     bool TryCommand(QMainWindow& main)
     {
+        const QString step = QStringLiteral("command:") + command_.mid(3);
         if (auto* a = main.findChild<QAction*>(command_); a != nullptr && a->isEnabled()) {
+            Say(QStringLiteral("STEP ") + step);
             QTimer::singleShot(0, a, &QAction::trigger);
         } else {
             if (waited_.elapsed() < kUntilMs)
                 return false;
-            Say(QStringLiteral("UNTIL timed out command:") + command_.mid(3));
+            Say(QStringLiteral("STEP ") + step);
+            Say(QStringLiteral("UNTIL timed out ") + step);
             Say(QStringLiteral("DISABLED ") + command_);
         }
         command_.clear();
