@@ -2,6 +2,7 @@
 // controller over TCP/IP: the frames they send (written out by hand from the
 // command layouts), the replies they take, and what a lost link does to them.
 #include "comm/LinkTestSupport.h"
+#include "support/ControllerClock.h"
 
 #include "monitors/CIndirectMonitorCore.h"
 #include "monitors/CKeepRegisterCore.h"
@@ -12,8 +13,6 @@
 #include "tools/fakeplc/FakePlc.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -279,16 +278,6 @@ TEST_F(MonitorLink, KeepRegisterRefusedCommitAndShortReply)
     EXPECT_EQ(host_.errors, 1);
 }
 
-// The controller's clock now, as the calendar shows it.
-std::string ClockText(fakeplc::FakePlc& plc)
-{
-    std::array<std::uint8_t, 6> c{};
-    plc.WithModel([&](fakeplc::PlcModel& m) { c = m.Calendar(); });
-    char text[64];
-    std::snprintf(text, sizeof text, "%02X  /  %02X  /  %02X   %02X  :  %02X  :  %02X ", c[0], c[1], c[2], c[3], c[4], c[5]);
-    return text;
-}
-
 TEST_F(MonitorLink, CalendarShowsAndSetsTheClock)
 {
     using namespace std::chrono;
@@ -304,7 +293,7 @@ TEST_F(MonitorLink, CalendarShowsAndSetsTheClock)
     // The controller's clock runs on from the time set, however late the read.
     ASSERT_TRUE(Pump([&] { return !clock.empty(); }, "the clock shown"));
     EXPECT_GE(clock, "98  /  07  /  02   15  :  30  :  30 ");
-    EXPECT_LE(clock, ClockText(plc_));
+    EXPECT_LE(clock, testsupport::ControllerClockText(plc_));
     EXPECT_TRUE(Sent({0x21, 0x00, 0x00}));
     // An invalid date is refused with its message and sends nothing.
     int focus = -1;

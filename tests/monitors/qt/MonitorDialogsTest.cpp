@@ -3,6 +3,7 @@
 // what they show, the frames they send (written out by hand), a screenshot of
 // each, and a controller that goes away while a dialog reads.
 
+#include "support/ControllerClock.h"
 #include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
@@ -42,9 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -324,16 +323,6 @@ TEST_F(MonitorDialogs, KeepRegisterWithTheControllerGone)
     EXPECT_EQ(CommErrors(), 1u);
 }
 
-// The controller's clock now, as the calendar dialog shows it.
-std::string ClockText(fakeplc::FakePlc& plc)
-{
-    std::array<std::uint8_t, 6> c{};
-    plc.WithModel([&](fakeplc::PlcModel& m) { c = m.Calendar(); });
-    char text[64];
-    std::snprintf(text, sizeof text, "%02X  /  %02X  /  %02X   %02X  :  %02X  :  %02X ", c[0], c[1], c[2], c[3], c[4], c[5]);
-    return text;
-}
-
 TEST_F(MonitorDialogs, CalendarShowsTheClockAndSetsIt)
 {
     using namespace std::chrono;
@@ -347,7 +336,7 @@ TEST_F(MonitorDialogs, CalendarShowsTheClockAndSetsIt)
                               "the clock read"));
         const std::string shown = d.ClockText()->text().toStdString();
         EXPECT_GE(shown, "98  /  07  /  02   15  :  30  :  30");
-        EXPECT_LE(shown, ClockText(plc_));
+        EXPECT_LE(shown, testsupport::ControllerClockText(plc_));
         Screenshot(d, "plc_calendar");
         const char* bad[6] = {"25", "2", "29", "10", "0", "0"};
         for (int i = 0; i < 6; ++i)
