@@ -405,16 +405,13 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
     const auto cycles = [&] { return monitor.CyclesDone(); };
     ASSERT_TRUE(PumpUntil([&] { return cycles() >= 3; }));
-    // The drawing of the mode's start is over: five cycles without a paint.
+    // The drawing of the mode's start is over once a cycle has found the
+    // lines as they were last drawn (a cycle that finds them otherwise asks
+    // for a repaint, which may come cycles later).
     {
-        std::uint64_t paints = view_->Paints(), from = cycles();
-        ASSERT_TRUE(PumpUntil([&] {
-            if (view_->Paints() != paints) {
-                paints = view_->Paints();
-                from = cycles();
-            }
-            return cycles() >= from + 5;
-        }, "five cycles without a paint"));
+        const std::uint64_t quiet = cycles() - monitor.CyclesShown();
+        ASSERT_TRUE(PumpUntil([&] { return cycles() - monitor.CyclesShown() > quiet; },
+                              "a cycle with nothing new to draw"));
     }
     const int darkOpen = DarkPixelsOfFirstLineOnScreen(*view_);
 
