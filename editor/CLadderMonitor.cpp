@@ -425,6 +425,7 @@ void CLadderMonitor::OnForceReply(int result, bool changeData)
         host_.ShowCommError();
     }
     force_.reset();
+    ++forceReplies_;
     if (!doc_.IsOnline() && EditorGlobals().offlineMonitor == 0 && doc_.IsMonitoring())
         doc_.SetMonitorMode(0);
 }

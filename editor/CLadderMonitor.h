@@ -124,6 +124,8 @@ public:
     [[nodiscard]] std::uint64_t CyclesDone() const { return cycles_; }
     // Replies of the read cycle handled (bit blocks and both status passes).
     [[nodiscard]] std::uint64_t ReadRepliesDone() const { return readReplies_; }
+    // Replies of forces and data changes handled (the one pending is over).
+    [[nodiscard]] std::uint64_t ForceRepliesDone() const { return forceReplies_; }
     // Cycles that found the lines changed from what was last drawn (each
     // asked for one repaint).
     [[nodiscard]] std::uint64_t CyclesShown() const { return cyclesShown_; }
@@ -190,6 +192,7 @@ private:
     std::int32_t closing_ = 0;
     std::uint64_t cycles_ = 0;
     std::uint64_t readReplies_ = 0;
+    std::uint64_t forceReplies_ = 0;
     std::uint64_t cyclesShown_ = 0;
     // The lines' monitored states as the view last drew them, and the
     // cycle's own to compare with them.

@@ -248,8 +248,10 @@ void CHoldMonitorViewCore::EndRun(bool tracingOff)
 {
     if (tracingOff)
         tracing_ = false;
-    if (started_)
+    if (started_) {
         HoldMonitorRunning() = 0;
+        ++runsEnded_;
+    }
     started_ = false;
 }
 

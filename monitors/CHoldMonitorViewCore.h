@@ -112,6 +112,9 @@ public:
     [[nodiscard]] bool ResultsShown() const { return resultsShown_; }
     [[nodiscard]] bool IsTracing() const { return tracing_; }
     [[nodiscard]] bool IsStarted() const { return started_; }
+    // Capture runs ended so far, however they ended; counted when the run's
+    // last reply has been taken and no request is left.
+    [[nodiscard]] std::uint64_t RunsEnded() const { return runsEnded_; }
     [[nodiscard]] bool BreakRequested() const { return breakRequested_; }
     [[nodiscard]] int BlockIndex() const { return blockIndex_; }
     [[nodiscard]] bool HasRequest() const { return request_ != nullptr; }
@@ -134,6 +137,7 @@ private:
     int blockIndex_ = 0;
     bool breakRequested_ = false;
     bool started_ = false;
+    std::uint64_t runsEnded_ = 0;
     bool closing_ = false;
     std::shared_ptr<comm::CPlcRequest> request_;
     comm::InFlightCounter inFlight_ = std::make_shared<std::atomic<int>>(0);

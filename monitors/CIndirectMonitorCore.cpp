@@ -75,6 +75,7 @@ void CIndirectMonitorCore::Failed()
     // Nothing is shown and no box is opened; the poll waits for Tick to find
     // the connection up instead of asking a dead link again at once.
     paused_ = true;
+    ++failures_;
 }
 
 void CIndirectMonitorCore::OnReply(int result, std::int32_t tag)

@@ -44,6 +44,8 @@ public:
 
     [[nodiscard]] bool IsPolling() const { return started_ && !paused_; }
     [[nodiscard]] bool IsPaused() const { return paused_; }
+    // Reads that failed and paused the poll, so far.
+    [[nodiscard]] std::uint64_t Failures() const { return failures_; }
     [[nodiscard]] std::uint16_t SetAddress() const { return setAddress_; }
     [[nodiscard]] std::uint16_t IndirectAddress() const { return indirectAddress_; }
     [[nodiscard]] const comm::InFlightCounter& Counter() const { return counter_; }
@@ -59,6 +61,7 @@ private:
     std::shared_ptr<comm::CPlcRequest> indirectRequest_;
     bool started_ = false;
     bool paused_ = false;
+    std::uint64_t failures_ = 0;
     bool closing_ = false;
     bool setBusy_ = false;
     bool indirectBusy_ = false;

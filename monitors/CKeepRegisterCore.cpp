@@ -133,6 +133,7 @@ void CKeepRegisterCore::Refused()
 void CKeepRegisterCore::OnReply(int result, std::int32_t tag)
 {
     auto done = std::move(request_);
+    ++replies_;
     if (closing_ || ended_)
         return;
     switch (tag) {

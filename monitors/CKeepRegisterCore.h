@@ -56,6 +56,8 @@ public:
     void OnReply(int result, std::int32_t tag);
 
     [[nodiscard]] bool IsBusy() const { return request_ != nullptr; }
+    // Replies handled so far, the ones that came while closing too.
+    [[nodiscard]] std::uint64_t RepliesDone() const { return replies_; }
     [[nodiscard]] int Families() const { return jk_ ? 5 : 3; }
     [[nodiscard]] const comm::InFlightCounter& Counter() const { return counter_; }
     [[nodiscard]] platform::TargetId Target() const { return target_.Id(); }
@@ -74,6 +76,7 @@ private:
     std::array<std::uint8_t, kKeepFamilies> values_{};
     std::shared_ptr<comm::CPlcPort> port_;
     std::shared_ptr<comm::CPlcRequest> request_;
+    std::uint64_t replies_ = 0;
     comm::InFlightCounter counter_ = std::make_shared<std::atomic<int>>(0);
     platform::MessageTarget target_;
 };

@@ -58,8 +58,10 @@ void COnOffTraceCore::Own()
 
 void COnOffTraceCore::Release()
 {
-    if (owner_)
+    if (owner_) {
         OnOffTraceRunning() = 0;
+        ++runsEnded_;
+    }
     owner_ = false;
 }
 

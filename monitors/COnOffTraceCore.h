@@ -69,6 +69,9 @@ public:
     [[nodiscard]] bool Configured() const { return configured_; }
     [[nodiscard]] bool Started() const { return started_; }
     [[nodiscard]] bool DataComplete() const { return complete_; }
+    // Runs (a start with its reads, or a reload's reads) ended so far,
+    // however they ended: counted as the run gives up the trace.
+    [[nodiscard]] std::uint64_t RunsEnded() const { return runsEnded_; }
     [[nodiscard]] int Channel() const { return channel_; }
     [[nodiscard]] int PixelsPerSample() const { return pixelsPerSample_; }
     [[nodiscard]] const TraceChannelData& Data(int channel) const { return data_[static_cast<std::size_t>(channel)]; }
@@ -100,6 +103,7 @@ private:
     bool started_ = false;
     bool complete_ = false;
     bool stopRequested_ = false;
+    std::uint64_t runsEnded_ = 0;
     int channel_ = 0;
     int pixelsPerSample_ = 4;
     bool owner_ = false;

@@ -86,6 +86,7 @@ void CPlcErrorInfoCore::OnReply(int result, std::int32_t tag)
         DecodeErrorStatus(r.data);
         if (showItems)
             showItems();
+        ++statusesShown_;
         return;
     }
     // A refused clear, the program clear of a backup data error included.

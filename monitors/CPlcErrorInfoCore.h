@@ -38,6 +38,8 @@ public:
 
     [[nodiscard]] const ErrorStatus& Status() const { return status_; }
     [[nodiscard]] int Selected() const { return selected_; }
+    // Statuses read and handed to the window so far.
+    [[nodiscard]] std::uint64_t StatusesShown() const { return statusesShown_; }
     [[nodiscard]] bool IsClosing() const { return closing_; }
     [[nodiscard]] const comm::InFlightCounter& Counter() const { return counter_; }
     [[nodiscard]] platform::TargetId Target() const { return target_.Id(); }
@@ -49,6 +51,7 @@ private:
     IMonitorHost& host_;
     ErrorStatus status_;
     int selected_ = -1;
+    std::uint64_t statusesShown_ = 0;
     bool closing_ = false;
     std::shared_ptr<comm::CPlcRequest> status_r_, clear_r_, changeIo_r_, program_r_;
     comm::InFlightCounter counter_ = std::make_shared<std::atomic<int>>(0);

@@ -194,6 +194,16 @@ public:
     [[nodiscard]] const std::array<std::uint8_t, 128>& CompositionModules() const { return compositionModules_; }
     [[nodiscard]] std::uint16_t CompositionWord() const { return compositionWord_; }
     [[nodiscard]] bool StatusTimerRunning() const { return timerRunning_; }
+    // Replies of the status poll handled so far, failed ones too.
+    [[nodiscard]] std::uint64_t StatusRepliesDone() const { return statusReplies_; }
+    // Replies of the identification reads (the last step of the connect and
+    // of the link information's chains) handled so far, failed ones too.
+    [[nodiscard]] std::uint64_t IdentificationRepliesDone() const { return identificationReplies_; }
+    // Connections that found no controller at any of the port's rates.
+    [[nodiscard]] std::uint64_t BaudProbesFailed() const { return probesFailed_; }
+    // Replies of the information block reads handled so far, block 0 (the
+    // composition) or 1 (the X/Y module types), failed ones too.
+    [[nodiscard]] std::uint64_t BlockReadsDone(int block) const { return blockReadsDone_[block == 0 ? 0 : 1]; }
 
     std::array<std::shared_ptr<comm::CPlcRequest>, kLinkRequestSlots>& Slots() { return slots_; }
     [[nodiscard]] const comm::InFlightCounter& Counter() const { return counter_; }
@@ -310,6 +320,10 @@ private:
     platform::MessageTarget target_;
     std::shared_ptr<comm::CPlcPort> port_;
     std::array<std::shared_ptr<comm::CPlcRequest>, kLinkRequestSlots> slots_{};
+    std::array<std::uint64_t, 2> blockReadsDone_{};
+    std::uint64_t statusReplies_ = 0;
+    std::uint64_t probesFailed_ = 0;
+    std::uint64_t identificationReplies_ = 0;
     comm::InFlightCounter counter_;
 
     std::int32_t connectWay_ = 0;

@@ -306,6 +306,7 @@ void FrameLink::ReadPlcIdentification(std::int32_t tag)
 
 bool FrameLink::OnIdentificationRead(int result, int slot)
 {
+    ++identificationReplies_;
     if (result != comm::kResultDone) {
         Free(slot);
         CommError();
@@ -382,6 +383,7 @@ void FrameLink::OnProbeReply(int result, std::int32_t /*tag*/)
         return;
     }
     RestoreAfterProbe(true);
+    ++probesFailed_;
     Pane(0, 63200);
     platform::ShowMessage(63201);
     if (comm::State().automaticTransferState.load() == 2)

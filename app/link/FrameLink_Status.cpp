@@ -174,6 +174,7 @@ void FrameLink::OnBlockRead(int result, std::int32_t tag)
         CommError();
     }
     Free(slot);
+    ++blockReadsDone_[composition ? 0 : 1];
     platform::TargetId& waiter = composition ? compositionWaiter_ : xyWaiter_;
     (void)platform::PostMessage(waiter, kMsgBlockRead, ok ? 1 : 0, 0);
     waiter = 0;
@@ -193,6 +194,7 @@ void FrameLink::OnStatusPollReply(int result, std::int32_t /*tag*/)
     const bool ok = OnStatusReply(result);
     if (!timerRunning_ && IsConnected() && !passwordSetPending_)
         StartTimer(ok ? 500 : 1000);
+    ++statusReplies_;
     if (!ok)
         CommError();
 }

@@ -814,6 +814,7 @@ void CMfrmKorveld::SetStatusString(int pane, const std::string& text)
         l->setText(line);
         // The text must show at once, even while the caller keeps the thread busy.
         l->repaint();
+        emit StatusTextShown(pane, line);
     }
     CommandStateChanged();
 }

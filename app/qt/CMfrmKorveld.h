@@ -227,6 +227,11 @@ public:
     void DestroyWindowSequence();
     [[nodiscard]] CDlgPleaseWait* PleaseWait() const { return pleaseWait_.get(); }
 
+signals:
+    // Every new text of a status pane as it is shown, for one who must see a
+    // text that the next one may replace before anybody looks again.
+    void StatusTextShown(int pane, const QString& text);
+
 protected:
     // A key about to be matched against the accelerators finds the actions'
     // enabled states up to date, as the idle update leaves them.

@@ -53,6 +53,8 @@ public:
     std::vector<std::uint64_t> DropExpiredPeers(std::chrono::steady_clock::time_point now);
     void DropPeer(std::uint64_t id);
     [[nodiscard]] std::size_t PeerCount() const { return peers_.size(); }
+    // Peers of this user taken so far, the ones gone since included.
+    [[nodiscard]] std::uint64_t PeersTaken() const { return nextId_ - 1; }
     // Number of peers refused for their user.
     [[nodiscard]] int RefusedPeers() const { return refused_; }
 

@@ -411,6 +411,7 @@ void CViewFileRegisterEditor::OnStartMonitoring()
 {
     if (closing_ || !IsConnected()) {
         reading_ = false;
+        ++cyclesStopped_;
         return;
     }
     if (reading_)
@@ -433,6 +434,7 @@ void CViewFileRegisterEditor::SendPiece()
     auto* f = MainFrame();
     if (f == nullptr) {
         reading_ = false;
+        ++cyclesStopped_;
         return;
     }
     if (!request_)
@@ -457,6 +459,7 @@ void CViewFileRegisterEditor::StoreReadReply(int result)
     if (result != comm::kResultDone) {
         errorState_ = true;
         reading_ = false;
+        ++cyclesStopped_;
         if (readEpisode_.Failed() && !closing_ && f != nullptr)
             f->Link().ShowCommError();
         return;
@@ -485,6 +488,7 @@ void CViewFileRegisterEditor::StoreReadReply(int result)
     }
     if (!IsConnected()) {
         reading_ = false;
+        ++cyclesStopped_;
         return;
     }
     piece_.start += piece_.length;
@@ -515,6 +519,7 @@ void CViewFileRegisterEditor::OnWriteReply(int result, std::int32_t tag)
     } else if (!closing_ && f != nullptr) {
         f->Link().ShowCommError();
     }
+    ++writeReplies_;
 }
 
 void CViewFileRegisterEditor::CancelRequestsAndWait()

@@ -45,6 +45,10 @@ public:
     // Reads sent and read cycles begun since the view was made (tests).
     [[nodiscard]] int ReadsSent() const { return readsSent_; }
     [[nodiscard]] int CyclesBegun() const { return cyclesBegun_; }
+    // Times the read cycle stopped short of its next read (a failed reply,
+    // the link gone, no frame), and replies of set/reset and change data handled.
+    [[nodiscard]] int CyclesStopped() const { return cyclesStopped_; }
+    [[nodiscard]] int WriteRepliesDone() const { return writeReplies_; }
 
     // Editing (Set, Reset, Set/Reset, Change data) and their enabling.
     void OnEditSet() override { SetOrReset(1); }
@@ -119,6 +123,8 @@ private:
     std::uint32_t remaining_ = 0;
     int readsSent_ = 0;
     int cyclesBegun_ = 0;
+    int cyclesStopped_ = 0;
+    int writeReplies_ = 0;
     int printFrom_ = 0;
     int printTo_ = 255;
 

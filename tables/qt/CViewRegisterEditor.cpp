@@ -416,6 +416,7 @@ void CViewRegisterEditor::OnWriteReply(int result, std::int32_t tag)
     } else if (!closing_ && f != nullptr) {
         f->Link().ShowCommError();
     }
+    ++writeReplies_;
 }
 
 void CViewRegisterEditor::InstallToolBars()
@@ -567,6 +568,7 @@ void CViewRegisterEditor::OnStartMonitoring()
 {
     if (closing_ || !IsConnected()) {
         reading_ = false;
+        ++cyclesStopped_;
         return;
     }
     if (reading_)
@@ -593,6 +595,7 @@ void CViewRegisterEditor::SendPiece()
     auto* f = MainFrame();
     if (f == nullptr) {
         reading_ = false;
+        ++cyclesStopped_;
         return;
     }
     if (!request_)
@@ -616,6 +619,7 @@ void CViewRegisterEditor::OnPlcReply(int result, std::int32_t tag)
         if (f != nullptr && IsConnected())
             f->SetStatusText(0, kCommErrorText);
         reading_ = false;
+        ++cyclesStopped_;
         if (readEpisode_.Failed() && !closing_ && f != nullptr)
             f->Link().ShowCommError();
         return;
@@ -644,6 +648,7 @@ void CViewRegisterEditor::OnPlcReply(int result, std::int32_t tag)
     }
     if (!IsConnected()) {
         reading_ = false;
+        ++cyclesStopped_;
         return;
     }
     pieceStart_ = static_cast<std::uint16_t>(pieceStart_ + kRegisterReadPiece);

@@ -51,6 +51,10 @@ public:
     // Piece reads sent and read cycles begun since the view was made (tests).
     [[nodiscard]] int PiecesSent() const { return piecesSent_; }
     [[nodiscard]] int CyclesBegun() const { return cyclesBegun_; }
+    // Times the read cycle stopped short of its next read (a failed reply,
+    // the link gone, no frame), and replies of set/reset and change data handled.
+    [[nodiscard]] int CyclesStopped() const { return cyclesStopped_; }
+    [[nodiscard]] int WriteRepliesDone() const { return writeReplies_; }
 
     void RecalcLayout();
     // Lays the rows out again when the connected controller's kind changed
@@ -139,6 +143,8 @@ private:
     std::uint16_t remaining_ = 0;
     int piecesSent_ = 0;
     int cyclesBegun_ = 0;
+    int cyclesStopped_ = 0;
+    int writeReplies_ = 0;
 
     platform::MessageTarget target_;
 };

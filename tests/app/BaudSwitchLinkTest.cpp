@@ -63,7 +63,12 @@ protected:
         platform::SetSettingsStore(std::move(prevStore_));
         comm::State().Reset();
     }
-    ::testing::AssertionResult Done() { return testsupport::PumpQueueUntil(dispatcher_, [this] { return !sw_->IsPending() && *sw_->Counter() == 0; }); }
+    // The switch started on a cleared prompt has ended: each end shows its box.
+    ::testing::AssertionResult Done()
+    {
+        return testsupport::PumpQueueUntil(dispatcher_, [this] { return !prompt_->Shown().empty() && *sw_->Counter() == 0; },
+                                           "the switch's box");
+    }
     std::vector<fakeplc::Bytes> Frames()
     {
         std::vector<fakeplc::Bytes> r;

@@ -283,8 +283,16 @@ protected:
         platform::SetDispatcher(nullptr);
         fs::remove_all(dir_);
     }
-    // The online read started by Verify or the driven transfer, to its end.
-    ::testing::AssertionResult Idle() { return testsupport::PumpQueueUntil(queue_, [&] { return !op_->IsBusy(); }); }
+    // The online read that Verify or the driven transfer started (at once,
+    // or not at all), to its finish.
+    ::testing::AssertionResult Idle()
+    {
+        if (!op_->IsBusy())
+            return ::testing::AssertionSuccess();
+        const std::uint64_t before = op_->Finishes();
+        return testsupport::PumpQueueUntil(queue_, [&] { return op_->Finishes() > before && !op_->IsBusy(); },
+                                           "the online read's finish");
+    }
     void RunDeferred()
     {
         auto work = std::move(frame.deferred);

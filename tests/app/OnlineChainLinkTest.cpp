@@ -232,8 +232,16 @@ protected:
         (void)host.port->Disconnect();
         plc.Stop();
     }
-    // Runs until the operation is idle again (finished and its window closed).
-    ::testing::AssertionResult Run() { return testsupport::PumpQueueUntil(Dispatcher(), [&] { return !op->IsBusy(); }); }
+    // Runs until the operation that the call before started (at once, or
+    // not at all) has finished and its window closed.
+    ::testing::AssertionResult Run()
+    {
+        if (!op->IsBusy())
+            return ::testing::AssertionSuccess();
+        const std::uint64_t before = op->Finishes();
+        return testsupport::PumpQueueUntil(Dispatcher(), [&] { return op->Finishes() > before && !op->IsBusy(); },
+                                           "the operation's finish");
+    }
 
     std::vector<Bytes> Frames()
     {

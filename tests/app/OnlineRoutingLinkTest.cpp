@@ -129,8 +129,10 @@ TEST(OnlineRouting, AStopSeenOnAnotherReplyEndsTheOperationOnceAndItsLateReplyIs
         EXPECT_TRUE(op.IsBusy());
         op.OnReadFromPlc(kOnlineLadder);
         EXPECT_EQ(host.starts, 1) << "nothing starts before the finish";
+        const std::uint64_t finished = op.Finishes();
         (void)platform::PostMessage(progressEnd.Id(), kMsgProgressEnd, 0, 0);
-        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return !op.IsBusy(); }));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return op.Finishes() > finished; }, "the finish"));
+        EXPECT_FALSE(op.IsBusy());
         EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{kIdsTransferStopped}));
         EXPECT_EQ(host.stoppedPanes, 1);
         EXPECT_EQ(comm::State().stopFlag.load(), 0);
@@ -182,10 +184,12 @@ TEST(OnlineRouting, ADisconnectUnderARunningReadEndsTheOperation)
         plc.SilenceFor(3s);
         op.OnReadFromPlc(kOnlineLadder);
         ASSERT_TRUE(op.AwaitsReply());
+        const std::uint64_t finished = op.Finishes();
         link.OnDisconnect();
         EXPECT_EQ(host.closes, 1) << "the read ends with its window";
         (void)platform::PostMessage(progressEnd.Id(), kMsgProgressEnd, 0, 0);
-        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return !op.IsBusy(); }));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher, [&] { return op.Finishes() > finished; }, "the finish"));
+        EXPECT_FALSE(op.IsBusy());
         EXPECT_TRUE(prompt->Shown().empty()) << "no error box while disconnecting";
         EXPECT_EQ(host.finishedPanes, 0);
 

@@ -115,18 +115,22 @@ TEST_F(StatusPollTimer, APasswordSetWhileTheLinkInformationIsReadKeepsThePollGoi
     // re-read hold the link information slot when the chain would read it.
     link_->chooseStation = [](const LinkInfo&) -> std::optional<std::uint8_t> { return 2; };
     std::optional<std::size_t> loggedInAt;
+    std::uint64_t identifiedAtLogIn = 0;
     view_.onRefresh = [&] {
         if (loggedInAt)
             return;
         loggedInAt = plc_.Trace().size();
+        identifiedAtLogIn = link_->IdentificationRepliesDone();
         link_->OnViewPlcLinkInfo();
         EXPECT_NE(link_->Slots()[2], nullptr);
     };
     link_->SetPlcPassword(4321);
     ASSERT_TRUE(testsupport::PumpQueueUntil(dispatcher_, [&] { return loggedInAt.has_value(); }));
     EXPECT_EQ(prompt_->Shown().at(0).text, "Password set successful.");
-    EXPECT_TRUE(testsupport::PumpQueueUntil(
-        dispatcher_, [&] { return StatusFramesFrom(*loggedInAt) >= 1 && !link_->Slots()[2] && !link_->Slots()[11]; }))
+    // The station's chain ends with a read of the identification.
+    EXPECT_TRUE(testsupport::PumpQueueUntil(dispatcher_, [&] {
+        return StatusFramesFrom(*loggedInAt) >= 1 && link_->IdentificationRepliesDone() > identifiedAtLogIn;
+    }))
         << "status polls after the log-in: " << StatusFramesFrom(*loggedInAt);
     EXPECT_EQ(view_.panes[4], "02") << "the station chosen";
 }

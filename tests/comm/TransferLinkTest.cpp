@@ -100,7 +100,8 @@ public:
     }
     std::function<void()> onPause; // during the pause before the window closes
     void FocusEdit(RangeEdit e) override { focus.push_back(e); }
-    void EnableControls(bool) override {}
+    void EnableControls(bool on) override { enables += on ? 1 : 0; }
+    int enables = 0; // the controls given back to the user, so far
 };
 
 class TransferLink : public CommFixture {
@@ -694,8 +695,12 @@ TEST_F(TransferLink, MemoryCardReplies)
         d.SetCardType(1);
         if (c.byte > 0)
             plc_.InjectFault(Fault::Refuse, 1, static_cast<std::uint8_t>(c.byte));
+        const int enables = win_.enables;
         d.OnTransfer();
-        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !d.IsRunning(); }));
+        // The card's answer ends the dialog or gives the controls back.
+        ASSERT_TRUE(testsupport::PumpQueueUntil(
+            Dispatcher(), [&] { return win_.ended.has_value() || win_.enables > enables; }, "the card's answer"));
+        EXPECT_FALSE(d.IsRunning());
         plc_.ClearFaults();
         EXPECT_EQ(win_.ended.has_value(), c.ends);
         if (c.ends) {

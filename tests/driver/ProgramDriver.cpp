@@ -11,7 +11,10 @@
 //     xcloseearly  (first step only) the main window's close through the X
 //               server while a box of the start-up is up, before the window
 //               is shown; from then on boxes are kept as with keepboxes
-//     command:N the menu command with id N, as a menu choice
+//     command:N the menu command with id N, as a menu choice, once it is
+//               enabled (as a user waits for a greyed item); its STEP line
+//               comes as it runs, and one still greyed at the hang guard is
+//               reported "DISABLED cmdN"
 //     drop:NAME the file NAME of the current folder dropped on the main
 //               window, as from a file manager
 //     key:KEYS  a key press, as a QKeySequence names it ("Ctrl+S", "Return"),
@@ -26,15 +29,20 @@
 //     keepboxes from now on message boxes are reported but left open, as a
 //               user away from the screen leaves them
 //     wait:MS   the next step comes MS milliseconds later
-//     until:P~T the next step comes once status pane P's text holds T
-//     until:P!T ... once it does not hold T
+//     until:P~T the next step comes once status pane P has shown a text
+//               holding T since the step before (the pane's texts are
+//               recorded as the frame shows them, so a text that the next
+//               one replaced before the driver looked still counts)
+//     until:P!T ... once it has shown a text without T since the step
+//               before (after one with it, or at that step already)
 //     untilbox  ... once a message box has come since the step before it
 //     untilfile:NAME ... once the test has made the file NAME in the
 //               current folder (it has seen what it waits for, on the
 //               controller's side, say); the file is removed
-//               An until step that does not come true before the suite's
-//               hang guard (support/HangGuard.h) reports "UNTIL timed out
-//               <step>" and the next step comes.
+//               An until step, or a command that stays greyed, that does
+//               not come true before the suite's hang guard
+//               (support/HangGuard.h) reports "UNTIL timed out <step>" and
+//               the next step comes.
 //     panes     reports the status bar's panes ("PANES p0|p1|...")
 //     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
@@ -51,6 +59,7 @@
 #include <QGenericPlugin>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,6 +82,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,12 +142,36 @@ public:
         timer_.setInterval(100);
         connect(&timer_, &QTimer::timeout, this, &ProgramDriver::Tick);
         timer_.start();
+        // The frame's status texts are recorded from its first one on: a
+        // text shown before the first tick counts for the first until step.
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::instance()->installEventFilter(this);
     }
 
     ~ProgramDriver() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
 public slots:
     void OpenUrl(const QUrl& url) { Say(QStringLiteral("OPENURL ") + url.toString()); }
+
+    // The frame's StatusTextShown: each text a pane shows goes to its record.
+    void PaneTextShown(int pane, const QString& text)
+    {
+        window_[pane].append(text);
+        sinceStep_[pane].append(text);
+    }
+
+protected:
+    // Connects to the main window's record of status texts as soon as the
+    // window exists, before it shows a text.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!framesTexts_ && qobject_cast<QMainWindow*>(watched) != nullptr &&
+            watched->metaObject()->indexOfSignal("StatusTextShown(int,QString)") >= 0) {
+            framesTexts_ = watched;
+            connect(watched, SIGNAL(StatusTextShown(int, QString)), this, SLOT(PaneTextShown(int, QString)));
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
     static QString BoxText(QMessageBox* box) { return box->text().replace(QLatin1Char('\n'), QLatin1Char('|')); }
@@ -225,7 +259,7 @@ private:
             QWidget* top = QApplication::activeModalWidget();
             (top != nullptr ? top : main)->activateWindow();
         }
-        if (main == nullptr || ++ticks_ < 5 || (ticks_ % 3) != 0 || steps_.isEmpty())
+        if (main == nullptr || ++ticks_ < 5 || (ticks_ % 3) != 0 || (steps_.isEmpty() && command_.isEmpty()))
             return;
         if (waitMs_ > 0 && waited_.elapsed() < waitMs_)
             return;
@@ -238,10 +272,27 @@ private:
             }
             until_.clear();
         }
+        if (!command_.isEmpty() && !TryCommand(*main))
+            return;
+        if (steps_.isEmpty())
+            return;
         const QString step = steps_.takeFirst();
-        Say(QStringLiteral("STEP ") + step);
+        // A command step is reported as its command runs (a test acts on its
+        // line), once the command is enabled.
+        if (!step.startsWith(QLatin1String("command:")))
+            Say(QStringLiteral("STEP ") + step);
         const int boxesAtPrevious = boxesAtStep_;
         boxesAtStep_ = boxesSeen_;
+        // The texts shown since the step before are the until step's; a new
+        // record starts from what the panes show now.
+        window_ = sinceStep_;
+        sinceStep_.clear();
+        for (int i = 0;; ++i) {
+            auto* l = main->findChild<QLabel*>(QStringLiteral("StatusPane%1").arg(i));
+            if (l == nullptr)
+                break;
+            sinceStep_[i] = QStringList{l->text()};
+        }
         if (step == QLatin1String("keepboxes")) {
             keepBoxes_ = true;
         } else if (step.startsWith(QLatin1String("wait:"))) {
@@ -314,11 +365,9 @@ private:
                         Say(QStringLiteral("WINDOW %1 %2 type=%3").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName()).arg(int(w->type())));
             });
         } else if (step.startsWith(QLatin1String("command:"))) {
-            const QString name = QStringLiteral("cmd") + step.mid(8);
-            if (auto* a = main->findChild<QAction*>(name); a != nullptr && a->isEnabled())
-                QTimer::singleShot(0, a, &QAction::trigger);
-            else
-                Say(QStringLiteral("DISABLED ") + name);
+            command_ = QStringLiteral("cmd") + step.mid(8);
+            waited_.start();
+            (void)TryCommand(*main);
         } else if (step.startsWith(QLatin1String("drop:"))) {
             const QUrl file = QUrl::fromLocalFile(QFileInfo(step.mid(5)).absoluteFilePath());
             QPointer<QMainWindow> m = main;
@@ -337,6 +386,24 @@ private:
         } else if (step == QLatin1String("openurl")) {
             QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
         }
+    }
+
+    // The waiting command, posted once it is enabled; false while it waits.
+    bool TryCommand(QMainWindow& main)
+    {
+        const QString step = QStringLiteral("command:") + command_.mid(3);
+        if (auto* a = main.findChild<QAction*>(command_); a != nullptr && a->isEnabled()) {
+            Say(QStringLiteral("STEP ") + step);
+            QTimer::singleShot(0, a, &QAction::trigger);
+        } else {
+            if (waited_.elapsed() < kUntilMs)
+                return false;
+            Say(QStringLiteral("STEP ") + step);
+            Say(QStringLiteral("UNTIL timed out ") + step);
+            Say(QStringLiteral("DISABLED ") + command_);
+        }
+        command_.clear();
+        return true;
     }
 
     static QString PaneText(QMainWindow& main, int pane)
@@ -362,13 +429,23 @@ private:
         const qsizetype at = rule.indexOf(QRegularExpression(QStringLiteral("[~!]")));
         if (at <= 0)
             return true;
-        const bool holds = PaneText(main, rule.left(at).toInt()).contains(rule.mid(at + 1));
-        return rule[at] == QLatin1Char('~') ? holds : !holds;
+        const int pane = rule.left(at).toInt();
+        const QString text = rule.mid(at + 1);
+        const bool with = rule[at] == QLatin1Char('~');
+        QStringList shown = window_.value(pane);
+        shown.append(PaneText(main, pane));
+        return std::any_of(shown.begin(), shown.end(), [&](const QString& t) { return t.contains(text) == with; });
     }
 
     static constexpr qint64 kUntilMs = korveld::testsupport::kHangGuardMs;
     QStringList steps_;
     QString until_;
+    QString command_; // a command step waiting for its command to be enabled
+    // Per pane, the texts shown since the step before the one waiting, and
+    // since the step taken last (starting with the text it found).
+    QMap<int, QStringList> window_;
+    QMap<int, QStringList> sinceStep_;
+    QPointer<QObject> framesTexts_;
     int boxesSeen_ = 0;
     int boxesBefore_ = 0;
     int boxesAtStep_ = 0;

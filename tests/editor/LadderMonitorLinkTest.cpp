@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace korveld::editor {
 namespace {
@@ -202,8 +205,10 @@ TEST_F(MonitorCycle, TwoHundredFiftySixAddressesAreReadAs255And1)
     EXPECT_TRUE(prompt->ShownIds().empty());
 
     // Edit mode: the cycle ends at the reply of the read in flight.
+    const std::uint64_t replies = monitor_->ReadRepliesDone();
     doc_.SetMonitorMode(0);
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->IsBusy(); }));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->ReadRepliesDone() > replies; },
+                                            "the reply of the read in flight"));
     const std::size_t n = Reads().size();
     testsupport::PumpQueueFor(Dispatcher(), 300ms);
     EXPECT_EQ(Reads().size(), n);
@@ -271,8 +276,10 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
     EXPECT_EQ(host_.repaints, shown) << "drawn as read";
 
     // Monitor mode ends: the cleared states are drawn at once.
+    const std::uint64_t replies = monitor_->ReadRepliesDone();
     doc_.SetMonitorMode(0);
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->IsBusy(); }));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->ReadRepliesDone() > replies; },
+                                            "the reply of the read in flight"));
     EXPECT_GE(host_.invalidations, 1);
 }
 
@@ -287,8 +294,9 @@ TEST_F(MonitorCycle, AShortReplyStoresNothingAndEndsMonitorModeWithOneBox)
     host_.port->SetTimeoutConstant(1000);
     plc_.InjectFault(fakeplc::Fault::ShortReply, -1);
     doc_.SetMonitorMode(1);
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !doc_.IsMonitoring(); }));
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->IsBusy(); }));
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !prompt->Shown().empty(); }, "the box"));
+    EXPECT_FALSE(doc_.IsMonitoring());
+    EXPECT_FALSE(monitor_->IsBusy());
     EXPECT_EQ(image[0x0000], 0x5A) << "nothing of a short reply is stored";
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{63201});
     EXPECT_EQ(monitor_->InFlight().load(), 0);
@@ -343,10 +351,11 @@ TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
         host_.cursor = {c.column, 0};
         monitor_->RefreshCursorItem();
         ASSERT_TRUE(monitor_->CanForce()) << c.column;
+        const std::uint64_t forced = monitor_->ForceRepliesDone();
         monitor_->OnForceSet();
         ASSERT_TRUE(monitor_->HasForcePending());
         monitor_->OnForceSet(); // one at a time: a second is not sent
-        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->HasForcePending(); }));
+        ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->ForceRepliesDone() > forced; }));
         std::size_t n = 0;
         for (const auto& e : plc_.Trace())
             n += e.frame == c.frame ? 1 : 0;
@@ -360,12 +369,19 @@ TEST_F(MonitorCycle, ForceGoesByBitNumberInTheTimerRelayWordsAndByBitElsewhere)
     monitor_->RefreshCursorItem();
     EXPECT_FALSE(monitor_->CanForce());
     EditorGlobals().offlineMonitor = 0;
+    // A force is made at once or not at all; one made is over with its reply.
+    const auto forceOver = [&](std::uint64_t before) {
+        return !monitor_->HasForcePending() ||
+               testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->ForceRepliesDone() > before; });
+    };
+    std::uint64_t forced = monitor_->ForceRepliesDone();
     monitor_->OnForceReset();
-    EXPECT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->HasForcePending(); }));
+    EXPECT_TRUE(forceOver(forced));
     host_.cursor = {0, 0};
     monitor_->RefreshCursorItem();
+    forced = monitor_->ForceRepliesDone();
     monitor_->OnForceReset();
-    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return !monitor_->HasForcePending(); }));
+    ASSERT_TRUE(forceOver(forced));
     EXPECT_FALSE(doc_.IsMonitoring()) << "without the option a file's program leaves monitor mode";
 }
 
@@ -380,16 +396,20 @@ TEST_F(MonitorCycle, StatusPassesReadSystemRamAboveTheRegisterImage)
     Open(img.Finish());
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x28A4, Bytes{0x01}));
     ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x9102, Bytes{0x20}));
-    doc_.SetMonitorMode(1);
     ladder::CLadderProgram& p = *doc_.GetProgram();
     const auto passText = [&](int line) {
         return p.GetRowAtLine(line)->Box()->Operands().Operand(0)->ValueText(0);
     };
     // The next cycle's bit block goes out, and may come back, before a pump
-    // returns: the texts are read at the end of some cycle, not of the first.
+    // returns, and its reply resets the texts: they are recorded as each
+    // cycle's end draws them.
+    std::vector<std::string> drawn;
+    host_.drawn = [&] { drawn.push_back(passText(0) + "|" + passText(1)); };
+    doc_.SetMonitorMode(1);
     ASSERT_TRUE(testsupport::PumpQueueUntil(
-        Dispatcher(), [&] { return monitor_->CyclesDone() >= 1 && passText(0) == "PASS" && passText(1) == "PASS"; }))
+        Dispatcher(), [&] { return std::find(drawn.begin(), drawn.end(), "PASS|PASS") != drawn.end(); }))
         << "task " << passText(0) << ", label " << passText(1);
+    host_.drawn = nullptr;
     std::size_t a = 0, b = 0;
     for (const auto& e : plc_.Trace()) {
         a += e.frame == Bytes{0x02, 0x00, 0x03, 0x28, 0xA4, 0x01} ? 1 : 0;

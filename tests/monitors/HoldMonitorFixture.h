@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -50,11 +51,18 @@ struct ViewHost final : IHoldMonitorViewHost {
     std::deque<std::optional<std::uint32_t>> circuits; // answers of the circuit chooser
     std::vector<std::pair<std::uint16_t, std::uint32_t>> asked;
     std::deque<std::pair<std::string, int>> triggers; // answers of dialog 212; empty: Cancel
+    // Runs as the view takes a good reply, before it acts on it.
+    std::function<void()> onGoodReply;
 
     [[nodiscard]] std::shared_ptr<comm::CPlcPort> Port() const override { return port; }
     [[nodiscard]] bool CanRunOnline() const override { return online; }
     void ShowCommError() override { ++errors; }
-    void RearmCommError() override { ++rearms; }
+    void RearmCommError() override
+    {
+        ++rearms;
+        if (onGoodReply)
+            onGoodReply();
+    }
     void SetStatus(std::uint32_t id) override { status.push_back(id); }
     void SetStatusIdle() override {}
     bool WaitForRequests(const std::atomic<int>& n) override

@@ -94,7 +94,8 @@ protected:
     {
         plc_.WithModel([](fakeplc::PlcModel& m) { m.Hold().Trigger(); });
     }
-    [[nodiscard]] bool Idle() const { return !core_->IsTracing() && !core_->HasRequest() && core_->InFlight() == 0; }
+    // The run started after `before` runs had ended has ended too.
+    [[nodiscard]] bool Ended(std::uint64_t before) const { return core_->RunsEnded() > before; }
     [[nodiscard]] bool Shown(std::uint32_t id) const { return host_.status.end() != std::find(host_.status.begin(), host_.status.end(), id); }
 
     fakeplc::FakePlc plc_;
@@ -119,13 +120,14 @@ TEST_F(HoldLink, ArmsPollsAndReadsEachHeldCircuitInTwoHalves)
         m.Hold().SetHeldWords(2, 0, {0, 0});
     });
     ASSERT_TRUE(core_->CanStartTrace());
+    const std::uint64_t runs = core_->RunsEnded();
     core_->OnStartTrace();
     EXPECT_EQ(HoldMonitorRunning(), 1);
     ASSERT_TRUE(Pump([&] { return Polls() >= 3; })) << Dump(plc_);
     EXPECT_TRUE(core_->IsTracing());
     EXPECT_TRUE(Shown(str::kTracingStatus));
     Capture();
-    ASSERT_TRUE(Pump([&] { return Idle(); })) << Dump(plc_);
+    ASSERT_TRUE(Pump([&] { return Ended(runs); })) << Dump(plc_);
 
     // Trigger X001 (0x0001), circuits 0, 1 and 3, the rising edge (1).
     const Bytes arm = {0x1E, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0x01};
@@ -157,10 +159,11 @@ TEST_F(HoldLink, ArmsPollsAndReadsEachHeldCircuitInTwoHalves)
 
 TEST_F(HoldLink, NeverTriggeredPollsUntilBreak)
 {
+    const std::uint64_t runs = core_->RunsEnded();
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 3; }));
     core_->OnBreakTrace(); // sends nothing: the next not-ready reply ends the run
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(runs); }));
     EXPECT_TRUE(Shown(str::kHoldStoppedStatus));
     EXPECT_FALSE(core_->BreakRequested());
     EXPECT_FALSE(core_->IsStarted());
@@ -174,18 +177,28 @@ TEST_F(HoldLink, NeverTriggeredPollsUntilBreak)
 // A break asked for while the halves were read is not left to stop the next run.
 TEST_F(HoldLink, StartForgetsABreakOfTheRunBefore)
 {
+    const std::uint64_t runs = core_->RunsEnded();
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 1; }));
+    // The halves' read can pass in one pump: the break comes with the reply
+    // to block 1's second half, which the view asks for only once it has
+    // taken the first, and four halves follow it.
+    const Bytes secondHalf = {0x1F, 0x00, 0x02, 0x01, 0x01};
+    host_.onGoodReply = [&] {
+        const auto f = Frames();
+        if (!core_->BreakRequested() && std::find(f.begin(), f.end(), secondHalf) != f.end())
+            core_->OnBreakTrace();
+    };
     Capture();
-    ASSERT_TRUE(Pump([&] { return core_->BlockIndex() >= 1; }));
-    core_->OnBreakTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(runs); }));
+    host_.onGoodReply = nullptr;
     EXPECT_EQ(prompt_->ShownIds(), std::vector<std::uint32_t>{str::kHoldFinishedMessage});
     ASSERT_TRUE(core_->BreakRequested());
 
     // The next run arms and polls (the frames it sends, not the count the
     // controller kept from the run before).
     plc_.ClearTrace();
+    const std::uint64_t again = core_->RunsEnded();
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] {
         const auto f = Frames();
@@ -193,7 +206,7 @@ TEST_F(HoldLink, StartForgetsABreakOfTheRunBefore)
     }));
     EXPECT_TRUE(core_->IsTracing());
     core_->OnBreakTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(again); }));
 }
 
 TEST_F(HoldLink, RepliesThatEndTheRun)
@@ -224,8 +237,9 @@ TEST_F(HoldLink, RepliesThatEndTheRun)
         prompt_->Clear();
         plc_.TargetFaults({.command = static_cast<std::uint8_t>(c.duringPolls ? 0x1F : 0x1E)});
         plc_.InjectFault(c.fault, 1, c.byte);
-        core_->OnStartTrace();
-        ASSERT_TRUE(Pump([&] { return Idle() && !core_->IsStarted(); }));
+        const std::uint64_t runs = core_->RunsEnded();
+    core_->OnStartTrace();
+        ASSERT_TRUE(Pump([&] { return Ended(runs); }));
         EXPECT_EQ(host_.status, c.status);
         EXPECT_EQ(prompt_->ShownIds(), c.messages);
         EXPECT_EQ(host_.errors, c.errors);
@@ -240,10 +254,11 @@ TEST_F(HoldLink, RepliesThatEndTheRun)
 TEST_F(HoldLink, AResultReplyCutShortIsABadReply)
 {
     plc_.WithModel([](fakeplc::PlcModel& m) { m.Hold().SetRawReply(0, 0, {0x02, 0x00, 0x00}); });
+    const std::uint64_t runs = core_->RunsEnded();
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 1; }));
     Capture();
-    ASSERT_TRUE(Pump([&] { return Idle() && !core_->IsStarted(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(runs); }));
     EXPECT_EQ(host_.errors, 1);
     EXPECT_FALSE(core_->ResultsShown());
     EXPECT_EQ(core_->BlockIndex(), 0);
@@ -253,10 +268,11 @@ TEST_F(HoldLink, AResultReplyCutShortIsABadReply)
 
 TEST_F(HoldLink, ControllerGoneMidRunShowsOneErrorAndLeavesNoRequest)
 {
+    const std::uint64_t runs = core_->RunsEnded();
     core_->OnStartTrace();
     ASSERT_TRUE(Pump([&] { return Polls() >= 2; }));
     plc_.Stop();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(runs); }));
     EXPECT_EQ(host_.errors, 1);
     EXPECT_FALSE(core_->IsStarted());
     EXPECT_EQ(HoldMonitorRunning(), 0);

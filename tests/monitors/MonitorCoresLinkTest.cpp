@@ -2,6 +2,7 @@
 // controller over TCP/IP: the frames they send (written out by hand from the
 // command layouts), the replies they take, and what a lost link does to them.
 #include "comm/LinkTestSupport.h"
+#include "support/ControllerClock.h"
 
 #include "monitors/CIndirectMonitorCore.h"
 #include "monitors/CKeepRegisterCore.h"
@@ -12,6 +13,7 @@
 #include "tools/fakeplc/FakePlc.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 using namespace korveld;
@@ -155,9 +157,11 @@ TEST_F(MonitorLink, IndirectMonitorPausesWhileTheLinkIsDownAndSaysNothing)
     };
     ASSERT_TRUE(core.Set("D100"));
     ASSERT_TRUE(Pump([&] { return data == "00000"; }));
+    const std::uint64_t failed = core.Failures();
     plc_.Stop();
     host_.connected = false;
-    ASSERT_TRUE(Pump([&] { return core.IsPaused(); }));
+    ASSERT_TRUE(Pump([&] { return core.Failures() > failed; }, "a failed read"));
+    EXPECT_TRUE(core.IsPaused());
     const int shownBefore = shown;
     const std::size_t seen = plc_.RequestCount();
     for (int i = 0; i < 5; ++i)
@@ -217,8 +221,10 @@ TEST_F(MonitorLink, KeepRegisterStopsARunningControllerOnlyWhenAsked)
     typed.flags = {1, 0, 0, 1, 0};
     typed.texts = {"5", "", "", "a3", ""};
     prompt_->Answer(platform::kIdNo);
+    const std::size_t asked = prompt_->Shown().size();
     ASSERT_TRUE(core.Ok(typed));
-    ASSERT_TRUE(Pump([&] { return !core.IsBusy(); }));
+    ASSERT_TRUE(Pump([&] { return prompt_->Shown().size() > asked; }, "the question"));
+    EXPECT_FALSE(core.IsBusy());
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(prompt_->Shown().back().stringId, str::kStopToTranslate);
     EXPECT_EQ(prompt_->Shown().back().defaultResult, platform::kIdNo);
@@ -284,7 +290,10 @@ TEST_F(MonitorLink, CalendarShowsAndSetsTheClock)
     core.showClock = [&](const std::string& t) { clock = t; };
     core.end = [&](int c) { ended = c; };
     core.Start();
-    ASSERT_TRUE(Pump([&] { return clock.rfind("98  /  07  /  02   15  :  30  :  3", 0) == 0; }));
+    // The controller's clock runs on from the time set, however late the read.
+    ASSERT_TRUE(Pump([&] { return !clock.empty(); }, "the clock shown"));
+    EXPECT_GE(clock, "98  /  07  /  02   15  :  30  :  30 ");
+    EXPECT_LE(clock, testsupport::ControllerClockText(plc_));
     EXPECT_TRUE(Sent({0x21, 0x00, 0x00}));
     // An invalid date is refused with its message and sends nothing.
     int focus = -1;
@@ -293,8 +302,9 @@ TEST_F(MonitorLink, CalendarShowsAndSetsTheClock)
     EXPECT_EQ(focus, 2);
     EXPECT_EQ(prompt_->ShownIds(), std::vector<std::uint32_t>{str::kDateIllegal});
     EXPECT_EQ(SentCommand(0x20), 0u);
+    const std::size_t told = host_.status.size();
     ASSERT_TRUE(core.Write({"26", "12", "31", "23", "59", "59"}, false));
-    ASSERT_TRUE(Pump([&] { return !core.WritePending(); }));
+    ASSERT_TRUE(Pump([&] { return host_.status.size() > told; }, "the write's answer"));
     EXPECT_TRUE(Sent({0x20, 0x00, 0x06, 0x26, 0x12, 0x31, 0x23, 0x59, 0x59}));
     EXPECT_EQ(host_.status.back(), str::kDateUpdated);
     ASSERT_TRUE(Pump([&] { return clock.rfind("26  /  12  /  31   23  :  59", 0) == 0 || clock.rfind("27", 0) == 0; }));

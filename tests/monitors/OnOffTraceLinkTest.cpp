@@ -100,19 +100,27 @@ protected:
     }
     void Model(const std::function<void(fakeplc::PlcModel&)>& fn) { plc_.WithModel(fn); }
     bool Idle() const { return !core_->AnyRequest() && OnOffTraceRunning() == 0; }
+    // The run started after runs_ was noted has ended.
+    [[nodiscard]] bool Ended() const { return core_->RunsEnded() > runs_; }
+    // Poll frames the controller was sent since the trace was cleared.
+    [[nodiscard]] std::size_t PollCount() const { return Polls().size(); }
 
     fakeplc::FakePlc plc_;
     Host host_;
     platform::ScopedScriptedPrompt prompt_;
     std::unique_ptr<COnOffTraceCore> core_;
+    std::uint64_t runs_ = 0;
+    std::size_t polls_ = 0;
 };
 
 TEST_F(OnOffTraceLink, StartsPollsAndReadsAllEightChannels)
 {
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
     EXPECT_EQ(OnOffTraceRunning(), 1);
     EXPECT_FALSE(core_->CanStart());
-    ASSERT_TRUE(Pump([&] { return core_->DataComplete(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
+    EXPECT_TRUE(core_->DataComplete());
     EXPECT_TRUE(Idle());
     EXPECT_EQ(host_.errors, 0);
 
@@ -147,8 +155,9 @@ TEST_F(OnOffTraceLink, StartsPollsAndReadsAllEightChannels)
     // Reload reads the 8 blocks again from channel 1.
     plc_.ClearTrace();
     ASSERT_TRUE(core_->CanReload());
+    runs_ = core_->RunsEnded();
     core_->Reload();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     EXPECT_EQ(Polls(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
@@ -161,8 +170,9 @@ TEST_F(OnOffTraceLink, SampleCountIsHeldToEighty)
     for (const Case c : {Case{200, 80}, Case{30, 30}, Case{0, 0}}) {
         SCOPED_TRACE(c.reported);
         Model([&](fakeplc::PlcModel& m) { m.OnOffTrace().SetSampleCount(c.reported); });
+        runs_ = core_->RunsEnded();
         core_->StartTrace();
-        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        ASSERT_TRUE(Pump([&] { return Ended(); }));
         ASSERT_TRUE(core_->DataComplete());
         EXPECT_EQ(core_->Data(0).count, c.stored);
         EXPECT_EQ(host_.errors, 0);
@@ -183,8 +193,9 @@ TEST_F(OnOffTraceLink, AShortDataBlockIsABadReply)
             m.OnOffTrace().SetPollsBeforeReady(1);
             m.OnOffTrace().SetBlockLength(length);
         });
+        runs_ = core_->RunsEnded();
         core_->StartTrace();
-        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        ASSERT_TRUE(Pump([&] { return Ended(); }));
         EXPECT_FALSE(core_->DataComplete());
         EXPECT_EQ(core_->Data(0).count, 0);
         EXPECT_EQ(host_.errors, 1);
@@ -201,8 +212,9 @@ TEST_F(OnOffTraceLink, OnlyABlockWithDataMustBeWhole)
     plc_.TargetFaults({.command = 0x1C});
     Model([&](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(0); });
     plc_.InjectFault(fakeplc::Fault::WrongLength, 1);
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     EXPECT_FALSE(core_->DataComplete());
     EXPECT_EQ(host_.errors, 1);
     EXPECT_EQ(Polls().size(), 1u);
@@ -216,8 +228,9 @@ TEST_F(OnOffTraceLink, OnlyABlockWithDataMustBeWhole)
             m.OnOffTrace().SetPollsBeforeReady(2);
             m.OnOffTrace().SetNotReadyLength(length);
         });
+        runs_ = core_->RunsEnded();
         core_->StartTrace();
-        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        ASSERT_TRUE(Pump([&] { return Ended(); }));
         EXPECT_TRUE(core_->DataComplete());
         EXPECT_EQ(host_.errors, 1) << "no error of its own";
         EXPECT_EQ(Polls(), (std::vector<int>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
@@ -228,12 +241,14 @@ TEST_F(OnOffTraceLink, OnlyABlockWithDataMustBeWhole)
 TEST_F(OnOffTraceLink, RefusedAndUnusableStartsSayWhy)
 {
     Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetStartRefusal(1); });
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     plc_.InjectFault(fakeplc::Fault::EmptyReply);
     Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetStartRefusal(0); });
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     EXPECT_EQ(prompt_->ShownIds(), (std::vector<std::uint32_t>{str::kTraceConfigFailed, str::kTraceCannotUse}));
     EXPECT_EQ(host_.status, (std::vector<std::uint32_t>{str::kTraceConfigFailed, str::kTraceCannotUse}));
     EXPECT_FALSE(core_->Started());
@@ -244,16 +259,20 @@ TEST_F(OnOffTraceLink, RefusedAndUnusableStartsSayWhy)
 TEST_F(OnOffTraceLink, StopEndsTheRunAtTheNextReplyAndIsForgottenByTheNextStart)
 {
     Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(1000000); });
+    runs_ = core_->RunsEnded();
+    polls_ = PollCount();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
+    ASSERT_TRUE(Pump([&] { return PollCount() > polls_; }, "the run polling"));
     core_->StopTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     EXPECT_FALSE(core_->DataComplete());
     EXPECT_TRUE(core_->CanStart());
 
     // A stop whose run then fails stays set; the next start must still run to the end.
+    runs_ = core_->RunsEnded();
+    polls_ = PollCount();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
+    ASSERT_TRUE(Pump([&] { return PollCount() > polls_; }, "the run polling"));
     // Every reply from now on echoes another command; once a request has
     // come after that, the replies before it have been taken. (The request
     // on its way when the fault is armed may take it first: then the run has
@@ -263,12 +282,13 @@ TEST_F(OnOffTraceLink, StopEndsTheRunAtTheNextReplyAndIsForgottenByTheNextStart)
     ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(),
                                             [&] { return plc_.RequestCount() > armed || host_.errors > 0; }));
     core_->StopTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     EXPECT_EQ(host_.errors, 1);
     plc_.ClearFaults();
     Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(2); });
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     EXPECT_TRUE(core_->DataComplete());
 }
 
@@ -276,8 +296,9 @@ TEST_F(OnOffTraceLink, StopEndsTheRunAtTheNextReplyAndIsForgottenByTheNextStart)
 TEST_F(OnOffTraceLink, ALostLinkDuringTheStartReportsOnceAndLeavesNoRequest)
 {
     plc_.Stop();
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     testsupport::PumpQueueFor(Dispatcher(), 200ms); // a second error that must not come
     EXPECT_EQ(host_.errors, 1);
     EXPECT_EQ(core_->Counter()->load(), 0);
@@ -288,10 +309,11 @@ TEST_F(OnOffTraceLink, ALostLinkDuringTheStartReportsOnceAndLeavesNoRequest)
 TEST_F(OnOffTraceLink, ALostLinkDuringThePollsReportsOnceAndLeavesNoRequest)
 {
     Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(1000000); });
+    runs_ = core_->RunsEnded();
     core_->StartTrace();
     ASSERT_TRUE(Pump([&] { return Polls().size() >= 3; }));
     plc_.Stop();
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    ASSERT_TRUE(Pump([&] { return Ended(); }));
     testsupport::PumpQueueFor(Dispatcher(), 200ms); // a second error that must not come
     EXPECT_EQ(host_.errors, 1);
     EXPECT_EQ(core_->Counter()->load(), 0);
@@ -302,8 +324,10 @@ TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
 {
     // The silent controller is never waited out here, however busy the machine.
     host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
+    runs_ = core_->RunsEnded();
+    polls_ = PollCount();
     core_->StartTrace();
-    ASSERT_TRUE(Pump([&] { return core_->CanStop(); }));
+    ASSERT_TRUE(Pump([&] { return PollCount() > polls_; }, "the run polling"));
     // The request on its way may be heard before the silence or in it: the
     // one to wait for is the first that goes unanswered.
     plc_.SilenceFor(testsupport::kNeverWaitedOut);

@@ -270,9 +270,10 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
     // Force-set Y010 from the cursor, after the question (No is its default).
     view_->Core().SetCursor(ladder.GetCellCount(0), 0);
     EXPECT_EQ(view_->Monitor().ItemKind(), editor::kItemBit);
+    std::uint64_t forced = view_->Monitor().ForceRepliesDone();
     ASSERT_TRUE(frame_->RunCommand(editor::kCmdForceSet));
     const Bytes setBit = {0x07, 0x00, 0x04, 0x30, 0x03, 0x40, 0x00}; // bit 0 of 0x3003 to 1, area 0
-    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, setBit) == 1 && !view_->Monitor().HasForcePending(); }));
+    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, setBit) == 1 && view_->Monitor().ForceRepliesDone() > forced; }));
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0x3003, 1), Bytes{0x01});
     EXPECT_EQ(frame_->GetStatusText(0), "Force-set/reset succeeded.");
     ASSERT_FALSE(prompt->Shown().empty());
@@ -282,9 +283,10 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
     // The timer's own bit lies in the timer relay words: set by bit number 5.
     Settings().CheckForceSetReset = 0;
     view_->Core().SetCursor(ladder.GetCellCount(1), 1);
+    forced = view_->Monitor().ForceRepliesDone();
     ASSERT_TRUE(frame_->RunCommand(editor::kCmdForceReset));
     const Bytes byNumber = {0x0A, 0x00, 0x03, 0x00, 0x05, 0x00};
-    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, byNumber) == 1 && !view_->Monitor().HasForcePending(); }));
+    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, byNumber) == 1 && view_->Monitor().ForceRepliesDone() > forced; }));
 
     // Change data of D010: 4660 = 1234H, the high byte to the first address.
     view_->Core().SetCursor(ladder.GetCellCount(2) + 1, 2);
@@ -295,9 +297,10 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
         dlg->Edit1()->setText(QStringLiteral("4660"));
         dlg->accept();
     });
+    forced = view_->Monitor().ForceRepliesDone();
     ASSERT_TRUE(frame_->RunCommand(editor::kCmdChangeData));
     const Bytes writeD = {0x06, 0x00, 0x07, 0x00, 0x20, 0x12, 0x00, 0x21, 0x34, 0x00};
-    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, writeD) == 1 && !view_->Monitor().HasForcePending(); }));
+    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, writeD) == 1 && view_->Monitor().ForceRepliesDone() > forced; }));
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0x0020, 2), (Bytes{0x12, 0x34}));
     EXPECT_EQ(frame_->GetStatusText(0), "Changed data.");
 
@@ -320,20 +323,22 @@ TEST_F(LadderMonitor, WatchesForcesAndChangesTheControllerUntilEditMode)
         emit dlg->Edit2()->textEdited(QStringLiteral("7"));
         dlg->accept();
     });
+    forced = view_->Monitor().ForceRepliesDone();
     ASSERT_TRUE(frame_->RunCommand(editor::kCmdChangeData));
     EXPECT_EQ(shown1.toStdString(), "100");
     EXPECT_EQ(shown2.toStdString(), "48");
     const Bytes writeTc = {0x06, 0x00, 0x0D, 0x18, 0x0A, 0x00, 0x18, 0x0B, 0xC8,
                            0x10, 0x0A, 0x00, 0x10, 0x0B, 0x07, 0x00};
-    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, writeTc) == 1 && !view_->Monitor().HasForcePending(); }));
+    ASSERT_TRUE(PumpUntil([&] { return CountFrames(plc_, writeTc) == 1 && view_->Monitor().ForceRepliesDone() > forced; }));
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0x180A, 2), (Bytes{0x00, 0xC8}));
     EXPECT_EQ(plc_.ReadArea(fakeplc::Area::Register, 0x100A, 2), (Bytes{0x00, 0x07}));
     EXPECT_TRUE(ladder.IsMonitoring()) << "with Off-line monitor ON a file's program stays monitored";
 
     // Edit mode: the read in flight ends the cycle; no read after it.
+    const std::uint64_t replies = view_->Monitor().ReadRepliesDone();
     ASSERT_TRUE(frame_->RunCommand(32802));
     EXPECT_FALSE(ladder.IsMonitoring());
-    ASSERT_TRUE(PumpUntil([&] { return !view_->Monitor().IsBusy(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view_->Monitor().ReadRepliesDone() > replies; }, "the reply of the read in flight"));
     const std::size_t reads = CountReads(plc_);
     PumpFor(500); // a read that must not come
     EXPECT_EQ(CountReads(plc_), reads);
@@ -400,16 +405,13 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
     const auto cycles = [&] { return monitor.CyclesDone(); };
     ASSERT_TRUE(PumpUntil([&] { return cycles() >= 3; }));
-    // The drawing of the mode's start is over: five cycles without a paint.
+    // The drawing of the mode's start is over once a cycle has found the
+    // lines as they were last drawn (a cycle that finds them otherwise asks
+    // for a repaint, which may come cycles later).
     {
-        std::uint64_t paints = view_->Paints(), from = cycles();
-        ASSERT_TRUE(PumpUntil([&] {
-            if (view_->Paints() != paints) {
-                paints = view_->Paints();
-                from = cycles();
-            }
-            return cycles() >= from + 5;
-        }, "five cycles without a paint"));
+        const std::uint64_t quiet = cycles() - monitor.CyclesShown();
+        ASSERT_TRUE(PumpUntil([&] { return cycles() - monitor.CyclesShown() > quiet; },
+                              "a cycle with nothing new to draw"));
     }
     const int darkOpen = DarkPixelsOfFirstLineOnScreen(*view_);
 

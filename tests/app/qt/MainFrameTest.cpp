@@ -652,7 +652,7 @@ TEST_F(Fixture, IdleShellPeersDoNotDelayAnOpenNorBlockTheWindows)
         ASSERT_GE(idle.back(), 0);
     }
     // The program takes the idle peers first.
-    ASSERT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeerCount() == 8; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return app.InstanceServer().PeersTaken() >= 8; }, "the idle peers taken"));
     bool handed = false;
     std::size_t peersAtOpen = 0;
     std::thread shell([&] { handed = HandOverToRunningInstance(sock, {file}); });

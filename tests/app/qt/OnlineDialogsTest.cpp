@@ -121,7 +121,9 @@ TEST_F(Dialogs, ConnectionDialogPicksTcpConnectsAndTheModelShows)
     ASSERT_TRUE(sawDialog);
     EXPECT_EQ(f.GetConnectWay(), 8);
     EXPECT_EQ(f.GetStatusText(2), "TCP/IP");
-    ASSERT_TRUE(PumpUntil([&] { return f.GetStatusText(5) == "STOP" && f.GetPlcKind() == 7; }));
+    ASSERT_TRUE(PumpUntil([&] { return f.Link().StatusRepliesDone() >= 1 && f.GetPlcKind() == 7; },
+                          "identified and polled"));
+    EXPECT_EQ(f.GetStatusText(5), "STOP");
     EXPECT_EQ(f.GetStatusText(1), "RQX42");
     EXPECT_EQ(f.GetStatusText(3), "  CONNECT");
     EXPECT_EQ(f.GetIdentificationText(), "FAKEPLC ZK480RT0");

@@ -734,10 +734,12 @@ TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes
     ASSERT_TRUE(PumpUntil([this] { return frame_->Link().IsConnected() && frame_->GetPlcKind() == 7; }));
     const auto read = [this](int kind) {
         const auto before = frame_->MdiArea()->subWindowList().size();
+        const auto runs = frame_->Online().Finishes();
         platform::PostMessage(frame_->Target(), kMsgReadFromPlc, static_cast<std::uint32_t>(kind), 0);
         return PumpUntil([&] {
-            return frame_->MdiArea()->subWindowList().size() > before && !frame_->Online().IsBusy();
-        });
+            return frame_->MdiArea()->subWindowList().size() > before && frame_->Online().Finishes() > runs &&
+                   !frame_->Online().IsBusy();
+        }, "the read into its window");
     };
     const auto tableWrites = [this] {
         std::size_t n = 0;
@@ -777,6 +779,7 @@ TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes
         table->SetModified(true);
         program->Ladder().SetModifiedFlag(true);
         const std::size_t writesBefore = tableWrites();
+        const auto closeRuns = frame_->Online().Finishes();
         prompt->Clear();
         for (int a : c.answers)
             prompt->Answer(a);
@@ -785,7 +788,7 @@ TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>(c.asked, 65206u));
         ASSERT_EQ(frame_->MdiArea()->subWindowList().size(), 2) << "no window goes at the close";
         if (c.written) {
-            ASSERT_TRUE(PumpUntil([&] { return tableWindow.isNull() && !frame_->Online().IsBusy(); }))
+            ASSERT_TRUE(PumpUntil([&] { return tableWindow.isNull() && frame_->Online().Finishes() > closeRuns; }))
                 << "the table's window goes once its write is done";
             EXPECT_EQ(tableWrites(), writesBefore + 1);
             EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), 1);

@@ -4,6 +4,7 @@
 // verify results by kind. A picture of the progress window is saved.
 #include "support/HangGuard.h"
 #include "support/LabelMnemonics.h"
+#include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "comm/CDlgTransfer.h"
 #include "ladder/CLadderProgram.h"
@@ -32,7 +33,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -51,15 +51,8 @@ namespace {
 
 QApplication& App() { return korveld::testsupport::QtTestApp(); }
 
-// Pumps the Qt loop (a test's wait, never the program's) until pred holds.
-bool WaitUntil(const std::function<bool()>& pred, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-}
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 class QtFixture : public ::testing::Test {
 protected:
@@ -72,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        WaitUntil([] { return false; }, 50);
+        PumpFor(50);
         platform::SetDispatcher(nullptr);
         platform::SetSettingsStore(std::move(previous_));
         State().Reset();
@@ -118,10 +111,10 @@ TEST_F(QtFixture, ProgressWindowLinesBlinkCancelAndNotices)
     EXPECT_TRUE(owner.got.empty()); // Cancel alone does not close it
 
     p->CloseProgress();
-    ASSERT_TRUE(WaitUntil([&] { return !owner.got.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !owner.got.empty(); }));
     EXPECT_EQ(owner.got[0].msg, 0x1406u);
     EXPECT_EQ(notices, (std::vector<int>{1, 0}));
-    WaitUntil([] { return false; }, 50);
+    PumpFor(50);
     EXPECT_EQ(owner.got.size(), 1u);
 }
 
@@ -210,7 +203,7 @@ TEST_F(QtFixture, NoDialogLabelShowsAnAmpersand)
                              static_cast<QWidget*>(progress)})
         EXPECT_EQ(testsupport::LabelsShowingAmpersand(*w), "") << w->windowTitle().toStdString();
     progress->CloseProgress();
-    ASSERT_TRUE(WaitUntil([&] { return !owner.got.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !owner.got.empty(); }));
 }
 
 TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
@@ -225,7 +218,7 @@ TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
     frame.port = std::make_shared<CPlcPort>("TCPIP");
     frame.port->SetTimeoutConstant(testsupport::kHangGuardMs);
     ASSERT_EQ(frame.port->Connect(connectWindow.target.Id()), 1);
-    ASSERT_TRUE(WaitUntil([&] { return !connectWindow.got.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !connectWindow.got.empty(); }));
 
     std::string path = std::string(KORVELD_TEST_OUT) + "/transfer-window-" + std::to_string(::getpid()) + ".kdt";
     std::vector<std::uint8_t> file(0x7000);
@@ -290,7 +283,7 @@ TEST_F(QtFixture, TransferWindowSendsAProgramToTheControllerOverTcp)
     frame.port = std::make_shared<CPlcPort>("TCPIP");
     frame.port->SetTimeoutConstant(testsupport::kHangGuardMs);
     ASSERT_EQ(frame.port->Connect(connectWindow.target.Id()), 1);
-    ASSERT_TRUE(WaitUntil([&] { return !connectWindow.got.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !connectWindow.got.empty(); }));
 
     // 61 circuits X001 --( Y010+i ) and END: 123 words, 246 bytes.
     ladder::test::GoldenImage img;

@@ -133,8 +133,8 @@ protected:
         frame_->Link().OnConnect();
         ASSERT_TRUE(PumpUntil([this] {
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
-                   frame_->Link().StatusTimerRunning();
-        })) << "connected and identified";
+                   frame_->Link().StatusRepliesDone() >= 1;
+        })) << "connected, identified and polled";
         HoldMonitorRunning() = 0;
     }
     void TearDown() override
@@ -221,10 +221,8 @@ protected:
         const auto ids = prompt_->ShownIds();
         return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), comm::kIdsCommErrorBox));
     }
-    [[nodiscard]] bool Idle(CViewHoldMonitor* v) const
-    {
-        return !v->Core().IsTracing() && !v->Core().HasRequest() && v->Core().InFlight() == 0;
-    }
+    // The run started after `before` runs had ended has ended too.
+    [[nodiscard]] static bool Ended(CViewHoldMonitor* v, std::uint64_t before) { return v->Core().RunsEnded() > before; }
     // The held circuits set up by key: trigger X001 up, circuits 0, 1 and 3.
     void SetUpMonitor(CViewHoldMonitor* v)
     {
@@ -268,11 +266,12 @@ TEST_F(HoldMonitorWindow, CaptureByKeysIsReadAndDrawn)
     EXPECT_EQ(v->Core().Cursor(), 3);
 
     plc_.ClearTrace();
+    const std::uint64_t runs = v->Core().RunsEnded();
     QTest::keyClick(v, Qt::Key_F5);
     ASSERT_TRUE(PumpUntil([&] { return Polls() >= 2; }));
     EXPECT_EQ(frame_->GetStatusText(0), "Tracing hold monitor");
     plc_.WithModel([](fakeplc::PlcModel& m) { m.Hold().Trigger(); });
-    ASSERT_TRUE(PumpUntil([&] { return Idle(v); }));
+    ASSERT_TRUE(PumpUntil([&] { return Ended(v, runs); }));
 
     // Trigger X001 (0x0001), circuits 0, 1 and 3, rising edge (1); polls of
     // block 1 half 0, then after the capture the six halves.
@@ -298,11 +297,13 @@ TEST_F(HoldMonitorWindow, CaptureByKeysIsReadAndDrawn)
 
     // A second run that never triggers: Shift+F5 ends it at the next poll.
     prompt_->Clear();
+    // The arm and two polls of this run (the controller's count of polls goes on from the run before).
+    const std::size_t sent = HoldFrames().size();
     QTest::keyClick(v, Qt::Key_F5);
-    ASSERT_TRUE(PumpUntil([&] { return v->Core().IsTracing() && Polls() >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return HoldFrames().size() >= sent + 3; }, "the second run's arm and two polls"));
     EXPECT_FALSE(frame_->RunCommand(kCmdStartTrace)) << "one run at a time";
     QTest::keyClick(v, Qt::Key_F5, Qt::ShiftModifier);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(v); }));
+    ASSERT_TRUE(PumpUntil([&] { return Ended(v, runs + 1); }));
     EXPECT_EQ(frame_->GetStatusText(0), "Hold monitor stopped.");
     EXPECT_TRUE(prompt_->Shown().empty());
     EXPECT_EQ(HoldMonitorRunning(), 0);
@@ -313,10 +314,11 @@ TEST_F(HoldMonitorWindow, ControllerGoneMidRunShowsOneBoxAndTheWindowGoesOn)
     CViewHoldMonitor* v = Open();
     ASSERT_NE(v, nullptr);
     SetUpMonitor(v);
+    const std::uint64_t runs = v->Core().RunsEnded();
     QTest::keyClick(v, Qt::Key_F5);
     ASSERT_TRUE(PumpUntil([&] { return Polls() >= 2; }));
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return Idle(v) && CommErrors() >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return Ended(v, runs) && CommErrors() >= 1; }));
     testsupport::PumpFor(1500); // a second box that must not come
     EXPECT_EQ(CommErrors(), 1u);
     EXPECT_FALSE(v->Core().IsStarted());

@@ -3,6 +3,7 @@
 // what they show, the frames they send (written out by hand), a screenshot of
 // each, and a controller that goes away while a dialog reads.
 
+#include "support/ControllerClock.h"
 #include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
@@ -45,6 +46,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace korveld::monitors::qt {
 namespace {
@@ -100,8 +102,8 @@ protected:
         frame_->Link().OnConnect();
         ASSERT_TRUE(PumpUntil([this] {
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
-                   frame_->Link().StatusTimerRunning();
-        })) << "connected and identified";
+                   frame_->Link().StatusRepliesDone() >= 1;
+        })) << "connected, identified and polled";
         ASSERT_TRUE(PumpUntil([this] {
             const auto& requests = frame_->Link().Slots();
             return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
@@ -260,8 +262,10 @@ TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
     dlg->OnSet();
     ASSERT_TRUE(PumpUntil([&] { return dlg->DataText()->text() == QStringLiteral("00000"); }));
     const QString indirect = dlg->IndirectRegisterText()->text();
+    const std::uint64_t failed = dlg->Core().Failures();
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return dlg->Core().IsPaused(); }));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->Core().Failures() > failed; }, "a failed read"));
+    EXPECT_TRUE(dlg->Core().IsPaused());
     // The one box is the frame's, for its own status poll; no second one.
     ASSERT_TRUE(PumpUntil([&] { return CommErrors() >= 1; }, "the status poll's box"));
     PumpFor(1500); // a second box that must not come
@@ -307,7 +311,7 @@ TEST_F(MonitorDialogs, KeepRegisterReadChangeAndWrite)
 TEST_F(MonitorDialogs, KeepRegisterWithTheControllerGone)
 {
     ASSERT_TRUE(RunModal<CDlgKeepRegister>(res::cmd::kToolKeepRegister, [&](CDlgKeepRegister& d) {
-        ASSERT_TRUE(PumpUntil([&] { return !d.Core().IsBusy(); }));
+        ASSERT_TRUE(PumpUntil([&] { return d.Core().RepliesDone() >= 1; }, "the read of the keep settings"));
         plc_.Stop();
         d.Box(0)->setChecked(false);
         d.Box(1)->setChecked(false);
@@ -326,7 +330,13 @@ TEST_F(MonitorDialogs, CalendarShowsTheClockAndSetsIt)
         m.SetCalendar(sys_days(year(1998) / 7 / 2) + hours(15) + minutes(30) + seconds(30));
     });
     ASSERT_TRUE(RunModal<CDlgPlcCalendar>(res::cmd::kToolPlcCalendar, [&](CDlgPlcCalendar& d) {
-        ASSERT_TRUE(PumpUntil([&] { return d.ClockText()->text().startsWith(QStringLiteral("98  /  07  /  02   15  :  30")); }));
+        // The controller's clock runs on from the time set, however late the
+        // read; the dialog's own text before it has a space more.
+        ASSERT_TRUE(PumpUntil([&] { return d.ClockText()->text().startsWith(QStringLiteral("98  /  07  /  02   1")); },
+                              "the clock read"));
+        const std::string shown = d.ClockText()->text().toStdString();
+        EXPECT_GE(shown, "98  /  07  /  02   15  :  30  :  30");
+        EXPECT_LE(shown, testsupport::ControllerClockText(plc_));
         Screenshot(d, "plc_calendar");
         const char* bad[6] = {"25", "2", "29", "10", "0", "0"};
         for (int i = 0; i < 6; ++i)
@@ -378,8 +388,10 @@ TEST_F(MonitorDialogs, ErrorInformationShowsRackAndCardAndClears)
         EXPECT_EQ(d.DetailText()->text(), QStringLiteral("Rack number   : 3  Card number   : 5"));
         EXPECT_EQ(d.CauseText()->text(), QStringLiteral("I/O data bus error."));
         Screenshot(d, "error_info");
+        const std::uint64_t shown = d.Core().StatusesShown();
         d.ClearButton()->click();
-        ASSERT_TRUE(PumpUntil([&] { return !d.ClearButton()->isEnabled(); }));
+        ASSERT_TRUE(PumpUntil([&] { return d.Core().StatusesShown() > shown; }, "the status read after the clear"));
+        EXPECT_FALSE(d.ClearButton()->isEnabled());
         EXPECT_FALSE(d.Item(17)->isEnabled());
         EXPECT_EQ(d.CauseText()->text(), QString());
         d.reject();
@@ -422,9 +434,12 @@ TEST_F(MonitorDialogs, ErrorInformationChangeIoHidesAndThenRefreshesTheDialog)
         EXPECT_EQ(d.CauseText()->text() + d.RemedyText()->text() + d.ReferenceText()->text() + d.DetailText()->text(),
                   QString());
         // The boxes answer OK: the change starts, and its end clears the alarm.
+        const std::uint64_t shown = d.Core().StatusesShown();
         d.findChild<QPushButton*>(QStringLiteral("Button1143"))->click();
         EXPECT_FALSE(d.isVisible()) << "hidden while the frame changes the I/O";
-        ASSERT_TRUE(PumpUntil([&] { return d.isVisible() && !d.ClearButton()->isEnabled(); }));
+        ASSERT_TRUE(PumpUntil([&] { return d.isVisible() && d.Core().StatusesShown() > shown; },
+                              "the dialog back with the status read after the change"));
+        EXPECT_FALSE(d.ClearButton()->isEnabled());
         EXPECT_EQ(QApplication::activeModalWidget(), &d) << "modal again";
         EXPECT_FALSE(d.Item(9)->isEnabled());
         d.reject();

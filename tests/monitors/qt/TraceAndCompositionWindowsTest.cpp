@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -125,8 +126,8 @@ protected:
         frame_->Link().OnConnect();
         ASSERT_TRUE(PumpUntil([this] {
             return frame_->Link().IsConnected() && frame_->GetPlcKind() != app::kPlcKindNone &&
-                   frame_->Link().StatusTimerRunning();
-        })) << "connected and identified";
+                   frame_->Link().StatusRepliesDone() >= 1;
+        })) << "connected, identified and polled";
         ASSERT_TRUE(PumpUntil([this] {
             const auto& requests = frame_->Link().Slots();
             return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
@@ -257,8 +258,11 @@ TEST_F(TraceAndComposition, TraceConfiguredInTheDialogRunsAndDrawsItsChart)
     EXPECT_FALSE(Enabled(kReload));
 
     view->setFocus();
+    const std::uint64_t runs = view->Core().RunsEnded();
     QTest::keyClick(view, Qt::Key_F5);
-    ASSERT_TRUE(PumpUntil([&] { return view->Core().DataComplete() && !view->Core().AnyRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->Core().RunsEnded() > runs; }, "the trace run's end"));
+    ASSERT_TRUE(view->Core().DataComplete());
+    EXPECT_FALSE(view->Core().AnyRequest());
     const auto starts = Sent(0x1A);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0], kStartFrame);
@@ -299,7 +303,8 @@ TEST_F(TraceAndComposition, TraceConfiguredInTheDialogRunsAndDrawsItsChart)
     // F5 in the composition window asks for the composition, not for a trace.
     auto* composition = Open<CDocSystemComposition>(res::cmd::kViewSystemComposition);
     ASSERT_NE(composition, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return frame_->RequestSlots()[5] == nullptr && Sent(0x08).size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().BlockReadsDone(0) >= 1 && Sent(0x08).size() == 1; },
+                          "the composition read as the window opened"));
     composition->View()->setFocus();
     QTest::keyClick(composition->View(), Qt::Key_F5);
     ASSERT_TRUE(PumpUntil([&] { return Sent(0x08).size() == 2; }));
@@ -313,12 +318,14 @@ TEST_F(TraceAndComposition, TraceWithTheControllerGoneReportsOnceAndStaysUsable)
     ASSERT_NE(doc, nullptr);
     CViewOnOffTrace* view = doc->View();
     ASSERT_TRUE(ConfigureByDialog(*view));
+    const std::uint64_t runs = view->Core().RunsEnded();
     ASSERT_TRUE(frame_->RunCommand(kStart));
     ASSERT_TRUE(PumpUntil([&] { return Sent(0x1C).size() >= 3; }));
     EXPECT_TRUE(Enabled(kStop));
     EXPECT_FALSE(Enabled(kConfigure));
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !view->Core().AnyRequest() && CommErrors() >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return view->Core().RunsEnded() > runs && CommErrors() >= 1; }));
+    EXPECT_FALSE(view->Core().AnyRequest());
     PumpFor(1500); // a second box that must not come
     EXPECT_EQ(CommErrors(), 1u);
     EXPECT_EQ(OnOffTraceRunning(), 0);
@@ -347,16 +354,20 @@ TEST_F(TraceAndComposition, CompositionShowsEachModuleInItsSlot)
     });
     ASSERT_TRUE(PumpUntil([&] { return frame_->Link().CompositionWord() == 0x0004; }))
         << "a status poll takes the composition word";
+    // The status texts the frame shows, as it shows them.
+    QStringList shown;
+    QObject texts;
+    QObject::connect(frame_, &app::CMfrmKorveld::StatusTextShown, &texts,
+                     [&](int pane, const QString& text) { shown << QString::number(pane) + text; });
     QMdiSubWindow* sub = nullptr;
     auto* doc = Open<CDocSystemComposition>(res::cmd::kViewSystemComposition, &sub);
     ASSERT_NE(doc, nullptr);
     CViewSystemComposition* view = doc->View();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().CompositionModules()[0] == 7; }));
+    const QString updated = QStringLiteral("0") + QString::fromStdString(std::string(res::LoadString(str::kCompositionUpdated)));
+    ASSERT_TRUE(PumpUntil([&] { return shown.contains(updated); }, "the window's composition read shown"));
+    EXPECT_EQ(frame_->Link().CompositionModules()[0], 7);
     EXPECT_EQ(frame_->ShownMenu().data(), res::SystemCompositionMenu().data());
-    ASSERT_TRUE(PumpUntil([&] {
-        return frame_->GetStatusText(0) == std::string(res::LoadString(str::kCompositionUpdated));
-    }));
     // At most one window: the command brings it back.
     EXPECT_EQ(Open<CDocSystemComposition>(res::cmd::kViewSystemComposition), doc);
     EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), 1);
@@ -413,11 +424,12 @@ TEST_F(TraceAndComposition, CompositionWithTheControllerGoneReportsOnce)
 {
     auto* doc = Open<CDocSystemComposition>(res::cmd::kViewSystemComposition);
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return frame_->RequestSlots()[5] == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().BlockReadsDone(0) >= 1; }, "the composition read as the window opened"));
     plc_.Stop();
     doc->View()->setFocus();
     QTest::keyClick(doc->View(), Qt::Key_F5);
-    ASSERT_TRUE(PumpUntil([&] { return frame_->RequestSlots()[5] == nullptr && CommErrors() >= 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().BlockReadsDone(0) >= 2 && CommErrors() >= 1; },
+                          "the failed composition read"));
     PumpFor(1500); // a second box that must not come
     EXPECT_EQ(CommErrors(), 1u) << testing::PrintToString(prompt_->ShownIds());
     // The window still draws and closes.

@@ -239,10 +239,11 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     plc_.ClearTrace();
     prompt->Answer(platform::kIdYes);
     ASSERT_TRUE(view->CanSetReset());
+    int written = view->WriteRepliesDone();
     SendKey(view, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_TRUE(view->HasWriteRequest());
     SendKey(view, Qt::Key_Space); // a second press while the first is pending sends nothing
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
     ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{65240})) << "\"Force-set. OK?\" once";
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdNo);
     auto sets = Frames(plc_, 0x07);
@@ -258,8 +259,9 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     view->OnEditReset();
     EXPECT_FALSE(view->HasWriteRequest());
     app::Settings().CheckForceSetReset = 0;
+    written = view->WriteRepliesDone();
     view->OnEditReset();
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
     sets = Frames(plc_, 0x07);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0], (Bytes{0x07, 0x00, 0x04, 0x02, 0x01, 0x18, 0x04}));
@@ -289,8 +291,9 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
         typed = c.text;
         ASSERT_TRUE(view->CanChangeData());
         EXPECT_FALSE(view->CanSetReset());
+        written = view->WriteRepliesDone();
         SendKey(view, Qt::Key_Return);
-        ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+        ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
         const auto writes = Frames(plc_, 0x06);
         ASSERT_EQ(writes.size(), 1u) << c.text;
         EXPECT_EQ(writes[0], c.frame) << c.text;
@@ -305,8 +308,9 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     plc_.InjectFault(fakeplc::Fault::Refuse, 1, 1);
     view->SetCursor(18, 5);
     typed = "1";
+    written = view->WriteRepliesDone();
     view->OnEditChangeData();
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{65246}));
     EXPECT_EQ(frame_->GetStatusText(0), "Data change failed.");
     plc_.TargetFaults({});
@@ -319,8 +323,9 @@ TEST_F(OnlineFileRegister, SetResetAndChangeDataSendTheirFramesAndChangeTheContr
     plc_.TargetFaults({.command = 0x07});
     plc_.InjectFault(fakeplc::Fault::EmptyReply, 1);
     view->SetCursor(3, 7);
+    written = view->WriteRepliesDone();
     view->OnEditSet();
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
     EXPECT_NE(frame_->GetStatusText(0), "Changed set/reset.");
     EXPECT_EQ(prompt->Shown().size(), 1u) << "the refusal or the communication error, once";
     plc_.TargetFaults({});
@@ -332,8 +337,9 @@ TEST_F(OnlineFileRegister, AControllerThatGoesAwayEndsTheCycleWithOneError)
     CViewFileRegisterEditor* view = OpenOnline();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->ReadsSent() > 3; }));
+    const int going = view->CyclesStopped();
     plc_.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return view->IsReadIdle(); })) << "the cycle stopped";
+    ASSERT_TRUE(PumpUntil([&] { return view->CyclesStopped() > going; })) << "the cycle stopped";
     // Reads and boxes that must not come.
     PumpFor(1500);
     const int stopped = view->ReadsSent();
@@ -357,8 +363,9 @@ TEST_F(OnlineFileRegister, ConnectingRestartsTheCycleBeforeTheFirstStatusPoll)
     CViewFileRegisterEditor* view = OpenOnline();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->ReadsSent() > 2; }));
+    const int going = view->CyclesStopped();
     frame_->Link().OnDisconnect();
-    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->CyclesStopped() > going; }));
     plc_.ClearTrace();
     frame_->Link().OnConnect();
     ASSERT_TRUE(PumpUntil([&] { return frame_->Link().IsConnected() && !Frames(plc_, 0x09).empty(); }));

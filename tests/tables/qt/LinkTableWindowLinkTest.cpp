@@ -346,8 +346,10 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
     QPointer<QMdiSubWindow> guard(sub);
+    const auto closeRuns = frame->Online().Finishes();
     sub->close();
-    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && frame->Online().Finishes() > closeRuns; },
+                          "the window gone with its write"));
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].stringId, 65206u);
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
@@ -533,8 +535,10 @@ TEST_F(TableWindows, ExtendedIoWindowWritesReloadsAsksOnCloseAndShowsItsBar)
     EXPECT_EQ(prompt->Shown().front().defaultResult, platform::kIdCancel);
     prompt->Clear();
     prompt->Answer(platform::kIdYes);
+    const auto closeRuns = frame->Online().Finishes();
     sub->close();
-    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntil([&] { return guard.isNull() && frame->Online().Finishes() > closeRuns; },
+                          "the window gone with its write"));
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kWriteToPlc});
     EXPECT_EQ(controller()[4], 1);
     EXPECT_EQ(app::Online().extendedIoDoc, nullptr);

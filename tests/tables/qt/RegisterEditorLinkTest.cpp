@@ -348,8 +348,9 @@ TEST_P(OnlineRegister, ConnectingRestartsTheCycleBeforeTheFirstStatusPoll)
     CViewRegisterEditor* view = OpenOnline();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->PiecesSent() > 2; }));
+    const int going = view->CyclesStopped();
     frame_->Link().OnDisconnect();
-    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->CyclesStopped() > going; }));
     plc_.ClearTrace();
     frame_->Link().OnConnect();
     ASSERT_TRUE(PumpUntil([&] { return frame_->Link().IsConnected() && !FramesOf(plc_, 0x09).empty(); }));
@@ -420,9 +421,10 @@ TEST_P(OnlineRegister, SetResetAndChangeDataWriteTheControllerAndProtectedWordsS
     // Bit 15 of D000 (column 0): bit 7 of byte 0 in area 0.
     view->SetCursor(0, 0);
     plc_.ClearTrace();
+    int written = view->WriteRepliesDone();
     key(Qt::Key_Insert, Qt::ShiftModifier);
     ASSERT_TRUE(view->HasWriteRequest());
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
     auto sets = FramesOf(plc_, 0x07);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0], (Bytes{0x07, 0x00, 0x04, 0x00, 0x00, 0x78, 0x00}));
@@ -437,8 +439,9 @@ TEST_P(OnlineRegister, SetResetAndChangeDataWriteTheControllerAndProtectedWordsS
     };
     view->SetCursor(18, 1);
     plc_.ClearTrace();
+    written = view->WriteRepliesDone();
     key(Qt::Key_Return);
-    ASSERT_TRUE(PumpUntil([&] { return !view->HasWriteRequest(); }));
+    ASSERT_TRUE(PumpUntil([&] { return view->WriteRepliesDone() > written; }));
     auto writes = FramesOf(plc_, 0x06);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], (Bytes{0x06, 0x00, 0x07, 0x00, 0x02, 0x12, 0x00, 0x03, 0x34, 0x00}));
@@ -563,11 +566,12 @@ TEST_P(OnlineRegister, F5AndCtrlTRunTheirCommandsOnTheOnlineWindow)
         return n;
     };
     // The read of the module types the window asked for as it opened is over.
-    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().Slots()[6] == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Link().BlockReadsDone(1) >= 1; }));
     plc_.ClearTrace();
     const int paints = view->Paints();
+    const auto xyReads = frame_->Link().BlockReadsDone(1);
     QTest::keyClick(view, Qt::Key_F5);
-    ASSERT_TRUE(PumpUntil([&] { return blockReads() >= 1 && frame_->Link().Slots()[6] == nullptr; }))
+    ASSERT_TRUE(PumpUntil([&] { return blockReads() >= 1 && frame_->Link().BlockReadsDone(1) > xyReads; }))
         << "F5 asked for the X/Y module types";
     EXPECT_EQ(blockReads(), 1);
     EXPECT_TRUE(PumpUntil([&] { return view->Paints() > paints; })) << "the row letters are drawn again";
@@ -603,8 +607,9 @@ TEST_P(OnlineRegister, AnotherControllerKindChangesTheRowsAndTheReads)
     EXPECT_EQ(view->Extent(), fullFirst ? 0x7000 : 0x3500);
     QTest::keyClick(view, Qt::Key_U, Qt::ShiftModifier); // the last area, or the last row
 
+    const int going = view->CyclesStopped();
     frame_->Link().OnDisconnect();
-    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->IsReadIdle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !frame_->Link().IsConnected() && view->CyclesStopped() > going; }));
     app::Settings().RemotePort = otherPort;
     frame_->Link().OnConnect();
     ASSERT_TRUE(PumpUntil([&] {

@@ -253,7 +253,7 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     // The connect's own exchanges are over.
     ASSERT_TRUE(PumpUntil([&] {
         const auto& requests = frame->Link().Slots();
-        return frame->Link().StatusTimerRunning() &&
+        return frame->Link().StatusRepliesDone() >= 1 &&
                std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r == nullptr; });
     }));
     plc_->ClearTrace();
@@ -376,8 +376,10 @@ TEST_F(RioLink, TheTableIsReadEditedWrittenAndVerified)
     prompt->Answer(platform::kIdYes);
     plc_->ClearTrace();
     QPointer<QMdiSubWindow> closing(again);
+    const auto closeRuns = frame->Online().Finishes();
     again->close();
-    ASSERT_TRUE(PumpUntil([&] { return closing.isNull() && !frame->Online().IsBusy(); }));
+    ASSERT_TRUE(PumpUntil([&] { return closing.isNull() && frame->Online().Finishes() > closeRuns; },
+                          "the window gone with its write"));
     ASSERT_GE(prompt->Shown().size(), 1u);
     EXPECT_EQ(prompt->Shown()[0].stringId, str::kRioWriteToPlc);
     EXPECT_EQ(prompt->Shown()[0].defaultResult, platform::kIdCancel);
