@@ -15,6 +15,14 @@ bool IsProgramEndRow(const CLadderRow& row)
 {
     return row.Box() && row.Box()->CoilCode() == COutputBox::kCoilPend && !row.Box()->IsEmpty();
 }
+
+bool HoldsProgramEnd(const CLadderCircuit& circuit)
+{
+    for (std::size_t r = 0; r < circuit.GetRowCount(); ++r)
+        if (IsProgramEndRow(*circuit.GetRow(r)))
+            return true;
+    return false;
+}
 } // namespace
 
 std::int32_t CLadderProgram::SplitCircuit(std::int32_t c)
@@ -111,6 +119,23 @@ void CLadderProgram::DeleteLines(std::int32_t line, std::int32_t count)
     std::int32_t c = GetCircuitOfLine(line);
     std::int32_t r = GetRowOfLine(line);
     while (count > 0 && c >= 0 && c < GetCircuitCount()) {
+        // Circuits deleted whole go in one piece: one at a time, every
+        // circuit after them would be renumbered for each.
+        if (r == 0) {
+            std::int32_t whole = 0;
+            for (const CLadderCircuit* next = std::as_const(*this).GetCircuit(c); next != nullptr;
+                 next = std::as_const(*this).GetCircuit(c + whole)) {
+                const auto rows = static_cast<std::int32_t>(next->GetRowCount());
+                if (rows == 0 || rows > count || HoldsProgramEnd(*next))
+                    break;
+                count -= rows;
+                ++whole;
+            }
+            if (whole > 0) {
+                DeleteCircuits(c, whole);
+                continue;
+            }
+        }
         CLadderCircuit* circuit = GetCircuit(c);
         auto rows = static_cast<std::int32_t>(circuit->GetRowCount());
         std::int32_t n = std::min(count, rows - r);
