@@ -51,12 +51,29 @@ bool CLadderProgram::JoinCircuit(std::int32_t c)
     return true;
 }
 
+bool CLadderProgram::HasRoomForCellKind(std::int32_t col, std::int32_t line, int symbolCode) const
+{
+    // Only the program's first row is repaired with a row above it, and only
+    // when the edit leaves it joined upwards: by the symbol set into it, or
+    // by a link up another of its cells already has.
+    if (LineRoom() > 0 || GetCircuitOfLine(line) != 0 || GetRowOfLine(line) != 0)
+        return true;
+    const CLadderRow* row = GetRowAtLine(line);
+    for (std::size_t i = 0; i < row->GetCellCount(); ++i)
+        if (static_cast<std::int32_t>(i) != col && row->GetCell(i)->LinksUp())
+            return false;
+    const bool cell = col >= 0 && static_cast<std::size_t>(col) < row->GetCellCount();
+    return !(cell ? CContactCell::SymbolLinksUp(symbolCode) : row->IsJoinedUpwards());
+}
+
 int CLadderProgram::SetCellKind(std::int32_t col, std::int32_t line, int symbolCode)
 {
     std::int32_t c = GetCircuitOfLine(line);
-    CLadderCircuit* circuit = GetCircuit(c);
-    if (!circuit)
+    if (!std::as_const(*this).GetCircuit(c))
         return 1;
+    if (!HasRoomForCellKind(col, line, symbolCode))
+        return kNoRoomForLines;
+    CLadderCircuit* circuit = GetCircuit(c);
     CLadderRow* row = circuit->GetRow(static_cast<std::size_t>(GetRowOfLine(line)));
     auto boxColumn = static_cast<std::int32_t>(row->GetCellCount());
     if (col < 0 || col > boxColumn)
