@@ -87,6 +87,11 @@ void CDocLadder::SetOnlineDocumentExists(bool flag)
 void CDocLadder::AttachProgram(ladder::CLadderProgram* program)
 {
     program_ = program;
+    // Every record of a task part is held to the room its whole program
+    // leaves; the whole program, attached for the build, to the editor's.
+    if (program)
+        program->SetLineLimit(task_.Active() && program != task_.Whole() ? task_.PartLineLimit()
+                                                                          : ladder::kMaxProgramLines);
     facade_.Attach(program);
     image_.Attach(program);
 }

@@ -232,6 +232,15 @@ public:
 
     // ---- forwarding to the program
     [[nodiscard]] std::int32_t GetLineCount() const { return facade_.GetLineCount(); }
+    // The lines the program may have: fewer for a task edited on its own,
+    // whose whole program takes its lines back at the build.
+    [[nodiscard]] std::int32_t GetLineLimit() const { return program_->LineLimit(); }
+    // False when the cell kind would need a row above the program's first
+    // row and the program has no room for it.
+    [[nodiscard]] bool HasRoomForCellKind(std::int32_t col, std::int32_t line, int kind) const
+    {
+        return program_->HasRoomForCellKind(col, line, kind);
+    }
     [[nodiscard]] std::int32_t GetMaxColumns() const { return facade_.GetColumnCount(); }
     [[nodiscard]] std::int32_t GetLinesInHeight(const ladder::CLadderCanvas& c, int height, std::int32_t first,
                                                 const ladder::LadderSizeCodes& o) const

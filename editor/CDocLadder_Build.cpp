@@ -20,6 +20,7 @@ namespace korveld::editor {
 namespace {
 
 constexpr int kBoxColumn = 11;
+constexpr int kProgramTooLarge = 18;
 
 void ShowBuildFailure(const LadderDocHost& host, std::uint32_t faultText)
 {
@@ -42,7 +43,10 @@ void CDocLadder::MoveFirstViewCursor(int column, int line)
 
 bool CDocLadder::LocateTask()
 {
-    return task_.Locate(*program_, EditorGlobals().taskNumber);
+    if (!task_.Locate(*program_, EditorGlobals().taskNumber))
+        return false;
+    AttachProgram(program_);
+    return true;
 }
 
 int CDocLadder::Build()
@@ -56,7 +60,13 @@ int CDocLadder::Build()
             buildOk_ = 0;
             return 0;
         }
-        task_.Merge(*program_);
+        // A part that would take the whole program past the lines the
+        // editor holds is not merged: the whole program stays as it was.
+        if (!task_.Merge(*program_)) {
+            ShowBuildFailure(host, FindBuildFault(kProgramTooLarge)->textId);
+            buildOk_ = 0;
+            return 0;
+        }
         AttachProgram(task_.Whole());
     }
 

@@ -200,7 +200,10 @@ int CDocLadder::ImportCommentsCmt(const std::string& path)
     const auto bytes = ReadWholeFile(path, tables::kLargestCmtFile);
     if (!bytes)
         return 0;
-    MergeComments(tables::ReadCmt(*bytes));
+    const auto texts = tables::ReadCmt(*bytes);
+    if (!texts)
+        return 0;
+    MergeComments(*texts);
     return 1;
 }
 

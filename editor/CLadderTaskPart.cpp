@@ -47,6 +47,7 @@ bool CLadderTaskPart::Locate(ladder::CLadderProgram& program, std::uint16_t task
     lastLine_ = last;
 
     const std::int32_t lines = program.GetLineCount();
+    partLineLimit_ = ladder::kMaxProgramLines - (lines - InnerLines()) + 1;
     if (lines - 1 > last)
         program.DeleteLines(last, lines - 1 - last);
     program.DeleteLines(0, first + 1);
@@ -64,19 +65,28 @@ std::int32_t CLadderTaskPart::FindEndMarkerInPart(const ladder::CLadderProgram& 
     return line;
 }
 
-void CLadderTaskPart::Merge(const ladder::CLadderProgram& part)
+std::int32_t CLadderTaskPart::InnerLines() const
+{
+    return std::max(lastLine_ - firstLine_ - 1, 0);
+}
+
+bool CLadderTaskPart::Merge(const ladder::CLadderProgram& part)
 {
     if (!whole_)
-        return;
-    if (lastLine_ - firstLine_ > 1)
-        whole_->DeleteLines(firstLine_ + 1, lastLine_ - firstLine_ - 1);
-    const std::int32_t at = whole_->GetCircuitOfLine(firstLine_) + 1;
+        return true;
     const std::int32_t count = part.GetCircuitCount() - 1;
+    const std::int32_t merged = count > 0 ? part.GetFirstLineOfCircuit(count) : 0;
+    if (whole_->GetLineCount() - InnerLines() + merged > ladder::kMaxProgramLines)
+        return false;
+    if (InnerLines() > 0)
+        whole_->DeleteLines(firstLine_ + 1, InnerLines());
+    const std::int32_t at = whole_->GetCircuitOfLine(firstLine_) + 1;
     if (count > 0)
         whole_->CopyCircuitsFrom(part, 0, count, at);
     std::int32_t last = -1;
     if (ladder::FindTaskEnd(*whole_, task_, last) != 0)
         lastLine_ = last;
+    return true;
 }
 
 bool CLadderTaskPart::MapLine(std::int32_t wholeLine, std::int32_t& partLine) const

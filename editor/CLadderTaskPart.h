@@ -29,8 +29,14 @@ public:
     // The task's own end marker inside the task part: its line, -1 when none.
     [[nodiscard]] std::int32_t FindEndMarkerInPart(const ladder::CLadderProgram& part) const;
     // Replaces the task's circuits of the whole program by those of the part
-    // (all but its END circuit) and seeks the end marker again.
-    void Merge(const ladder::CLadderProgram& part);
+    // (all but its END circuit) and seeks the end marker again. False, and
+    // nothing merged, when the whole program would have more lines than the
+    // editor holds.
+    bool Merge(const ladder::CLadderProgram& part);
+    // The most lines the part may have for its merge to stay within them:
+    // what the whole program's lines outside the task leave, and the part's
+    // END line, which is not merged.
+    [[nodiscard]] std::int32_t PartLineLimit() const { return partLineLimit_; }
 
     // A line of the whole program strictly inside the task, as a line of the
     // task part; false for any other line.
@@ -47,10 +53,14 @@ public:
                                           bool& taskFault) const;
 
 private:
+    // The whole program's lines strictly between the task's markers.
+    [[nodiscard]] std::int32_t InnerLines() const;
+
     std::unique_ptr<ladder::CLadderProgram> whole_;
     std::uint16_t task_ = 0;
     std::int32_t firstLine_ = -1;
     std::int32_t lastLine_ = -1;
+    std::int32_t partLineLimit_ = ladder::kMaxProgramLines;
 };
 
 } // namespace korveld::editor

@@ -167,10 +167,12 @@ public:
     void OnEditCut();
     // False: refused (status text and box), nothing changed.
     bool OnEditPaste();
-    // Why a paste of clipLines at line `at`, replacing `replaced` selected
-    // lines, would break the program: the text id, 0 when it fits.
+    // Why a paste that adds clipLines at line `at`, replacing `replaced`
+    // selected lines, would break a program of at most lineLimit lines: the
+    // text id, 0 when it fits.
     [[nodiscard]] static std::uint32_t PasteRefusal(std::int32_t lineCount, std::int32_t clipLines,
-                                                    std::int32_t replaced, std::int32_t at);
+                                                    std::int32_t replaced, std::int32_t at,
+                                                    std::int32_t lineLimit = ladder::kMaxProgramLines);
     void OnEditDeleteCircuit();
     void OnEditComment();
     void OnEditCircuitComment();

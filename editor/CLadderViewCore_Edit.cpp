@@ -29,6 +29,12 @@ int CLadderViewCore::SetCellKindAt(int column, int line, int kind)
     }
     if (kind == 8 ? column > coil : column >= coil)
         return 3;
+    // A link drawn up out of the program's first row needs a new row above
+    // it: no room for that row is no room for the insertion.
+    if (!doc_.HasRoomForCellKind(column, line, kind)) {
+        ReportCannotInsert();
+        return 3;
+    }
     if (CDocLadder::IsInsertMode() && doc_.InsertCells(column, line, 1, false) == 0) {
         ReportCannotInsert();
         return 3;
@@ -95,7 +101,7 @@ void CLadderViewCore::InsertLineAtCursor()
 void CLadderViewCore::OnInsertLine()
 {
     // A full program has no room for a line, as a full row has none for a cell.
-    if (doc_.GetLineCount() >= ladder::kMaxProgramLines) {
+    if (doc_.GetLineCount() >= doc_.GetLineLimit()) {
         ReportCannotInsert();
         return;
     }
@@ -342,8 +348,12 @@ void CLadderViewCore::OnEditInputAddress()
         doc_.CancelUndoStep();
     } else {
         int at = 0;
-        if (doc_.SetAddressAt(column, cursorLine_, entered, at) != 0)
+        const int r = doc_.SetAddressAt(column, cursorLine_, entered, at);
+        if (r != 0)
             doc_.CancelUndoStep();
+        // The lower rows of a multi-row instruction are inserted lines.
+        if (r == ladder::CLadderProgram::kNoRoomForLines)
+            ReportCannotInsert();
     }
     doc_.EndUndoStep(step);
     UpdateCursorStatus();

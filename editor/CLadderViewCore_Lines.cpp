@@ -55,11 +55,11 @@ void CLadderViewCore::OnEditCut()
 // A paste that would take the program past the lines the editor holds is
 // refused, and the END line stays the last.
 std::uint32_t CLadderViewCore::PasteRefusal(std::int32_t lineCount, std::int32_t clipLines, std::int32_t replaced,
-                                            std::int32_t at)
+                                            std::int32_t at, std::int32_t lineLimit)
 {
     if (at < 0 || at > lineCount - 1)
         return kCannotPastePastEnd;
-    if (static_cast<std::int64_t>(lineCount) + clipLines - replaced > ladder::kMaxProgramLines)
+    if (static_cast<std::int64_t>(lineCount) + clipLines - replaced > lineLimit)
         return kCannotPasteSize;
     return 0;
 }
@@ -73,7 +73,11 @@ bool CLadderViewCore::OnEditPaste()
     const auto [first, last] = SelectedLines();
     const int count = selected ? last - first + 1 : 0;
     const int at = selected ? std::max(anchor_, end_) : cursorLine_;
-    if (const std::uint32_t refusal = PasteRefusal(doc_.GetLineCount(), clip, count, at); refusal != 0) {
+    // At line 0 an empty row stays above rows whose first hangs from the row above.
+    const bool keepsRow = at == 0 && ladder::CLadderClipboard::Global().GetAt(0)->IsJoinedUpwards();
+    if (const std::uint32_t refusal =
+            PasteRefusal(doc_.GetLineCount(), clip + (keepsRow ? 1 : 0), count, at, doc_.GetLineLimit());
+        refusal != 0) {
         host_.SetStatusText(refusal);
         host_.ShowInformation(refusal);
         return false;

@@ -65,6 +65,14 @@ int CContactCell::SetSymbol(int symbolCode)
     return 1;
 }
 
+bool CContactCell::SymbolLinksUp(int symbolCode)
+{
+    for (const SymbolRow& r : kSymbols)
+        if (r.code == symbolCode)
+            return r.linkUp != -1;
+    return false;
+}
+
 void CContactCell::SetFlowMark(int i, std::uint32_t v)
 {
     auto bit = static_cast<std::uint8_t>(1u << (i & 3));

@@ -84,6 +84,8 @@ public:
     // upwards, 5/6 lines, 7 vertical line only, 8 empty. 0 done, 1 for any
     // other code (the cell is then unchanged).
     int SetSymbol(int symbolCode);
+    // True when the symbol of the code joins its cell to the row above.
+    [[nodiscard]] static bool SymbolLinksUp(int symbolCode);
     [[nodiscard]] bool IsEmpty() const { return horizontal_ == -1 && linkUp_ == -1 && linkDown_ == -1; }
     [[nodiscard]] bool IsContact() const { return kind_ == kOpenContact || kind_ == kClosedContact; }
     [[nodiscard]] bool Conducts() const { return horizontal_ != -1; }

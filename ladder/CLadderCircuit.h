@@ -144,7 +144,9 @@ public:
     // 3 for a position that holds no cell and no box.
     int SetAddressAt(std::int32_t col, std::int32_t row, const CAddressTokenList& tokens, int& index, int mode);
     // Below the top part just placed in row r: one row with a SPACE box and
-    // eleven lines per further part, each made the next part.
+    // eleven lines per further part, each made the next part. An instruction
+    // has at most three parts (SD: SS and SR), so at most kMostLowerRows rows.
+    static constexpr std::int32_t kMostLowerRows = 2;
     int MakeLowerParts(std::size_t r);
 
 private:

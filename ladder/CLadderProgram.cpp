@@ -3,6 +3,7 @@
 #include "ladder/FormatCircuitNumber.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korveld::ladder {
 
@@ -55,6 +56,29 @@ CLadderCircuit* CLadderProgram::OwnCircuit(std::size_t index)
     }
     slot->SetIndex(static_cast<std::int32_t>(index));
     return slot.get();
+}
+
+CCircuitList::Ptr CLadderProgram::KeepForLowerRows(std::int32_t c) const
+{
+    if (LineRoom() >= CLadderCircuit::kMostLowerRows || c < 0 || c >= GetCircuitCount())
+        return nullptr;
+    return circuits_[static_cast<std::size_t>(c)];
+}
+
+bool CLadderProgram::TakeBackPastLineLimit(std::int32_t c, CCircuitList::Ptr kept)
+{
+    if (!kept)
+        return false;
+    const auto rows = static_cast<std::int32_t>(kept->GetRowCount());
+    const std::int32_t added = GetCircuitRowCount(c) - rows;
+    if (added <= 0 || GetLineCount() <= lineLimit_)
+        return false;
+    // The edit worked on a copy and added rows to circuit c only: its line
+    // entries run 0, 1, 2 ..., so dropping the last added ones leaves those
+    // of the circuit as it was.
+    lineIndex_.RemoveRows(c, rows, added);
+    circuits_.WritableSlot(static_cast<std::size_t>(c)) = std::move(kept);
+    return true;
 }
 
 std::string CLadderProgram::GetCircuitLabel(std::int32_t index) const { return GetCircuit(index)->Label(); }

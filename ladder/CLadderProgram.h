@@ -154,11 +154,24 @@ public:
     // empty unnumbered circuit with a blank label.
     void NewProgram(int flag);
 
+    // --- the lines the program may have: kMaxProgramLines, or fewer for a
+    // part of a program edited on its own (the room the whole one leaves).
+    // An edit that would add a line past them is refused whole with
+    // kNoRoomForLines; Insert lines and Paste lines are held to them by the
+    // editor, which says why.
+    static constexpr int kNoRoomForLines = 7;
+    void SetLineLimit(std::int32_t lines) { lineLimit_ = lines; }
+    [[nodiscard]] std::int32_t LineLimit() const { return lineLimit_; }
+    [[nodiscard]] std::int32_t LineRoom() const { return lineLimit_ - GetLineCount(); }
+
     // --- editing by column and display line (columns 0-10 cells, 11 the box)
     // 0 done; 1 the code does not fit the column (nothing changed); 5 done,
     // and an empty row was added above the program's first row to take a
-    // vertical line drawn into it.
+    // vertical line drawn into it; kNoRoomForLines when that row would take
+    // the program past its line limit (nothing changed).
     int SetCellKind(std::int32_t col, std::int32_t line, int symbolCode);
+    // False when SetCellKind would be refused for the row it adds.
+    [[nodiscard]] bool HasRoomForCellKind(std::int32_t col, std::int32_t line, int symbolCode) const;
     // The row's cell count (the box column); 0 outside the program.
     [[nodiscard]] std::int32_t GetCellCount(std::int32_t line) const;
     // Past the end: a new one-row circuit is appended; at row 0 of a circuit:
@@ -201,7 +214,8 @@ public:
     // text, k + 1 operand k); a new multi-row instruction gets its lower rows,
     // and on success the circuit is split where rows no longer hang together.
     // 0 done, 2 a text refused, 3 the position takes no address, 4 a text
-    // missing. A refused entry leaves the program as it was.
+    // missing, kNoRoomForLines the lower rows would take the program past
+    // its line limit. A refused entry leaves the program as it was.
     int SetAddressAt(std::int32_t col, std::int32_t line, const CAddressTokenList& tokens, int& index, int mode);
 
     // --- search and replace (search kinds: 4 contacts, 2 instructions, 1 operands)
@@ -236,7 +250,9 @@ public:
         kReplaceTooLarge = 5,
     };
     // The text at the position replaced (mode as for SetAddressAt); on
-    // success the circuit is split where rows no longer hang together.
+    // success the circuit is split where rows no longer hang together. A new
+    // multi-row instruction whose lower rows would take the program past its
+    // line limit is kReplaceInvalid, the program as it was.
     int Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hexadecimal, int mode);
 
     // --- the row clipboard (CLadderClipboard::Global())
@@ -439,6 +455,13 @@ private:
 
     // The circuit at the index made this program's own, with its index set.
     CLadderCircuit* OwnCircuit(std::size_t index);
+    // For an edit of circuit c that may make a multi-row instruction's lower
+    // rows: when the program may lack the room for them, the circuit as it
+    // is, held so that the edit works on a copy (null otherwise).
+    [[nodiscard]] CCircuitList::Ptr KeepForLowerRows(std::int32_t c) const;
+    // After that edit: when it took the program past its line limit, circuit
+    // c is put back as kept and its added rows leave the line index; true then.
+    bool TakeBackPastLineLimit(std::int32_t c, CCircuitList::Ptr kept);
 
     template <typename Fn>
     void ForCircuitsOfLines(std::int32_t firstLine, std::int32_t lastLine, Fn&& fn);
@@ -457,6 +480,7 @@ private:
     CHeaderValues headerValues_;
     std::uint32_t online_ = 0;
     CUsageCounterTable counters_;
+    std::int32_t lineLimit_ = kMaxProgramLines;
 };
 
 } // namespace korveld::ladder

@@ -15,6 +15,14 @@ bool IsProgramEndRow(const CLadderRow& row)
 {
     return row.Box() && row.Box()->CoilCode() == COutputBox::kCoilPend && !row.Box()->IsEmpty();
 }
+
+bool HoldsProgramEnd(const CLadderCircuit& circuit)
+{
+    for (std::size_t r = 0; r < circuit.GetRowCount(); ++r)
+        if (IsProgramEndRow(*circuit.GetRow(r)))
+            return true;
+    return false;
+}
 } // namespace
 
 std::int32_t CLadderProgram::SplitCircuit(std::int32_t c)
@@ -43,12 +51,29 @@ bool CLadderProgram::JoinCircuit(std::int32_t c)
     return true;
 }
 
+bool CLadderProgram::HasRoomForCellKind(std::int32_t col, std::int32_t line, int symbolCode) const
+{
+    // Only the program's first row is repaired with a row above it, and only
+    // when the edit leaves it joined upwards: by the symbol set into it, or
+    // by a link up another of its cells already has.
+    if (LineRoom() > 0 || GetCircuitOfLine(line) != 0 || GetRowOfLine(line) != 0)
+        return true;
+    const CLadderRow* row = GetRowAtLine(line);
+    for (std::size_t i = 0; i < row->GetCellCount(); ++i)
+        if (static_cast<std::int32_t>(i) != col && row->GetCell(i)->LinksUp())
+            return false;
+    const bool cell = col >= 0 && static_cast<std::size_t>(col) < row->GetCellCount();
+    return !(cell ? CContactCell::SymbolLinksUp(symbolCode) : row->IsJoinedUpwards());
+}
+
 int CLadderProgram::SetCellKind(std::int32_t col, std::int32_t line, int symbolCode)
 {
     std::int32_t c = GetCircuitOfLine(line);
-    CLadderCircuit* circuit = GetCircuit(c);
-    if (!circuit)
+    if (!std::as_const(*this).GetCircuit(c))
         return 1;
+    if (!HasRoomForCellKind(col, line, symbolCode))
+        return kNoRoomForLines;
+    CLadderCircuit* circuit = GetCircuit(c);
     CLadderRow* row = circuit->GetRow(static_cast<std::size_t>(GetRowOfLine(line)));
     auto boxColumn = static_cast<std::int32_t>(row->GetCellCount());
     if (col < 0 || col > boxColumn)
@@ -111,6 +136,23 @@ void CLadderProgram::DeleteLines(std::int32_t line, std::int32_t count)
     std::int32_t c = GetCircuitOfLine(line);
     std::int32_t r = GetRowOfLine(line);
     while (count > 0 && c >= 0 && c < GetCircuitCount()) {
+        // Circuits deleted whole go in one piece: one at a time, every
+        // circuit after them would be renumbered for each.
+        if (r == 0) {
+            std::int32_t whole = 0;
+            for (const CLadderCircuit* next = std::as_const(*this).GetCircuit(c); next != nullptr;
+                 next = std::as_const(*this).GetCircuit(c + whole)) {
+                const auto rows = static_cast<std::int32_t>(next->GetRowCount());
+                if (rows == 0 || rows > count || HoldsProgramEnd(*next))
+                    break;
+                count -= rows;
+                ++whole;
+            }
+            if (whole > 0) {
+                DeleteCircuits(c, whole);
+                continue;
+            }
+        }
         CLadderCircuit* circuit = GetCircuit(c);
         auto rows = static_cast<std::int32_t>(circuit->GetRowCount());
         std::int32_t n = std::min(count, rows - r);

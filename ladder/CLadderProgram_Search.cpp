@@ -12,6 +12,7 @@
 #include "plcdef/TextUtil.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korveld::ladder {
 
@@ -400,9 +401,10 @@ int CLadderProgram::FindAll(LadderPosition& position, const std::vector<std::str
 int CLadderProgram::Replace(std::int32_t col, std::int32_t line, const std::string& text, bool hexadecimal, int mode)
 {
     const std::int32_t c = GetCircuitOfLine(line);
-    CLadderCircuit* circuit = GetCircuit(c);
-    if (circuit == nullptr || col < 0)
+    if (std::as_const(*this).GetCircuit(c) == nullptr || col < 0)
         return kReplaceInvalid;
+    CCircuitList::Ptr kept = KeepForLowerRows(c);
+    CLadderCircuit* circuit = GetCircuit(c);
     const auto r = static_cast<std::size_t>(GetRowOfLine(line));
     CLadderRow* row = circuit->GetRow(r);
     const auto n = static_cast<std::int32_t>(row->GetCellCount());
@@ -425,6 +427,8 @@ int CLadderProgram::Replace(std::int32_t col, std::int32_t line, const std::stri
             status = box.ReplaceInstructionAsText(text);
         if (status == 6) {
             circuit->MakeLowerParts(r);
+            if (TakeBackPastLineLimit(c, std::move(kept)))
+                return kReplaceInvalid;
             status = kReplaced;
         }
     } else {

@@ -53,11 +53,7 @@ bool CDocCommentEditor::OnNewDocument()
 
 bool CDocCommentEditor::Load(std::span<const std::uint8_t> bytes, bool cmt)
 {
-    if (cmt) {
-        straryComment = ReadCmt(bytes);
-        return true;
-    }
-    auto texts = ReadKcm(bytes);
+    auto texts = cmt ? ReadCmt(bytes) : ReadKcm(bytes);
     if (!texts)
         return false;
     straryComment = std::move(*texts);

@@ -3,6 +3,9 @@
 #include "plcdef/DeviceAddress.h"
 #include "plcdef/TextUtil.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace korveld::tables {
 
 namespace {
@@ -57,6 +60,29 @@ void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
     out.insert(out.end(), text.begin(), text.end());
 }
 
+// The text of the CSV line at `at` (without its line end) and where the next
+// line starts; none when the line and its line end do not fit the reader's
+// buffer: a longer one would come back in pieces, each taken for an entry of
+// its own.
+struct CsvLine {
+    std::size_t length;
+    std::size_t next;
+};
+
+std::optional<CsvLine> NextCsvLine(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    const auto* begin = bytes.data() + at;
+    const auto* feed = static_cast<const std::uint8_t*>(std::memchr(begin, '\n', bytes.size() - at));
+    const bool ended = feed != nullptr;
+    std::size_t length = ended ? static_cast<std::size_t>(feed - begin) : bytes.size() - at;
+    const std::size_t next = at + length + (ended ? 1 : 0);
+    if (ended && length > 0 && begin[length - 1] == '\r')
+        --length;
+    if (length + (ended ? 1 : 0) > kCsvLineBuffer)
+        return std::nullopt;
+    return CsvLine{length, next};
+}
+
 } // namespace
 
 std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes)
@@ -101,11 +127,15 @@ std::vector<std::uint8_t> WriteKcm(const CommentTexts& texts)
     return out;
 }
 
-CommentTexts ReadCmt(std::span<const std::uint8_t> bytes)
+std::optional<CommentTexts> ReadCmt(std::span<const std::uint8_t> bytes)
 {
+    const std::size_t records = bytes.size() / kCmtRecordSize;
+    if (records > kMaxCommentEntries)
+        return std::nullopt;
     CommentTexts texts;
-    for (std::size_t at = 0; at + kCmtRecordSize <= bytes.size(); at += kCmtRecordSize) {
-        const auto record = bytes.subspan(at, kCmtRecordSize);
+    texts.reserve(2 * records);
+    for (std::size_t k = 0; k < records; ++k) {
+        const auto record = bytes.subspan(k * kCmtRecordSize, kCmtRecordSize);
         texts.push_back(plcdef::FormatDeviceAddress(record.first(2)));
         texts.push_back(plcdef::MakeStringFromField16(record.subspan(2, 16)));
     }
@@ -114,31 +144,30 @@ CommentTexts ReadCmt(std::span<const std::uint8_t> bytes)
 
 std::optional<CommentTexts> ReadCommentCsv(std::span<const std::uint8_t> bytes)
 {
-    CommentTexts texts;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = at;
-        while (end < bytes.size() && bytes[end] != '\n')
-            ++end;
-        const bool ended = end < bytes.size();
-        std::size_t contentEnd = end;
-        if (ended && contentEnd > at && bytes[contentEnd - 1] == '\r')
-            --contentEnd;
-        // The line and its line end must fit the buffer; a longer one would
-        // come back in pieces, each taken for an entry of its own.
-        const std::size_t length = contentEnd - at + (ended ? 1 : 0);
-        if (length > kCsvLineBuffer)
+    // The lines are counted first, and a file of more than the list holds is
+    // refused before a text is made: an empty line is one byte of the file
+    // but two strings in memory.
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++count) {
+        const auto line = NextCsvLine(bytes, at);
+        if (!line || count == kMaxCommentEntries)
             return std::nullopt;
-        const std::string line(reinterpret_cast<const char*>(bytes.data() + at), contentEnd - at);
-        const std::size_t comma = line.find(',');
-        if (comma == std::string::npos) {
+        at = line->next;
+    }
+    CommentTexts texts;
+    texts.reserve(2 * count);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const CsvLine line = *NextCsvLine(bytes, at);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data() + at), line.length);
+        const std::size_t comma = text.find(',');
+        if (comma == std::string_view::npos) {
             texts.emplace_back();
-            texts.push_back(line);
+            texts.emplace_back(text);
         } else {
-            texts.push_back(line.substr(0, comma));
-            texts.push_back(line.substr(comma + 1));
+            texts.emplace_back(text.substr(0, comma));
+            texts.emplace_back(text.substr(comma + 1));
         }
-        at = ended ? end + 1 : end;
+        at = line.next;
     }
     return texts;
 }

@@ -40,12 +40,14 @@ inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvL
 [[nodiscard]] std::vector<std::uint8_t> WriteKcm(const CommentTexts& texts);
 
 // Device text and comment of every whole record; bytes after the last whole
-// record are ignored.
-[[nodiscard]] CommentTexts ReadCmt(std::span<const std::uint8_t> bytes);
+// record are ignored. None when the file holds more records than a comment
+// list of kMaxCommentEntries.
+[[nodiscard]] std::optional<CommentTexts> ReadCmt(std::span<const std::uint8_t> bytes);
 
 // Device text and comment of every line, split at the first comma (a line
 // without one gives an empty device text); none when a line does not fit the
-// reader's buffer.
+// reader's buffer, or when the file holds more lines than a comment list of
+// kMaxCommentEntries.
 [[nodiscard]] std::optional<CommentTexts> ReadCommentCsv(std::span<const std::uint8_t> bytes);
 // "device,comment" and CR LF per whole pair.
 [[nodiscard]] std::vector<std::uint8_t> WriteCommentCsv(const CommentTexts& texts);

@@ -3,7 +3,9 @@
 #include "UndoFixture.h"
 
 #include "editor/BuildSaveStrings.h"
+#include "editor/EditorStrings.h"
 #include "editor/LadderBuildFaults.h"
+#include "editor/LadderCommandIds.h"
 #include "editor/LadderEditorGlobals.h"
 #include "ladder/LadderSketch.h"
 #include "platform/Prompt.h"
@@ -173,6 +175,42 @@ TEST(LadderTask, FaultsOfTheWholeProgramArePlacedInThePart)
         EXPECT_EQ(b.view.CursorLine(), k.line < 0 ? 0 : k.line);
         EXPECT_EQ(b.view.CursorColumn(), k.column < 0 ? 2 : k.column);
     }
+}
+
+// A task edited on its own has only the lines its whole program has room
+// for: its edits stop there with their own texts, so the merge stays within
+// the lines the editor holds; a part of more is not merged, and the build
+// says why.
+TEST(LadderTask, APartHoldsOnlyTheLinesItsWholeProgramHasRoomFor)
+{
+    constexpr std::int32_t kMax = ladder::kMaxProgramLines;
+    platform::ScopedScriptedPrompt prompt;
+    TaskBench b;
+    while (b.doc.GetLineCount() < kMax - 1)
+        b.doc.InsertLines(b.doc.GetLineCount() - 1, 1, false);
+    ASSERT_TRUE(b.doc.LocateTask()); // three circuits and END, one line of room
+    ASSERT_EQ(b.doc.GetLineCount(), 4);
+    b.view.SetCursor(0, 0);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kInsertLine));
+    EXPECT_EQ(b.doc.GetLineCount(), 5);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kInsertLine));
+    b.view.SetCursor(1, 0);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kInsertLineVertical));
+    EXPECT_EQ(b.doc.GetLineCount(), 5);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>(2, str::kCannotInsert));
+    prompt->Clear();
+    EXPECT_EQ(b.doc.Build(), 1) << (prompt->Shown().empty() ? "" : prompt->Shown()[0].text);
+    EXPECT_EQ(b.doc.TaskPart().Whole()->GetLineCount(), kMax);
+
+    // A part past its room, as the empty line a task without circuits gets
+    // when its whole program is full.
+    b.doc.GetProgram()->InsertLines(0, 1, false);
+    prompt->Clear();
+    EXPECT_EQ(b.doc.Build(), 0);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Build failed.\nProgram size is too large.");
+    EXPECT_EQ(b.doc.TaskPart().Whole()->GetLineCount(), kMax);
+    EXPECT_EQ(b.doc.GetProgram(), &b.doc.UndoList().CurrentProgram());
 }
 
 TEST(LadderTask, StartAfterEndIsNotFound)

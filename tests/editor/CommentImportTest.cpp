@@ -7,6 +7,7 @@
 #include "platform/SafeFileWrite.h"
 #include "platform/Prompt.h"
 #include "support/HangGuard.h"
+#include "support/PeakMemory.h"
 #include "tables/CDocCommentEditor.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,25 @@ TEST(CommentImport, BrokenFilesAreRefusedWholeAndChangeNothing)
     platform::ScopedScriptedPrompt prompt;
     b.doc.OnCommentImport();
     EXPECT_EQ(prompt->ShownIds(), Ids{str::kCommentImportFailed});
+}
+
+// An empty line is a CSV entry of two strings: 2 MiB of line feeds, 32 times
+// the lines a comment list holds, is refused whole with the import's failure,
+// and takes no more memory than reading the file's bytes (a pair of strings a
+// byte would be 64 times that).
+TEST(CommentImport, ACsvOfMoreLinesThanTheListHoldsIsRefusedBeforeItsStringsAreMade)
+{
+    CommentBench b;
+    ASSERT_EQ(b.Import("base.kcm", Bytes(kKcm)), Ids{str::kCommentImportFinished});
+    constexpr std::size_t kFile = std::size_t{2} << 20;
+    const std::string path = test::WriteFile("feeds.csv", std::vector<std::uint8_t>(kFile, '\n'));
+    b.chosen = path;
+    platform::ScopedScriptedPrompt prompt;
+    const std::size_t growth = testsupport::PeakMemoryGrowth([&] { b.doc.OnCommentImport(); });
+    EXPECT_EQ(prompt->ShownIds(), Ids{str::kCommentImportFailed});
+    EXPECT_LT(growth, 4 * kFile);
+    EXPECT_EQ(b.Comments(), (Pairs{{"X001", "Start"}, {"Y010", "Lamp"}}));
+    fs::remove(path);
 }
 
 // A FIFO or a folder named like a comment file is refused at once; the

@@ -1,15 +1,18 @@
 // The lines a program can have: an editor program file of more lines than
-// the editor holds is refused whole, and Insert > Line adds none past them,
-// so no circuit number outgrows its 16 bits.
+// the editor holds is refused whole, and no edit adds a line past them (Insert
+// > Line, the row the first row's vertical line hangs from, the lower rows of
+// a multi-row instruction, paste), so no circuit number outgrows its 16 bits.
 #include "EditorFixture.h"
 
 #include "editor/EditorStrings.h"
 #include "editor/LadderCommandIds.h"
+#include "ladder/CLadderClipboard.h"
 #include "ladder/KldBytes.h"
 #include "platform/Prompt.h"
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace korveld::editor {
 namespace {
@@ -170,6 +173,79 @@ TEST(ProgramLineLimit, InsertLineStopsAtTheLinesTheEditorHolds)
     EXPECT_EQ(b.doc.GetLineCount(), ladder::kMaxProgramLines);
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kCannotInsert, str::kCannotInsert}));
     EXPECT_EQ(b.host.statusIds, (std::vector<std::uint32_t>{str::kCannotInsertStatus, str::kCannotInsertStatus}));
+}
+
+// One program filled to one line short of the limit serves every case: the
+// edits that would add lines past it are refused whole, each with the text
+// of a refused insertion or paste, and change nothing.
+TEST(ProgramLineLimit, EditsThatNeedALinePastTheLimitAreRefusedWhole)
+{
+    constexpr std::int32_t kMax = ladder::kMaxProgramLines;
+    test::ViewBench b; // X001 --( Y010 ), X002 --( Y011 ), END
+    // X002's row hangs from X001's by a vertical line: copied, it is a row
+    // joined upwards, which pasted at line 0 keeps an empty row above it.
+    ASSERT_EQ(b.doc.SetCellKind(1, 1, 6), 0);
+    ASSERT_EQ(b.doc.GetLineCount(), 3);
+    b.view.SetSelection(1, 2);
+    b.view.OnEditCopy();
+    b.view.ClearSelection();
+    ASSERT_EQ(ladder::CLadderClipboard::Global().GetSize(), 1);
+    while (b.doc.GetLineCount() < kMax - 1)
+        b.doc.InsertLines(b.doc.GetLineCount() - 1, 1, false);
+
+    const auto firstRows = [&b] {
+        std::string out;
+        for (int line = 0; line < 2; ++line) {
+            for (int col = 0; col < 11; ++col) {
+                int kind = 9;
+                b.doc.GetCellKindCode(col, line, kind);
+                out += std::to_string(kind);
+            }
+            ladder::CAddressTokenList box;
+            (void)b.doc.GetAddressTexts(11, line, box, 0);
+            out += " " + (box.empty() || !box[0] ? std::string() : box[0]->Text()) + "\n";
+        }
+        return out;
+    };
+    const std::string before = firstRows();
+    platform::ScopedScriptedPrompt prompt;
+    const auto coil = [&b](std::vector<std::string> answer) {
+        b.view.SetCursor(0, 0);
+        b.host.coilAnswers.push_back(std::move(answer));
+        EXPECT_TRUE(b.view.RunViewCommand(cmd::kInsertCoil));
+    };
+
+    // One line of room. Paste at line 0: the pasted row and the empty row
+    // it hangs from.
+    b.view.SetCursor(0, 0);
+    EXPECT_FALSE(b.view.OnEditPaste());
+    EXPECT_EQ(b.host.informations, std::vector<std::uint32_t>{65583});
+    // SD takes two lower rows (SS, SR), typed or replaced: refused whole,
+    // not cut to the one row there is room for.
+    coil({"S003", "7"});
+    EXPECT_EQ(b.doc.Replace(11, 0, "S003", false), ladder::CLadderProgram::kReplaceInvalid);
+    EXPECT_EQ(b.doc.GetLineCount(), kMax - 1);
+    EXPECT_EQ(firstRows(), before);
+
+    // No room: the last line taken by Insert > Line.
+    b.view.SetCursor(0, b.doc.GetLineCount() - 1);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kInsertLine));
+    ASSERT_EQ(b.doc.GetLineCount(), kMax);
+    // A vertical line drawn into the first row, by the insert command and by
+    // the contact toggle (which has no text of its own: nothing happens), and
+    // a counter with its reset row.
+    b.view.SetCursor(1, 0);
+    EXPECT_TRUE(b.view.RunViewCommand(cmd::kInsertLineVertical));
+    b.view.SetCursor(0, 0);
+    b.Key(LadderKey::LetterA, true, true);
+    coil({"C005", "10"});
+    EXPECT_EQ(b.doc.GetLineCount(), kMax);
+    EXPECT_EQ(firstRows(), before);
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>(3, str::kCannotInsert));
+    EXPECT_EQ(b.host.statusIds, (std::vector<std::uint32_t>{65583, str::kCannotInsertStatus, str::kCannotInsertStatus,
+                                                            str::kCannotInsertStatus}));
+    EXPECT_EQ(b.host.informations.size(), 1u);
+    ladder::CLadderClipboard::Global().RemoveAll();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,40 @@ TEST(CommentFiles, CmtRecordsAndTheirTail)
                                             B({0x01, 0x08}), "ABCDEFGHIJKLMNOP"});           // 16 bytes whole
     file.push_back(0x55); // bytes after the last whole record
     file.push_back(0x66);
-    const CommentTexts texts = ReadCmt(file);
+    const auto texts = ReadCmt(file);
     const CommentTexts expected = {"R000", "Start lamp", "D000", "Count", "R001", "ABCDEFGHIJKLMNOP"};
-    EXPECT_EQ(texts, expected);
-    EXPECT_TRUE(ReadCmt(std::vector<std::uint8_t>(17, 0)).empty());
-    EXPECT_EQ(ReadCmt(std::vector<std::uint8_t>(40, 0)).size(), 4u); // 40 bytes: two entries
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(*texts, expected);
+    EXPECT_TRUE(ReadCmt(std::vector<std::uint8_t>(17, 0))->empty());
+    EXPECT_EQ(ReadCmt(std::vector<std::uint8_t>(40, 0))->size(), 4u); // 40 bytes: two entries
+}
+
+// An empty CSV line and a .cmt record each give an entry of two strings, so
+// a file far below its cap can hold more entries than the list: refused
+// whole, and before its strings are made.
+TEST(CommentFiles, ACsvOrCmtOfMoreEntriesThanTheListHoldsIsRefusedBeforeItsStringsAreMade)
+{
+    const auto csv = [](std::size_t lines, const std::string& tail) {
+        return Bytes({std::string(lines, '\n'), tail});
+    };
+    const auto full = ReadCommentCsv(csv(kMaxCommentEntries, ""));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->size(), 2 * kMaxCommentEntries);
+    EXPECT_TRUE(ReadCommentCsv(csv(kMaxCommentEntries - 1, "X000,last"))); // the last line without its end
+    EXPECT_FALSE(ReadCommentCsv(csv(kMaxCommentEntries + 1, "")));
+    EXPECT_FALSE(ReadCommentCsv(csv(kMaxCommentEntries, "X000,one more")));
+
+    // 18 bytes a record: the records a list holds and a last part record
+    // read; one whole record more is refused, taking no memory for strings.
+    const std::vector<std::uint8_t> cmt(kMaxCommentEntries * kCmtRecordSize + kCmtRecordSize - 1, 0);
+    const auto records = ReadCmt(cmt);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->size(), 2 * kMaxCommentEntries);
+    const std::vector<std::uint8_t> over((kMaxCommentEntries + 1) * kCmtRecordSize, 0);
+    std::optional<CommentTexts> refused;
+    const std::size_t growth = testsupport::PeakMemoryGrowth([&] { refused = ReadCmt(over); });
+    EXPECT_FALSE(refused);
+    EXPECT_LT(growth, over.size());
 }
 
 TEST(CommentFiles, CsvSplitsAtTheFirstCommaAndRefusesLongLines)
