@@ -400,16 +400,18 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
     const auto cycles = [&] { return monitor.CyclesDone(); };
     ASSERT_TRUE(PumpUntil([&] { return cycles() >= 3; }));
-    // The drawing of the mode's start is over: five cycles without a paint.
+    // The drawing of the mode's start is over: five cycles that found the
+    // screen drawn as read (a repaint put off to the next frame is asked for
+    // again by every cycle until it is done).
     {
-        std::uint64_t paints = view_->Paints(), from = cycles();
+        std::uint64_t asked = monitor.CyclesShown(), from = cycles();
         ASSERT_TRUE(PumpUntil([&] {
-            if (view_->Paints() != paints) {
-                paints = view_->Paints();
+            if (monitor.CyclesShown() != asked) {
+                asked = monitor.CyclesShown();
                 from = cycles();
             }
             return cycles() >= from + 5;
-        }, "five cycles without a paint"));
+        }, "five cycles that asked for no repaint"));
     }
     const int darkOpen = DarkPixelsOfFirstLineOnScreen(*view_);
 
