@@ -86,6 +86,7 @@ void CDocLadder::SetOnlineDocumentExists(bool flag)
 
 void CDocLadder::AttachProgram(ladder::CLadderProgram* program)
 {
+    ProgramMayHaveChanged();
     program_ = program;
     facade_.Attach(program);
     image_.Attach(program);
@@ -204,6 +205,7 @@ void CDocLadder::RemoveView(ILadderDocView* view)
 
 void CDocLadder::UpdateAllViews()
 {
+    ProgramMayHaveChanged();
     for (ILadderDocView* v : views_)
         v->Redraw();
 }
@@ -241,6 +243,7 @@ void CDocLadder::SetCommentsChanged(bool flag)
 
 void CDocLadder::SetModifiedFlag(bool flag)
 {
+    ProgramMayHaveChanged();
     if (flag)
         crossReferenceMade_ = 0;
     if (program_->GetCommentCount() > 0)
