@@ -47,6 +47,11 @@ CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId o
         box->addWidget(w);
     box->addWidget(cancel_, 0, Qt::AlignHCenter);
     bar_->setMinimumWidth(320);
+    // The step and blink lines change while the transfer runs: at a fixed
+    // size a new text only repaints its line, where a label that may grow
+    // would lay the whole window out (and shape every text in it) again.
+    for (QLabel* l : {step_, blinkLine_})
+        l->setFixedSize(bar_->minimumWidth(), l->fontMetrics().height());
     connect(cancel_, &QPushButton::clicked, this, &CDlgTransferProgress::reject);
 
     timer_ = new QTimer(this);
