@@ -1107,6 +1107,15 @@ void CMfrmKorveld::CommandStateChanged()
     ScheduleCommandUiUpdate(due);
 }
 
+void CMfrmKorveld::LinkStateChanged()
+{
+    if (idleUpdate_ == nullptr || destroyed_)
+        return;
+    const FrameUiState s = UiState();
+    if (!shownUiState_ || s != *shownUiState_)
+        ShowCommandUi(s);
+}
+
 void CMfrmKorveld::SetMessageHandler(std::uint32_t msg, std::function<void(const platform::Message&)> handler)
 {
     messageHandlers_[msg] = std::move(handler);

@@ -100,7 +100,7 @@ public:
     void IdentifyPlcModel() { link_->IdentifyPlcModel(); }
 
     // The window side of the link.
-    void ControllerChanged() override { CommandStateChanged(); }
+    void ControllerChanged() override { LinkStateChanged(); }
     void Beep() override;
     std::optional<std::string> AskPassword() override;
     void RefreshGeneralPage() override;
@@ -152,6 +152,11 @@ public:
     // update is a frame of the screen old; otherwise at the end of that
     // frame. A reply that changes none of it calls nothing.
     void CommandStateChanged();
+    // The link's state may have changed (it says so after each of its
+    // replies): what the commands read of it is the frame's UI state, and
+    // the idle update runs at once when that differs from what the last
+    // update showed, else not at all.
+    void LinkStateChanged();
     // Idle updates run since the frame was made.
     [[nodiscard]] int CommandUiUpdates() const { return commandUiUpdates_; }
     // Items and buttons whose enabled or checked state an idle update has
