@@ -1,15 +1,13 @@
 #include "support/FloorLink.h"
 
 #include "support/QtEventLoop.h"
+#include "support/RawTcpLink.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -51,20 +49,9 @@ struct FloorLink::Receiver final : QObject {
 FloorLink::FloorLink(std::uint16_t port) : receiver_(std::make_unique<Receiver>(*this))
 {
     reply_.resize(kFrameRoom);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    fd_ = ConnectLoopbackTcp(port);
     if (fd_ < 0)
         return;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    if (port == 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    int one = 1;
-    (void)::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     worker_ = std::thread([this] {
         // The program's link threads run at idle priority: so does this one.
         (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
