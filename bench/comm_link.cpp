@@ -9,11 +9,15 @@
 //
 // TCP loopback: request round trips (worker thread, port mutex, reply post)
 // against a plain blocking client exchanging the same status frames with the
-// same controller process, the two taking turns in one run so that both see
-// the same machine load; ratio compares the totals, ratio_min, _median and
-// _max the paired batches, cpu_us_per_requests and base_cpu_us_per_requests
-// the processor time a round trip took on each side. delay_us: the
-// controller answers that long after each request, as one on a network does.
+// same controller process, and against the floor (bench/support/FloorLink:
+// the same hand-over to a kept worker and back, none of the program's code),
+// the three taking turns in one run so that all see the same machine load;
+// ratio compares the product with the plain client, floor_ratio the floor
+// with it and vs_floor_ratio the product with the floor (the totals; _min,
+// _median and _max the paired batches), cpu_us_per_requests,
+// floor_cpu_us_per_requests and base_cpu_us_per_requests the processor time
+// a round trip took on each side. delay_us: the controller answers that long
+// after each request, as one on a network does.
 // The main frame is not here (the windows' benchmarks run it): this is the
 // link's own path.
 //
@@ -27,6 +31,7 @@
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "support/FakePlcProcess.h"
+#include "support/FloorLink.h"
 #include "support/QtEventLoop.h"
 #include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
@@ -188,6 +193,11 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
         return;
     }
     Requester window;
+    bench::FloorLink floor(tcp);
+    if (!floor.Connected()) {
+        state.SkipWithError("no floor connection");
+        return;
+    }
     comm::State().SetRemote("127.0.0.1", tcp);
     auto port = std::make_shared<comm::CPlcPort>("TCPIP");
     port->SetTimeoutConstant(2000);
@@ -200,7 +210,7 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
     auto req = comm::CPlcRequest::Create(port, window.Id(), 1, counter);
 
     const std::vector<std::vector<std::uint8_t>> frames = {bench::rawframe::ReadStatus()};
-    bench::RatioRounds rounds;
+    bench::FloorRounds rounds;
     const long threadsBefore = comm::CPortWorker::StartedThreads();
     for (auto _ : state) {
         // Turns of both, so a change in load hits them alike.
@@ -219,8 +229,17 @@ void BM_TcpRequestsAgainstRawPingPong(benchmark::State& state)
             break;
         }
         const double reqSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
-        rounds.Add(kBatch, reqSeconds, kBatch, rawSeconds, cpu.Seconds(), rawCpu);
-        state.SetIterationTime(rawSeconds + reqSeconds);
+        const double reqCpu = cpu.Seconds();
+        cpu.Start();
+        const double floorSeconds = floor.TimeRounds(frames, kBatch);
+        const double floorCpu = cpu.Seconds();
+        if (floorSeconds < 0) {
+            state.SkipWithError("floor exchange failed");
+            break;
+        }
+        const double n = kBatch;
+        rounds.Add({n, reqSeconds, reqCpu}, {n, floorSeconds, floorCpu}, {n, rawSeconds, rawCpu});
+        state.SetIterationTime(rawSeconds + reqSeconds + floorSeconds);
     }
     rounds.Report(state, "requests");
     state.counters["worker_threads"] = static_cast<double>(comm::CPortWorker::StartedThreads() - threadsBefore);

@@ -5,17 +5,22 @@
 // read and both status reads carry frames) watched through View > Monitor
 // mode, the real view repainting. Cycles a second are set against a plain
 // blocking client exchanging the same three frames with the same controller
-// process, the two taking turns in one run so that both see the same machine
-// load.
+// process, and against the floor (bench/support/FloorLink: the same frames
+// handed to a kept worker and back through the Qt event loop, none of the
+// program's code), the three taking turns in one run so that all see the
+// same machine load.
 //
 // changing:0 leaves the controller's memory alone (nothing new to draw);
 // changing:1 has a thread of the bench flip X000 and count D000 up about
 // every millisecond over a connection of its own, in both halves of the run,
 // so that every few cycles the contacts, the power flow and a value change.
-// ratio_min, ratio_median and ratio_max are those of the paired chunks; the
-// median is the steadier figure on a machine whose load changes from moment
-// to moment. cpu_us_per_cycles and base_cpu_us_per_cycles: the processor
-// time a cycle took on each side (the whole process's).
+// ratio* (the product over the plain client), floor_ratio* (the floor over
+// it) and vs_floor_ratio* (the product over the floor): _min, _median and
+// _max are those of the paired chunks; the median is the steadier figure on
+// a machine whose load changes from moment to moment. cpu_us_per_cycles,
+// floor_cpu_us_per_cycles and base_cpu_us_per_cycles: the processor time a
+// cycle took on each side (the whole process's); cpu_x_floor the product's
+// over the floor's.
 //
 // delay_us: the controller answers that long after each request, as one on a
 // network does (0: over loopback at once).
@@ -41,6 +46,7 @@
 
 #include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
+#include "support/FloorLink.h"
 #include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
 
@@ -184,6 +190,11 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
                                                                bench::rawframe::ReadByteList(words, 1),
                                                                bench::rawframe::ReadByteList(values, 1)};
 
+        bench::FloorLink floor(plc.TcpPort());
+        if (!floor.Connected()) {
+            state.SkipWithError("no floor connection");
+            return;
+        }
         Toggler toggler(plc.TcpPort(), changing);
         // About half a second a side and round: over loopback a hundred
         // cycles pass in a few milliseconds, where a moment's load decides
@@ -191,7 +202,7 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
         const int kChunk = delayUs > 0 ? 100 : 1500;
         double cycleSeconds = 0;
         std::uint64_t paints = 0, shown = 0;
-        bench::RatioRounds rounds;
+        bench::FloorRounds rounds;
         bool failed = false;
         for (auto _ : state) {
             if (!frame->RunCommand(res::cmd::kViewMonitorMode)) {
@@ -220,12 +231,18 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             failed |= !bench::PumpUntil([&] { return !monitor.IsBusy(); });
 
             cpu.Start();
+            const double fl = floor.TimeRounds(frames, kChunk);
+            const double floorCpuSeconds = cpu.Seconds();
+            failed |= fl < 0;
+
+            cpu.Start();
             const double r = raw.TimeRounds(frames, kChunk);
             const double baseCpuSeconds = cpu.Seconds();
             failed |= r < 0;
-            if (r > 0)
-                rounds.Add(cycles, c, kChunk, r, cpuSeconds, baseCpuSeconds);
-            state.SetIterationTime(c + std::max(0.0, r));
+            if (r > 0 && fl > 0)
+                rounds.Add({cycles, c, cpuSeconds}, {double(kChunk), fl, floorCpuSeconds},
+                           {double(kChunk), r, baseCpuSeconds});
+            state.SetIterationTime(c + std::max(0.0, fl) + std::max(0.0, r));
             if (failed)
                 break;
         }

@@ -8,9 +8,13 @@
 // The two parts of the wait are set against the same work done plainly:
 // - the reads, from the chain's first request to its last reply, against a
 //   plain blocking client exchanging the same read frames with the same
-//   process (ratio*; cpu_us_per_reads and base_cpu_us_per_reads: the
-//   processor time a block took on each side, taken between the chain's
-//   first reply and its last but one);
+//   process (ratio*), and against the floor (bench/support/FloorLink: the
+//   same frames handed to a kept worker and back through the Qt event loop,
+//   none of the program's code; floor_ratio* the floor over the plain
+//   client, vs_floor_ratio* the reads over the floor); cpu_us_per_reads,
+//   floor_cpu_us_per_reads and base_cpu_us_per_reads: the processor time a
+//   block took on each side, the product's taken between the chain's first
+//   reply and its last but one;
 // - the window's opening, from the last reply to the window drawn and the
 //   frame free again, against opening the same table from its file, drawn
 //   (open_ratio*).
@@ -20,7 +24,7 @@
 // screen has no device to read, so each read of its cycle exchanges nothing
 // and only waits its 100 ms. Each round: F10 with that window in edit mode,
 // F10 with it watching (beside_ratio*: those reads against the plain
-// client), the plain client, and the file opened.
+// client), the floor, the plain client, and the file opened.
 //
 // delay_us: the controller answers that long after each request, as one on a
 // network does (0: over loopback at once).
@@ -50,6 +54,7 @@
 
 #include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
+#include "support/FloorLink.h"
 #include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
 
@@ -120,6 +125,11 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
     bench::RawTcpLink raw(plc.TcpPort());
     if (!raw.Connected()) {
         state.SkipWithError(("no controller: " + plc.Error()).c_str());
+        return;
+    }
+    bench::FloorLink floor(plc.TcpPort());
+    if (!floor.Connected()) {
+        state.SkipWithError("no floor connection");
         return;
     }
     PaintWatch watch;
@@ -231,8 +241,8 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
             }
         };
 
-        bench::RatioRounds alone;
-        bench::RatioRounds beside;
+        bench::FloorRounds alone;
+        bench::FloorRounds beside;
         bench::RatioRounds opening;
         std::uint64_t emptyReplies = 0;
         double besideSeconds = 0;
@@ -249,6 +259,11 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
 
             bench::CpuClock cpu;
             cpu.Start();
+            const double fl = floor.TimeRounds(frames, 1);
+            const double floorCpu = cpu.Seconds();
+            failed |= fl < 0;
+
+            cpu.Start();
             const double r = raw.TimeRounds(frames, 1);
             const double rawCpu = cpu.Seconds();
             failed |= r < 0;
@@ -262,10 +277,11 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
             closeOthers();
             if (failed)
                 break;
-            alone.Add(blocks, a.reads, blocks, r, a.cpu >= 0 ? a.cpu * blocks : -1, rawCpu);
-            beside.Add(blocks, b.reads, blocks, r, b.cpu >= 0 ? b.cpu * blocks : -1, rawCpu);
+            const double n = blocks;
+            alone.Add({n, a.reads, a.cpu >= 0 ? a.cpu * blocks : -1}, {n, fl, floorCpu}, {n, r, rawCpu});
+            beside.Add({n, b.reads, b.cpu >= 0 ? b.cpu * blocks : -1}, {n, fl, floorCpu}, {n, r, rawCpu});
             opening.Add(1, a.opening, 1, fileOpen);
-            state.SetIterationTime(a.reads + a.opening + b.reads + b.opening + r + fileOpen);
+            state.SetIterationTime(a.reads + a.opening + b.reads + b.opening + fl + r + fileOpen);
         }
         alone.Report(state, "reads");
         beside.Report(state, "reads", "beside_");

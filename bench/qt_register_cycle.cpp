@@ -4,10 +4,14 @@
 // in the program's own main frame, as tall as it grows (1,200 pixels of
 // rows), and its reply-driven cycle, repaints and all, is timed in reads a
 // second against a plain blocking client that exchanges the same read frame
-// with the same process, nothing between request and reply. The two take
-// turns in one run (the window closed while the plain client reads), so both
-// see the same load; the rounds' lowest, median and highest ratio are given,
-// and the processor time a read took on each side (the whole process's).
+// with the same process, nothing between request and reply, and against the
+// floor (bench/support/FloorLink: the same frame handed to a kept worker and
+// back through the Qt event loop, none of the program's code). The three
+// take turns in one run (the window closed while the others read), so all
+// see the same load; the rounds' lowest, median and highest ratio are given
+// (ratio*: the window over the plain client, floor_ratio*: the floor over
+// it, vs_floor_ratio*: the window over the floor), and the processor time a
+// read took on each side (the whole process's).
 // Arg changing 1: a second connection changes the first shown word once every
 // read (window and baseline alike), so every reply brings news and the window
 // repaints at the screen's rate. Arg delay_us: the controller answers that
@@ -29,6 +33,7 @@
 #include "res/Resources.h"
 #include "support/ConnectedFrame.h"
 #include "support/FakePlcProcess.h"
+#include "support/FloorLink.h"
 #include "support/RatioRounds.h"
 #include "support/RawTcpLink.h"
 #include "tables/FileRegisterImage.h"
@@ -245,12 +250,17 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             state.SkipWithError("no raw socket");
             return;
         }
+        bench::FloorLink floor(plc.TcpPort());
+        if (!floor.Connected()) {
+            state.SkipWithError("no floor connection");
+            return;
+        }
 
         // About half a second a side and round.
         const int kChunk = delayUs > 0 ? static_cast<int>(500'000 / (delayUs + 100)) : 3000;
         double cycleSeconds = 0;
         long cycles = 0, paints = 0, changes = 0, commandUpdates = 0;
-        bench::RatioRounds rounds;
+        bench::FloorRounds rounds;
         Window shape;
         bool failed = false;
         for (auto _ : state) {
@@ -294,11 +304,27 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             changer.reset();
             CloseWindow(*frame);
 
+            const auto frameBytes = bench::rawframe::ReadMemory(w.start, w.length, w.area);
+            // The floor: the same read frame through the hand-over alone, the
+            // word changing as often (from the reply's handler, as the
+            // window's turn changes it when a read has gone out).
+            if (changing)
+                changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
+            double fl = -1, floorCpuSeconds = 0;
+            if (!failed) {
+                cpu.Start();
+                const std::function<void()> change = [&] { changer->Change(); };
+                fl = floor.TimeRounds({frameBytes}, kChunk, std::chrono::milliseconds(60000),
+                                      changer ? change : nullptr);
+                floorCpuSeconds = cpu.Seconds();
+                failed |= fl < 0;
+            }
+            changer.reset();
+
             // The baseline: the same read frame on a raw socket to the same
             // process, the word changing as often.
             if (changing)
                 changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
-            const auto frameBytes = bench::rawframe::ReadMemory(w.start, w.length, w.area);
             cpu.Start();
             const auto t1 = Clock::now();
             // The word changes while the read is on its way, as in the
@@ -310,8 +336,9 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             const double r = std::chrono::duration<double>(Clock::now() - t1).count();
             const double baseCpuSeconds = cpu.Seconds();
             changer.reset();
-            rounds.Add(readsDone, c, kChunk, r, cpuSeconds, baseCpuSeconds);
-            state.SetIterationTime(c + r);
+            rounds.Add({double(readsDone), c, cpuSeconds}, {double(kChunk), fl, floorCpuSeconds},
+                       {double(kChunk), r, baseCpuSeconds});
+            state.SetIterationTime(c + std::max(0.0, fl) + r);
         }
         rounds.Report(state, "reads");
         state.counters["paints_per_s"] = cycleSeconds > 0 ? paints / cycleSeconds : 0;

@@ -13,16 +13,6 @@ namespace korveld::comm {
 
 namespace {
 
-// A request that follows its predecessor's reply (a poll, a transfer's next
-// block) arrives within a few tens of microseconds while its requester stays
-// awake for its replies, as it does when they come fast: after a fast
-// exchange the worker looks for the next request that long before it sleeps,
-// which saves the wake-up of a sleeping thread. After a slow one the
-// requester has slept as well and the next request comes only after its own
-// wake-up: looking for it then would only burn the processor.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(50);
-constexpr auto kFastExchange = std::chrono::microseconds(400);
-
 // Never destroyed: a thread left to finish its queue may end while the
 // process exits.
 struct Counts {
@@ -36,15 +26,6 @@ Counts& ThreadCounts()
     return *c;
 }
 
-inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 } // namespace
 
 // Shared by the worker object and its thread, so that a thread that must end
@@ -54,7 +35,6 @@ struct CPortWorker::Shared {
     std::condition_variable wake;
     std::condition_variable ended;
     std::deque<std::shared_ptr<CCommThread>> queue;
-    std::atomic<bool> pending{false}; // queue not empty: read while spinning
     bool sleeping = false;
     bool retiring = false;
     bool finished = false;
@@ -78,7 +58,6 @@ bool CPortWorker::Post(std::shared_ptr<CCommThread> exchange)
         if (shared_->retiring)
             return false;
         shared_->queue.push_back(std::move(exchange));
-        shared_->pending.store(true, std::memory_order_release);
         wake = shared_->sleeping;
     }
     if (wake)
@@ -122,16 +101,11 @@ long CPortWorker::StartedThreads() { return ThreadCounts().started.load(); }
 
 void CPortWorker::Body(std::shared_ptr<Shared> s)
 {
-    bool lastWasFast = false;
+    // Asleep as soon as the queue is empty: a worker that looked for the next
+    // request a while instead would hold the processor that the requester,
+    // woken by the reply it has just posted, is often given, and delay the
+    // very request it waits for.
     for (;;) {
-        if (lastWasFast && !s->pending.load(std::memory_order_acquire)) {
-            auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
-            for (int i = 0; !s->pending.load(std::memory_order_acquire); ++i) {
-                CpuRelax();
-                if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
-                    break;
-            }
-        }
         std::shared_ptr<CCommThread> exchange;
         {
             std::unique_lock<std::mutex> lk(s->mutex);
@@ -146,11 +120,8 @@ void CPortWorker::Body(std::shared_ptr<Shared> s)
                 break; // retiring, nothing left to do
             exchange = std::move(s->queue.front());
             s->queue.pop_front();
-            s->pending.store(!s->queue.empty(), std::memory_order_release);
         }
-        const auto started = std::chrono::steady_clock::now();
         CCommThread::Perform(std::move(exchange));
-        lastWasFast = std::chrono::steady_clock::now() - started < kFastExchange;
     }
     ThreadCounts().live.fetch_sub(1);
     {

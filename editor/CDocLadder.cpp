@@ -86,6 +86,7 @@ void CDocLadder::SetOnlineDocumentExists(bool flag)
 
 void CDocLadder::AttachProgram(ladder::CLadderProgram* program)
 {
+    ProgramMayHaveChanged();
     program_ = program;
     // Every record of a task part is held to the room its whole program
     // leaves; the whole program, attached for the build, to the editor's.
@@ -209,6 +210,7 @@ void CDocLadder::RemoveView(ILadderDocView* view)
 
 void CDocLadder::UpdateAllViews()
 {
+    ProgramMayHaveChanged();
     for (ILadderDocView* v : views_)
         v->Redraw();
 }
@@ -246,6 +248,7 @@ void CDocLadder::SetCommentsChanged(bool flag)
 
 void CDocLadder::SetModifiedFlag(bool flag)
 {
+    ProgramMayHaveChanged();
     if (flag)
         crossReferenceMade_ = 0;
     if (program_->GetCommentCount() > 0)

@@ -325,17 +325,31 @@ public:
     }
     void ApplyMonitorBits(std::span<const std::uint8_t> image, std::int32_t first, std::int32_t last)
     {
+        ++monitorStamp_;
         facade_.ApplyMonitorBits(image, first, last);
     }
     void ApplyMonitorWords(std::span<const std::uint8_t> image, std::int32_t first, std::int32_t last)
     {
+        ++monitorStamp_;
         facade_.ApplyPassStatusA(image, first, last);
     }
     void ApplyMonitorValues(std::span<const std::uint8_t> image, std::int32_t first, std::int32_t last)
     {
+        ++monitorStamp_;
         facade_.ApplyPassStatusB(image, first, last);
     }
-    void ClearMonitorState() { facade_.ClearMonitorState(); }
+    void ClearMonitorState()
+    {
+        ++monitorStamp_;
+        facade_.ClearMonitorState();
+    }
+    // Counters that move whenever the program may have changed (an edit, a
+    // redraw asked for, another undo record or program attached), and
+    // whenever that or the monitored states of its lines may have (every
+    // apply and clear besides): a monitor that finds them where it left them
+    // knows its lists and the lines' states are as it made them.
+    [[nodiscard]] std::uint64_t ProgramStamp() const { return programStamp_; }
+    [[nodiscard]] std::uint64_t MonitorStamp() const { return monitorStamp_; }
     // What the monitor has set on the lines, to tell whether they changed.
     void AppendMonitorState(std::string& out, std::int32_t first, std::int32_t last) const
     {
@@ -416,6 +430,13 @@ private:
     std::int32_t addressMapSet_ = 0;
     std::int32_t online_ = 0;
     std::int32_t monitor_ = 0;
+    std::uint64_t programStamp_ = 0;
+    std::uint64_t monitorStamp_ = 0;
+    void ProgramMayHaveChanged()
+    {
+        ++programStamp_;
+        ++monitorStamp_;
+    }
     std::int32_t buildOk_ = 0;
     std::string fileTitle_;
     std::string folder_;

@@ -5,6 +5,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "platform/Prompt.h"
+#include "plcdef/CPlcConfigList.h"
 #include "tables/RegisterImage.h"
 
 #include <algorithm>
@@ -88,43 +89,84 @@ void CLadderMonitor::RefreshCursorItem()
     itemBit_ = static_cast<std::uint16_t>(bit < 0 ? 0 : bit);
 }
 
-void CLadderMonitor::Prepare(PreparedList& p,
-                             void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t))
+CLadderMonitor::ListKey CLadderMonitor::KeyFor(std::int32_t first, std::int32_t last) const
 {
-    std::tie(p.first, p.last) = LineRange();
-    p.lines = doc_.GetLineCount();
-    p.list.clear();
-    (doc_.*collect)(p.list, p.first, p.last);
-    p.ready = true;
+    const auto& configs = plcdef::PlcConfigList();
+    const void* config =
+        configs.HasConfig(plcdef::kSelectConnected) ? &configs.GetConfig(plcdef::kSelectConnected) : nullptr;
+    return ListKey{first, last, doc_.GetLineCount(), doc_.ProgramStamp(), config, true};
 }
 
-void CLadderMonitor::TakeOrCollect(PreparedList& p, std::vector<std::uint16_t>& out, std::int32_t first,
-                                   std::int32_t last,
-                                   void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t))
+void CLadderMonitor::Prepare(Pass& p, Collect collect)
 {
-    // Collected one read ago for the same lines (an edit in between shows
-    // from the next cycle on, as one made while a read is on its way does).
-    if (p.ready && p.first == first && p.last == last && p.lines == doc_.GetLineCount()) {
-        out.swap(p.list);
+    const auto [first, last] = LineRange();
+    const ListKey key = KeyFor(first, last);
+    // The lines and the program as they were: the list in use serves again.
+    if (key == p.key || key == p.nextKey)
+        return;
+    p.next.clear();
+    (doc_.*collect)(p.next, first, last);
+    p.nextKey = key;
+}
+
+void CLadderMonitor::TakeOrCollect(Pass& p, std::int32_t first, std::int32_t last, Collect collect)
+{
+    // Collected one read ago for the same lines and program (an edit in
+    // between shows from the next cycle on, as one made while a read is on
+    // its way does).
+    const ListKey key = KeyFor(first, last);
+    if (key == p.key)
+        return;
+    if (key == p.nextKey) {
+        p.list.swap(p.next);
     } else {
-        out.clear();
-        (doc_.*collect)(out, first, last);
+        p.list.clear();
+        (doc_.*collect)(p.list, first, last);
     }
-    p.ready = false;
+    p.key = key;
+    p.nextKey = {};
 }
 
 void CLadderMonitor::DropPrepared()
 {
-    for (auto* p : {&nextBits_, &nextWords_, &nextValues_})
-        p->ready = false;
+    for (Pass* p : {&bitPass_, &wordPass_, &valuePass_}) {
+        p->key = {};
+        p->nextKey = {};
+        p->appliedKey = {};
+    }
+    stampSeen_ = false;
+    comparedChanged_ = true;
+    drawnSinceCompare_ = true;
+}
+
+bool CLadderMonitor::NeedsApply(Pass& p, std::span<const std::uint8_t> image, bool forced)
+{
+    p.scratch.resize(p.list.size());
+    for (std::size_t i = 0; i < p.list.size(); ++i)
+        p.scratch[i] = p.list[i] < image.size() ? image[p.list[i]] : 0;
+    // Someone else changed the lines since this monitor's last apply: each
+    // pass applies its bytes again at its next reply.
+    if (!stampSeen_ || doc_.MonitorStamp() != seenStamp_) {
+        for (Pass* q : {&bitPass_, &wordPass_, &valuePass_})
+            q->appliedKey = {};
+        passesForced_ = true;
+    }
+    if (!forced && p.appliedKey.valid && p.appliedKey == p.key && p.scratch == p.applied)
+        return false;
+    p.applied.swap(p.scratch);
+    p.appliedKey = p.key;
+    cycleApplied_ = true;
+    return true;
 }
 
 void CLadderMonitor::StartCycle()
 {
     MakeRequests();
     RefreshCursorItem();
+    cycleApplied_ = false;
+    passesForced_ = false;
     std::tie(bitFirst_, bitLast_) = LineRange();
-    TakeOrCollect(nextBits_, bitList_, bitFirst_, bitLast_, &CDocLadder::CollectMonitorBitAddresses);
+    TakeOrCollect(bitPass_, bitFirst_, bitLast_, &CDocLadder::CollectMonitorBitAddresses);
     const std::size_t total = bitList_.size();
     blockCount_ = static_cast<std::uint16_t>(total <= kMonitorBlock ? 1 : total / kMonitorBlock + 1);
     blockIndex_ = 0;
@@ -147,7 +189,7 @@ void CLadderMonitor::RequestWords()
         return;
     busy_ = 1;
     std::tie(status1First_, status1Last_) = LineRange();
-    TakeOrCollect(nextWords_, status1_, status1First_, status1Last_, &CDocLadder::CollectMonitorWordAddresses);
+    TakeOrCollect(wordPass_, status1First_, status1Last_, &CDocLadder::CollectMonitorWordAddresses);
     words_->SetPort(host_.GetPlcPort());
     words_->ReadByteListFromArray(status1_.size(), status1_, 0, 1);
 }
@@ -158,7 +200,7 @@ void CLadderMonitor::RequestValues()
         return;
     busy_ = 1;
     std::tie(status2First_, status2Last_) = LineRange();
-    TakeOrCollect(nextValues_, status2_, status2First_, status2Last_, &CDocLadder::CollectMonitorValueAddresses);
+    TakeOrCollect(valuePass_, status2First_, status2Last_, &CDocLadder::CollectMonitorValueAddresses);
     values_->SetPort(host_.GetPlcPort());
     values_->ReadByteListFromArray(status2_.size(), status2_, 0, 1);
 }
@@ -211,9 +253,15 @@ void CLadderMonitor::OnMonitorBitsReply(int result)
         RequestBits();
     else
         RequestWords();
-    doc_.ApplyMonitorBits(tables::GlobalRegisterImage(), bitFirst_, bitLast_);
+    // Applied by what differs: the same bytes onto the same lines, left as
+    // this monitor left them, give the same states.
+    if (NeedsApply(bitPass_, tables::GlobalRegisterImage(), false)) {
+        doc_.ApplyMonitorBits(tables::GlobalRegisterImage(), bitFirst_, bitLast_);
+        passesForced_ = true;
+    }
+    NoteStamp();
     if (blockIndex_ == 0)
-        Prepare(nextValues_, &CDocLadder::CollectMonitorValueAddresses);
+        Prepare(valuePass_, &CDocLadder::CollectMonitorValueAddresses);
 }
 
 void CLadderMonitor::OnMonitorWordsReply(int result)
@@ -232,8 +280,10 @@ void CLadderMonitor::OnMonitorWordsReply(int result)
     if (!FinishMonitorReply(good))
         return;
     RequestValues();
-    doc_.ApplyMonitorWords(StatusImage1(), first, last);
-    Prepare(nextBits_, &CDocLadder::CollectMonitorBitAddresses);
+    if (NeedsApply(wordPass_, StatusImage1(), passesForced_))
+        doc_.ApplyMonitorWords(StatusImage1(), first, last);
+    NoteStamp();
+    Prepare(bitPass_, &CDocLadder::CollectMonitorBitAddresses);
 }
 
 void CLadderMonitor::OnMonitorValuesReply(int result)
@@ -256,13 +306,20 @@ void CLadderMonitor::OnMonitorValuesReply(int result)
     // happens while it is on its way, and the paint draws this cycle's
     // states whole (a paint between the passes would draw the bits of one
     // cycle with the status texts still being reset).
+    const bool forced = passesForced_;
+    const bool applied = cycleApplied_;
     StartCycle();
-    doc_.ApplyMonitorValues(StatusImage2(), first, last);
-    if (ShownStateChanged()) {
+    cycleApplied_ = applied;
+    if (NeedsApply(valuePass_, StatusImage2(), forced))
+        doc_.ApplyMonitorValues(StatusImage2(), first, last);
+    NoteStamp();
+    const bool changed = ShownStateChanged();
+    cycleApplied_ = false;
+    if (changed) {
         ++cyclesShown_;
         host_.RepaintMonitorState();
     }
-    Prepare(nextWords_, &CDocLadder::CollectMonitorWordAddresses);
+    Prepare(wordPass_, &CDocLadder::CollectMonitorWordAddresses);
 }
 
 bool CLadderMonitor::ShownStateChanged()
@@ -273,14 +330,28 @@ bool CLadderMonitor::ShownStateChanged()
     // before this cycle, so that neither another view's cycle on the same
     // lines nor a paint of the cleared states in between hides a change; a
     // repaint the view puts off is asked for again by the next cycle.
-    const auto [first, last] = LineRange();
+    // Nothing applied since the last comparison and nothing drawn: the
+    // answer is the last one.
+    const std::pair<int, int> range = LineRange();
+    if (!cycleApplied_ && !drawnSinceCompare_ && range == comparedRange_)
+        return comparedChanged_;
     current_.clear();
-    doc_.AppendMonitorState(current_, first, last);
-    return current_ != shown_;
+    doc_.AppendMonitorState(current_, range.first, range.second);
+    comparedRange_ = range;
+    drawnSinceCompare_ = false;
+    comparedChanged_ = current_ != shown_;
+    return comparedChanged_;
+}
+
+void CLadderMonitor::NoteStamp()
+{
+    seenStamp_ = doc_.MonitorStamp();
+    stampSeen_ = true;
 }
 
 void CLadderMonitor::NoteDrawn()
 {
+    drawnSinceCompare_ = true;
     shown_.clear();
     if (!doc_.IsMonitoring())
         return;

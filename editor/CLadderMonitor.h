@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,19 +135,44 @@ public:
 
 private:
     void StartCycle();
-    // The addresses of a read, collected while the read before it is on its
-    // way, so that it leaves as soon as that one is answered.
-    struct PreparedList {
-        std::vector<std::uint16_t> list;
+    // What a pass's address list was collected from: its lines, the program
+    // as it was then and the connected controller's configuration.
+    struct ListKey {
         std::int32_t first = 0, last = 0, lines = -1;
-        bool ready = false;
+        std::uint64_t program = 0;
+        const void* config = nullptr;
+        bool valid = false;
+        bool operator==(const ListKey&) const = default;
     };
-    void Prepare(PreparedList& p, void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t));
-    // The list for `first`..`last` into `out`: the prepared one where it was
-    // collected for the same lines, else collected now.
-    void TakeOrCollect(PreparedList& p, std::vector<std::uint16_t>& out, std::int32_t first, std::int32_t last,
-                       void (CDocLadder::*collect)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t));
+    [[nodiscard]] ListKey KeyFor(std::int32_t first, std::int32_t last) const;
+    using Collect = void (CDocLadder::*)(std::vector<std::uint16_t>&, std::int32_t, std::int32_t);
+    // One pass's list in use and the one collected for its next read while
+    // the read before it is on its way, so that it leaves as soon as that one
+    // is answered; and the bytes it last applied to the lines.
+    struct Pass {
+        std::vector<std::uint16_t> list;
+        ListKey key;
+        std::vector<std::uint16_t> next;
+        ListKey nextKey;
+        // The image bytes at the list's addresses when it last applied them
+        // (valid with its list's key), and the bytes of this reply.
+        std::vector<std::uint8_t> applied;
+        ListKey appliedKey;
+        std::vector<std::uint8_t> scratch;
+    };
+    void Prepare(Pass& p, Collect collect);
+    // The list for `first`..`last`: the one in use where it was collected
+    // from the same lines and program (a comparison), else the prepared one
+    // where that was, else collected now.
+    void TakeOrCollect(Pass& p, std::int32_t first, std::int32_t last, Collect collect);
     void DropPrepared();
+    // Whether the image's bytes at the pass's addresses differ from those
+    // it last applied, or the lines' states may have changed since (another
+    // view, a clear, an edit, an earlier pass of this cycle); true also
+    // notes the bytes as applied.
+    [[nodiscard]] bool NeedsApply(Pass& p, std::span<const std::uint8_t> image, bool forced);
+    // The document's monitor stamp as this monitor's own apply left it.
+    void NoteStamp();
     void RequestBits();
     void RequestWords();
     void RequestValues();
@@ -178,16 +204,31 @@ private:
     std::uint8_t itemByte_ = 0;
     std::uint16_t itemValue2_ = 0;
     std::int32_t busy_ = 0;
-    std::vector<std::uint16_t> bitList_;
+    Pass bitPass_, wordPass_, valuePass_;
+    std::vector<std::uint16_t>& bitList_ = bitPass_.list;
     std::uint16_t blockSize_ = 0;
     std::uint16_t blockCount_ = 0;
     std::uint16_t blockIndex_ = 0;
     std::int32_t bitFirst_ = 0, bitLast_ = 0;
-    PreparedList nextBits_, nextWords_, nextValues_;
-    std::vector<std::uint16_t> status1_;
+    std::vector<std::uint16_t>& status1_ = wordPass_.list;
     std::int32_t status1First_ = 0, status1Last_ = 0;
-    std::vector<std::uint16_t> status2_;
+    std::vector<std::uint16_t>& status2_ = valuePass_.list;
     std::int32_t status2First_ = 0, status2Last_ = 0;
+    // The document's monitor stamp after this monitor's last apply (or its
+    // decision not to): another value means someone else changed the lines.
+    std::uint64_t seenStamp_ = 0;
+    bool stampSeen_ = false;
+    // This cycle's bit pass applied (it resets the status texts the two
+    // status passes then set), or the lines changed under it: the status
+    // passes apply whatever their bytes.
+    bool passesForced_ = true;
+    // The cycle applied something, so its states may differ from the last.
+    bool cycleApplied_ = true;
+    // The last comparison with what the view drew: its lines and result,
+    // and whether the view drew since.
+    std::pair<int, int> comparedRange_{-1, -1};
+    bool comparedChanged_ = true;
+    bool drawnSinceCompare_ = true;
     comm::InFlightCounter inFlight_;
     std::int32_t closing_ = 0;
     std::uint64_t cycles_ = 0;

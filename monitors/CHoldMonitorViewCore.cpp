@@ -6,6 +6,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
 
+#include <array>
 #include <algorithm>
 
 namespace korveld::monitors {
@@ -27,8 +28,15 @@ enum BlockStatus : std::uint8_t { kBlockError = 0, kBlockNotReady = 1 };
 
 CHoldMonitorViewCore::CHoldMonitorViewCore(CDocHoldMonitor& doc, IHoldMonitorViewHost& host)
     : doc_(doc), host_(host), target_([this](const platform::Message& m) {
-          if (m.msg == comm::kMsgRequestDone)
-              OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
+          if (m.msg != comm::kMsgRequestDone)
+              return;
+          const auto inputs = [this] {
+              return std::array<bool, 4>{CanSetTrigger(), CanDeleteCircuit(), CanStartTrace(), CanBreakTrace()};
+          };
+          const auto before = inputs();
+          OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
+          if (inputs() != before)
+              host_.CommandStateChanged();
       })
 {
 }

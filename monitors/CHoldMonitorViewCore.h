@@ -49,6 +49,8 @@ public:
     virtual void SetStatus(std::uint32_t stringId) = 0;
     virtual void SetStatusIdle() = 0;
     virtual bool WaitForRequests(const std::atomic<int>& inFlight) = 0;
+    // A reply changed what the frame's commands read of the window.
+    virtual void CommandStateChanged() {}
     virtual void Invalidate() = 0;
     // Scroll position in pixels and the visible part of the view.
     [[nodiscard]] virtual std::pair<int, int> ScrollPosition() const = 0;

@@ -32,8 +32,15 @@ int TraceTriggerIndex(std::uint8_t sampling, std::uint8_t point, int m)
 
 COnOffTraceCore::COnOffTraceCore(IMonitorHost& host)
     : host_(host), target_([this](const platform::Message& m) {
-          if (m.msg == comm::kMsgRequestDone)
-              OnReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
+          if (m.msg != comm::kMsgRequestDone)
+              return;
+          const auto inputs = [this] {
+              return std::array<bool, 4>{CanConfigure(), CanStart(), CanReload(), CanStop()};
+          };
+          const auto before = inputs();
+          OnReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
+          if (inputs() != before)
+              host_.CommandStateChanged();
       })
 {
 }

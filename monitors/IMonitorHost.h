@@ -25,6 +25,8 @@ public:
     // Waits on the shell event while the counter is above 0, up to a bound;
     // true when it reached 0.
     virtual bool WaitForRequests(const std::atomic<int>& inFlight) = 0;
+    // A reply changed what the frame's commands read of the window.
+    virtual void CommandStateChanged() {}
 };
 
 } // namespace korveld::monitors

@@ -31,7 +31,6 @@
 #include "platform/Prompt.h"
 #include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/OutermostLoop.h"
-#include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtPrompt.h"
 #include "platform/qt/ToolBarFlow.h"
 #include "res/Resources.h"
@@ -542,6 +541,7 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         const std::uint32_t id = e.command;
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
         actions_[id] = a;
+        commandEntriesStale_ = true;
     }
 }
 
@@ -555,6 +555,7 @@ void CMfrmKorveld::BuildActions()
     if (!actions_.count(kOpClearUserMessage)) {
         connect(clear, &QAction::triggered, this, [this] { RunCommand(kOpClearUserMessage); });
         actions_[kOpClearUserMessage] = clear;
+        commandEntriesStale_ = true;
     } else {
         delete clear;
     }
@@ -958,6 +959,7 @@ QAction* CMfrmKorveld::AddCommandButton(QToolBar* bar, std::uint32_t command, co
     connect(a, &QAction::triggered, this, [this, command] { (void)RunCommand(command); });
     bar->addAction(a);
     buttons_.emplace(command, a);
+    commandEntriesStale_ = true;
     const CommandUi ui = CommandState(command);
     a->setEnabled(ui.enabled);
     a->setCheckable(ui.checked.has_value());
@@ -992,6 +994,9 @@ bool CMfrmKorveld::RunCommand(std::uint32_t command)
         return false;
     auto handler = h->second.first; // the handler may replace itself
     handler();
+    // What the command did may change what the commands may do (a window's
+    // mode, a document opened): once its posted work has run.
+    ScheduleCommandUiUpdate();
     return true;
 }
 
@@ -1011,23 +1016,54 @@ void CMfrmKorveld::ShowCommandUi(const FrameUiState& s)
     // Whatever was due is seen now.
     if (idleUpdate_ != nullptr)
         idleUpdate_->stop();
-    // A command's item and its buttons show one state, asked for once.
-    std::map<std::uint32_t, CommandUi> states;
-    const auto show = [this, &s, &states](std::uint32_t id, QAction* action) {
-        auto it = states.find(id);
-        if (it == states.end())
-            it = states.emplace(id, StateOf(id, s)).first;
-        const CommandUi ui = it->second;
-        action->setEnabled(ui.enabled);
-        action->setCheckable(ui.checked.has_value());
-        if (ui.checked)
-            action->setChecked(*ui.checked);
-    };
-    for (auto& [id, action] : actions_)
-        show(id, action);
-    for (auto& [id, button] : buttons_)
-        if (button)
-            show(id, button);
+    if (commandEntriesStale_)
+        RebuildCommandEntries();
+    // A command's item and its buttons show one state, asked for once; only
+    // what differs from what they show is set.
+    for (const CommandEntry& e : commandEntries_) {
+        const CommandUi ui = StateOf(e.id, s);
+        if (e.action != nullptr)
+            commandUiChanges_ += ShowOn(*e.action, ui) ? 1 : 0;
+        for (const QPointer<QAction>& b : e.buttons)
+            if (b)
+                commandUiChanges_ += ShowOn(*b, ui) ? 1 : 0;
+    }
+}
+
+bool CMfrmKorveld::ShowOn(QAction& a, const CommandUi& ui)
+{
+    bool changed = false;
+    if (a.isEnabled() != ui.enabled) {
+        a.setEnabled(ui.enabled);
+        changed = true;
+    }
+    if (a.isCheckable() != ui.checked.has_value()) {
+        a.setCheckable(ui.checked.has_value());
+        changed = true;
+    }
+    if (ui.checked && a.isChecked() != *ui.checked) {
+        a.setChecked(*ui.checked);
+        changed = true;
+    }
+    return changed;
+}
+
+void CMfrmKorveld::RebuildCommandEntries()
+{
+    commandEntriesStale_ = false;
+    commandEntries_.clear();
+    commandEntries_.reserve(actions_.size());
+    for (const auto& [id, action] : actions_)
+        commandEntries_.push_back({id, action, {}});
+    for (const auto& [id, button] : buttons_) {
+        if (!button)
+            continue;
+        auto it = std::lower_bound(commandEntries_.begin(), commandEntries_.end(), id,
+                                   [](const CommandEntry& e, std::uint32_t c) { return e.id < c; });
+        if (it == commandEntries_.end() || it->id != id)
+            it = commandEntries_.insert(it, CommandEntry{id, nullptr, {}});
+        it->buttons.push_back(button);
+    }
 }
 
 void CMfrmKorveld::ScheduleCommandUiUpdate() { ScheduleCommandUiUpdate(0); }
@@ -1070,6 +1106,15 @@ void CMfrmKorveld::CommandStateChanged()
     }
     stateChangeDue_ = true;
     ScheduleCommandUiUpdate(due);
+}
+
+void CMfrmKorveld::LinkStateChanged()
+{
+    if (idleUpdate_ == nullptr || destroyed_)
+        return;
+    const FrameUiState s = UiState();
+    if (!shownUiState_ || s != *shownUiState_)
+        ShowCommandUi(s);
 }
 
 void CMfrmKorveld::SetMessageHandler(std::uint32_t msg, std::function<void(const platform::Message&)> handler)
@@ -1249,6 +1294,10 @@ void CMfrmKorveld::DestroyWindowSequence()
 
 bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
 {
+    // Called for every event of the application: only the user's input and
+    // a window's activation are looked at. Posted work (a reply handled, a
+    // monitor's cycle) changes what the commands may do only where a window
+    // says so (CommandStateChanged).
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         if (auto* w = qobject_cast<QWidget*>(watched); !destroyed_ && w != nullptr && w->window() == this)
@@ -1264,16 +1313,9 @@ bool CMfrmKorveld::eventFilter(QObject* watched, QEvent* event)
         // bars follow once it has been handled, as the menus do when opened.
         if (watched->isWidgetType())
             ScheduleCommandUiUpdate();
-        break;
-    default:
-        // So may a reply or other work posted to a window (a monitor's cycle
-        // ending, a request done): once it has been handled, and while
-        // replies flow once a frame of the screen, not after each of them.
-        if (event->type() >= QEvent::User && dynamic_cast<platform::QtDispatcher*>(watched) != nullptr)
-            ScheduleCommandUiUpdate(CommandUiDueInMs());
-        break;
+        return false;
+    default: return false;
     }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMfrmKorveld::closeEvent(QCloseEvent* event)

@@ -100,7 +100,7 @@ public:
     void IdentifyPlcModel() { link_->IdentifyPlcModel(); }
 
     // The window side of the link.
-    void ControllerChanged() override { CommandStateChanged(); }
+    void ControllerChanged() override { LinkStateChanged(); }
     void Beep() override;
     std::optional<std::string> AskPassword() override;
     void RefreshGeneralPage() override;
@@ -140,19 +140,29 @@ public:
     void UpdateMenuBar();
     // The menu shown now (the main menu's entries or an editor's).
     [[nodiscard]] std::span<const res::MenuEntry> ShownMenu() const { return shownMenu_; }
-    // The idle update: every action's and button's enabled and checked state.
+    // The idle update: every command's state asked for once, set on its
+    // action and buttons where it differs from what they show.
     void UpdateCommandUi();
     // The idle update once the events now queued have been handled (after
-    // the user's input, a window activated or closed).
+    // the user's input, a command run, a window activated or closed).
     void ScheduleCommandUiUpdate();
-    // Something the commands depend on may have changed without the user
-    // (the link's or a document's state, a reply handled): the idle update at
-    // once when the frame's own state changed or the last update is a frame
-    // of the screen old; otherwise (the replies of a monitor or a read
-    // flowing, each like the one before) at the end of that frame.
+    // Something the commands depend on has changed without the user (the
+    // link's state, a status text, a window's state that a reply changed):
+    // the idle update at once when the frame's own state changed or the last
+    // update is a frame of the screen old; otherwise at the end of that
+    // frame. A reply that changes none of it calls nothing.
     void CommandStateChanged();
+    // The link's state may have changed (it says so after each of its
+    // replies): what the commands read of it is the frame's UI state, and
+    // the idle update runs at once when that differs from what the last
+    // update showed, else not at all.
+    void LinkStateChanged();
     // Idle updates run since the frame was made.
     [[nodiscard]] int CommandUiUpdates() const { return commandUiUpdates_; }
+    // Items and buttons whose enabled or checked state an idle update has
+    // changed since the frame was made (one that finds them as they should
+    // be touches none).
+    [[nodiscard]] long CommandUiChanges() const { return commandUiChanges_; }
     // One frame of the frame's screen, in milliseconds.
     [[nodiscard]] int FrameIntervalMs() const;
     [[nodiscard]] FrameUiState UiState() const;
@@ -305,6 +315,18 @@ private:
     std::multimap<std::uint32_t, QPointer<QAction>> buttons_;
     void ScheduleCommandUiUpdate(int delayMs);
     void ShowCommandUi(const FrameUiState& s);
+    // The state onto the item or button where it differs; true when it did.
+    static bool ShowOn(QAction& a, const CommandUi& ui);
+    // A command's menu item and its tool bar buttons, in command order.
+    struct CommandEntry {
+        std::uint32_t id = 0;
+        QAction* action = nullptr;
+        std::vector<QPointer<QAction>> buttons;
+    };
+    void RebuildCommandEntries();
+    std::vector<CommandEntry> commandEntries_;
+    bool commandEntriesStale_ = true; // an item or button came or went
+    long commandUiChanges_ = 0;
     // What is left of the frame of the screen since the last idle update.
     [[nodiscard]] int CommandUiDueInMs() const;
     QTimer* idleUpdate_ = nullptr;

@@ -28,23 +28,25 @@ std::vector<std::uint8_t> Frame(std::uint8_t command, const std::vector<std::uin
 
 } // namespace
 
-RawTcpLink::RawTcpLink(std::uint16_t port)
+int ConnectLoopbackTcp(std::uint16_t port)
 {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0)
-        return;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
-    if (port == 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
+    if (port == 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
     }
     int one = 1;
-    (void)::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
 }
+
+RawTcpLink::RawTcpLink(std::uint16_t port) : fd_(ConnectLoopbackTcp(port)) {}
 
 RawTcpLink::~RawTcpLink()
 {

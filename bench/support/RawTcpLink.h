@@ -51,6 +51,9 @@ private:
     std::vector<std::uint8_t> reply_;
 };
 
+// A TCP connection to 127.0.0.1:port with Nagle off; -1 when none.
+[[nodiscard]] int ConnectLoopbackTcp(std::uint16_t port);
+
 // Request frames written from the frame layout (command, data length high
 // and low, data), independent of the product's request builder.
 namespace rawframe {

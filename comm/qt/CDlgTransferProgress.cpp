@@ -47,6 +47,11 @@ CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId o
         box->addWidget(w);
     box->addWidget(cancel_, 0, Qt::AlignHCenter);
     bar_->setMinimumWidth(320);
+    // The step and blink lines change while the transfer runs: at a fixed
+    // size a new text only repaints its line, where a label that may grow
+    // would lay the whole window out (and shape every text in it) again.
+    for (QLabel* l : {step_, blinkLine_})
+        l->setFixedSize(bar_->minimumWidth(), l->fontMetrics().height());
     connect(cancel_, &QPushButton::clicked, this, &CDlgTransferProgress::reject);
 
     timer_ = new QTimer(this);
@@ -97,30 +102,42 @@ void CDlgTransferProgress::SetProgress(int kind, std::uint32_t position, std::ui
     if (u.bar)
         barValue_ = std::min(*u.bar, bar_->maximum());
     stepLine_ = std::move(u.line);
-    if (showStep_->isActive())
+    if (showPosted_)
         return;
     // A block comes every few tens of microseconds: painting and laying out
-    // each of them would pace the transfer by the window.
+    // each of them would pace the transfer by the window. Once a frame of
+    // the screen, and then right after the handler of this reply, which
+    // sends the next request: the window paints while that one is on its
+    // way, never between a reply and the request that follows it.
     const QScreen* s = screen();
     const qreal rate = s != nullptr && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
     const int frameMs = std::clamp(static_cast<int>(1000.0 / rate), 4, 50);
     const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : frameMs;
-    showStep_->start(static_cast<int>(std::max<qint64>(0, frameMs - since)));
+    if (since >= frameMs) {
+        showStep_->stop();
+        showPosted_ = true;
+        QMetaObject::invokeMethod(this, &CDlgTransferProgress::ShowStep, Qt::QueuedConnection);
+    } else if (!showStep_->isActive()) {
+        // No further block within a frame (the chain waits or has ended):
+        // shown a frame late all the same.
+        showStep_->start(static_cast<int>(2 * frameMs - since));
+    }
 }
 
 void CDlgTransferProgress::ShowStep()
 {
+    showPosted_ = false;
+    if (gone_)
+        return;
     sinceShown_.start();
-    if (bar_->value() != barValue_) {
-        // The bar repaints itself at once on a new value; the window's next
-        // paint draws it instead.
-        bar_->setUpdatesEnabled(false);
-        bar_->setValue(barValue_);
-        bar_->setUpdatesEnabled(true);
-    }
+    showStep_->stop();
+    if (bar_->value() != barValue_)
+        bar_->setValue(barValue_); // repaints the bar itself, now
     const QString line = FromBytes(stepLine_);
-    if (line != step_->text())
+    if (line != step_->text()) {
         step_->setText(line);
+        step_->repaint();
+    }
 }
 
 void CDlgTransferProgress::Blink()

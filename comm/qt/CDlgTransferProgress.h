@@ -78,6 +78,7 @@ private:
     QTimer* timer_;
     QTimer* showStep_;
     QElapsedTimer sinceShown_;
+    bool showPosted_ = false; // ShowStep runs once the current handler is done
     int barValue_ = 0;
     std::string stepLine_;
 };

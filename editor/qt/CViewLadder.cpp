@@ -483,17 +483,33 @@ QMdiSubWindow* CViewLadder::OwnSubWindow() const
     return nullptr;
 }
 
+std::uint8_t CViewLadder::MonitorCommandInputs() const
+{
+    return static_cast<std::uint8_t>((doc_.IsMonitoring() ? 1 : 0) | (monitor_->CanForce() ? 2 : 0) |
+                                     (monitor_->CanChangeData() ? 4 : 0));
+}
+
 void CViewLadder::OnMessage(const platform::Message& m)
 {
+    if (m.msg != comm::kMsgRequestDone && m.msg != kMsgMonitorMode)
+        return;
+    // A reply (a failure ends monitor mode; the cycle finds the item at the
+    // cursor anew) or the mode's start or end (the document's, whoever set
+    // it) may change what the commands may do; a reply like the one before
+    // changes nothing of it.
+    const std::uint8_t before = MonitorCommandInputs();
+    bool changed = false;
     if (m.msg == comm::kMsgRequestDone) {
         monitor_->OnPlcReply(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam));
-        return;
+    } else {
+        ++monitorMessages_;
+        monitor_->OnStartMonitor(m.wParam);
+        Invalidate();
+        changed = true;
     }
-    if (m.msg != kMsgMonitorMode)
-        return;
-    ++monitorMessages_;
-    monitor_->OnStartMonitor(m.wParam);
-    Invalidate();
+    if (changed || MonitorCommandInputs() != before)
+        if (app::CMfrmKorveld* f = MainFrame())
+            f->CommandStateChanged();
 }
 
 void CViewLadder::Invalidate()

@@ -144,6 +144,9 @@ protected:
 
 private:
     void OnMessage(const platform::Message& m);
+    // What the frame's commands read of this window's monitor (the mode and
+    // the item at the cursor), to tell it when a reply changed that.
+    [[nodiscard]] std::uint8_t MonitorCommandInputs() const;
     void DragTo(QPoint at);
     void StopAutoScroll();
     [[nodiscard]] QMdiSubWindow* OwnSubWindow() const;

@@ -101,6 +101,12 @@ void CViewHoldMonitor::SetStatusIdle()
         f->SetStatusIdle();
 }
 
+void CViewHoldMonitor::CommandStateChanged()
+{
+    if (app::CMfrmKorveld* f = MainFrame())
+        f->CommandStateChanged();
+}
+
 bool CViewHoldMonitor::WaitForRequests(const std::atomic<int>& inFlight)
 {
     return app::WaitForRequests(inFlight, app::ShellEvent());

@@ -52,6 +52,7 @@ public:
     void SetStatus(std::uint32_t stringId) override;
     void SetStatusIdle() override;
     bool WaitForRequests(const std::atomic<int>& inFlight) override;
+    void CommandStateChanged() override;
     void Invalidate() override;
     [[nodiscard]] std::pair<int, int> ScrollPosition() const override;
     void ScrollTo(int x, int y) override;

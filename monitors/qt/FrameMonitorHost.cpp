@@ -14,6 +14,8 @@ void FrameMonitorHost::RearmCommError() { comm::State().errorBoxShown = 0; }
 void FrameMonitorHost::SetStatus(int pane, std::uint32_t id) { frame_.SetStatusText(pane, id); }
 void FrameMonitorHost::SetStatusIdle() { frame_.SetStatusIdle(); }
 
+void FrameMonitorHost::CommandStateChanged() { frame_.CommandStateChanged(); }
+
 bool FrameMonitorHost::WaitForRequests(const std::atomic<int>& inFlight)
 {
     return app::WaitForRequests(inFlight, app::ShellEvent());

@@ -21,6 +21,7 @@ public:
     void SetStatus(int pane, std::uint32_t stringId) override;
     void SetStatusIdle() override;
     bool WaitForRequests(const std::atomic<int>& inFlight) override;
+    void CommandStateChanged() override;
     [[nodiscard]] app::CMfrmKorveld& Frame() const { return frame_; }
 
 private:

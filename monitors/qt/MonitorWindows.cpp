@@ -72,6 +72,11 @@ public:
     {
         return app::WaitForRequests(inFlight, app::ShellEvent());
     }
+    void CommandStateChanged() override
+    {
+        if (app::CMfrmKorveld* f = frame_())
+            f->CommandStateChanged();
+    }
 
 private:
     std::function<app::CMfrmKorveld*()> frame_;

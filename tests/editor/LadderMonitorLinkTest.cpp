@@ -283,6 +283,38 @@ TEST_F(MonitorCycle, ACycleThatChangesWhatIsShownAsksForOneRepaintAndOtherCycles
     EXPECT_GE(host_.invalidations, 1);
 }
 
+// Replies that bring the bytes of the cycle before leave the lines as they
+// are; states that something else put on the lines meanwhile (another window
+// of the program applying what it read) are read over all the same.
+TEST_F(MonitorCycle, UnchangedRepliesApplyNothingAndStatesPutOnTheLinesMeanwhileAreReadOver)
+{
+    platform::ScopedScriptedPrompt prompt;
+    Open(3);
+    host_.drawn = [this] { monitor_->NoteDrawn(); };
+    // X000 on and D000 = 42: what the lines show differs from all zeros.
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x3001, Bytes{0x01}));
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::Register, 0x0000, Bytes{0x00, 0x2A}));
+    doc_.SetMonitorMode(1);
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= 2; }));
+    const auto lines = [this] {
+        std::string s;
+        doc_.AppendMonitorState(s, 0, doc_.GetLineCount() - 1);
+        return s;
+    };
+    const std::string read = lines();
+    const std::uint64_t stamp = doc_.MonitorStamp();
+    std::uint64_t cycles = monitor_->CyclesDone();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= cycles + 3; }));
+    EXPECT_EQ(doc_.MonitorStamp(), stamp) << "the same bytes are not applied again";
+
+    const std::vector<std::uint8_t> zeros(0x10000, 0);
+    doc_.ApplyMonitorBits(zeros, 0, doc_.GetLineCount() - 1);
+    ASSERT_NE(lines(), read);
+    cycles = monitor_->CyclesDone();
+    ASSERT_TRUE(testsupport::PumpQueueUntil(Dispatcher(), [&] { return monitor_->CyclesDone() >= cycles + 2; }));
+    EXPECT_EQ(lines(), read) << "the lines show what the controller holds again";
+}
+
 TEST_F(MonitorCycle, AShortReplyStoresNothingAndEndsMonitorModeWithOneBox)
 {
     platform::ScopedScriptedPrompt prompt;

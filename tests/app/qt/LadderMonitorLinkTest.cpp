@@ -405,13 +405,18 @@ TEST_F(LadderMonitor, TheScreenFollowsAToggledContactWithAtMostOnePaintACycleAnd
     ASSERT_TRUE(frame_->RunCommand(res::cmd::kViewMonitorMode));
     const auto cycles = [&] { return monitor.CyclesDone(); };
     ASSERT_TRUE(PumpUntil([&] { return cycles() >= 3; }));
-    // The drawing of the mode's start is over once a cycle has found the
-    // lines as they were last drawn (a cycle that finds them otherwise asks
-    // for a repaint, which may come cycles later).
+    // The drawing of the mode's start is over: five cycles that found the
+    // screen drawn as read (a repaint put off to the next frame is asked for
+    // again by every cycle until it is done).
     {
-        const std::uint64_t quiet = cycles() - monitor.CyclesShown();
-        ASSERT_TRUE(PumpUntil([&] { return cycles() - monitor.CyclesShown() > quiet; },
-                              "a cycle with nothing new to draw"));
+        std::uint64_t asked = monitor.CyclesShown(), from = cycles();
+        ASSERT_TRUE(PumpUntil([&] {
+            if (monitor.CyclesShown() != asked) {
+                asked = monitor.CyclesShown();
+                from = cycles();
+            }
+            return cycles() >= from + 5;
+        }, "five cycles that asked for no repaint"));
     }
     const int darkOpen = DarkPixelsOfFirstLineOnScreen(*view_);
 

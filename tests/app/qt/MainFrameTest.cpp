@@ -293,6 +293,50 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
 }
 
+// Replies handled on the UI thread (work posted from a worker, as every
+// request's end is) run no command's rule while nothing the commands read
+// has changed; a window that says its state changed gets its commands
+// brought up to date, and only the item whose state differs is set.
+TEST_F(Fixture, RepliesThatChangeNothingRunNoCommandRuleAndAReportedChangeSetsOnlyWhatDiffers)
+{
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    ASSERT_NE(f, nullptr);
+    // Hidden, the frame gets no activation or focus of its own meanwhile.
+    f->hide();
+    testsupport::PumpPosted();
+    int asked = 0;
+    bool enabled = true;
+    f->SetCommandHandler(res::cmd::kFileNew, [] {}, [&] {
+        ++asked;
+        CommandUi ui;
+        ui.enabled = enabled;
+        return ui;
+    });
+    f->UpdateCommandUi();
+    ASSERT_TRUE(f->Action(res::cmd::kFileNew)->isEnabled());
+    asked = 0;
+    const int updates = f->CommandUiUpdates();
+
+    int handled = 0;
+    platform::MessageTarget window([&](const platform::Message&) { ++handled; });
+    std::thread([&] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(platform::PostMessage(window.Id(), 0x1405, 0, 35));
+    }).join();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handled == 20; }));
+    testsupport::PumpFor(5 * f->FrameIntervalMs());
+    EXPECT_EQ(asked, 0) << "a reply like the one before asks no command";
+    EXPECT_EQ(f->CommandUiUpdates(), updates);
+
+    enabled = false;
+    const long changes = f->CommandUiChanges();
+    f->CommandStateChanged();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return f->CommandUiUpdates() > updates; }));
+    EXPECT_FALSE(f->Action(res::cmd::kFileNew)->isEnabled());
+    EXPECT_EQ(f->CommandUiChanges() - changes, 1) << "only File > New's state differed";
+}
+
 // A document's code asks a question on screen. While the box is up a posted
 // close takes its window and the main window is closed, as a reply and the
 // window manager would: the box ends as its close button ends it (No), the
