@@ -8,6 +8,7 @@
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDocument.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "app/startup/CommandOptions.h"
 #include "comm/CDlgTransfer.h"
 #include "comm/qt/CDlgTransferProgress.h"
 
@@ -95,6 +96,9 @@ void CFrameOnlineHost::StartProgress(const std::string& direction, const std::st
     });
     progress_->SetTexts(direction, area, file);
     progress_->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A driven run puts it where its controlling program placed the frame.
+    if (const CommandOptions& o = frame_.Options(); o.IsDriven() && o.HasFramePlacement())
+        progress_->CentreOn(o.frameX, o.frameY, o.frameWidth, o.frameHeight);
     // It stands above the frame all the same: the window manager keeps a
     // window over the one it belongs to, and over a frame that stays on top
     // (the driven run modes) only a window that stays on top too.

@@ -880,6 +880,22 @@ TEST_F(Fixture, WindowsOverTheDrivenFrameBelongToIt)
     }
 }
 
+// A driven run's controlling program places the frame: the progress window
+// of the frame's own online reads and writes comes up centred on that place,
+// as the Transfer dialog's does.
+TEST_F(Fixture, TheDrivenProgressWindowIsCentredOnTheFramesPlace)
+{
+    CKorveldApp& app = Start({"/MD:1", "/PX:10", "/PY:20", "/CX:300", "/CY:200"});
+    CMfrmKorveld* f = app.MainFrame();
+    f->OnlineHost().StartProgress("PLC -> WIN", "Link table", "");
+    QPointer<comm::CDlgTransferProgress> progress = f->OnlineHost().Progress();
+    ASSERT_FALSE(progress.isNull());
+    EXPECT_EQ(progress->pos(), QPoint(10 + (300 - progress->width()) / 2, 20 + (200 - progress->height()) / 2));
+    f->OnlineHost().CloseProgress();
+    PumpPostedAndDeletes();
+    EXPECT_TRUE(progress.isNull());
+}
+
 TEST_F(Fixture, AnUndefinedRunModeKeepsANormalFrame)
 {
     CKorveldApp& app = Start({"/MD:5"});
