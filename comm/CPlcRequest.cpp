@@ -93,9 +93,6 @@ void CPlcRequest::Start()
         worker_ = worker;
     }
     CCommThread::Launch(std::move(worker));
-    // A request with nothing to exchange answers only after its wait.
-    if (sendLength_ != 0 || expectedTotal_ != 0)
-        platform::ExpectReplySoon();
 }
 
 bool CPlcRequest::Cancel()

@@ -100,17 +100,6 @@ IDispatcher* InstalledDispatcher()
     return Reg().dispatcher;
 }
 
-void ExpectReplySoon()
-{
-    IDispatcher* d = nullptr;
-    {
-        std::lock_guard<std::mutex> g(Reg().mutex);
-        d = Reg().dispatcher;
-    }
-    if (d != nullptr)
-        d->ExpectWorkSoon();
-}
-
 TargetId RegisterTarget(MessageHandler handler)
 {
     TargetId id = Reg().next.fetch_add(1);

@@ -28,9 +28,6 @@ class IDispatcher {
 public:
     virtual ~IDispatcher() = default;
     virtual void Schedule(std::function<void()> work) = 0; // any thread
-    // Work is about to be scheduled from another thread (a reply on its
-    // way): the UI thread may stay awake a moment for it instead of sleeping.
-    virtual void ExpectWorkSoon() {}
 };
 
 // The test dispatcher: work waits in a queue until the test pumps it.
@@ -52,10 +49,6 @@ private:
 // Installs the dispatcher (not owned); null drops every posted message.
 void SetDispatcher(IDispatcher* dispatcher);
 [[nodiscard]] IDispatcher* InstalledDispatcher();
-
-// A request has gone out and its reply will be posted from its worker: the
-// installed dispatcher is told to expect it (see IDispatcher::ExpectWorkSoon).
-void ExpectReplySoon();
 
 // UI thread: registers a window's handler.
 [[nodiscard]] TargetId RegisterTarget(MessageHandler handler);
