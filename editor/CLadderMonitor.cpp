@@ -134,7 +134,7 @@ void CLadderMonitor::DropPrepared()
         p->nextKey = {};
         p->appliedKey = {};
     }
-    stampSeen_ = false;
+    seenStamp_.reset();
     comparedChanged_ = true;
     drawnSinceCompare_ = true;
 }
@@ -146,7 +146,7 @@ bool CLadderMonitor::NeedsApply(Pass& p, std::span<const std::uint8_t> image, bo
         p.scratch[i] = p.list[i] < image.size() ? image[p.list[i]] : 0;
     // Someone else changed the lines since this monitor's last apply: each
     // pass applies its bytes again at its next reply.
-    if (!stampSeen_ || doc_.MonitorStamp() != seenStamp_) {
+    if (seenStamp_ != doc_.MonitorStamp()) {
         for (Pass* q : {&bitPass_, &wordPass_, &valuePass_})
             q->appliedKey = {};
         passesForced_ = true;
@@ -163,7 +163,6 @@ void CLadderMonitor::StartCycle()
 {
     MakeRequests();
     RefreshCursorItem();
-    cycleApplied_ = false;
     passesForced_ = false;
     std::tie(bitFirst_, bitLast_) = LineRange();
     TakeOrCollect(bitPass_, bitFirst_, bitLast_, &CDocLadder::CollectMonitorBitAddresses);
@@ -307,9 +306,7 @@ void CLadderMonitor::OnMonitorValuesReply(int result)
     // states whole (a paint between the passes would draw the bits of one
     // cycle with the status texts still being reset).
     const bool forced = passesForced_;
-    const bool applied = cycleApplied_;
     StartCycle();
-    cycleApplied_ = applied;
     if (NeedsApply(valuePass_, StatusImage2(), forced))
         doc_.ApplyMonitorValues(StatusImage2(), first, last);
     NoteStamp();
@@ -346,7 +343,6 @@ bool CLadderMonitor::ShownStateChanged()
 void CLadderMonitor::NoteStamp()
 {
     seenStamp_ = doc_.MonitorStamp();
-    stampSeen_ = true;
 }
 
 void CLadderMonitor::NoteDrawn()

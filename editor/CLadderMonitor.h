@@ -216,13 +216,14 @@ private:
     std::int32_t status2First_ = 0, status2Last_ = 0;
     // The document's monitor stamp after this monitor's last apply (or its
     // decision not to): another value means someone else changed the lines.
-    std::uint64_t seenStamp_ = 0;
-    bool stampSeen_ = false;
+    std::optional<std::uint64_t> seenStamp_;
     // This cycle's bit pass applied (it resets the status texts the two
     // status passes then set), or the lines changed under it: the status
     // passes apply whatever their bytes.
     bool passesForced_ = true;
-    // The cycle applied something, so its states may differ from the last.
+    // Something was applied since the last comparison with what the view
+    // drew (the comparison at a cycle's end clears it), so the states may
+    // differ from the last.
     bool cycleApplied_ = true;
     // The last comparison with what the view drew: its lines and result,
     // and whether the view drew since.
