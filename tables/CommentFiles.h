@@ -31,6 +31,9 @@ inline constexpr std::size_t kMaxCommentEntries = 65533;
 inline constexpr std::size_t kLargestKcmFile = kMaxCommentEntries * (kCsvLineBuffer + 2 * 3);
 inline constexpr std::size_t kLargestCmtFile = kMaxCommentEntries * kCmtRecordSize + kCmtRecordSize - 1;
 inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvLineBuffer;
+// The longest device text or comment the comment editor holds, in code-page
+// characters: what its input dialog's fields take.
+inline constexpr std::size_t kMaxCommentChars = 32767;
 
 // The strings of a .kcm file in order; none when a length prefix or a string
 // runs past the end of the file, or when the file holds more strings than a
