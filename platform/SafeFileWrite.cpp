@@ -152,6 +152,22 @@ bool CopyPieces(int from, int to)
     }
 }
 
+// The file a copy reads: opened without waiting and checked on the
+// descriptor, as every read of a file the user names, so that a FIFO or a
+// device never holds the copy. -1 when it is no regular file.
+int OpenCopySource(const std::string& from)
+{
+    const int source = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (source < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(source);
+        return -1;
+    }
+    return source;
+}
+
 } // namespace
 
 void SimulateDiskFullAfter(long bytes)
@@ -242,20 +258,45 @@ bool CopyToNewFile(const std::string& from, const std::string& to)
     if (from.empty() || to.empty())
         return false;
     IgnoreFileSizeSignal();
-    // Opened without waiting and checked on the descriptor, as every read of
-    // a file the user names: a FIFO or a device never holds the copy.
-    const int source = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int source = OpenCopySource(from);
     if (source < 0)
         return false;
-    struct stat st {};
-    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(source);
-        return false;
-    }
     const std::string temp = TemporaryBeside(to);
     const bool copied = WriteTemporary(temp, [source](int fd) { return CopyPieces(source, fd); }, 0);
     ::close(source);
     return copied && TakeFreeName(temp, to);
+}
+
+bool CopyReplacingFile(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    IgnoreFileSizeSignal();
+    struct stat old {};
+    const bool exists = ::lstat(to.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return false;
+        if ((old.st_mode & 0222) == 0 || ::access(to.c_str(), W_OK) != 0)
+            return false;
+    }
+    const int source = OpenCopySource(from);
+    if (source < 0)
+        return false;
+    const std::string temp = TemporaryBeside(to);
+    const bool copied = WriteTemporary(
+        temp, [source](int fd) { return CopyPieces(source, fd); }, exists ? (old.st_mode & 07777) : 0);
+    ::close(source);
+    if (!copied)
+        return false;
+    // rename() replaces a link that took the name meanwhile; it never writes
+    // through one.
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        (void)::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
 }
 
 } // namespace korveld::platform

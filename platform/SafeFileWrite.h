@@ -38,6 +38,14 @@ namespace korveld::platform {
 inline constexpr std::size_t kCopyPieceBytes = std::size_t{1} << 16;
 [[nodiscard]] bool CopyToNewFile(const std::string& from, const std::string& to);
 
+// Copies as CopyToNewFile does, and the finished copy is renamed over a
+// regular file that has the name `to` (its permission bits kept), as a save
+// replaces its file: for the replacement the user agreed to. A symbolic link
+// at `to` is neither followed nor replaced, and a folder, a read-only file or
+// anything else that is no regular file keeps the name: false, as on a failed
+// write, with `to` as it was and nothing left behind.
+[[nodiscard]] bool CopyReplacingFile(const std::string& from, const std::string& to);
+
 // The file the bytes of a save of `path` end in: a symbolic link followed to
 // the file it names (that file need not exist yet).
 [[nodiscard]] std::string ResolveSaveTarget(const std::string& path);

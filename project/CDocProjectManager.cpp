@@ -84,10 +84,13 @@ std::string ParentOf(const std::string& path)
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-// The copy never takes a name that is already there, and never writes
-// through a link at it; a member of any size is copied in pieces.
-bool CopyWithoutOverwrite(const std::string& from, const std::string& to)
+// A member of any size is copied in pieces, and never through a link at its
+// name. Only where the user agreed to overwrite does the copy take the place
+// of a file that is there.
+bool CopyMember(const std::string& from, const std::string& to, bool overwrite)
 {
+    if (overwrite)
+        return platform::CopyReplacingFile(from, to);
     if (NameTaken(to))
         return false;
     return platform::CopyToNewFile(from, to);
@@ -568,9 +571,10 @@ void CDocProjectManager::RefreshSelection()
 
 void CDocProjectManager::DeleteRemovedFiles()
 {
+    // A copy that cannot be deleted now is kept for the next save; it holds
+    // up none of the others.
     std::vector<std::string> left;
-    for (std::size_t i = 0; i < removed_.size(); ++i) {
-        const std::string& p = removed_[i];
+    for (const std::string& p : removed_) {
         // A member that uses the file again keeps it.
         const bool used = std::any_of(members_.begin(), members_.end(),
                                       [&](const auto& m) { return SameFile(m->Path(), p); });
@@ -582,11 +586,8 @@ void CDocProjectManager::DeleteRemovedFiles()
             ReportLink(link);
             continue;
         }
-        if (::unlink(p.c_str()) != 0 && errno != ENOENT) {
-            // Kept for the next save, with everything after it.
-            left.assign(removed_.begin() + static_cast<std::ptrdiff_t>(i), removed_.end());
-            break;
-        }
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT)
+            left.push_back(p);
     }
     removed_ = std::move(left);
 }
@@ -607,9 +608,12 @@ void CDocProjectManager::DoFolderWork()
 {
     if (projectFolder_.empty())
         return;
+    // The OK to "Overwrite?" lets the copies replace what the folder holds.
+    bool overwrite = false;
     if (folderPrompt_) {
         int answer = 0;
-        if (FileExists(projectFolder_))
+        overwrite = FileExists(projectFolder_);
+        if (overwrite)
             answer = platform::ShowText(projectFolder_ + Text(str::kFolderExistsOverwrite), PromptButtons::OkCancel,
                                         PromptIcon::Question, str::kFolderExistsOverwrite, platform::kIdCancel);
         else
@@ -634,7 +638,8 @@ void CDocProjectManager::DoFolderWork()
                 (void)::mkdir(dir.c_str(), 0777);
         }
     // A member is pointed at its kind folder only once its copy is there, so
-    // a failed copy leaves it at its source for the next save.
+    // a failed copy leaves it at its source for the next save. No member
+    // that cannot be copied holds up the others.
     for (auto& m : members_) {
         if (m->GetCopied())
             continue;
@@ -648,25 +653,23 @@ void CDocProjectManager::DoFolderWork()
             if (!link.empty()) {
                 ReportLink(link);
                 changed_ = true;
-                break;
+                continue;
             }
+            const bool usedByAnother = std::any_of(members_.begin(), members_.end(), [&](const auto& o) {
+                return o.get() != m.get() && SameFile(o->Path(), to);
+            });
             // A removed member's copy of the same name gives way to the new one.
             const auto listed = std::find(removed_.begin(), removed_.end(), to);
-            if (listed != removed_.end() &&
-                std::none_of(members_.begin(), members_.end(), [&](const auto& o) { return SameFile(o->Path(), to); })) {
+            if (listed != removed_.end() && !usedByAnother) {
                 if (::unlink(to.c_str()) == 0 || errno == ENOENT)
                     removed_.erase(listed);
             }
-            // A missing member the user kept stays at its source for a later
-            // save; it holds up none of the others.
-            const bool missing = !FileExists(m->Path());
-            if (missing || !CopyWithoutOverwrite(m->Path(), to)) {
+            // A file another member uses is never replaced.
+            if (!FileExists(m->Path()) || !CopyMember(m->Path(), to, overwrite && !usedByAnother)) {
                 platform::ShowText(m->Path() + Text(str::kCopyFailed), PromptButtons::Ok, PromptIcon::Warning,
                                    str::kCopyFailed);
                 changed_ = true;
-                if (missing)
-                    continue;
-                break;
+                continue;
             }
         }
         m->SetSourceFolder(m->GetFolder());

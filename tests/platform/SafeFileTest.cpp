@@ -287,6 +287,51 @@ TEST_F(SafeFile, ACopyGoesPieceByPieceAndNeverTakesANameThatIsThere)
     EXPECT_FALSE(fs::exists(SaveTemporaryPath(At("huge-copy.kld"))));
 }
 
+// The replacing copy takes the place of a regular file (its permission bits
+// kept) or a free name; a link, a folder or a read-only file keeps the name,
+// and a full disk leaves the old file whole; nothing is left behind.
+TEST_F(SafeFile, AReplacingCopyGivesWayOnlyToARegularFileThatMayBeWritten)
+{
+    Put(At("source.ksq"), "new");
+    Put(At("outside.ksq"), "theirs");
+    Put(At("there.ksq"), "old");
+    fs::permissions(At("there.ksq"), fs::perms(0640));
+    Put(At("locked.ksq"), "locked");
+    fs::permissions(At("locked.ksq"), fs::perms::owner_read);
+    fs::create_symlink(At("outside.ksq"), At("link.ksq"));
+    fs::create_directory(dir_ / "folder.ksq");
+    struct Case {
+        const char* to;
+        bool copied;
+        const char* after; // what the name reads afterwards
+    };
+    const Case cases[] = {
+        {"there.ksq", true, "new"},
+        {"free.ksq", true, "new"},
+        {"link.ksq", false, "theirs"},
+        {"locked.ksq", false, "locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        EXPECT_EQ(CopyReplacingFile(At("source.ksq"), At(c.to)), c.copied);
+        EXPECT_EQ(Content(At(c.to)), c.after);
+    }
+    EXPECT_EQ(Mode(At("there.ksq")), 0640u);
+    EXPECT_TRUE(fs::is_symlink(At("link.ksq")));
+    EXPECT_EQ(Content(At("outside.ksq")), "theirs");
+    EXPECT_FALSE(CopyReplacingFile(At("source.ksq"), At("folder.ksq")));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.ksq"));
+    EXPECT_FALSE(CopyReplacingFile(At("missing.ksq"), At("there.ksq")));
+
+    Put(At("big.ksq"), std::string(2 * kCopyPieceBytes, 'b'));
+    SimulateDiskFullAfter(static_cast<long>(kCopyPieceBytes));
+    EXPECT_FALSE(CopyReplacingFile(At("big.ksq"), At("there.ksq")));
+    SimulateDiskFullAfter(-1);
+    EXPECT_EQ(Content(At("there.ksq")), "new");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"big.ksq", "folder.ksq", "free.ksq", "link.ksq", "locked.ksq",
+                                                 "outside.ksq", "source.ksq", "there.ksq"}));
+}
+
 // One file by its relative, absolute and linked names; a link on the way
 // down from a folder, whichever part of the path it is.
 TEST_F(SafeFile, OneFileByAnyNameAndTheLinkOnTheWayOutOfAFolder)

@@ -173,37 +173,46 @@ TEST(ProjectDocument, ForeignMemberNamesAreRefusedAndNothingOutsideIsTouched)
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kReadFailed}));
 }
 
+// OK to overwrite lets a copy take the place of what the project folder
+// holds; a copy that still fails (a folder in the file's place) keeps its
+// member at its source and holds up none of the members after it.
 TEST(ProjectDocument, AFailedCopyKeepsTheMemberAtItsSource)
 {
     TempTree t;
     WriteText(t / "src/A.ksq", "new");
     WriteText(t / "src/B.ksq", "b");
+    WriteText(t / "src/C.ksq", "c");
     WriteText(t / "p/Ladder program/A.ksq", "in the way");
+    std::filesystem::create_directories(t / "p/Ladder program/B.ksq");
     platform::ScopedScriptedPrompt prompt;
     CDocProjectManager doc;
     doc.OnNewDocument();
-    doc.AddChosenFile(t / "src/A.ksq");
-    doc.AddChosenFile(t / "src/B.ksq");
+    for (const char* f : {"A.ksq", "B.ksq", "C.ksq"})
+        doc.AddChosenFile(t / "src/" + f);
     prompt->Answer(kIdOk); // the folder exists: overwrite
     ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
     EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kFolderExistsOverwrite, str::kCopyFailed}));
     EXPECT_EQ(prompt->Shown()[0].defaultResult, kIdCancel);
-    EXPECT_EQ(prompt->Shown()[1].text, t / "src/A.ksq" + "\nCould not be copied into the project folder.");
-    for (const auto& m : doc.GetProjectArray()) {
-        EXPECT_FALSE(m->GetCopied());
-        EXPECT_EQ(m->GetFolder(), t / "src/");
-    }
-    EXPECT_FALSE(FileExists(t / "p/Ladder program/B.ksq")); // the first failure stops the copying
+    EXPECT_EQ(prompt->Shown()[1].text, t / "src/B.ksq" + "\nCould not be copied into the project folder.");
+    EXPECT_EQ(ReadBytes(t / "p/Ladder program/A.ksq"), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(ReadBytes(t / "p/Ladder program/C.ksq"), (Bytes{'c'}));
+    const auto& members = doc.GetProjectArray();
+    EXPECT_TRUE(members[0]->GetCopied());
+    EXPECT_FALSE(members[1]->GetCopied());
+    EXPECT_EQ(members[1]->GetFolder(), t / "src/");
+    EXPECT_TRUE(members[2]->GetCopied());
     EXPECT_TRUE(doc.IsChanged());
+    EXPECT_TRUE(doc.IsModified());
 
-    // The next save finds the members where they were and copies them.
-    std::filesystem::remove(t / "p/Ladder program/A.ksq");
+    // The next save finds the member where it was and copies it.
+    std::filesystem::remove(t / "p/Ladder program/B.ksq");
     prompt->Clear();
     ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
     EXPECT_TRUE(prompt->Shown().empty());
-    EXPECT_EQ(ReadBytes(t / "p/Ladder program/A.ksq").size(), 3u);
-    EXPECT_TRUE(doc.GetProjectArray()[1]->GetCopied());
+    EXPECT_EQ(ReadBytes(t / "p/Ladder program/B.ksq"), (Bytes{'b'}));
+    EXPECT_TRUE(members[1]->GetCopied());
     EXPECT_FALSE(doc.IsChanged());
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST(ProjectDocument, MissingMembersGoOnlyOnYesAndRemovedCopiesAreDeleted)
@@ -251,6 +260,31 @@ TEST(ProjectDocument, MissingMembersGoOnlyOnYesAndRemovedCopiesAreDeleted)
     EXPECT_TRUE(doc.RemovedFiles().empty());
     EXPECT_EQ(ReadBytes(t / "p.kpj"), (Bytes{0x00, 0x00}));
     EXPECT_TRUE(FileExists(t / "src/A.ksq"));
+}
+
+// A removed member's copy that cannot be deleted (a folder has its name) is
+// kept for the next save; the copies listed after it are deleted all the same.
+TEST(ProjectDocument, ACopyThatCannotBeDeletedHoldsUpNoneOfTheOthers)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "a");
+    WriteText(t / "src/B.ksq", "b");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    doc.OnNewDocument();
+    doc.AddChosenFile(t / "src/A.ksq");
+    doc.AddChosenFile(t / "src/B.ksq");
+    prompt->Answer(kIdOk);
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    doc.RemoveFile("A.ksq");
+    doc.RemoveFile("B.ksq");
+    std::filesystem::remove(t / "p/Ladder program/A.ksq");
+    WriteText(t / "p/Ladder program/A.ksq/inside", "x");
+    prompt->Clear();
+    ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
+    EXPECT_FALSE(FileExists(t / "p/Ladder program/B.ksq"));
+    EXPECT_EQ(doc.RemovedFiles(), (std::vector<std::string>{t / "p/Ladder program/A.ksq"}));
+    EXPECT_TRUE(prompt->Shown().empty());
 }
 
 TEST(ProjectDocument, FileInformationTexts)
@@ -429,13 +463,18 @@ TEST(ProjectDocument, TheFileWorkNeverFollowsALinkOutOfTheProjectFolder)
         CDocProjectManager doc;
         ASSERT_TRUE(doc.OnOpenDocument(t / "p.kpj"));
         ASSERT_EQ(doc.AddChosenFile(t / "src/B.ksq"), CDocProjectManager::AddResult::Added);
+        // The link holds up none of the members after it.
+        WriteText(t / "src/e.kdt", "e");
+        ASSERT_EQ(doc.AddChosenFile(t / "src/e.kdt"), CDocProjectManager::AddResult::Added);
         ASSERT_TRUE(doc.OnSaveDocument(t / "p.kpj"));
         ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
         EXPECT_EQ(prompt->Shown()[0].text, t / "p/Ladder program/B.ksq" + Text(str::kLinkOutOfProject));
         EXPECT_EQ(test::Listing(t / "outside"), outside);
-        const auto& b = *doc.GetProjectArray().back();
+        const auto& b = *doc.GetProjectArray()[1];
+        ASSERT_EQ(b.GetFileName(), "B.ksq");
         EXPECT_FALSE(b.GetCopied());
         EXPECT_EQ(b.GetFolder(), t / "src/");
+        EXPECT_EQ(ReadBytes(t / "p/Register data/e.kdt"), (Bytes{'e'}));
         EXPECT_TRUE(doc.IsChanged());
     }
     {

@@ -1177,6 +1177,63 @@ TEST_F(ProjectWindow, AKeptMissingMemberIsPassedOverByTheSavesCopies)
     EXPECT_EQ(again->Project().GetFileProperties()[CDocProjectManager::kPropSize], "3 byte");
 }
 
+// Save As into a folder that holds a file of a member's name: OK to
+// "Overwrite?" replaces it; a member whose copy still fails (a folder in its
+// file's place) is named and passed over, keeps its own file and keeps the
+// project modified; the members after it are copied, and the next save
+// copies it once its place is free.
+TEST_F(ProjectWindow, SaveAsIntoAnExistingFolderOverwritesAndPassesOverACopyThatFails)
+{
+    const auto& t = tree_;
+    WriteBytes(t / "src/A.ksq", OneCircuitKsq());
+    WriteText(t / "src/C.kcm", "cc");
+    WriteText(t / "src/E.eio", "eio");
+    WriteText(t / "line3/Ladder program/A.ksq", "foreign");
+    std::filesystem::create_directories(t / "line3/Comment/C.kcm");
+    const app::CDocTemplate* tmpl = nullptr;
+    for (const auto& tp : app_->Templates())
+        if (tp.resourceId == 132)
+            tmpl = &tp;
+    ASSERT_NE(tmpl, nullptr);
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenNew(*tmpl));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    for (const char* f : {"A.ksq", "C.kcm", "E.eio"}) {
+        AnswerFileDialog(t / "src/" + f);
+        SendKey(tree, Qt::Key_Insert);
+        PumpPosted();
+    }
+    ASSERT_EQ(doc->Project().GetProjectArray().size(), 3u);
+
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdOk); // the folder exists: overwrite
+    AnswerFileDialog(t / "line3.kpj");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_S, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kFolderExistsOverwrite, str::kCopyFailed}));
+    if (prompt->Shown().size() == 2) {
+        EXPECT_EQ(prompt->Shown()[1].text, t / "src/C.kcm" + "\nCould not be copied into the project folder.");
+    }
+    EXPECT_EQ(ReadBytes(t / "line3/Ladder program/A.ksq"), OneCircuitKsq());
+    EXPECT_EQ(ReadBytes(t / "line3/Extended io table setting/E.eio"), (Bytes{'e', 'i', 'o'}));
+    EXPECT_TRUE(doc->Project().IsModified());
+    const CDataProject& c = *doc->Project().GetProjectArray()[1];
+    EXPECT_EQ(c.GetFolder(), t / "src/");
+    // The pane shows the member's own file.
+    ClickItem(tree, tree->Root()->child(1)->child(0), false);
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropPath], t / "src/");
+    EXPECT_EQ(doc->Project().GetFileProperties()[CDocProjectManager::kPropSize], "2 byte");
+
+    std::filesystem::remove(t / "line3/Comment/C.kcm");
+    prompt->Clear();
+    QTest::keyClick(tree, Qt::Key_S, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_TRUE(prompt->Shown().empty());
+    EXPECT_EQ(ReadBytes(t / "line3/Comment/C.kcm"), (Bytes{'c', 'c'}));
+    EXPECT_FALSE(doc->Project().IsModified());
+}
+
 } // namespace
 } // namespace korveld::project::qt
 
