@@ -196,6 +196,8 @@ void CDocLadder::SetPathName(const std::string& path)
     const std::size_t sep = LastSeparator(path);
     title_ = sep == std::string::npos ? path : path.substr(sep + 1);
     SetProgramPath(path);
+    if (saveHost.namesChanged)
+        saveHost.namesChanged();
 }
 
 void CDocLadder::AddView(ILadderDocView* view)

@@ -53,6 +53,8 @@ void CDocLadder::RestoreOnlineBinding()
     SetPathNameOnly(programPath_);
     title_ = onlineTitle_;
     fileSave_ = 0;
+    if (saveHost.namesChanged)
+        saveHost.namesChanged();
 }
 
 bool CDocLadder::OnSaveDocument(const std::string& path)
@@ -126,9 +128,12 @@ int CDocLadder::SaveProgram(const std::string& path)
     const int offer = OfferEditorProgramSave(saveFailed);
     if (built && !saveFailed)
         return kSaved;
-    // The program image was not written. Whatever became of the offer, the
-    // caller must not go on as if it had been: a close would lose the edits,
-    // a transfer would send the old file.
+    // The program kept as an editor program is saved: a close may go on. A
+    // caller that needs the program image looks at the kind it is bound to.
+    if (offer == kSaved)
+        return kSaved;
+    // Nothing was written. The caller must not go on as if it had been: a
+    // close would lose the edits, a transfer would send the old file.
     return offer == kSaveFailed ? kSaveFailed : kCancelled;
 }
 

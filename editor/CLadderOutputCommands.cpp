@@ -34,6 +34,10 @@ int CLadderOutputCommands::OnFileConvertToIntelhexa()
                 doc_.SetModifiedFlag(false);
             return 0;
         }
+        // Kept as an editor program instead (its build failed): its file is
+        // no program image.
+        if (!IsConvertToIntelhexaEnabled(doc_))
+            return 0;
     }
     // A file that cannot be opened for reading ends the command at once,
     // before the ROM size and the file name are asked for.

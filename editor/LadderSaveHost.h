@@ -40,6 +40,9 @@ struct LadderSaveHost {
     std::function<void(const std::string& path)> addToRecentFiles;
     // True when the path may not be written (the user has been told why).
     std::function<bool(const std::string& path)> refuseSave;
+    // The document's path and title have changed (a save bound it to another
+    // file, an online window got its own names back), however the save came.
+    std::function<void()> namesChanged;
 };
 
 } // namespace korveld::editor

@@ -68,6 +68,19 @@ CLadderDocument::CLadderDocument()
         app::RecentFiles().Add(ec ? path : full.lexically_normal().string());
     };
     doc_.saveHost.refuseSave = [this](const std::string& path) { return RefusesSaveOutOfProject(path); };
+    // The window's caption, and the shell's record by which an open of the
+    // same file finds this window, follow the file the program is bound to.
+    doc_.saveHost.namesChanged = [this] {
+        if (!doc_.IsOnline() && doc_.GetPathName().find('/') != std::string::npos)
+            SetPathName(doc_.GetPathName(), false);
+        if (doc_.GetTitle().empty())
+            return;
+        for (QWidget* w = view_ ? view_->parentWidget() : nullptr; w != nullptr; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                sub->setWindowTitle(QString::fromStdString(doc_.GetTitle()));
+                return;
+            }
+    };
 }
 
 // The child frame lets its document go before its widgets: the view, which
@@ -100,13 +113,16 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
     view_ = view;
     QPointer<CViewLadder> guard(view);
     // The program's own file is the one every dialog of the window starts
-    // beside; the requests name files without a folder.
+    // beside; the requests name files without a folder. The program path is
+    // that file's folder even while a Save As binds the document to another
+    // one: the dialogs of that save (the editor program's, an address map's)
+    // start beside the file just chosen.
     doc_.host.chooseAddressMapFile = [this, guard](const std::string& current) -> std::optional<std::string> {
         std::string filter(res::LoadString(str::kAddressMapFilter));
         // "Address map (*.kam)|*.kam||" in the dialog's own filter form.
         filter = filter.substr(0, filter.find('|'));
         const QString f = QFileDialog::getOpenFileName(guard, QString::fromUtf8(res::LoadString(str::kSpecifyAddressMapTitle)),
-                                                       app::DialogStart(doc_.GetPathName(), current),
+                                                       app::DialogStart(doc_.GetProgramPath(), current),
                                                        QString::fromStdString(filter));
         if (f.isEmpty())
             return std::nullopt;
@@ -114,7 +130,7 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
     };
     doc_.saveHost.chooseSaveFile = [this, guard](const SaveFileRequest& request) {
         SaveFileRequest beside = request;
-        beside.fileName = app::DialogStart(doc_.GetPathName(), request.fileName).toStdString();
+        beside.fileName = app::DialogStart(doc_.GetProgramPath(), request.fileName).toStdString();
         return CDlgLadFileSaveAs::Choose(guard, beside);
     };
     doc_.saveHost.chooseOpenFile = [this, guard](const OpenFileRequest& request) -> std::optional<std::string> {
@@ -126,7 +142,7 @@ QWidget* CLadderDocument::CreateView(QWidget* parent)
         if (!request.title.empty())
             dlg.setWindowTitle(QString::fromStdString(request.title));
         dlg.setNameFilters(CDlgLadFileSaveAs::NameFilters(request.filter));
-        const QFileInfo start(app::DialogStart(doc_.GetPathName(), request.fileName));
+        const QFileInfo start(app::DialogStart(doc_.GetProgramPath(), request.fileName));
         if (start.path() != QStringLiteral("."))
             dlg.setDirectory(start.path());
         dlg.selectFile(start.fileName());

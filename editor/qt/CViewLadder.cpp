@@ -183,12 +183,7 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                 }
                 if (v == nullptr || !SaveCommandEnabled(*f, id, v->Doc()))
                     return;
-                QPointer<CViewLadder> guard(v);
                 run(v->Doc());
-                if (guard)
-                    if (QMdiSubWindow* sub = f->MdiArea()->activeSubWindow(); sub && sub->widget() == guard)
-                        if (!guard->Doc().GetTitle().empty())
-                            sub->setWindowTitle(QString::fromStdString(guard->Doc().GetTitle()));
             },
             [f, id = id, update = previous.second, hasOther = static_cast<bool>(previous.first)] {
                 app::CommandUi ui;
@@ -267,9 +262,6 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
                         d.SetModifiedFlag(false);
                     return;
                 }
-                if (QMdiSubWindow* sub = f->MdiArea()->activeSubWindow(); sub && sub->widget() == guard)
-                    if (!d.GetTitle().empty())
-                        sub->setWindowTitle(QString::fromStdString(d.GetTitle()));
             }
             if (d.GetFileKind() != 0)
                 return;
@@ -939,6 +931,10 @@ void CViewLadder::OnFileTransfer(app::CMfrmKorveld& frame)
                 doc_.SetModifiedFlag(wasModified);
             return;
         }
+        // Kept as an editor program instead (its build failed): there is no
+        // program image of these edits to send.
+        if (doc_.GetFileKind() != kFileKsq)
+            return;
         direction = comm::kWinToPlc;
         path = doc_.GetImagePathName();
     }

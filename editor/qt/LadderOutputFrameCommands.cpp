@@ -6,7 +6,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 namespace korveld::editor::qt {
 
@@ -43,13 +42,7 @@ void InstallOutputFrameCommands(app::CMfrmKorveld& frame)
                 CViewLadder* v = ActiveView(*f);
                 if (v == nullptr || !enabled(v->Doc()))
                     return;
-                QPointer<CViewLadder> guard(v);
                 run(*v);
-                // A save on the way may have given the document a new name.
-                if (guard)
-                    if (QMdiSubWindow* sub = f->MdiArea()->activeSubWindow(); sub && sub->widget() == guard)
-                        if (!guard->Doc().GetTitle().empty())
-                            sub->setWindowTitle(QString::fromStdString(guard->Doc().GetTitle()));
             },
             [f, enabled = c.enabled] {
                 app::CommandUi ui;

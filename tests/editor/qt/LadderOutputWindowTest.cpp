@@ -330,6 +330,41 @@ TEST_F(LadderOutputWindow, ConvertToIntelhexaAsksTheRomSizeAndWritesTheImage)
     fs::permissions(ksq, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The image is made from the program saved as a .ksq: when the save's build
+// fails and the program is kept as an editor program through the offer, the
+// command ends there, with no ROM size asked and no image made of the .kld.
+TEST_F(LadderOutputWindow, ConvertToIntelhexaEndsWhenTheSaveKeptAnEditorProgram)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CLadderDocument* doc = Open("hexkld.ksq");
+    ASSERT_NE(doc, nullptr);
+    // Two circuits drive one coil: the build fails.
+    doc->Ladder().GetProgram()->CopyFrom(*ladder::sketch::Build({{"X000 | Y000"}, {"X001 | Y000"}}));
+    doc->Ladder().SetModifiedFlag(true);
+    const std::string kld = Path("hexkld.kld");
+    prompt->Answer(platform::kIdYes); // save the changes
+    prompt->Answer(platform::kIdOk);  // "Build failed."
+    prompt->Answer(platform::kIdYes); // as an editor program
+    WhenDialogs({ChooseFile(kld)});
+    int romAsked = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* rom = qobject_cast<CDlgLadRomSelect*>(QApplication::activeModalWidget())) {
+            ++romAsked;
+            rom->reject();
+        }
+    });
+    watch.start(10);
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(kCmdFileConvertToIntelhexa));
+    PumpPosted();
+    watch.stop();
+    EXPECT_TRUE(fs::exists(kld));
+    EXPECT_EQ(doc->Ladder().GetFileKind(), kFileKld);
+    EXPECT_EQ(prompt->Shown().size(), 3u);
+    EXPECT_EQ(romAsked, 0);
+    EXPECT_FALSE(fs::exists(Path("hexkld.rom")));
+}
+
 TEST_F(LadderOutputWindow, CommentExportAndImportRunFromTheirCommands)
 {
     platform::ScopedScriptedPrompt prompt;

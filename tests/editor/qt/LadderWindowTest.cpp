@@ -9,9 +9,11 @@
 
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
+#include "app/startup/RecentFileList.h"
 #include "app/shell/ControllingChannel.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "editor/BuildSaveStrings.h"
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/CCfrmLadder.h"
@@ -25,6 +27,7 @@
 #include "ladder/CLadderRow.h"
 #include "ladder/COutputBox.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "ladder/LadderSketch.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -657,6 +660,105 @@ TEST_F(LadderWindow, SaveAsOfANewProgramProposesItsTitleAndRefusesABareExtension
     EXPECT_TRUE(stayed);
     EXPECT_EQ(givenBack, QStringLiteral("Ladder program"));
     EXPECT_FALSE(fs::exists(hidden));
+    view->Doc().SetModifiedFlag(false);
+}
+
+// The two circuits drive one coil: the build fails (dual coil).
+void MakeDualCoil(CDocLadder& d)
+{
+    d.GetProgram()->CopyFrom(*ladder::sketch::Build({{"X000 | Y000"}, {"X001 | Y000"}}));
+    d.SetModifiedFlag(true);
+}
+
+// Two changed windows closed together; the first one's build fails, Yes to
+// the offer of an editor program, and the .kld is saved: that is a save. The
+// close goes on to the second window, and the first window is bound to the
+// .kld: its caption names it, and an open of the .kld finds it.
+TEST_F(LadderWindow, AnEditorProgramSavedByTheOfferAtTheCloseIsASave)
+{
+    CLadderDocument* first = Open("offer1.ksq", test::TwoCircuitImage());
+    ASSERT_NE(first, nullptr);
+    MakeDualCoil(first->Ladder());
+    CLadderDocument* second = Open("offer2.ksq", test::TwoCircuitImage());
+    ASSERT_NE(second, nullptr);
+    second->Ladder().InsertLines(0, 1, false);
+    ASSERT_TRUE(second->Ladder().IsModified());
+    const std::string kld = dir_ + "/offer1.kld";
+    fs::remove(kld);
+
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdYes);    // save the first
+    prompt->Answer(platform::kIdOk);     // "Build failed."
+    prompt->Answer(platform::kIdYes);    // as an editor program
+    prompt->Answer(platform::kIdCancel); // the second keeps its window
+    QString start;
+    WhenDialog([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLadFileSaveAs*>(w);
+        ASSERT_NE(dlg, nullptr);
+        start = dlg->directory().absolutePath();
+        dlg->selectFile(QString::fromStdString(kld));
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    EXPECT_FALSE(app_->MainFrame()->CloseAllDocuments());
+    PumpPosted();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kSaveChangeQuestion, str::kBuildFailedFormat,
+                                                              str::kIllegalCircuitKldQuestion,
+                                                              str::kSaveChangeQuestion}));
+    if (prompt->Shown().size() == 4) {
+        EXPECT_EQ(prompt->Shown()[3].text, dir_ + "/offer2.ksq  Save change in ...?");
+    }
+    EXPECT_EQ(start, QString::fromStdString(dir_));
+    EXPECT_TRUE(fs::exists(kld));
+    EXPECT_EQ(first->Ladder().GetFileKind(), kFileKld);
+    EXPECT_FALSE(first->Ladder().IsModified());
+    const auto windows = app_->MainFrame()->MdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("offer1.kld"));
+    EXPECT_EQ(app_->OpenFile(kld), first);
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 2);
+    second->Ladder().SetModifiedFlag(false);
+}
+
+// A new program saved with Save As into another folder than the one of the
+// latest recent file: its build fails, and the editor program's dialog
+// starts beside the file just chosen.
+TEST_F(LadderWindow, TheOfferAfterASaveAsStartsBesideTheFileJustChosen)
+{
+    fs::create_directories(dir_ + "/recent");
+    app::RecentFiles().Add(dir_ + "/recent/last.ksq");
+    ASSERT_TRUE(app_->MainFrame()->RunCommand(res::cmd::kFileNew));
+    PumpPosted();
+    QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* view = qobject_cast<CViewLadder*>(sub->widget());
+    ASSERT_NE(view, nullptr);
+    MakeDualCoil(view->Doc());
+    const std::string other = dir_ + "/elsewhere";
+    fs::create_directories(other);
+    fs::remove(other + "/new.ksq");
+
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdOk);  // "Build failed."
+    prompt->Answer(platform::kIdYes); // as an editor program
+    QString offerStart;
+    WhenDialog([&](QWidget* w) {
+        auto* dlg = qobject_cast<CDlgLadFileSaveAs*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->selectFile(QString::fromStdString(other + "/new.ksq"));
+        QMetaObject::invokeMethod(dlg, "accept");
+        WhenDialog([&](QWidget* offer) {
+            auto* d = qobject_cast<CDlgLadFileSaveAs*>(offer);
+            ASSERT_NE(d, nullptr);
+            offerStart = d->directory().absolutePath();
+            d->reject();
+        });
+    });
+    EXPECT_TRUE(app_->MainFrame()->RunCommand(57604));
+    PumpPosted();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kBuildFailedFormat,
+                                                              str::kIllegalCircuitKldQuestion}));
+    EXPECT_EQ(offerStart, QString::fromStdString(other));
+    EXPECT_FALSE(fs::exists(other + "/new.ksq"));
     view->Doc().SetModifiedFlag(false);
 }
 
