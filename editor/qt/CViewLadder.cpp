@@ -23,6 +23,7 @@
 #include "editor/qt/LadderPrintCommands.h"
 #include "ladder/qt/CQtLadderCanvas.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ScrollBarWheel.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -390,6 +391,7 @@ CViewLadder::CViewLadder(CDocLadder& doc, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(6);
+    platform::ScrollBarWheel::RouteToViewport(this);
     doc_.AddView(this);
 }
 

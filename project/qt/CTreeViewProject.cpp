@@ -12,6 +12,7 @@
 #include "app/startup/AppSettings.h"
 #include "res/StringTable.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/ScrollBarWheel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -84,6 +85,7 @@ CTreeViewProject::CTreeViewProject(CProjectDocument& doc, QWidget* parent)
     for (int k = 0; k < static_cast<int>(kindIcons_.size()); ++k)
         kindIcons_[static_cast<std::size_t>(k)] = KindIcon(k);
     viewport()->setMouseTracking(true);
+    platform::ScrollBarWheel::RouteToViewport(this);
     setObjectName(QStringLiteral("projectTree"));
     setHeaderHidden(true);
     setRootIsDecorated(true);

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "app/startup/AppSettings.h"
+#include "platform/qt/ScrollBarWheel.h"
 #include "project/CDocProjectManager.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CProjectDocument.h"
@@ -49,6 +50,7 @@ CViewProjectManager::CViewProjectManager(CProjectDocument& doc, QWidget* parent)
 {
     setObjectName(QStringLiteral("projectPane"));
     viewport()->setMouseTracking(true);
+    platform::ScrollBarWheel::RouteToViewport(this);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     owner_.Project().AddView(this);

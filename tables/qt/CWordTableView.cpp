@@ -4,6 +4,7 @@
 #include "app/startup/AppSettings.h"
 #include "comm/CPlcPort.h"
 #include "platform/qt/DialogText.h"
+#include "platform/qt/ScrollBarWheel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -38,6 +39,7 @@ CWordTableView::CWordTableView(QWidget* parent) : QAbstractScrollArea(parent)
     lineHeight_ = std::max(1, fm.height());
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    platform::ScrollBarWheel::RouteToViewport(this);
     repaintTimer_.setSingleShot(true);
     connect(&repaintTimer_, &QTimer::timeout, this, &CWordTableView::FlushChangedRows);
     sincePaint_.start();

@@ -49,6 +49,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QToolBar>
@@ -397,6 +398,12 @@ TEST_F(LadderWindow, TheWheelScrollsByNotchesThatSmallDeltasAddUpTo)
         wheel(s.delta);
         EXPECT_EQ(core.FirstVisibleLine(), s.first) << s.delta;
     }
+    // Over the vertical scroll bar too: 2 lines a notch.
+    QScrollBar* bar = view->verticalScrollBar();
+    QWheelEvent over(QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(bar, &over);
+    EXPECT_EQ(core.FirstVisibleLine(), 8);
 }
 
 TEST_F(LadderWindow, OpensAsLargeAsTheFrameworkMakesAWindowEachCascadedBelowTheLast)

@@ -968,6 +968,63 @@ TEST_F(ProjectWindow, OnlyTheVerticalWheelScrollsThePane)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// Over the scroll bars the wheel keeps the views' rules: over the tree's it
+// moves the selection (the tree never scrolls by itself), and a tilt moves
+// nothing; over the pane's it scrolls two lines, down or up also over the
+// horizontal bar, and a tilt scrolls nothing.
+TEST_F(ProjectWindow, TheWheelOverTheScrollBarsKeepsTheViewsRules)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    const auto wheel = [](QWidget* over, QPoint turn) {
+        QWheelEvent e(QPointF(2, 2), over->mapToGlobal(QPointF(2, 2)), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &e);
+        PumpPosted();
+    };
+    CTreeViewProject* tree = doc->Tree();
+    app_->MainFrame()->MdiArea()->subWindowList().back()->resize(360, 120);
+    tree->expandAll();
+    PumpPosted();
+    QScrollBar* treeBar = tree->verticalScrollBar();
+    ASSERT_GT(treeBar->maximum(), 0) << "a tree taller than its pane";
+    ASSERT_EQ(tree->currentItem(), tree->Root());
+    wheel(treeBar, {0, -120});
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Ladder program"));
+    const int treeAt = treeBar->value();
+    wheel(treeBar, {120, 0});
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Ladder program"));
+    EXPECT_EQ(treeBar->value(), treeAt);
+
+    std::string comment(400, 'w');
+    for (int i = 0; i < 60; ++i)
+        comment += "\r\nline";
+    doc->Project().GetProjectArray()[2]->SetComment(comment);
+    app_->MainFrame()->MdiArea()->subWindowList().back()->resize(800, 500);
+    ClickItem(tree, tree->Root()->child(2)->child(0), false);
+    CViewProjectManager* pane = doc->Pane();
+    pane->viewport()->repaint();
+    QScrollBar* down = pane->verticalScrollBar();
+    QScrollBar* across = pane->horizontalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    ASSERT_GT(across->maximum(), 0);
+    wheel(pane->viewport(), {0, -120});
+    const int step = down->value();
+    ASSERT_GT(step, 0);
+    wheel(down, {0, -120});
+    EXPECT_EQ(down->value(), 2 * step);
+    wheel(across, {0, -120});
+    EXPECT_EQ(down->value(), 3 * step);
+    wheel(across, {0, 120});
+    EXPECT_EQ(down->value(), 2 * step);
+    wheel(across, {-120, 0});
+    wheel(down, {120, 0});
+    EXPECT_EQ(down->value(), 2 * step);
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 // The file list prints in the face the FontName setting names, whichever it
 // is, and reads back as its rows.
 TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)

@@ -386,6 +386,14 @@ TEST_F(RegisterWindow, KeysMouseAndWheelMoveCursorAndRows)
     EXPECT_EQ(view->FirstRow(), top - 2);
     Wheel(vp, -240);
     EXPECT_EQ(view->FirstRow(), top + 2);
+    // Over the scroll bars too: two rows a notch, the rows also over the
+    // horizontal bar, which does not move.
+    const int across = view->horizontalScrollBar()->value();
+    Wheel(view->verticalScrollBar(), -120);
+    EXPECT_EQ(view->FirstRow(), top + 4);
+    Wheel(view->horizontalScrollBar(), 120);
+    EXPECT_EQ(view->FirstRow(), top + 2);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), across);
 
     // Signed view, cursor on word 5 of row 10; back to the bit view: row 85, dcW.
     KindButton("Signed decimal")->trigger();
