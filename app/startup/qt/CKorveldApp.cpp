@@ -48,12 +48,22 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace korveld::app {
 
 namespace {
 
 constexpr std::uint32_t kAllFilesFilter = 66590;
+// The open dialog's own words for a name that leads to no file.
+constexpr std::uint32_t kFileNotFound = 66430;
+
+bool NothingAt(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
+}
 
 // The frame keeps ConnectWay and TelNo; the connections do the rest.
 class FramePeers final : public ISettingsPeers {
@@ -381,6 +391,14 @@ CDocument* CKorveldApp::OpenFile(const std::string& asGiven)
         platform::ShowMessage(editor::str::kReadFailed);
         return nullptr;
     };
+    // A file that is gone (a recent file deleted since, a name mistyped) is
+    // told as File > Open's dialog tells it, whichever way it was named.
+    if (NothingAt(path)) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        platform::ShowText(name + std::string(res::LoadString(kFileNotFound)), platform::PromptButtons::Ok,
+                           platform::PromptIcon::Warning, kFileNotFound);
+        return nullptr;
+    }
     if (!platform::IsReadableRegularFile(path))
         return refuse();
     std::unique_ptr<CDocument> doc;

@@ -18,6 +18,7 @@
 #include "app/startup/CommandOptions.h"
 #include "app/startup/RecentFileList.h"
 #include "app/startup/qt/CKorveldApp.h"
+#include "editor/EditorStrings.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CSymbolBitmaps.h"
@@ -43,6 +44,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -317,6 +319,114 @@ TEST_F(MainWindowDocuments, EveryWayInGivesTheDocumentItsAbsolutePath)
         ASSERT_NE(ladder, nullptr);
         EXPECT_EQ(ladder->Path(), InWork(w.file));
         EXPECT_EQ(ladder->Ladder().GetPathName(), InWork(w.file));
+        End();
+    }
+}
+
+// A file that is not there, named each way a file comes in: each way tells
+// it as File > Open's dialog tells a typed name that leads to no file, and
+// none calls it a file of illegal data.
+TEST_F(MainWindowDocuments, AFileThatIsNotThereIsToldAsFileOpenTellsIt)
+{
+    Start({});
+    std::string dialogSays;
+    QTimer::singleShot(0, [&dialogSays] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->setDirectory(QDir::current());
+        dlg->selectFile(QStringLiteral("gone.ksq"));
+        QTimer::singleShot(0, [&dialogSays] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            dialogSays = box->text().toStdString();
+            box->close();
+        });
+        QMetaObject::invokeMethod(dlg, "accept");
+        dlg->reject();
+    });
+    EXPECT_TRUE(Frame()->RunCommand(res::cmd::kFileOpen));
+    PumpPostedAndDeletes();
+    End();
+    ASSERT_EQ(dialogSays.rfind("gone.ksq\n", 0), 0u) << dialogSays;
+
+    PutFile(work_ / "P.kpj", OneMemberKpj());
+    PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
+    struct Way {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void(platform::ScriptedPrompt&)> open; // after the start
+        std::string file;                                     // the name the box gives
+    };
+    const Way ways[] = {
+        {"the command line", {"gone.ksq"}, [](platform::ScriptedPrompt&) {}, "gone.ksq"},
+        {"a second start",
+         {},
+         [](platform::ScriptedPrompt& prompt) {
+             const auto socket = DefaultInstanceSocketPath();
+             ASSERT_TRUE(socket.has_value());
+             bool handed = false;
+             std::thread shell([&] { handed = HandOverToRunningInstance(*socket, {"gone.ksq"}); });
+             const bool told = testsupport::PumpUntil([&] { return !prompt.Shown().empty(); }, "the box");
+             shell.join();
+             EXPECT_TRUE(handed);
+             EXPECT_TRUE(told);
+         },
+         "gone.ksq"},
+        {"the recent files",
+         {},
+         [this](platform::ScriptedPrompt&) {
+             RecentFiles().Add(InWork("gone.ksq"));
+             emit Frame()->FileMenu()->aboutToShow();
+             QAction* item = Frame()->FileMenu()->findChild<QAction*>(QStringLiteral("recentFile1"));
+             ASSERT_NE(item, nullptr);
+             item->trigger();
+             EXPECT_TRUE(RecentFiles().Entries().empty()) << "the entry goes";
+         },
+         "gone.ksq"},
+        {"a drop",
+         {},
+         [this](platform::ScriptedPrompt&) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(QStringLiteral("gone.ksq"))});
+             const QPoint at(100, 100);
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(Frame(), &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(Frame(), &drop);
+         },
+         "gone.ksq"},
+        {"a project's member, gone after it was selected",
+         {"P.kpj"},
+         [this](platform::ScriptedPrompt& prompt) {
+             project::qt::CProjectDocument* project = ShownProject();
+             ASSERT_NE(project, nullptr);
+             QTreeWidgetItem* member = project->Tree()->Root()->child(0)->child(0);
+             project->Tree()->setCurrentItem(member);
+             PumpPostedAndDeletes();
+             fs::remove(work_ / "P/Ladder program/A.ksq");
+             prompt.Clear();
+             SendKey(project->Tree(), Qt::Key_Return);
+         },
+         "A.ksq"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        platform::ScopedScriptedPrompt prompt;
+        app_ = std::make_unique<CKorveldApp>();
+        const bool started = app_->InitInstance(w.args);
+        if (started) {
+            Frame()->show();
+            PumpPostedAndDeletes();
+            w.open(*prompt);
+            PumpPostedAndDeletes();
+        }
+        EXPECT_EQ(started, w.args.empty() || w.args.front() != "gone.ksq") << "a start whose file is gone ends";
+        const std::string says = w.file + dialogSays.substr(std::string("gone.ksq").size());
+        ASSERT_FALSE(prompt->Shown().empty());
+        EXPECT_EQ(prompt->Shown().back().text, says);
+        const auto ids = prompt->ShownIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), editor::str::kReadFailed), 0);
+        EXPECT_TRUE(!started || Documents().size() == (w.args.empty() ? 0u : 1u));
         End();
     }
 }
