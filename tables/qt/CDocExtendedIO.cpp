@@ -78,7 +78,7 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
     std::string path = Path();
     if (path.empty() || alwaysAsk) {
         std::optional<std::string> chosen;
-        const std::string proposed = path.empty() ? Title() + ".eio" : FileNameOf(path);
+        const std::string proposed = path.empty() ? UnsavedDocumentName(*this, 156) + ".eio" : FileNameOf(path);
         if (chooseSaveFile) {
             chosen = chooseSaveFile(proposed);
         } else {

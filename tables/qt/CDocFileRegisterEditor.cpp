@@ -112,7 +112,7 @@ bool CDocFileRegisterEditor::OnFileSaveAs()
 {
     if (online_)
         return false;
-    const std::string proposed = FileNameOf(Path().empty() ? Title() + ".kfr" : Path());
+    const std::string proposed = FileNameOf(Path().empty() ? UnsavedDocumentName(*this, 146) + ".kfr" : Path());
     std::optional<std::string> chosen;
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);

@@ -183,7 +183,7 @@ bool CDocLinkTableEditor::OnFileSaveAs()
     }
     std::string proposed;
     if (isNew_ && !IsOnline())
-        proposed = Title() + ".klk";
+        proposed = UnsavedDocumentName(*this, 144) + ".klk";
     else if (IsOnline())
         proposed = std::string(res::LoadString(str::kLinkDefaultName)) + ".klk";
     else

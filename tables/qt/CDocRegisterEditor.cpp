@@ -114,7 +114,8 @@ bool CDocRegisterEditor::OnFileSaveAs()
 {
     if (online_)
         return false;
-    std::string proposed = ProposedRegisterSaveName(Path().empty() ? Title() + ".kdt" : Path());
+    // A new document has no name to propose.
+    std::string proposed = ProposedRegisterSaveName(Path());
     std::optional<std::string> chosen;
     if (SaveAsDialog()) {
         chosen = SaveAsDialog()(proposed);

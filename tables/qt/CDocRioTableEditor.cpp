@@ -134,7 +134,7 @@ bool CDocRioTableEditor::OnFileSaveAs()
 {
     if (!UpdateTableFromView())
         return false;
-    std::string proposed = Path().empty() ? Title() + ".rio" : Path();
+    std::string proposed = Path().empty() ? UnsavedDocumentName(*this, 147) + ".rio" : Path();
     proposed = FileNameOf(proposed);
     if (EndsWithSts(proposed))
         proposed = proposed.substr(0, proposed.size() - 4) + ".rio";

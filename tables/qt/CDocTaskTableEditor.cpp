@@ -149,7 +149,7 @@ bool CDocTaskTableEditor::OnFileSave()
 
 bool CDocTaskTableEditor::OnFileSaveAs()
 {
-    std::string proposed = FileNameOf(Path().empty() ? Title() + ".ktk" : Path());
+    std::string proposed = FileNameOf(Path().empty() ? UnsavedDocumentName(*this, 149) + ".ktk" : Path());
     if (IsTskPath(proposed))
         proposed = proposed.substr(0, proposed.size() - 4) + ".ktk";
     std::optional<std::string> chosen;

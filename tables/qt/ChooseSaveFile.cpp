@@ -1,10 +1,20 @@
 #include "tables/qt/ChooseSaveFile.h"
 
+#include "app/DocumentString.h"
+#include "app/qt/CDocument.h"
 #include "app/qt/DialogFolder.h"
+#include "res/Resources.h"
 
 #include <QFileDialog>
 
 namespace korveld::tables::qt {
+
+std::string UnsavedDocumentName(const app::CDocument& doc, std::uint32_t resourceId)
+{
+    if (!doc.Title().empty())
+        return doc.Title();
+    return app::DocumentString::Parse(res::DocumentStringOf(resourceId)).docName;
+}
 
 std::optional<std::string> ChooseSaveFile(QWidget* parent, const std::string& documentPath,
                                           const std::string& proposedName, const QString& filter,

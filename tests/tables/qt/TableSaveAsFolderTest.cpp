@@ -159,6 +159,43 @@ TEST_F(TableSaveAsFolder, TheDialogStartsBesideTheDocumentsFile)
     }
 }
 
+// Save As of a table window of File > New proposes no name where its type
+// proposes its file's own name (the register data, comment and address map
+// windows), and elsewhere the window's name with the extension: never the
+// bare extension, which names a hidden file.
+TEST_F(TableSaveAsFolder, ANewTablesSaveAsProposesNoNameOrItsWindowsName)
+{
+    struct Case {
+        const char* ext;
+        bool named; // the window's name proposed
+    };
+    const Case cases[] = {
+        {".kdt", false}, {".kfr", true}, {".klk", true}, {".rio", true},
+        {".ktk", true},  {".eio", true}, {".kcm", false}, {".kam", false},
+    };
+    QMdiArea* area = app->MainFrame()->MdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const app::CDocTemplate* tmpl = nullptr;
+        for (const auto& t : app->Templates())
+            if (t.strings.filterExt == c.ext && t.strings.OfferedByFileNew())
+                tmpl = &t;
+        ASSERT_NE(tmpl, nullptr);
+        ASSERT_NE(app->OpenNew(*tmpl), nullptr);
+        PumpPosted();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        const std::string window = sub->windowTitle().toStdString();
+        ASSERT_FALSE(window.empty());
+        const auto [folder, name, owner] = DialogOf(57604); // File > Save As
+        EXPECT_EQ(name, c.named ? window + c.ext : std::string());
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(platform::kIdNo);
+        area->closeAllSubWindows();
+        PumpPosted();
+    }
+}
+
 // File > Save of a table window makes its file the user's latest, as a save
 // under a new name does: a new document's dialog then starts in its folder,
 // not in the folder of a file opened after it.
