@@ -664,7 +664,8 @@ void CDocProjectManager::DoFolderWork()
                 if (::unlink(to.c_str()) == 0 || errno == ENOENT)
                     removed_.erase(listed);
             }
-            // A file another member uses is never replaced.
+            // A missing member the user kept stays at its source for a later
+            // save; a file another member uses is never replaced.
             if (!FileExists(m->Path()) || !CopyMember(m->Path(), to, overwrite && !usedByAnother)) {
                 platform::ShowText(m->Path() + Text(str::kCopyFailed), PromptButtons::Ok, PromptIcon::Warning,
                                    str::kCopyFailed);
