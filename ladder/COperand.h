@@ -113,6 +113,10 @@ public:
     void SetFixedArgument(const plcdef::CFunctionArg& argument);
     void SetConstantValue(std::uint16_t value, bool word, bool unsignedForm);
     void ResetToZero();
+    // A constant text read as the entry reads it (blanks around it, a
+    // hexadecimal H): 0 with its value, 1 when the text is no constant in
+    // that form, 2 when its value is beyond a word.
+    [[nodiscard]] static int ReadConstantText(std::string_view text, bool hexadecimal, std::uint16_t& value);
     // 0, 1 when the text is no constant in that form, 2 when its value does
     // not fit the operand: beyond a word, or a byte constant above 255.
     int SetConstantText(const std::string& text, bool hexadecimal);

@@ -176,7 +176,7 @@ void COperand::ResetToZero()
     SetKind(kKindWordConstant);
 }
 
-int COperand::SetConstantText(const std::string& text, bool hexadecimal)
+int COperand::ReadConstantText(std::string_view text, bool hexadecimal, std::uint16_t& value)
 {
     std::uint16_t wrapped = 0;
     if (!plcdef::ParseConstantText(text, wrapped, hexadecimal ? 1 : 0))
@@ -194,9 +194,16 @@ int COperand::SetConstantText(const std::string& text, bool hexadecimal)
     if (std::none_of(number.begin(), number.end(),
                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
         return 1;
-    std::uint16_t v = 0;
-    if (!(hexadecimal ? plcdef::ParseHexWord(v, number) : plcdef::ParseDecimalWord(v, number)))
+    if (!(hexadecimal ? plcdef::ParseHexWord(value, number) : plcdef::ParseDecimalWord(value, number)))
         return 2;
+    return 0;
+}
+
+int COperand::SetConstantText(const std::string& text, bool hexadecimal)
+{
+    std::uint16_t v = 0;
+    if (const int s = ReadConstantText(text, hexadecimal, v); s != 0)
+        return s;
     if (Kind() == kKindByteConstant && v > 255)
         return 2;
     SetValue(v);
