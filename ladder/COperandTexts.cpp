@@ -133,9 +133,9 @@ int COperand::SetConstantFromToken(const CAddressToken& token, int mode, std::ui
                                                             : ParseHexValue(token.Text(), v);
     if (!ok)
         return 2;
-    // A byte constant is ORed into a field of the instruction's second word;
-    // a larger value would spill into the bits beside it.
-    if (kind == kKindByteConstant && v > 255)
+    // A byte constant is ORed into the step field of the instruction's
+    // second word; a larger value would spill into the bits beside it.
+    if (kind == kKindByteConstant && v > kMaxStep)
         return 2;
     SetDisplayText(0, FormatUnsigned(v));
     SetDisplayText(1, FormatHex(v));
@@ -204,7 +204,7 @@ int COperand::SetConstantText(const std::string& text, bool hexadecimal)
     std::uint16_t v = 0;
     if (const int s = ReadConstantText(text, hexadecimal, v); s != 0)
         return s;
-    if (Kind() == kKindByteConstant && v > 255)
+    if (Kind() == kKindByteConstant && v > kMaxStep)
         return 2;
     SetValue(v);
     SetDisplayText(0, FormatUnsigned(v));
