@@ -22,6 +22,7 @@
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/CGridCtrl.h"
@@ -44,6 +45,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -346,6 +348,40 @@ TEST_F(EditorValuesReadBack, WhatEachEditorMakesItsFileHolds)
             return LadderText(doc, doc.Ladder().GetCellCount(0), 0, 1);
         });
     };
+    // A contact typed as a name in logical address mode, saved as an editor
+    // program (its .ksq would need an address map): the name as typed is the
+    // name its window shows, also of the saved file.
+    const auto logical = [](const char* what, const char* file, const QString& name) {
+        const auto shown = [](CLadderDocument& doc) { return platform::ToUtf8(LadderText(doc, 0, 0)); };
+        return Case{
+            what, file, LadderImage(),
+            Made<CLadderDocument>(
+                [name, shown](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
+                    saved = fs::path(saved).replace_extension(".kld").string();
+                    Answers answers;
+                    // No address map is chosen: the mode stays logical without one.
+                    answers.Then<QFileDialog>([](QFileDialog& d) { d.reject(); })
+                        .Then<editor::qt::CDlgLadInputContact>([name](editor::qt::CDlgLadInputContact& d) {
+                            // Kana come in as an input method commits them.
+                            QInputMethodEvent typed;
+                            typed.setCommitString(name);
+                            QApplication::sendEvent(d.Edit(), &typed);
+                            d.OkButton()->click();
+                        })
+                        .Then<editor::qt::CDlgLadFileSaveAs>([saved](editor::qt::CDlgLadFileSaveAs& d) {
+                            d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(saved));
+                            QMetaObject::invokeMethod(&d, "accept");
+                        });
+                    EXPECT_TRUE(t.Frame()->RunCommand(kLogicalAddressMode));
+                    doc.View()->Core().SetCursor(0, 0);
+                    QTest::keyClick(doc.View(), Qt::Key_1);
+                    EXPECT_EQ(shown(doc), name.toStdString());
+                    EXPECT_TRUE(t.Frame()->RunCommand(kFileSaveAs));
+                    return name.toStdString();
+                },
+                false),
+            Shown<CLadderDocument>(shown)};
+    };
     const ReadValue stepRead = Shown<CLadderDocument>(
         [](CLadderDocument& doc) { return LadderText(doc, doc.Ladder().GetCellCount(0), 0, 1); });
     // A signal name pasted into the input dialog of the map's first row.
@@ -395,31 +431,9 @@ TEST_F(EditorValuesReadBack, WhatEachEditorMakesItsFileHolds)
         return doc.View()->Grid().TextMatrix(1, 1) + " " + doc.View()->Grid().TextMatrix(1, 2);
     };
     const Case cases[] = {
-        {"a contact typed as a name in logical address mode, kept in an editor program", "logical.ksq",
-         LadderImage(),
-         Made<CLadderDocument>(
-             [](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
-                 saved = fs::path(saved).replace_extension(".kld").string();
-                 Answers answers;
-                 // No address map is chosen: the mode stays logical without one.
-                 answers.Then<QFileDialog>([](QFileDialog& d) { d.reject(); })
-                     .Then<editor::qt::CDlgLadInputContact>([](editor::qt::CDlgLadInputContact& d) {
-                         QTest::keyClicks(d.Edit(), QStringLiteral("pump"));
-                         d.OkButton()->click();
-                     })
-                     .Then<editor::qt::CDlgLadFileSaveAs>([saved](editor::qt::CDlgLadFileSaveAs& d) {
-                         d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(saved));
-                         QMetaObject::invokeMethod(&d, "accept");
-                     });
-                 EXPECT_TRUE(t.Frame()->RunCommand(kLogicalAddressMode));
-                 doc.View()->Core().SetCursor(0, 0);
-                 QTest::keyClick(doc.View(), Qt::Key_1);
-                 const std::string made = LadderText(doc, 0, 0);
-                 EXPECT_TRUE(t.Frame()->RunCommand(kFileSaveAs));
-                 return made;
-             },
-             false),
-         Shown<CLadderDocument>([](CLadderDocument& doc) { return LadderText(doc, 0, 0); })},
+        logical("a contact typed as a name in logical address mode, kept in an editor program", "logical.ksq",
+                QStringLiteral("pump")),
+        logical("a name of the code page's own characters", "kana.ksq", QStringLiteral("\u30dd\u30f3\u30d7")),
         {"a step typed beyond its four bits, then one they hold", "step typed.ksq", LadderImage(),
          step({"200", "15"}, {}), stepRead},
         {"a step replaced by one beyond its four bits", "step replaced.ksq", LadderImage(),
