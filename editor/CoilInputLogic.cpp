@@ -1,6 +1,7 @@
 #include "editor/CoilInputLogic.h"
 
 #include "editor/EditorStrings.h"
+#include "ladder/COperand.h"
 #include "plcdef/CPlcConfigList.h"
 #include "plcdef/NumberText.h"
 #include "plcdef/OperandDescriptor.h"
@@ -483,9 +484,9 @@ bool CoilInputLogic::CheckCoil()
     } else {
         return true;
     }
-    // The step operand of SS and SR (which SD hands to its lower parts) is a
-    // byte of the instruction: a larger value would not fit its field.
-    if (HoldsStepByte(coil) && w > 255)
+    // The step operand of SS and SR (which SD hands to its lower parts) lies
+    // in four bits of the instruction: a larger value would not fit them.
+    if (HoldsStepByte(coil) && w > ladder::COperand::kMaxStep)
         return Fail(CoilField::Argument1, str::kByteConstant);
     t = form[0] == kFormD ? Format("%05d", w) : Format("%04X", w);
     return true;

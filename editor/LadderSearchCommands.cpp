@@ -4,6 +4,7 @@
 #include "editor/CLadderViewCore.h"
 #include "editor/EditorStrings.h"
 #include "editor/FormatString1.h"
+#include "ladder/COperand.h"
 #include "ladder/LadderContext.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
@@ -101,6 +102,18 @@ bool LadderSearchCommands::SearchNext(bool down, bool start)
     return true;
 }
 
+bool LadderSearchCommands::RefuseTooLargeConstant(const std::string& text, int arguments)
+{
+    // A number beyond a word is refused as its entry refuses it: no constant
+    // holds it, and its low 16 bits would find one that does not.
+    std::uint16_t value = 0;
+    if (arguments == 0 || ladder::COperand::ReadConstantText(text, core_.Radix() == 1, value) != 2)
+        return false;
+    host_.SetStatusText(str::kConstantTooLarge);
+    platform::ShowMessage(str::kConstantTooLarge);
+    return true;
+}
+
 void LadderSearchCommands::NotFound()
 {
     host_.SetStatusText(str::kCannotFind);
@@ -139,8 +152,16 @@ void LadderSearchCommands::OnEditSearch()
         s.searchDown = 1;
         s.terms = data.terms;
     }
+    if (SearchTooLarge())
+        return;
     if (!SearchNext(s.searchDown != 0, false))
         NotFound();
+}
+
+bool LadderSearchCommands::SearchTooLarge()
+{
+    const LadderSearchState& s = SearchState();
+    return s.terms.size() == 1 && RefuseTooLargeConstant(s.terms[0], s.searchArguments);
 }
 
 void LadderSearchCommands::SearchAgain(bool down)
@@ -148,6 +169,8 @@ void LadderSearchCommands::SearchAgain(bool down)
     core_.ClearSelection();
     host_.Invalidate();
     if (SearchState().searchText.empty())
+        return;
+    if (SearchTooLarge())
         return;
     if (!SearchNext(down, false))
         NotFound();
@@ -278,7 +301,6 @@ void LadderSearchCommands::OnEditReplace()
     const int end = dialogs_.RunReplace(data);
     if (end != platform::kIdOk && end != ILadderSearchDialogs::kReplaceAll)
         return;
-    const int step = doc_.BeginUndoStep();
     s.replaceText = data.replaceText;
     s.replacementText = data.replacementText;
     s.replaceContacts = data.contacts;
@@ -286,6 +308,9 @@ void LadderSearchCommands::OnEditReplace()
     s.replaceArguments = data.arguments;
     s.replaceDown = data.down;
     s.checkBeforeReplace = data.check;
+    if (RefuseTooLargeConstant(s.replaceText, s.replaceArguments))
+        return;
+    const int step = doc_.BeginUndoStep();
     if (end == platform::kIdOk)
         ReplaceOne();
     else

@@ -88,6 +88,10 @@ public:
 
 private:
     void SearchAgain(bool down);
+    // "Constant is too large." for a text that reads as a number beyond a
+    // word, when arguments are searched; true when refused so.
+    bool RefuseTooLargeConstant(const std::string& text, int arguments);
+    bool SearchTooLarge();
     void NotFound();
     bool FindReplaceTarget(int& column, int& line, bool down, bool start) const;
     void MoveTo(int column, int line);

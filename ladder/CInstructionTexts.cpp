@@ -5,6 +5,7 @@
 #include "ladder/COutputBox.h"
 
 #include "ladder/OperandTextSupport.h"
+#include "ladder/PlcConfigAccess.h"
 #include "plcdef/CFunctionDef.h"
 #include "plcdef/NumberText.h"
 #include "plcdef/OperandDescriptor.h"
@@ -17,10 +18,6 @@ namespace korveld::ladder {
 using namespace operandtext;
 
 namespace {
-
-// The [CONTACT] code a contact typed as text carries until the build
-// converts it: one past the table's codes, which no entry has.
-constexpr std::uint32_t kContactCodeAsText = 15;
 
 bool IsMultiRow(const plcdef::CCoilDetect& e)
 {

@@ -41,8 +41,8 @@ class IStatusText;
 // jumps and searches are 16 bits. A circuit has a line at least, so circuit
 // numbers stay within 16 bits too (the cross reference's lists, the jump
 // dialog's count) and within five digits (labels, the printout's columns).
-// An editor program file of more lines is refused, and the editor adds no
-// line past it.
+// An editor program file or a program image of more lines is refused, and
+// the editor adds no line past it.
 inline constexpr std::int32_t kMaxProgramLines = 65535;
 
 class CLadderProgram {
@@ -109,7 +109,8 @@ public:
     // --- program image (.ksq/.seq, and what the controller holds)
     // Replaces the circuits by those of the image; `data` is the image as it
     // really is, so nothing past its end is read. 1 success; 6 an instruction
-    // matches no configuration entry; 8 the image ends too early. On failure
+    // matches no configuration entry, or the program has more lines than
+    // kMaxProgramLines; 8 the image ends too early. On failure
     // the program is a new program with freshly initialised header values.
     int DecodeImage(std::span<const std::uint8_t> data);
     // Writes the image into the buffer (at least GetMaxImageSize bytes):

@@ -137,7 +137,10 @@ public:
         bool entered = false;
         if (!ar_.ReadString(text) || !ar_.ReadU32(kind) || kind < CContactCell::kOpenContact ||
             kind > CContactCell::kEmpty || !State(h) || !State(up) || !State(down) || !Words(c.Words()) ||
-            !Below(code, kContactCodeCount) || !Flag(entered))
+            !Below(code, kContactCodeAsText + 1) || !Flag(entered))
+            return false;
+        // A contact typed as text keeps the code of none until the build.
+        if (code == kContactCodeAsText && !entered)
             return false;
         if (!ContactValuesFit(code, c.Words()))
             return false;

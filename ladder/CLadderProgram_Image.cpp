@@ -167,6 +167,11 @@ int CLadderProgram::DecodeImage(std::span<const std::uint8_t> data)
         return fail(status == kTakeMore ? kDecodeShort : status);
     if (counts)
         LinkTaken(rowCounts, threads);
+    // A program of more lines than the editor holds is none it can read: an
+    // image has room for one more one-word line than that, and its editor
+    // program file could not be opened again.
+    if (GetLineCount() > kMaxProgramLines)
+        return fail(kDecodeIllegal);
     ioSeen = ioSeen || reader.lookups.ioSeen;
     parts.clear();
 

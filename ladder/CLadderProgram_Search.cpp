@@ -7,7 +7,6 @@
 #include "ladder/SplitSearchPattern.h"
 #include "plcdef/CFunctionDef.h"
 #include "plcdef/CPlcConfigList.h"
-#include "plcdef/NumberText.h"
 #include "plcdef/OperandDescriptor.h"
 #include "plcdef/TextUtil.h"
 
@@ -66,7 +65,9 @@ struct SearchRequest {
         port = list.FindPortArgumentByText(typed[0], selector);
         if (typed.size() == 1) {
             canonical = UpperCase(list.NormalizeOperandText(text, selector));
-            hasConstant = plcdef::ParseConstantText(text, constant, hex ? 1 : 0);
+            // A constant is read as its entry reads it: a number beyond a
+            // word finds nothing rather than what its low 16 bits make.
+            hasConstant = COperand::ReadConstantText(text, hex, constant) == 0;
         }
     }
 

@@ -33,6 +33,9 @@ public:
     static constexpr std::uint32_t kKindCount = 9;
     // The length of the decimal text of 0 (" 00000" / "% 06d").
     static constexpr std::uint32_t kTextWidth = 6;
+    // The byte constant of an output box's own operand is the step number of
+    // SD, SS and SR, which lies in bits 0-3 of the instruction's second word.
+    static constexpr std::uint16_t kMaxStep = 0x0F;
 
     explicit COperand(const LadderContext& context);
     ~COperand();
@@ -104,7 +107,7 @@ public:
     [[nodiscard]] static std::string FormatUnsigned(std::uint16_t value); // " %05u"
     [[nodiscard]] static std::string FormatSigned(std::uint16_t value);   // "% 06d"
     [[nodiscard]] static std::string FormatHex(std::uint16_t value);      // "%04X" + "H"
-    // 0, or 2 when the token is rejected.
+    // 0, or 2 when the token is rejected (a step number above kMaxStep too).
     int SetWordConstant(const CAddressToken& token, int mode);
     int SetByteConstant(const CAddressToken& token, int mode);
     int ParseArgument(const CAddressToken& token, const plcdef::CFunctionArg& argument, int mode);
@@ -113,8 +116,12 @@ public:
     void SetFixedArgument(const plcdef::CFunctionArg& argument);
     void SetConstantValue(std::uint16_t value, bool word, bool unsignedForm);
     void ResetToZero();
+    // A constant text read as the entry reads it (blanks around it, a
+    // hexadecimal H): 0 with its value, 1 when the text is no constant in
+    // that form, 2 when its value is beyond a word.
+    [[nodiscard]] static int ReadConstantText(std::string_view text, bool hexadecimal, std::uint16_t& value);
     // 0, 1 when the text is no constant in that form, 2 when its value does
-    // not fit the operand: beyond a word, or a byte constant above 255.
+    // not fit the operand: beyond a word, or a step number above kMaxStep.
     int SetConstantText(const std::string& text, bool hexadecimal);
     void GetAddressToken(CAddressTokenList& list, int displayMode) const;
 

@@ -172,7 +172,7 @@ int COperandList::Decode(std::span<const std::uint16_t> words, const plcdef::CCo
     case plcdef::COIL_ARGUMENT_SSR: {
         if (words.size() < 2 || entry.waryBaseOpecode.size() < 2)
             return -1;
-        SetCoilConstant(nextSlot(), kByteConstant, static_cast<std::uint16_t>(words[1] & 0x0F));
+        SetCoilConstant(nextSlot(), kByteConstant, static_cast<std::uint16_t>(words[1] & COperand::kMaxStep));
         inUse_ = 1;
         break;
     }
@@ -246,9 +246,9 @@ int COperandList::Encode(const plcdef::CCoilDetect& entry, std::span<const std::
     }
     case plcdef::COIL_ARGUMENT_SSR: {
         const COperand* op = inUse_ > 0 ? Operand(0) : nullptr;
-        // A byte constant above 255 (a file may hold one) would spill into
-        // the bits beside its own.
-        if (!op || op->BuildKind() != kByteConstant || op->Value() > 0xFF || words.size() < 2)
+        // A step above its four bits (an editor program file may hold one)
+        // would spill into the bits beside them.
+        if (!op || op->BuildKind() != kByteConstant || op->Value() > COperand::kMaxStep || words.size() < 2)
             return 0;
         words[1] = static_cast<std::uint16_t>(words[1] | op->Value());
         return -1;

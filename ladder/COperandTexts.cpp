@@ -133,9 +133,9 @@ int COperand::SetConstantFromToken(const CAddressToken& token, int mode, std::ui
                                                             : ParseHexValue(token.Text(), v);
     if (!ok)
         return 2;
-    // A byte constant is ORed into a field of the instruction's second word;
-    // a larger value would spill into the bits beside it.
-    if (kind == kKindByteConstant && v > 255)
+    // A byte constant is ORed into the step field of the instruction's
+    // second word; a larger value would spill into the bits beside it.
+    if (kind == kKindByteConstant && v > kMaxStep)
         return 2;
     SetDisplayText(0, FormatUnsigned(v));
     SetDisplayText(1, FormatHex(v));
@@ -176,7 +176,7 @@ void COperand::ResetToZero()
     SetKind(kKindWordConstant);
 }
 
-int COperand::SetConstantText(const std::string& text, bool hexadecimal)
+int COperand::ReadConstantText(std::string_view text, bool hexadecimal, std::uint16_t& value)
 {
     std::uint16_t wrapped = 0;
     if (!plcdef::ParseConstantText(text, wrapped, hexadecimal ? 1 : 0))
@@ -194,10 +194,17 @@ int COperand::SetConstantText(const std::string& text, bool hexadecimal)
     if (std::none_of(number.begin(), number.end(),
                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
         return 1;
-    std::uint16_t v = 0;
-    if (!(hexadecimal ? plcdef::ParseHexWord(v, number) : plcdef::ParseDecimalWord(v, number)))
+    if (!(hexadecimal ? plcdef::ParseHexWord(value, number) : plcdef::ParseDecimalWord(value, number)))
         return 2;
-    if (Kind() == kKindByteConstant && v > 255)
+    return 0;
+}
+
+int COperand::SetConstantText(const std::string& text, bool hexadecimal)
+{
+    std::uint16_t v = 0;
+    if (const int s = ReadConstantText(text, hexadecimal, v); s != 0)
+        return s;
+    if (Kind() == kKindByteConstant && v > kMaxStep)
         return 2;
     SetValue(v);
     SetDisplayText(0, FormatUnsigned(v));

@@ -108,7 +108,7 @@ int COutputBox::Decode(ImageReader& reader)
         const unsigned count = (words[1] >> 12) & 3u;
         other[1] = static_cast<std::uint16_t>(0xF000u | ((1u << (4 * count)) - 1u));
     } else if (base >= 2 && d->ArgumentType == plcdef::COIL_ARGUMENT_SSR) {
-        other[1] = 0x000F;
+        other[1] = COperand::kMaxStep;
     }
     if (!InstructionFields::HoldsOnlyItsFields(*d, words.first(base), other))
         return 6;

@@ -50,6 +50,9 @@ inline constexpr std::uint32_t kCoilCodeCount = 25;
 inline constexpr std::uint32_t kValueCodeCount = 40;
 inline constexpr std::uint32_t kBitCodeCount = 13;
 inline constexpr std::uint32_t kPortCodeCount = 1;
+// The [CONTACT] code a contact typed as text carries until the build
+// converts it: one past the table's codes, which no entry has.
+inline constexpr std::uint32_t kContactCodeAsText = kContactCodeCount;
 
 // Whether location values fit the width of the entry's location records
 // ([CONTACT] entry of the code / [COIL] entry / argument entry by operand

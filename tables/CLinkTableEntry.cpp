@@ -15,6 +15,13 @@ std::string HexText(std::int32_t value)
     return buf;
 }
 
+// The canonical text of a device the link's word cannot hold: a byte ("H"
+// or "L"), which the table would store as its word and read back as that.
+bool NamesAByte(const std::string& canonical)
+{
+    return !canonical.empty() && (canonical.back() == 'H' || canonical.back() == 'L');
+}
+
 } // namespace
 
 int CLinkTableEntry::SetFromTexts(const std::string& plcText, const std::string& addressText, int& failingHalf)
@@ -53,7 +60,8 @@ int CLinkTableEntry::SetFromTexts(const std::string& plcText, const std::string&
     const std::string canonical = config.NormalizeValueTextUpper(addressText, selector_);
     std::uint16_t word = 0xFFFF;
     std::int32_t bit = -1;
-    if (canonical.empty() || !config.ValueTextToMonitorAddress(canonical, word, bit, false, selector_)) {
+    if (canonical.empty() || NamesAByte(canonical) ||
+        !config.ValueTextToMonitorAddress(canonical, word, bit, false, selector_)) {
         failingHalf = 1;
         return 5;
     }
@@ -79,7 +87,8 @@ int CLinkTableEntry::SetAddress(const std::string& addressText)
     const std::string canonical = config.NormalizeValueTextUpper(addressText, selector_);
     std::uint16_t word = 0xFFFF;
     std::int32_t bit = -1;
-    if (canonical.empty() || !config.ValueTextToMonitorAddress(canonical, word, bit, false, selector_))
+    if (canonical.empty() || NamesAByte(canonical) ||
+        !config.ValueTextToMonitorAddress(canonical, word, bit, false, selector_))
         return 5;
     addressText_ = canonical;
     addressWord_ = word;

@@ -170,8 +170,11 @@ RioChannelCells RioCellsFromInput(const RioInputFields& fields)
         std::string words = s.words;
         if (!words.empty() && words[0] == '0')
             words = words.substr(words.size() - 1);
-        s.range = RioRangeText(Letter(s.in, fields.kind), StartWord(d), Number(words));
-        s.count = words;
+        // The count is what the table stores of the text, its leading
+        // digits ("1x" is 1), and what the channel reads back as.
+        const int count = Number(words);
+        s.range = RioRangeText(Letter(s.in, fields.kind), StartWord(d), count);
+        s.count = std::to_string(count);
     }
     return c;
 }

@@ -1,6 +1,7 @@
 #include "editor/qt/CDlgCrossReference.h"
 
 #include "editor/EditorStrings.h"
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
 #include "platform/qt/DialogText.h"
@@ -109,7 +110,9 @@ int CDlgCrossReference::exec()
 
 std::string CDlgCrossReference::AddressText() const
 {
-    return edit_->text().trimmed().toStdString();
+    // The program's texts it is matched with are code-page bytes.
+    const std::string typed = edit_->text().trimmed().toStdString();
+    return platform::FromUtf8(typed).value_or(typed);
 }
 
 void CDlgCrossReference::SetResultButtons(bool enabled)
@@ -149,6 +152,11 @@ void CDlgCrossReference::OnFind()
     search_ = CrossReferenceSearch{};
     ClearGrid();
     SetResultButtons(false);
+    // A character the code page cannot hold is named, and the dialog stays.
+    if (!platform::TypedTextToCodePage(edit_->text().trimmed().toStdString())) {
+        edit_->setFocus();
+        return;
+    }
     const std::string address = AddressText();
     if (address.empty() || program_ == nullptr) {
         edit_->setFocus();

@@ -1,10 +1,13 @@
 #include "editor/qt/CDlgLadInputCoil.h"
 
+#include "platform/CodePage.h"
+
 #include "editor/CoilDialogKeys.h"
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "platform/CodePage.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -237,6 +240,25 @@ CDlgLadInputCoil::~CDlgLadInputCoil()
     RememberDialogPosition(*this);
 }
 
+void CDlgLadInputCoil::SetData(int addressMode, int radix, const ladder::CAddressTokenList& texts, int column,
+                               int line)
+{
+    ladder::CAddressTokenList shown;
+    for (const auto& t : texts)
+        if (t)
+            ladder::AppendToken(shown, platform::ToUtf8(t->Text()), t->Kind(), t->OperandKind());
+    logic_.SetData(addressMode, radix, shown, column, line);
+}
+
+ladder::CAddressTokenList CDlgLadInputCoil::GetData() const
+{
+    ladder::CAddressTokenList list = logic_.GetData();
+    for (auto& t : list)
+        if (t)
+            t->SetText(platform::FromUtf8(t->Text()).value_or(t->Text()));
+    return list;
+}
+
 QRadioButton* CDlgLadInputCoil::FormButton(int i, ArgumentForm f) const
 {
     return f == kFormNone ? nullptr : forms_[static_cast<std::size_t>(i)][static_cast<std::size_t>(f)];
@@ -311,6 +333,16 @@ void CDlgLadInputCoil::accept()
     if (!ok) {
         FieldWidget(logic_.focus)->setFocus();
         return;
+    }
+    // What is kept as typed (names in logical address mode) is stored in the
+    // code page: a character the page cannot hold is named and the dialog stays.
+    const ladder::CAddressTokenList taken = logic_.GetData();
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i] && !platform::TypedTextToCodePage(taken[i]->Text())) {
+            const int argument = static_cast<int>(CoilField::Argument1) + static_cast<int>(i) - 1;
+            FieldWidget(i == 0 ? CoilField::Address : static_cast<CoilField>(argument))->setFocus();
+            return;
+        }
     }
     QDialog::accept();
 }

@@ -27,11 +27,10 @@ public:
     explicit CDlgLadInputCoil(QWidget* parent = nullptr);
     ~CDlgLadInputCoil() override;
 
-    void SetData(int addressMode, int radix, const ladder::CAddressTokenList& texts, int column, int line)
-    {
-        logic_.SetData(addressMode, radix, texts, column, line);
-    }
-    [[nodiscard]] ladder::CAddressTokenList GetData() const { return logic_.GetData(); }
+    // The document's texts are code-page bytes; the edits show them as text,
+    // and what OK took is given back in the code page.
+    void SetData(int addressMode, int radix, const ladder::CAddressTokenList& texts, int column, int line);
+    [[nodiscard]] ladder::CAddressTokenList GetData() const;
     [[nodiscard]] CoilInputLogic& Logic() { return logic_; }
 
     [[nodiscard]] QLineEdit* AddressEdit() const { return address_; }

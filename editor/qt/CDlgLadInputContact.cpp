@@ -3,6 +3,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
+#include "platform/CodePage.h"
 #include "platform/qt/DialogText.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
@@ -20,7 +21,8 @@ CDlgLadInputContact::CDlgLadInputContact(int addressMode, const std::string& tex
 {
     setWindowTitle(QString::fromUtf8(res::LoadString(str::kContactCaption)));
     auto* form = new QFormLayout(this);
-    edit_ = new QLineEdit(QString::fromStdString(text), this);
+    // The program's texts are code-page bytes; the edit shows them as text.
+    edit_ = new QLineEdit(QString::fromStdString(platform::ToUtf8(text)), this);
     edit_->setObjectName(QStringLiteral("address"));
     form->addRow(platform::UiText(66651), edit_);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -52,15 +54,22 @@ std::string CDlgLadInputContact::CheckContact(const std::string& text, int addre
 
 void CDlgLadInputContact::accept()
 {
-    const std::string typed = edit_->text().toStdString();
-    const std::string checked = CheckContact(typed, addressMode_);
+    // A name kept as typed is stored in the code page, as the address map
+    // holds the names it is matched with; a character the page cannot hold
+    // is named to the user and the dialog stays.
+    const std::optional<std::string> typed = platform::TypedTextToCodePage(edit_->text().toStdString());
+    if (!typed) {
+        edit_->setFocus();
+        return;
+    }
+    const std::string checked = CheckContact(*typed, addressMode_);
     if (checked.empty()) {
         SetEditorStatusText(this, str::kIllegalStringStatus);
         platform::ShowMessage(str::kContactIllegal);
         edit_->setFocus();
         return;
     }
-    edit_->setText(QString::fromStdString(checked));
+    edit_->setText(QString::fromStdString(platform::ToUtf8(checked)));
     text_ = checked;
     QDialog::accept();
 }

@@ -1,6 +1,7 @@
 #include "editor/qt/CDlgLadReplace.h"
 
 #include "editor/EditorStrings.h"
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
@@ -65,8 +66,8 @@ CDlgLadReplace::CDlgLadReplace(QWidget* parent) : QDialog(parent)
 void CDlgLadReplace::SetData(const ReplaceDialogData& data)
 {
     data_ = data;
-    replace_->setText(QString::fromStdString(data.replaceText));
-    replacement_->setText(QString::fromStdString(data.replacementText));
+    replace_->setText(QString::fromStdString(platform::ToUtf8(data.replaceText)));
+    replacement_->setText(QString::fromStdString(platform::ToUtf8(data.replacementText)));
     contacts_->setChecked(data.contacts != 0);
     coils_->setChecked(data.coils != 0);
     arguments_->setChecked(data.arguments != 0);
@@ -95,8 +96,21 @@ void CDlgLadReplace::Finish(int code)
 {
     if (!CheckTexts())
         return;
-    data_.replaceText = replace_->text().trimmed().toStdString();
-    data_.replacementText = replacement_->text().trimmed().toStdString();
+    // The texts are matched with the program's and stored in it (a name in
+    // logical address mode as typed): in the code page, a character it
+    // cannot hold named and the dialog kept.
+    const std::optional<std::string> from = platform::TypedTextToCodePage(replace_->text().trimmed().toStdString());
+    if (!from) {
+        replace_->setFocus();
+        return;
+    }
+    const std::optional<std::string> to = platform::TypedTextToCodePage(replacement_->text().trimmed().toStdString());
+    if (!to) {
+        replacement_->setFocus();
+        return;
+    }
+    data_.replaceText = *from;
+    data_.replacementText = *to;
     data_.contacts = contacts_->isChecked() ? 1 : 0;
     data_.coils = coils_->isChecked() ? 1 : 0;
     data_.arguments = arguments_->isChecked() ? 1 : 0;

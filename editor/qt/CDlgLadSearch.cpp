@@ -1,6 +1,7 @@
 #include "editor/qt/CDlgLadSearch.h"
 
 #include "editor/EditorStrings.h"
+#include "platform/CodePage.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -51,7 +52,7 @@ CDlgLadSearch::CDlgLadSearch(QWidget* parent) : QDialog(parent)
 void CDlgLadSearch::SetData(const SearchDialogData& data)
 {
     data_ = data;
-    edit_->setText(QString::fromStdString(data.text));
+    edit_->setText(QString::fromStdString(platform::ToUtf8(data.text)));
     edit_->selectAll();
     contacts_->setChecked(data.contacts != 0);
     coils_->setChecked(data.coils != 0);
@@ -61,7 +62,14 @@ void CDlgLadSearch::SetData(const SearchDialogData& data)
 
 void CDlgLadSearch::accept()
 {
-    const std::string text = edit_->text().trimmed().toStdString();
+    // Searched texts are matched with the program's, which are code-page
+    // bytes: a character the page cannot hold is named, the dialog stays.
+    const std::optional<std::string> typed = platform::TypedTextToCodePage(edit_->text().trimmed().toStdString());
+    if (!typed) {
+        edit_->setFocus();
+        return;
+    }
+    const std::string& text = *typed;
     std::vector<std::string> terms = SplitSearchTerms(text);
     if (terms.empty()) {
         edit_->setFocus();

@@ -1,6 +1,7 @@
 #include "editor/qt/CDlgLadSearchCompact.h"
 
 #include "editor/EditorStrings.h"
+#include "platform/CodePage.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -68,7 +69,7 @@ CDlgLadSearchCompact::CDlgLadSearchCompact(QWidget* parent) : QDialog(parent)
 void CDlgLadSearchCompact::SetData(const SearchDialogData& data)
 {
     data_ = data;
-    edit_->setText(QString::fromStdString(data.text));
+    edit_->setText(QString::fromStdString(platform::ToUtf8(data.text)));
     edit_->selectAll();
     ShowPictures();
 }
@@ -114,11 +115,18 @@ bool CDlgLadSearchCompact::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgLadSearchCompact::ReadControls()
 {
-    data_.text = edit_->text().trimmed().toStdString();
+    const std::string typed = edit_->text().trimmed().toStdString();
+    data_.text = platform::FromUtf8(typed).value_or(typed);
 }
 
 void CDlgLadSearchCompact::accept()
 {
+    // Searched texts are matched with the program's, which are code-page
+    // bytes: a character the page cannot hold is named, the dialog stays.
+    if (!platform::TypedTextToCodePage(edit_->text().trimmed().toStdString())) {
+        edit_->setFocus();
+        return;
+    }
     ReadControls();
     std::vector<std::string> terms = SplitSearchTerms(data_.text);
     if (terms.empty()) {

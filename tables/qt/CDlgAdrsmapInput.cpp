@@ -108,8 +108,9 @@ void CDlgAdrsmapInput::accept()
     if (!parsed.IsValid())
         return refuse(addressEdit_, std::string(res::LoadString(str::kAdrsmapAddressIllegal)), str::kAdrsmapAddressIllegal);
     // The file keeps "name,address" per line: a comma in a name would move
-    // the rest of the name into the address when the map is read again.
-    if (newSignal.find(',') != std::string::npos)
+    // the rest of the name into the address when the map is read again, and
+    // a line break (a pasted one) would end the pair's line inside the name.
+    if (newSignal.find_first_of(",\r\n") != std::string::npos)
         return refuse(signalEdit_, std::string(res::LoadString(str::kAdrsmapSignalComma)), str::kAdrsmapSignalComma);
     if (pairs_ != nullptr) {
         const std::string own = NormalisedOrAsWritten(initialAddress_);

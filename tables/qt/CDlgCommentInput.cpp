@@ -22,6 +22,9 @@ CDlgCommentInput::CDlgCommentInput(QWidget* parent)
     form->addRow(T(str::kInputAddressLabel), address);
     form->addRow(T(str::kInputCommentLabel), comment);
     comment->setMinimumWidth(320);
+    // The longest texts the editor holds; its paste and replace take no longer.
+    address->setMaxLength(static_cast<int>(kMaxCommentChars));
+    comment->setMaxLength(static_cast<int>(kMaxCommentChars));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgCommentInput::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -164,6 +164,12 @@ void CDlgCommentReplace::OnReplace()
         return;
     std::string text = pView->Grid().TextMatrix(r, 1);
     (void)ReplaceOccurrences(text, strFindText, strReplaceText);
+    // A comment grown past what the input dialog takes is not made.
+    if (!FitsCommentFields(text)) {
+        (void)platform::ShowMessage(str::kDataTooLarge);
+        replaceEdit->setFocus();
+        return;
+    }
     std::vector<std::string>& list = pView->Doc().Model().straryComment;
     const std::size_t at = 2 * static_cast<std::size_t>(r) - 2;
     if (!text.empty()) {
@@ -204,19 +210,30 @@ void CDlgCommentReplace::OnReplaceAll()
             return;
         }
     }
+    std::vector<std::string>& list = pView->Doc().Model().straryComment;
+    const int n = pView->EntryCount();
+    // Every comment is replaced, or none: one grown past what the input
+    // dialog takes refuses the whole command before a row changes.
+    std::vector<std::pair<int, std::string>> replaced;
+    int count = 0;
+    for (int r = 1; r <= n; ++r) {
+        std::string text = list[2 * static_cast<std::size_t>(r) - 1];
+        if (text.find(strFindText) == std::string::npos)
+            continue;
+        count += ReplaceOccurrences(text, strFindText, strReplaceText);
+        if (!FitsCommentFields(text)) {
+            (void)platform::ShowMessage(str::kDataTooLarge);
+            replaceEdit->setFocus();
+            return;
+        }
+        replaced.emplace_back(r, std::move(text));
+    }
     Unmark();
     replace->setEnabled(false);
     pView->SetCurrentCell(1, 1);
-    std::vector<std::string>& list = pView->Doc().Model().straryComment;
-    const int n = pView->EntryCount();
-    int count = 0;
-    for (int r = 1; r <= n; ++r) {
+    for (auto& [r, text] : replaced) {
         const std::size_t at = 2 * static_cast<std::size_t>(r) - 2;
-        std::string text = list[at + 1];
-        if (text.find(strFindText) == std::string::npos)
-            continue;
         pView->Grid().SetRow(r);
-        count += ReplaceOccurrences(text, strFindText, strReplaceText);
         if (!text.empty()) {
             list[at + 1] = text;
         } else {

@@ -446,9 +446,10 @@ void CViewCommentEditor::OnEditPaste()
     Repaint();
     tables::CDocCommentEditor& m = doc_.Model();
     // The header row holds no entry: a paste there starts at the first row.
-    int r = std::max(1, grid_->Row());
+    const int first = std::max(1, grid_->Row());
+    std::vector<std::pair<std::string, std::string>> lines;
     std::size_t at = 0;
-    while (at < text.size() && r <= kMaxEntryRow) {
+    while (at < text.size() && first + static_cast<int>(lines.size()) <= kMaxEntryRow) {
         const std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
             break; // a last line without its line end is not pasted
@@ -460,6 +461,16 @@ void CViewCommentEditor::OnEditPaste()
         const std::size_t comma = line.find(',');
         std::string device = comma == std::string::npos ? line : line.substr(0, comma);
         std::string comment = comma == std::string::npos ? std::string() : line.substr(comma + 1);
+        // A comment longer than the input dialog takes is refused with the
+        // whole paste, before a row changes.
+        if (!FitsCommentFields(comment)) {
+            (void)platform::ShowMessage(str::kDataTooLarge);
+            return;
+        }
+        lines.emplace_back(std::move(device), std::move(comment));
+    }
+    int r = first;
+    for (auto& [device, comment] : lines) {
         device = device.empty() ? Cell(r, 0) : ParseDevice(device).text;
         if (comment.empty())
             comment = Cell(r, 1);

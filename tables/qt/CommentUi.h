@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "plcdef/DeviceAddress.h"
 #include "res/StringTable.h"
+#include "tables/CommentFiles.h"
 
 #include <QString>
 #include <cstdint>
@@ -46,6 +47,13 @@ inline std::string ToBytes(const QString& text)
     return out;
 }
 
+// Whether a text of the list fits the input dialog's fields: a longer one,
+// shown there, would be cut without a word.
+inline bool FitsCommentFields(const std::string& bytes)
+{
+    return bytes.size() <= kMaxCommentChars || platform::CharacterCount(bytes) <= kMaxCommentChars;
+}
+
 // Device texts are parsed for any access, upper-cased, A devices allowed.
 inline plcdef::CDeviceAddress ParseDevice(const std::string& text)
 {
@@ -55,6 +63,7 @@ inline plcdef::CDeviceAddress ParseDevice(const std::string& text)
 // String ids of the comment editor.
 namespace str {
 inline constexpr std::uint32_t kIllegalAddress = 63329;
+inline constexpr std::uint32_t kDataTooLarge = 65470;
 inline constexpr std::uint32_t kSpecifyAddress = 65630;
 inline constexpr std::uint32_t kInputComment = 65631;
 inline constexpr std::uint32_t kCommentExists = 65632;

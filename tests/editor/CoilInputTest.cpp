@@ -144,10 +144,12 @@ TEST(CoilInput, ConstantChecksOfOk)
         {"timer D 65536", "T005", 0, kFormD, "65536", str::kWordConstant, ""},
         {"timer H 10000", "T005", 0, kFormH, "10000", str::kWordConstant, ""},
         {"timer H ffff", "T005", 0, kFormH, "ffff", 0, "FFFF"},
-        // The step group's operand goes into the byte field of SS and SR.
-        {"step D 255", "S003", 0, kFormD, "255", 0, "00255"},
-        {"step D 256", "S003", 0, kFormD, "256", str::kByteConstant, ""},
-        {"step H 100", "S003", 0, kFormH, "100", str::kByteConstant, ""},
+        // The step group's operand goes into the four step bits of SS and SR.
+        {"step D 15", "S003", 0, kFormD, "15", 0, "00015"},
+        {"step D 16", "S003", 0, kFormD, "16", str::kByteConstant, ""},
+        {"step D 255", "S003", 0, kFormD, "255", str::kByteConstant, ""},
+        {"step H F", "S003", 0, kFormH, "F", 0, "000F"},
+        {"step H 10", "S003", 0, kFormH, "10", str::kByteConstant, ""},
         {"word D -1", word.mnemonic, word.index, kFormD, "-1", 0, "65535"},
         {"word H 10000", word.mnemonic, word.index, kFormH, "10000", str::kWordConstant, ""},
         {"byte H FF", byte.mnemonic, byte.index, kFormH, "FF", 0, "00FF"},

@@ -7,6 +7,7 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderCommandIds.h"
 #include "ladder/CLadderClipboard.h"
+#include "ladder/GoldenImage.h"
 #include "ladder/KldBytes.h"
 #include "platform/Prompt.h"
 
@@ -151,6 +152,43 @@ TEST(ProgramLineLimit, AnEditorProgramOfMoreLinesThanTheEditorHoldsIsRefused)
     CDocLadder doc;
     ASSERT_TRUE(doc.OnOpenDocument(test::WriteFile("empty rows.kld", k.b)));
     EXPECT_EQ(doc.GetLineCount(), 201);
+}
+
+// An image holds one more one-word line than the editor: such an image is
+// refused as its editor program file would be, not opened into a program
+// that saves to a file it cannot open again. One line fewer opens, saves as
+// an editor program and opens again whole.
+TEST(ProgramLineLimit, AProgramImageIsHeldToTheLinesOfItsEditorProgramFile)
+{
+    constexpr std::size_t kMax = ladder::kMaxProgramLines;
+    const auto image = [](std::size_t coils) {
+        ladder::test::GoldenImage img;
+        // Each coil Y010 alone is a circuit of one line: output, last of its circuit.
+        img.Code(std::vector<std::uint16_t>(coils, 0xC010));
+        img.Code({0xFFFF}); // END
+        // The size word of 0x10000 code bytes or more is the word count less one.
+        const std::size_t code = img.bytes.size() - ladder::test::kHeaderSize;
+        img.HeaderWord(ladder::test::kSizeWord,
+                       static_cast<std::uint16_t>(code < 0x10000 ? code - 2 : code / 2 - 1));
+        return img.bytes;
+    };
+    {
+        platform::ScopedScriptedPrompt prompt;
+        CDocLadder doc;
+        EXPECT_FALSE(doc.OnOpenDocument(test::WriteFile("too many lines.ksq", image(kMax))));
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed});
+    }
+    platform::ScopedScriptedPrompt prompt;
+    CDocLadder doc;
+    ASSERT_TRUE(doc.OnOpenDocument(test::WriteFile("all lines.ksq", image(kMax - 1))));
+    ASSERT_EQ(doc.GetLineCount(), ladder::kMaxProgramLines);
+    const std::string kld = (test::ScratchDir() / "all lines.kld").string();
+    doc.saveHost.chooseSaveFile = [&](const SaveFileRequest&) { return std::optional<std::string>(kld); };
+    ASSERT_EQ(doc.OnFileSaveAs(), 1);
+    CDocLadder again;
+    ASSERT_TRUE(again.OnOpenDocument(kld));
+    EXPECT_EQ(again.GetLineCount(), ladder::kMaxProgramLines);
+    EXPECT_TRUE(prompt->ShownIds().empty());
 }
 
 TEST(ProgramLineLimit, InsertLineStopsAtTheLinesTheEditorHolds)

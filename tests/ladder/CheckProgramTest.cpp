@@ -97,19 +97,19 @@ TEST(CheckProgram, ElementThatDoesNotResolveIsNeverEncoded)
     EXPECT_EQ(r.position, (CheckPosition{0, 0}));
 }
 
-TEST(CheckProgram, ShiftConstantAboveAByteIsRefusedAtBuild)
+TEST(CheckProgram, StepAboveItsFourBitsIsRefusedAtBuild)
 {
     // A file may hold such a value; it must never reach the code words.
     auto program = sketch::Build({{"X000 | Y000"}, {"X000 | S005 3", "X001 | +", "X002 | +"}});
     for (int r = 0; r < 3; ++r)
-        program->GetCircuit(1)->GetRow(r)->Box()->Operands().Operand(0)->SetValue(300);
+        program->GetCircuit(1)->GetRow(r)->Box()->Operands().Operand(0)->SetValue(16);
     const CheckResult r = CProgramChecks::CheckProgram(*program, 32768);
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.position.column, 12);
     EXPECT_GE(r.position.line, 1);
     EXPECT_LE(r.position.line, 3);
     for (int r2 = 0; r2 < 3; ++r2)
-        program->GetCircuit(1)->GetRow(r2)->Box()->Operands().Operand(0)->SetValue(255);
+        program->GetCircuit(1)->GetRow(r2)->Box()->Operands().Operand(0)->SetValue(15);
     EXPECT_EQ(CProgramChecks::CheckProgram(*program, 32768).status, 0);
 }
 

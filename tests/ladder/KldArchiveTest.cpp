@@ -43,6 +43,7 @@ struct KldSpec {
     std::uint32_t cellKind = 2;
     std::uint32_t linkUp = 0xFFFFFFFF;
     std::uint32_t contactCode = 0;
+    std::uint32_t cellEntered = 0;
     std::uint32_t cellWords = 2;
     std::uint16_t firstCellWord = 0;
     std::uint32_t coilCode = 0;
@@ -90,7 +91,7 @@ Bytes MakeKld(const KldSpec& s = {})
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.cellWords, 3); ++i)
         k.U16(i ? std::uint16_t(i) : s.firstCellWord);
     k.U32(s.contactCode);
-    k.U32(0);
+    k.U32(s.cellEntered);
     for (int c = 1; c < 11; ++c) {
         k.Str("");
         k.U32(4);
@@ -266,7 +267,10 @@ TEST(KldArchive, BadCountsAndCodesAreRefused)
         {"twelve cells", [](KldSpec& s) { s.cells = 12; }},
         {"cell kind", [](KldSpec& s) { s.cellKind = 6; }},
         {"link state", [](KldSpec& s) { s.linkUp = 2; }},
+        // 15 is the code of a contact typed as text, which has no words.
         {"contact code", [](KldSpec& s) { s.contactCode = 15; }},
+        {"typed contact's code", [](KldSpec& s) { s.contactCode = 16, s.cellEntered = 1, s.cellWords = 0; }},
+        {"entered flag", [](KldSpec& s) { s.cellEntered = 2; }},
         {"code word count", [](KldSpec& s) { s.cellWords = 0xFFFFFFF0; }},
         {"too many code words", [](KldSpec& s) { s.cellWords = 7; }},
         {"coil code", [](KldSpec& s) { s.coilCode = 25; }},
@@ -290,6 +294,26 @@ TEST(KldArchive, BadCountsAndCodesAreRefused)
         KldSpec spec;
         c.spoil(spec);
         ExpectRefusedAndUnchanged(MakeKld(spec));
+    }
+}
+
+// A contact typed as text (a name in logical address mode) is stored with
+// the code of none that it carries until the build; it loads as it was.
+TEST(KldArchive, AContactTypedAsTextLoadsAsTyped)
+{
+    KldSpec spec;
+    spec.contactCode = 15;
+    spec.cellEntered = 1;
+    spec.cellWords = 0;
+    CLadderProgram p;
+    ASSERT_EQ(Load(p, MakeKld(spec)), 1);
+    CLadderProgram again;
+    ASSERT_EQ(Load(again, Store(p)), 1);
+    for (const CLadderProgram* q : {&p, &again}) {
+        const CContactCell& cell = *q->GetCircuit(0)->GetRow(0)->GetCell(0);
+        EXPECT_EQ(cell.OperandText(), "X001");
+        EXPECT_EQ(cell.ContactCode(), 15u);
+        EXPECT_TRUE(cell.EnteredAsText());
     }
 }
 

@@ -92,11 +92,12 @@ TEST_F(OperandTexts, ConstantsFromTokens)
     EXPECT_EQ(op.NameText(0), "");
 
     EXPECT_EQ(op.SetWordConstant(CAddressToken("D000", CAddressToken::kDevice), 0), 2);
-    EXPECT_EQ(op.SetByteConstant(CAddressToken("255", CAddressToken::kDecimal), 0), 0);
+    EXPECT_EQ(op.SetByteConstant(CAddressToken("15", CAddressToken::kDecimal), 0), 0);
     EXPECT_EQ(op.Kind(), 5u);
-    // A byte constant above 255 would spill into the bits beside its field.
-    EXPECT_EQ(op.SetByteConstant(CAddressToken("256", CAddressToken::kDecimal), 0), 2);
-    EXPECT_EQ(op.Value(), 255);
+    // A step above 15 would spill into the bits beside its four.
+    EXPECT_EQ(op.SetByteConstant(CAddressToken("16", CAddressToken::kDecimal), 0), 2);
+    EXPECT_EQ(op.SetByteConstant(CAddressToken("FF", CAddressToken::kHexadecimal), 0), 2);
+    EXPECT_EQ(op.Value(), 15);
 }
 
 plcdef::CFunctionArg Arg(std::uint8_t mask, std::int32_t numberKind = plcdef::UNSIGNED_NUM, const char* name = "D1")

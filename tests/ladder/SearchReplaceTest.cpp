@@ -242,10 +242,11 @@ TEST(Replace, OperandsContactsAndTextsKeptAsTyped)
     EXPECT_EQ(BoxAtLine(*p, 2).Operands().Operand(0)->Value(), 20);
     EXPECT_EQ(BoxAtLine(*p, 3).Operands().Operand(0)->Value(), 20);
     EXPECT_EQ(BoxAtLine(*p, 3).Operands().Operand(0)->DisplayText(0), " 00020");
-    // A byte constant takes 255, in every part of its box.
-    EXPECT_EQ(f.Replace(12, 9, "255", false, 0), 0);
+    // A step takes 15, in every part of its box; 16 does not fit its bits.
+    EXPECT_EQ(f.Replace(12, 9, "15", false, 0), 0);
     for (std::int32_t line : {8, 9, 10})
-        EXPECT_EQ(BoxAtLine(*p, line).Operands().Operand(0)->Value(), 255) << line;
+        EXPECT_EQ(BoxAtLine(*p, line).Operands().Operand(0)->Value(), 15) << line;
+    EXPECT_EQ(f.Replace(12, 9, "16", false, 0), 5);
     // A function argument: a device first, then a number, as the slot held.
     EXPECT_EQ(f.Replace(12, 4, "D020", false, 0), 0);
     EXPECT_EQ(BoxAtLine(*p, 4).Operands().Operand(0)->DisplayText(0), "D020");
@@ -266,7 +267,7 @@ TEST(Replace, OperandsContactsAndTextsKeptAsTyped)
         EXPECT_TRUE(BoxAtLine(*p, line).EnteredAsText()) << line;
     }
     EXPECT_EQ(BoxAtLine(*p, 8).CoilCode(), 7u);
-    EXPECT_EQ(BoxAtLine(*p, 10).Operands().Operand(0)->Value(), 255);
+    EXPECT_EQ(BoxAtLine(*p, 10).Operands().Operand(0)->Value(), 15);
     // A system instruction is parsed in every mode.
     EXPECT_EQ(f.Replace(11, 0, "MS", false, 1), 0);
     EXPECT_EQ(BoxAtLine(*p, 0).CoilCode(), 22u);

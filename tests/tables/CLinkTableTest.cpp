@@ -127,6 +127,8 @@ TEST(CLinkTable, EntryTextsAreCheckedInOrderAndStoredCanonically)
     const Case cases[] = {
         {"", "D010", 1, 0},   {"01", "", 2, 1},          {"G1", "D010", 3, 0}, {"40", "D010", 4, 0},
         {"10000000000", "D010", 4, 0}, {"01", "QQQ", 5, 1}, {"3f", "d010", 0, -1},
+        // A byte of a register: the entry's word would read back as the word.
+        {"01", "R000H", 5, 1}, {"01", "X00L", 5, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.plc) + " " + c.address);
@@ -145,6 +147,7 @@ TEST(CLinkTable, EntryTextsAreCheckedInOrderAndStoredCanonically)
     EXPECT_EQ(table.GetLine(0)->GetEntry(1)->AddressWord(), kD010);
     EXPECT_EQ(table.SetPlcNumber({2, 0}, 64), 4);
     EXPECT_EQ(table.SetAddress({2, 0}, "nonsense"), 5);
+    EXPECT_EQ(table.SetAddress({2, 0}, "R00H"), 5);
     EXPECT_EQ(table.GetLine(0)->GetEntry(1)->PlcText(), "3F") << "a refused value changes nothing";
     EXPECT_EQ(table.SetPlcNumber({2, 0}, 5), 0);
     EXPECT_EQ(table.GetLine(0)->GetEntry(1)->PlcText(), "05");

@@ -421,6 +421,75 @@ TEST_F(LadderFindWindow, APresetIsReplacedOnlyByANumberItsEntryTakes)
     }
 }
 
+// A constant searched for is read as its entry reads it: a number beyond a
+// word is refused as the entry refuses it, not taken for its low 16 bits, and
+// a minus finds the two's complement the entry stores. A replace's target is
+// read the same.
+TEST_F(LadderFindWindow, AConstantIsFoundAsItsEntryReadsIt)
+{
+    // X000 --( T005 4464 ), X001 --( T006 65531 ), END.
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderWord(ladder::test::kSetValues + 2 * 5, 4464);
+    img.HeaderWord(ladder::test::kSetValues + 2 * 6, 65531);
+    img.Code({0x8000, 0xF005, 0x8001, 0xF006, 0xFFFF});
+    CLadderDocument* doc = Open("constants.ksq", img.Finish());
+    ASSERT_NE(doc, nullptr);
+    CLadderViewCore& core = doc->View()->Core();
+    const CDocLadder& ladder = doc->Ladder();
+    app::CMfrmKorveld* frame = app_->MainFrame();
+    struct Case {
+        const char* text;
+        bool hex;
+        int line;              // of the preset found; -1 none
+        std::uint32_t message; // 0 none
+    };
+    const Case cases[] = {
+        {"4464", false, 0, 0},
+        {"70000", false, -1, str::kConstantTooLarge}, // its low 16 bits are 4464
+        {"-5", false, 1, 0},
+        {"32773", false, -1, str::kCannotFind}, // -5 as sign and magnitude
+        {"FFFB", true, 1, 0},
+        {"11170", true, -1, str::kConstantTooLarge}, // its low 16 bits are 1170H, 4464
+    };
+    platform::ScopedScriptedPrompt prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(frame->RunCommand(c.hex ? cmd::kViewHexa : cmd::kViewDecimal));
+        core.SetCursor(0, 0);
+        prompt->Clear();
+        WhenDialog([&](QWidget* w) {
+            auto* dlg = qobject_cast<CDlgLadSearch*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->Edit()->selectAll();
+            Type(dlg->Edit(), c.text);
+            SendKey(dlg->Edit(), Qt::Key_Return);
+        });
+        EXPECT_TRUE(frame->RunCommand(cmd::kEditSearch));
+        EXPECT_EQ(core.CursorLine(), std::max(c.line, 0));
+        EXPECT_EQ(core.CursorColumn(), c.line >= 0 ? ladder.GetCellCount(c.line) + 1 : 0);
+        EXPECT_EQ(prompt->ShownIds(), c.message != 0 ? std::vector<std::uint32_t>{c.message}
+                                                     : std::vector<std::uint32_t>{});
+        // Search next reads the remembered text the same way.
+        if (c.message == str::kConstantTooLarge) {
+            prompt->Clear();
+            EXPECT_TRUE(frame->RunCommand(cmd::kEditSearchNext));
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kConstantTooLarge});
+            EXPECT_EQ(frame->GetStatusText(0), "Constant is too large.");
+        }
+    }
+
+    // Replacing 70000 changes no preset, the one of 4464 neither.
+    ASSERT_TRUE(frame->RunCommand(cmd::kViewDecimal));
+    prompt->Clear();
+    AnswerReplace("70000", "7", true);
+    EXPECT_TRUE(frame->RunCommand(cmd::kEditReplace));
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kConstantTooLarge});
+    EXPECT_EQ(TextAt(ladder, ladder.GetCellCount(0), 0, 1), "04464");
+    EXPECT_EQ(TextAt(ladder, ladder.GetCellCount(1), 1, 1), "65531");
+    EXPECT_FALSE(ladder.IsModified());
+}
+
 TEST_F(LadderFindWindow, RunMode2UsesTheCompactDialogDownwardsAndNeverInArguments)
 {
     CLadderDocument* doc = Open("compact.ksq", FindImage());

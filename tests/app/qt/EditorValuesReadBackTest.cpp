@@ -1,0 +1,505 @@
+// What an editor makes, its own file holds: each value made in the running
+// shell as its user makes it (keys, the editor's dialogs, paste, replace),
+// saved through the window's File > Save or Save As and opened again, reads
+// back as the window showed it. An entry the file cannot hold is refused
+// where it is typed, pasted or replaced, and what the user enters instead
+// reads back.
+#include "support/QtPump.h"
+#include "support/QtTestApp.h"
+#include "support/state/ProcessState.h"
+#include "ladder/GoldenImage.h"
+
+#include "app/main/ProgramMain.h"
+#include "app/qt/CMfrmKorveld.h"
+#include "app/startup/AppSettings.h"
+#include "app/startup/CommandOptions.h"
+#include "app/startup/qt/CKorveldApp.h"
+#include "editor/LadderCommandIds.h"
+#include "editor/qt/CDlgLadFileSaveAs.h"
+#include "editor/qt/CDlgLadInputCoil.h"
+#include "editor/qt/CDlgLadInputContact.h"
+#include "editor/qt/CDlgLadReplace.h"
+#include "editor/qt/CLadderDocument.h"
+#include "editor/qt/CViewLadder.h"
+#include "ladder/CSymbolBitmaps.h"
+#include "platform/CodePage.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "platform/qt/CGridCtrl.h"
+#include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "tables/qt/CDlgAdrsmapInput.h"
+#include "tables/qt/CDlgCommentInput.h"
+#include "tables/qt/CDlgCommentReplace.h"
+#include "tables/qt/CDlgLinkTableInput.h"
+#include "tables/qt/CDlgRioInputData.h"
+#include "tables/qt/CDocAdrsmapEditor.h"
+#include "tables/qt/CDocCommentEditor.h"
+#include "tables/qt/CDocLinkTableEditor.h"
+#include "tables/qt/CDocRioTableEditor.h"
+#include "tables/qt/CViewAdrsmapEditor.h"
+#include "tables/qt/CViewCommentEditor.h"
+#include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/CViewRioTableEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korveld::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::PumpPostedAndDeletes;
+
+constexpr std::uint32_t kFileSave = 57603;
+constexpr std::uint32_t kFileSaveAs = 57604;
+constexpr std::uint32_t kCommentPaste = 33039;
+constexpr std::uint32_t kLogicalAddressMode = 33007;
+
+// Answers the modal dialogs the commands open, in turn: each answer takes the
+// next dialog of its type shown since an answer had it (a dialog run again
+// is shown again). A dialog left without an answer is cancelled, and the
+// test fails.
+class Answers : public QObject {
+public:
+    Answers()
+    {
+        qApp->installEventFilter(this);
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+    ~Answers() override { qApp->removeEventFilter(this); }
+    template <class D>
+    Answers& Then(std::function<void(D&)> answer)
+    {
+        steps_.push_back([answer](QWidget* w) {
+            auto* d = qobject_cast<D*>(w);
+            if (d != nullptr)
+                answer(*d);
+            return d != nullptr;
+        });
+        return *this;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            watched->setProperty("answered", false);
+        return false;
+    }
+
+private:
+    void Poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr || w->property("answered").toBool())
+            return;
+        w->setProperty("answered", true);
+        if (steps_.empty() || !steps_.front()(w)) {
+            ADD_FAILURE() << "a dialog without its answer: " << w->metaObject()->className();
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+            return;
+        }
+        steps_.pop_front();
+    }
+
+    QTimer timer_;
+    std::deque<std::function<bool(QWidget*)>> steps_;
+};
+
+// X001 --( Y010 ), END.
+Bytes LadderImage()
+{
+    ladder::test::GoldenImage img;
+    img.HeaderByte(ladder::test::kXyMarks + 0, 0x00);
+    img.HeaderByte(ladder::test::kXyMarks + 1, 0x04);
+    img.Code({0x8001, 0xC010, 0xFFFF});
+    return img.Finish();
+}
+
+// A .kcm by hand: each text behind its length prefix.
+Bytes Kcm(std::initializer_list<std::string> texts)
+{
+    Bytes out;
+    for (const std::string& t : texts) {
+        if (t.size() < 255) {
+            out.push_back(static_cast<std::uint8_t>(t.size()));
+        } else {
+            out.insert(out.end(), {0xFF, static_cast<std::uint8_t>(t.size() & 0xFF),
+                                   static_cast<std::uint8_t>(t.size() >> 8)});
+        }
+        out.insert(out.end(), t.begin(), t.end());
+    }
+    return out;
+}
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A long text by its length and first characters, as a failure shows it.
+std::string Brief(const std::string& text)
+{
+    return text.size() <= 40 ? text : std::to_string(text.size()) + " characters: " + text.substr(0, 8) + "...";
+}
+
+// An instruction's or an operand's text as the ladder window shows it,
+// without the blank that stands for a positive sign.
+std::string LadderText(editor::qt::CLadderDocument& doc, int column, int line, std::size_t index = 0)
+{
+    ladder::CAddressTokenList texts;
+    doc.Ladder().GetAddressTexts(column, line, texts, 0);
+    std::string t = index < texts.size() && texts[index] ? texts[index]->Text() : std::string();
+    while (!t.empty() && t.front() == ' ')
+        t.erase(t.begin());
+    return t;
+}
+
+// The coil dialog: the instruction typed, its operand typed in decimal and
+// OK; refused, each further operand in turn.
+std::function<void(editor::qt::CDlgLadInputCoil&)> Coil(const std::string& address, std::vector<std::string> steps)
+{
+    return [address, steps](editor::qt::CDlgLadInputCoil& d) {
+        d.AddressEdit()->selectAll();
+        QTest::keyClicks(d.AddressEdit(), QString::fromStdString(address));
+        for (const std::string& step : steps) {
+            if (QRadioButton* b = d.FormButton(0, editor::kFormD); b != nullptr && b->isEnabled())
+                b->click();
+            d.ArgumentEdit(0)->selectAll();
+            QTest::keyClicks(d.ArgumentEdit(0), QString::fromStdString(step));
+            d.OkButton()->click();
+            if (!d.isVisible())
+                return;
+        }
+    };
+}
+
+// The address map dialog: the signal name pasted and OK; refused, the name
+// typed instead.
+std::function<void(tables::qt::CDlgAdrsmapInput&)> PastedSignal(const QString& pasted)
+{
+    return [pasted](tables::qt::CDlgAdrsmapInput& d) {
+        QApplication::clipboard()->setText(pasted);
+        d.SignalEdit()->selectAll();
+        d.SignalEdit()->paste();
+        QTest::keyClick(d.SignalEdit(), Qt::Key_Return);
+        if (!d.isVisible())
+            return;
+        d.SignalEdit()->selectAll();
+        QTest::keyClicks(d.SignalEdit(), QStringLiteral("pump"));
+        QTest::keyClick(d.SignalEdit(), Qt::Key_Return);
+    };
+}
+
+class EditorValuesReadBack : public ::testing::Test {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
+public:
+    void SetUp() override
+    {
+        testsupport::QtTestApp();
+        ASSERT_TRUE(ladder::GlobalSymbolBitmaps().IsLoaded() || ladder::GlobalSymbolBitmaps().Load());
+        dir_ = testsupport::MakeTempDir("readback");
+        ASSERT_FALSE(dir_.empty());
+        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        platform::SetDispatcher(&dispatcher_);
+        previousStore_ = platform::SetSettingsStore(
+            std::make_unique<platform::QtSettingsStore>(platform::QtSettingsStore::DefaultPath()));
+        RegisterWindowKinds();
+        app_ = std::make_unique<CKorveldApp>();
+        ASSERT_TRUE(app_->InitInstance({}));
+        Frame()->resize(1400, 900);
+        Frame()->show();
+        PumpPostedAndDeletes();
+    }
+    void TearDown() override
+    {
+        CloseAll();
+        QApplication::clipboard()->clear();
+        app_.reset();
+        QCoreApplication::sendPostedEvents();
+        CommandLine() = CommandOptions{};
+        Settings() = AppSettings{};
+        platform::SetDispatcher(nullptr);
+        platform::SetSettingsStore(std::move(previousStore_));
+        fs::remove_all(dir_);
+    }
+    [[nodiscard]] CMfrmKorveld* Frame() const { return app_->MainFrame(); }
+    std::string Write(const std::string& name, const Bytes& bytes) const
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    // The file's window, active, its view with the focus.
+    template <class Doc>
+    Doc* Open(const std::string& path)
+    {
+        auto* doc = dynamic_cast<Doc*>(app_->OpenFile(path));
+        if (doc == nullptr)
+            return nullptr;
+        QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList().back();
+        sub->showMaximized();
+        Frame()->MdiArea()->setActiveSubWindow(sub);
+        PumpPostedAndDeletes();
+        return doc;
+    }
+    void CloseAll()
+    {
+        if (app_ && Frame()) {
+            platform::ScopedScriptedPrompt prompt;
+            for (int i = 0; i < 8; ++i)
+                prompt->Answer(platform::kIdNo);
+            Frame()->MdiArea()->closeAllSubWindows();
+            PumpPostedAndDeletes();
+        }
+    }
+
+    std::unique_ptr<CKorveldApp> app_;
+    std::string dir_;
+
+private:
+    platform::QtDispatcher dispatcher_;
+    std::unique_ptr<platform::ISettingsStore> previousStore_;
+};
+
+// How a case makes its value: its start file opened in its window, the value
+// made there (`edit` tells what the window showed right after; it may save
+// the file elsewhere itself, naming it in `saved`), then File > Save.
+using MakeValue = std::function<std::string(EditorValuesReadBack&, const std::string& path, std::string& saved)>;
+using ReadValue = std::function<std::string(EditorValuesReadBack&, const std::string& saved)>;
+
+template <class Doc>
+MakeValue Made(std::function<std::string(EditorValuesReadBack&, Doc&, std::string& saved)> edit, bool save = true)
+{
+    return [edit, save](EditorValuesReadBack& t, const std::string& path, std::string& saved) {
+        Doc* doc = t.Open<Doc>(path);
+        if (doc == nullptr)
+            return std::string("(not opened)");
+        saved = path;
+        const std::string made = edit(t, *doc, saved);
+        if (save)
+            EXPECT_TRUE(t.Frame()->RunCommand(kFileSave));
+        return made;
+    };
+}
+
+// What the window of the saved file shows.
+template <class Doc>
+ReadValue Shown(std::function<std::string(Doc&)> shown)
+{
+    return [shown](EditorValuesReadBack& t, const std::string& saved) {
+        Doc* doc = t.Open<Doc>(saved);
+        return doc != nullptr ? shown(*doc) : std::string("(not opened)");
+    };
+}
+
+TEST_F(EditorValuesReadBack, WhatEachEditorMakesItsFileHolds)
+{
+    using editor::qt::CLadderDocument;
+    using tables::qt::CDocAdrsmapEditor;
+    using tables::qt::CDocCommentEditor;
+    using tables::qt::CDocLinkTableEditor;
+    using tables::qt::CDocRioTableEditor;
+    struct Case {
+        const char* what;
+        const char* file;
+        Bytes start;
+        MakeValue make;
+        ReadValue read;
+    };
+    // The SD made at the coil of line 0 with the coil dialog's answers; a
+    // replace after it when `replace` names its texts.
+    const auto step = [](std::vector<std::string> typed, std::pair<const char*, const char*> replace) {
+        return Made<CLadderDocument>([=](EditorValuesReadBack& t, CLadderDocument& doc, std::string&) {
+            Answers answers;
+            answers.Then<editor::qt::CDlgLadInputCoil>(Coil("S003", typed));
+            if (replace.first != nullptr)
+                answers.Then<editor::qt::CDlgLadReplace>([replace](editor::qt::CDlgLadReplace& d) {
+                    QTest::keyClicks(d.ReplaceEdit(), QString::fromLatin1(replace.first));
+                    QTest::keyClicks(d.ReplacementEdit(), QString::fromLatin1(replace.second));
+                    d.ReplaceAllButton()->click();
+                });
+            doc.View()->Core().SetCursor(doc.Ladder().GetCellCount(0), 0);
+            QTest::keyClick(doc.View(), Qt::Key_Return);
+            if (replace.first != nullptr)
+                EXPECT_TRUE(t.Frame()->RunCommand(editor::cmd::kEditReplace));
+            return LadderText(doc, doc.Ladder().GetCellCount(0), 0, 1);
+        });
+    };
+    // A contact typed as a name in logical address mode, saved as an editor
+    // program (its .ksq would need an address map): the name as typed is the
+    // name its window shows, also of the saved file.
+    const auto logical = [](const char* what, const char* file, const QString& name) {
+        const auto shown = [](CLadderDocument& doc) { return platform::ToUtf8(LadderText(doc, 0, 0)); };
+        return Case{
+            what, file, LadderImage(),
+            Made<CLadderDocument>(
+                [name, shown](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
+                    saved = fs::path(saved).replace_extension(".kld").string();
+                    Answers answers;
+                    // No address map is chosen: the mode stays logical without one.
+                    answers.Then<QFileDialog>([](QFileDialog& d) { d.reject(); })
+                        .Then<editor::qt::CDlgLadInputContact>([name](editor::qt::CDlgLadInputContact& d) {
+                            // Kana come in as an input method commits them.
+                            QInputMethodEvent typed;
+                            typed.setCommitString(name);
+                            QApplication::sendEvent(d.Edit(), &typed);
+                            d.OkButton()->click();
+                        })
+                        .Then<editor::qt::CDlgLadFileSaveAs>([saved](editor::qt::CDlgLadFileSaveAs& d) {
+                            d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(saved));
+                            QMetaObject::invokeMethod(&d, "accept");
+                        });
+                    EXPECT_TRUE(t.Frame()->RunCommand(kLogicalAddressMode));
+                    doc.View()->Core().SetCursor(0, 0);
+                    QTest::keyClick(doc.View(), Qt::Key_1);
+                    EXPECT_EQ(shown(doc), name.toStdString());
+                    EXPECT_TRUE(t.Frame()->RunCommand(kFileSaveAs));
+                    return name.toStdString();
+                },
+                false),
+            Shown<CLadderDocument>(shown)};
+    };
+    const ReadValue stepRead = Shown<CLadderDocument>(
+        [](CLadderDocument& doc) { return LadderText(doc, doc.Ladder().GetCellCount(0), 0, 1); });
+    // A signal name pasted into the input dialog of the map's first row.
+    const auto signal = [](const char* what, const char* file, const QString& pasted) {
+        return Case{what, file, TextBytes("old,X0000\n"),
+                    Made<CDocAdrsmapEditor>([pasted](EditorValuesReadBack&, CDocAdrsmapEditor& doc, std::string&) {
+                        Answers answers;
+                        answers.Then<tables::qt::CDlgAdrsmapInput>(PastedSignal(pasted));
+                        QTest::keyClick(doc.View()->Grid(), Qt::Key_Return);
+                        return doc.Pairs().at(0);
+                    }),
+                    Shown<CDocAdrsmapEditor>([](CDocAdrsmapEditor& doc) { return doc.Pairs().at(0); })};
+    };
+    // The first comment changed by `change`, then Input comment and OK on it.
+    const auto comment = [](const char* what, const char* file, const std::string& old,
+                            std::function<void(EditorValuesReadBack&, platform::CGridCtrl&)> change) {
+        return Case{what, file, Kcm({"X0000", old}),
+                    Made<CDocCommentEditor>([change](EditorValuesReadBack& t, CDocCommentEditor& doc, std::string&) {
+                        platform::CGridCtrl& grid = doc.View()->Grid();
+                        grid.SetRow(1);
+                        grid.SetCol(1);
+                        change(t, grid);
+                        const std::string made = Brief(grid.TextMatrix(1, 1));
+                        grid.SetRow(1);
+                        grid.SetCol(1);
+                        Answers answers;
+                        answers.Then<tables::qt::CDlgCommentInput>([](tables::qt::CDlgCommentInput& d) { d.accept(); });
+                        QTest::keyClick(&grid, Qt::Key_Return);
+                        return made;
+                    }),
+                    Shown<CDocCommentEditor>(
+                        [](CDocCommentEditor& doc) { return Brief(doc.View()->Grid().TextMatrix(1, 1)); })};
+    };
+    const auto linkEntry = [](const char* plc, const char* address) {
+        return [=](tables::qt::CDlgLinkTableInput& d) {
+            d.PlcEdit()->setText(QString::fromLatin1(plc));
+            d.AddressEdit()->setText(QString::fromLatin1(address));
+            d.accept();
+        };
+    };
+    const auto sourceAddress = [](CDocLinkTableEditor& doc) {
+        std::string plc, address;
+        (void)doc.Table().GetEntryTexts({1, 0}, plc, address);
+        return address;
+    };
+    const auto rioChannel = [](CDocRioTableEditor& doc) {
+        return doc.View()->Grid().TextMatrix(1, 1) + " " + doc.View()->Grid().TextMatrix(1, 2);
+    };
+    const Case cases[] = {
+        logical("a contact typed as a name in logical address mode, kept in an editor program", "logical.ksq",
+                QStringLiteral("pump")),
+        logical("a name of the code page's own characters", "kana.ksq", QStringLiteral("\u30dd\u30f3\u30d7")),
+        {"a step typed beyond its four bits, then one they hold", "step typed.ksq", LadderImage(),
+         step({"200", "15"}, {}), stepRead},
+        {"a step replaced by one beyond its four bits", "step replaced.ksq", LadderImage(),
+         step({"12"}, {"12", "200"}), stepRead},
+        signal("a line feed pasted into an address map's signal name", "lf.kam", QStringLiteral("left\nright")),
+        signal("a carriage return pasted into an address map's signal name", "cr.kam", QStringLiteral("left\rright")),
+        comment("a comment pasted longer than the comment editor's input takes", "paste.kcm", "old",
+                [](EditorValuesReadBack& t, platform::CGridCtrl&) {
+                    QApplication::clipboard()->setText(QString::fromStdString("X0000," + std::string(70000, 'a') + "\n"));
+                    EXPECT_TRUE(t.Frame()->RunCommand(kCommentPaste));
+                }),
+        comment("a comment replaced longer than the comment editor's input takes", "replace.kcm", std::string(20000, 'a'),
+                [](EditorValuesReadBack&, platform::CGridCtrl& grid) {
+                    Answers answers;
+                    answers.Then<tables::qt::CDlgCommentReplace>([](tables::qt::CDlgCommentReplace& d) {
+                        d.findEdit->setText(QStringLiteral("a"));
+                        d.replaceEdit->setText(QStringLiteral("aa"));
+                        d.replaceAll->click();
+                        d.reject();
+                    });
+                    QTest::keyClick(&grid, Qt::Key_H, Qt::ControlModifier);
+                }),
+        {"a link table source at a byte of a register", "byte.klk", Bytes(33792, 0),
+         Made<CDocLinkTableEditor>([=](EditorValuesReadBack&, CDocLinkTableEditor& doc, std::string&) {
+             // The destination first: a refused source asks once more.
+             Answers answers;
+             answers.Then<tables::qt::CDlgLinkTableInput>(linkEntry("02", "D000"))
+                 .Then<tables::qt::CDlgLinkTableInput>(linkEntry("01", "R00H"))
+                 .Then<tables::qt::CDlgLinkTableInput>(linkEntry("01", "R00W"));
+             doc.View()->MoveCursor(2, 0);
+             QTest::keyClick(doc.View(), Qt::Key_Return);
+             doc.View()->MoveCursor(1, 0);
+             QTest::keyClick(doc.View(), Qt::Key_Return);
+             return sourceAddress(doc);
+         }),
+         Shown<CDocLinkTableEditor>(sourceAddress)},
+        {"a remote I/O word count typed with a character after its digit", "count.rio", Bytes(256, 0),
+         Made<CDocRioTableEditor>([=](EditorValuesReadBack&, CDocRioTableEditor& doc, std::string&) {
+             platform::CGridCtrl& grid = doc.View()->Grid();
+             grid.SetRow(1);
+             grid.SetCol(1);
+             Answers answers;
+             answers.Then<tables::qt::CDlgRioInputData>([](tables::qt::CDlgRioInputData& d) {
+                 QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("edit1186")), QStringLiteral("00"));
+                 QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("edit1187")), QStringLiteral("1x"));
+                 QTest::keyClick(&d, Qt::Key_Return);
+             });
+             QTest::keyClick(&grid, Qt::Key_Return);
+             return rioChannel(doc);
+         }),
+         Shown<CDocRioTableEditor>(rioChannel)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScopedScriptedPrompt prompt;
+        std::string saved;
+        const std::string made = c.make(*this, Write(c.file, c.start), saved);
+        const std::vector<std::uint32_t> whileMaking = prompt->ShownIds();
+        CloseAll();
+        prompt->Clear();
+        const std::string read = c.read(*this, saved);
+        EXPECT_EQ(read, made) << "shown while making: " << ::testing::PrintToString(whileMaking)
+                              << ", on opening: " << ::testing::PrintToString(prompt->ShownIds());
+        CloseAll();
+    }
+}
+
+} // namespace
+} // namespace korveld::app
