@@ -417,7 +417,8 @@ private:
     // replaced by the extension when they are one of the given ones.
     [[nodiscard]] std::string OfferedName(const std::string& ext, std::initializer_list<const char*> replaced) const;
     [[nodiscard]] std::vector<std::string> CommentPairs() const;
-    void MergeComments(const std::vector<std::string>& texts);
+    // False when the comments were left as they were.
+    bool MergeComments(const std::vector<std::string>& texts);
     void RestoreOnlineBinding();
 
     std::int32_t fileKind_ = kFileKsq;

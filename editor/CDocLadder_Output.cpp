@@ -10,12 +10,17 @@
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "res/StringTable.h"
+#include "ladder/ProgramTextLimits.h"
 #include "tables/CommentFiles.h"
 
 #include <cctype>
 #include <iterator>
 
 namespace korveld::editor {
+
+// A comment file's texts are what a program's comments may be.
+static_assert(tables::kMaxCommentChars == ladder::kMaxProgramTextChars);
+static_assert(tables::kMaxCommentEntries == ladder::kMaxDeviceComments);
 
 namespace {
 
@@ -146,16 +151,28 @@ std::vector<std::string> CDocLadder::CommentPairs() const
 }
 
 // A later entry of the same device wins. Importing is not an edit of the
-// program: the document's modified flag stays as it was.
-void CDocLadder::MergeComments(const std::vector<std::string>& texts)
+// program: the document's modified flag stays as it was. An import that
+// would take the program past the comments it holds leaves its comments as
+// they were: its editor program could not be opened again.
+bool CDocLadder::MergeComments(const std::vector<std::string>& texts)
 {
+    ladder::CDeviceCommentList& list = program_->DeviceComments();
+    std::optional<ladder::CDeviceCommentList> before;
+    if (static_cast<std::size_t>(list.GetCount()) + texts.size() / 2 > ladder::kMaxDeviceComments) {
+        before.emplace();
+        before->CopyFrom(list);
+    }
     for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
         const std::int32_t at = FindComment(texts[i]);
         if (at >= 0)
-            (void)program_->DeviceComments().SetCommentAt(at, texts[i + 1]);
+            (void)list.SetCommentAt(at, texts[i + 1]);
         else
             (void)AddComment(texts[i], texts[i + 1]);
     }
+    if (static_cast<std::size_t>(list.GetCount()) <= ladder::kMaxDeviceComments)
+        return true;
+    list.CopyFrom(*before);
+    return false;
 }
 
 int CDocLadder::ExportCommentsKcm(const std::string& path)
@@ -179,8 +196,7 @@ int CDocLadder::ImportCommentsKcm(const std::string& path)
     // Strings come in pairs: a device text without its comment is a file cut short.
     if (!texts || texts->size() % 2 != 0)
         return 0;
-    MergeComments(*texts);
-    return 1;
+    return MergeComments(*texts) ? 1 : 0;
 }
 
 int CDocLadder::ImportCommentsCsv(const std::string& path)
@@ -191,8 +207,7 @@ int CDocLadder::ImportCommentsCsv(const std::string& path)
     const auto texts = tables::ReadCommentCsv(*bytes);
     if (!texts)
         return 0;
-    MergeComments(*texts);
-    return 1;
+    return MergeComments(*texts) ? 1 : 0;
 }
 
 int CDocLadder::ImportCommentsCmt(const std::string& path)
@@ -203,8 +218,7 @@ int CDocLadder::ImportCommentsCmt(const std::string& path)
     const auto texts = tables::ReadCmt(*bytes);
     if (!texts)
         return 0;
-    MergeComments(*texts);
-    return 1;
+    return MergeComments(*texts) ? 1 : 0;
 }
 
 void CDocLadder::OnCommentExport()

@@ -1,6 +1,9 @@
 #include "ladder/CArchiveReader.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
+#include <string_view>
 
 namespace korveld::ladder {
 
@@ -75,7 +78,14 @@ bool CArchiveReader::ReadString(std::string& text)
     }
     if (!Need(n))
         return false;
-    text.assign(reinterpret_cast<const char*>(data_.data() + pos_), n);
+    // A text of no more bytes than the limit's characters fits; only a
+    // longer one is counted.
+    const char* bytes = reinterpret_cast<const char*>(data_.data() + pos_);
+    if (n > longestText_ && platform::CharacterCount(std::string_view(bytes, n)) > longestText_) {
+        failed_ = true;
+        return false;
+    }
+    text.assign(bytes, n);
     pos_ += n;
     return true;
 }

@@ -19,6 +19,9 @@ public:
     bool ReadU32(std::uint32_t& v);
     bool ReadBytes(std::span<std::uint8_t> out);
     bool ReadString(std::string& text);
+    // From now on a text of more than `chars` code-page characters fails the
+    // read, before it is made.
+    void LimitTexts(std::size_t chars) { longestText_ = chars; }
 
     [[nodiscard]] std::size_t Remaining() const { return failed_ ? 0 : data_.size() - pos_; }
     [[nodiscard]] std::size_t Position() const { return pos_; }
@@ -31,6 +34,7 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool failed_ = false;
+    std::size_t longestText_ = SIZE_MAX;
 };
 
 } // namespace korveld::ladder

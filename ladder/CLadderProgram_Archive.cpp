@@ -4,6 +4,7 @@
 #include "ladder/CLadderProgram.h"
 
 #include "ladder/PlcConfigAccess.h"
+#include "ladder/ProgramTextLimits.h"
 
 namespace korveld::ladder {
 
@@ -326,7 +327,9 @@ void CLadderProgram::SerializeStore(CArchiveWriter& ar) const
 int CLadderProgram::SerializeLoad(CArchiveReader& ar)
 {
     // Everything is read into objects of its own first; the program changes
-    // only once the whole file has been read without fault.
+    // only once the whole file has been read without fault. No text of the
+    // file is longer than the editor's entries take.
+    ar.LimitTexts(kMaxProgramTextChars);
     CHeaderValues header;
     header.Create();
     for (std::size_t i = 0; i < header.Count(); ++i) {
@@ -353,8 +356,10 @@ int CLadderProgram::SerializeLoad(CArchiveReader& ar)
             return 0;
         circuits.push_back(std::move(c));
     }
+    // The comments are counted before a record is made: an empty pair is two
+    // bytes of the file, but two strings and a record in memory.
     std::uint32_t comments = 0;
-    if (!load.Count(comments, kMinCommentBytes))
+    if (!load.Count(comments, kMinCommentBytes) || comments > kMaxDeviceComments)
         return 0;
     std::vector<std::pair<std::string, std::string>> pairs(comments);
     for (auto& [text, comment] : pairs)

@@ -73,7 +73,8 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     std::string out;
-    out.reserve(in.size() * 3 + 4);
+    // The size of the text: a long one is not held at three times its size.
+    out.reserve(in.size());
     char* pin = const_cast<char*>(in.data());
     size_t inLeft = in.size();
     char buf[256];

@@ -27,10 +27,13 @@ int OpenRegular(const std::string& path)
     return fd;
 }
 
-// Reads at most maxBytes from an open regular file and closes it.
-std::optional<std::vector<std::uint8_t>> ReadOpened(int fd, std::size_t maxBytes)
+// Reads at most maxBytes from an open regular file and closes it; room for
+// `expected` bytes is made at once, so that a large file is not copied from
+// buffer to ever larger buffer.
+std::optional<std::vector<std::uint8_t>> ReadOpened(int fd, std::size_t maxBytes, std::size_t expected = 0)
 {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::min(expected, maxBytes));
     std::uint8_t buf[65536];
     while (bytes.size() < maxBytes) {
         const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - bytes.size()));
@@ -77,7 +80,9 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path
     const int fd = OpenRegular(path);
     if (fd < 0)
         return std::nullopt;
-    return ReadOpened(fd, maxBytes);
+    struct stat st {};
+    const std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return ReadOpened(fd, maxBytes, size);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeRegularFile(const std::string& path, std::size_t largest)
@@ -91,7 +96,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeRegularFile(const std::string&
         return std::nullopt;
     }
     const std::size_t limit = largest == SIZE_MAX ? largest : largest + 1;
-    auto bytes = ReadOpened(fd, limit);
+    auto bytes = ReadOpened(fd, limit, static_cast<std::size_t>(st.st_size));
     if (bytes && bytes->size() > largest)
         return std::nullopt;
     return bytes;

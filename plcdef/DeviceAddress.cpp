@@ -189,6 +189,11 @@ std::string ParseSpecialDeviceName(std::string_view text, bool flag)
 CDeviceAddress DeviceTextToAddress(std::string_view text, bool flag)
 {
     CDeviceAddress result;
+    // A text longer than four characters names a device only when its
+    // surplus zeros drop: any other is no device, and is not copied (an
+    // address map's texts may each be as long as its dialog takes).
+    if (text.size() > 4 && text.find_first_not_of('0', 1) < text.size() - 3)
+        return result;
     std::string norm = ParseSpecialDeviceName(text, flag);
     DeviceWord w;
     if (!SplitDeviceText(norm, w))

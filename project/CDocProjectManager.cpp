@@ -295,6 +295,11 @@ CDocProjectManager::AddResult CDocProjectManager::AddChosenFile(const std::strin
                                PromptIcon::None, str::kFileAlreadyExists);
             return AddResult::Duplicate;
         }
+    // A project of one member more could not be opened again.
+    if (members_.size() >= kMaxProjectMembers) {
+        platform::ShowMessage(str::kCannotRegister);
+        return AddResult::Unusable;
+    }
     auto rec = std::make_unique<CDataProject>();
     rec->SetKind(kind);
     rec->SetFileName(name);

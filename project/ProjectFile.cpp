@@ -78,7 +78,7 @@ public:
         at_ += n;
         return true;
     }
-    bool GetText(std::string& s)
+    bool GetText(std::string& s, std::size_t longest = SIZE_MAX)
     {
         std::uint8_t l8 = 0;
         if (!Get8(l8))
@@ -92,7 +92,7 @@ public:
             if (l16 == 0xFFFF && !Get32(n))
                 return false;
         }
-        return GetBytes(n, s);
+        return n <= longest && GetBytes(n, s);
     }
     [[nodiscard]] std::size_t Remaining() const { return b_.size() - at_; }
 
@@ -105,7 +105,7 @@ private:
 
 bool IsUsableMemberName(const std::string& name)
 {
-    if (name.empty() || name.find("..") != std::string::npos)
+    if (name.empty() || name.size() > kMaxMemberNameBytes || name.find("..") != std::string::npos)
         return false;
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
@@ -156,7 +156,7 @@ ProjectReadResult ReadProjectFile(std::span<const std::uint8_t> bytes)
         return r;
     // Every record takes at least 8 bytes: a bound on the count before any
     // room is made for it.
-    if (n > in.Remaining() / 8)
+    if (n > in.Remaining() / 8 || n > kMaxProjectMembers)
         return r;
     r.records.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -174,7 +174,8 @@ ProjectReadResult ReadProjectFile(std::span<const std::uint8_t> bytes)
         }
         ProjectRecord rec;
         std::uint32_t kind = 0;
-        if (!in.Get32(kind) || !in.GetText(rec.fileName) || !in.GetText(rec.comment))
+        // A name longer than a path is no file's, and is not made.
+        if (!in.Get32(kind) || !in.GetText(rec.fileName, kMaxMemberNameBytes) || !in.GetText(rec.comment))
             return r;
         if (kind < 1 || kind > 9) {
             r.records.clear();

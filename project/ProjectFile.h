@@ -7,6 +7,7 @@
 // platform's own (as the file system names the file) and is converted here,
 // on reading and on writing; its comment stays in code-page bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace korveld::project {
+
+// The longest member name, in bytes: a longer name is part of no path the
+// system can open (PATH_MAX), so it can name no file of the project.
+inline constexpr std::size_t kMaxMemberNameBytes = 4096;
+// The most members a project holds: what the project file's short count
+// takes (16 bits, 0xFFFF marking the long form). A project of more is
+// refused whole before a record is made, and Add takes no file past it.
+inline constexpr std::size_t kMaxProjectMembers = 65534;
 
 struct ProjectRecord {
     std::int32_t kind = 0;
@@ -33,13 +42,15 @@ struct ProjectReadResult {
 
 // A member name is joined to folders that are copied, deleted and opened:
 // it must be a plain file name that the project file can hold. Refused:
-// empty, a separator, "..", a drive letter, a control character, a character
-// the code page cannot hold.
+// empty, longer than kMaxMemberNameBytes, a separator, "..", a drive
+// letter, a control character, a character the code page cannot hold.
 [[nodiscard]] bool IsUsableMemberName(const std::string& name);
 
 [[nodiscard]] std::vector<std::uint8_t> WriteProjectFile(const std::vector<ProjectRecord>& records);
-// Refuses a wrong count, tag, class name or schema, a kind outside 1-9, an
-// unusable member name and a file that ends inside a record.
+// Refuses a wrong count, tag, class name or schema, more than
+// kMaxProjectMembers members, a kind outside 1-9, an unusable member name
+// (one longer than kMaxMemberNameBytes as a format fault, before its text
+// is made) and a file that ends inside a record.
 [[nodiscard]] ProjectReadResult ReadProjectFile(std::span<const std::uint8_t> bytes);
 
 } // namespace korveld::project

@@ -27,6 +27,18 @@ std::string WithArg(std::uint32_t id, std::string_view arg)
     return text;
 }
 
+// The address text as a result line names it: at most
+// kMaxResultAddressChars characters, a double-byte one kept whole.
+std::string ShownAddress(std::string_view address)
+{
+    std::size_t at = 0;
+    for (std::size_t chars = 0; at < address.size() && chars < kMaxResultAddressChars; ++chars)
+        at += platform::IsLeadByte(static_cast<unsigned char>(address[at])) && at + 1 < address.size() ? 2 : 1;
+    if (at == address.size())
+        return std::string(address);
+    return std::string(address.substr(0, at)) + "...";
+}
+
 // The offset of a table address inside the byte and bit regions.
 std::size_t Relative(std::uint32_t a)
 {
@@ -170,11 +182,11 @@ void CAddressMap::CheckAddressMap()
         else if (name.empty())
             message = res::LoadString(str::kAdrsmapNoSignal);
         else if (!parsed.IsValid())
-            message = WithArg(str::kAdrsmapIllegalAddress, address);
+            message = WithArg(str::kAdrsmapIllegalAddress, ShownAddress(address));
         else if (name.find(',') != std::string_view::npos)
             message = res::LoadString(str::kAdrsmapIllegalSignal);
         else if (!MarkAddressUsed(parsed.address, parsed.bit, parsed.text, *usage_))
-            message = WithArg(str::kAdrsmapDuplicate, address);
+            message = WithArg(str::kAdrsmapDuplicate, ShownAddress(address));
         if (message.empty())
             continue;
         error_ = true;

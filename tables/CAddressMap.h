@@ -40,6 +40,14 @@ inline constexpr std::size_t kLargestAddressMapFile = kMaxAddressMapPairs * 9999
 // the window up for as long as the text is long.
 inline constexpr std::size_t kMaxAddressMapFieldChars = 32767;
 
+// The most characters of an address text a check's result line names. The
+// results window's form is 480 pixels wide, some 64 characters of its fixed
+// font: a longer text cannot be seen whole in its line, and 32,766 lines of
+// texts as long as the input dialog takes would hold the window up laying
+// them out. A longer text is named by its first characters and "..."; the
+// map's grid, which a double click on the line brings forward, shows it whole.
+inline constexpr std::size_t kMaxResultAddressChars = 64;
+
 class CAddressMap {
 public:
     // The lines of a .kam text: each split at its first comma (an address may
@@ -58,8 +66,9 @@ public:
     [[nodiscard]] const std::vector<std::string>& Pairs() const { return pairs_; }
     [[nodiscard]] int PairCount() const { return static_cast<int>(pairs_.size() / 2); }
 
-    // Examines every pair; the result lines ("%06d  " and the row's message)
-    // stay in Messages, and the error flag is set when there is one.
+    // Examines every pair; the result lines ("%06d  " and the row's message,
+    // an address text in it cut to kMaxResultAddressChars) stay in Messages,
+    // and the error flag is set when there is one.
     void CheckAddressMap();
     [[nodiscard]] const std::vector<std::string>& Messages() const { return messages_; }
     [[nodiscard]] int GetErrorCount() const { return error_ ? 1 : 0; }

@@ -1,5 +1,6 @@
 #include "tables/CommentFiles.h"
 
+#include "platform/CodePage.h"
 #include "plcdef/DeviceAddress.h"
 #include "plcdef/TextUtil.h"
 
@@ -55,6 +56,15 @@ std::optional<KcmString> NextKcmString(std::span<const std::uint8_t> bytes, std:
     return KcmString{at, static_cast<std::size_t>(n)};
 }
 
+// A text of no more bytes than the editor takes characters fits; only a
+// longer one is counted.
+bool FitsTheEditor(std::span<const std::uint8_t> bytes, const KcmString& s)
+{
+    return s.length <= kMaxCommentChars ||
+           platform::CharacterCount(std::string_view(reinterpret_cast<const char*>(bytes.data() + s.at), s.length)) <=
+               kMaxCommentChars;
+}
+
 void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -87,13 +97,15 @@ std::optional<CsvLine> NextCsvLine(std::span<const std::uint8_t> bytes, std::siz
 
 std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes)
 {
-    // The strings are counted first, and a file of more than the list holds
-    // is refused before one is made: an empty string takes a byte of the
-    // file but a whole string in memory.
+    // The strings are counted and measured first, and a file of more than
+    // the list holds, or of a text longer than the editor takes, is refused
+    // before one is made: an empty string takes a byte of the file but a
+    // whole string in memory, and a long one is laid out in a grid cell for
+    // as long as it is long.
     std::size_t count = 0;
     for (std::size_t at = 0; at < bytes.size(); ++count) {
         const auto next = NextKcmString(bytes, at);
-        if (!next || count == kMaxCommentTexts)
+        if (!next || count == kMaxCommentTexts || !FitsTheEditor(bytes, *next))
             return std::nullopt;
         at = next->at + next->length;
     }

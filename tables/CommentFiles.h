@@ -22,22 +22,25 @@ inline constexpr std::size_t kCmtRecordSize = 18;
 // The CSV reader's line buffer, the line end included.
 inline constexpr std::size_t kCsvLineBuffer = 9999;
 
-// The largest comment files. A comment list has at most 65,533 entries: its
-// grid's row count is 16-bit, and the header row and the empty row after the
-// last entry take two. An entry is at most one CSV line of texts (what the
-// program's comment exchange carries in one line), each text with a length
-// prefix of at most 3 bytes in a .kcm; a .cmt ignores a last part record.
-inline constexpr std::size_t kMaxCommentEntries = 65533;
-inline constexpr std::size_t kLargestKcmFile = kMaxCommentEntries * (kCsvLineBuffer + 2 * 3);
-inline constexpr std::size_t kLargestCmtFile = kMaxCommentEntries * kCmtRecordSize + kCmtRecordSize - 1;
-inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvLineBuffer;
 // The longest device text or comment the comment editor holds, in code-page
 // characters: what its input dialog's fields take.
 inline constexpr std::size_t kMaxCommentChars = 32767;
 
+// The largest comment files. A comment list has at most 65,533 entries: its
+// grid's row count is 16-bit, and the header row and the empty row after the
+// last entry take two. In a .kcm each of an entry's two texts is at most
+// kMaxCommentChars characters of two bytes behind a length prefix of at most
+// 7 bytes (what the editor can save, it opens again); a CSV entry is at most
+// one line of the reader's buffer; a .cmt ignores a last part record.
+inline constexpr std::size_t kMaxCommentEntries = 65533;
+inline constexpr std::size_t kLargestKcmFile = kMaxCommentEntries * 2 * (7 + 2 * kMaxCommentChars);
+inline constexpr std::size_t kLargestCmtFile = kMaxCommentEntries * kCmtRecordSize + kCmtRecordSize - 1;
+inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvLineBuffer;
+
 // The strings of a .kcm file in order; none when a length prefix or a string
-// runs past the end of the file, or when the file holds more strings than a
-// comment list of kMaxCommentEntries.
+// runs past the end of the file, when the file holds more strings than a
+// comment list of kMaxCommentEntries, or a string of more than
+// kMaxCommentChars characters.
 [[nodiscard]] std::optional<CommentTexts> ReadKcm(std::span<const std::uint8_t> bytes);
 // Every text in order, each with the shortest length prefix that holds it.
 [[nodiscard]] std::vector<std::uint8_t> WriteKcm(const CommentTexts& texts);

@@ -1,8 +1,11 @@
 #include "tables/TaskTableFiles.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -32,12 +35,17 @@ bool HasWord(std::span<const std::uint8_t> field)
     return std::any_of(field.begin(), field.end(), [](std::uint8_t b) { return b != ' '; });
 }
 
-} // namespace
+// Where the text of the string at `at` lies.
+struct KtkString {
+    std::size_t at;
+    std::size_t length;
+};
 
-std::optional<std::vector<std::string>> ReadKtkStrings(std::span<const std::uint8_t> bytes)
+// None when the string's length or text runs past the end, or the text is
+// longer than the task input dialog takes (only a text of more bytes than
+// that is counted).
+std::optional<KtkString> NextKtkString(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    std::vector<std::string> out;
-    std::size_t at = 0;
     const std::size_t n = bytes.size();
     auto le = [&](std::size_t width) {
         std::uint64_t v = 0;
@@ -46,23 +54,60 @@ std::optional<std::vector<std::string>> ReadKtkStrings(std::span<const std::uint
         at += width;
         return v;
     };
-    while (at < n) {
-        std::uint64_t length = le(1);
-        if (length == 0xFF) {
-            if (n - at < 2)
-                return std::nullopt;
-            length = le(2);
-            if (length == 0xFFFF) {
-                if (n - at < 4)
-                    return std::nullopt;
-                length = le(4);
-            }
-        }
-        if (length > n - at)
+    std::uint64_t length = le(1);
+    if (length == 0xFF) {
+        if (n - at < 2)
             return std::nullopt;
-        out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                         bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += static_cast<std::size_t>(length);
+        length = le(2);
+        if (length == 0xFFFF) {
+            if (n - at < 4)
+                return std::nullopt;
+            length = le(4);
+        }
+    }
+    if (length > n - at)
+        return std::nullopt;
+    const KtkString s{at, static_cast<std::size_t>(length)};
+    if (s.length > kMaxTaskTextChars &&
+        platform::CharacterCount(std::string_view(reinterpret_cast<const char*>(bytes.data() + s.at), s.length)) >
+            kMaxTaskTextChars)
+        return std::nullopt;
+    return s;
+}
+
+// Each whole record from offset 4 on, in order.
+template <typename Each>
+void ForEachTskRecord(std::span<const std::uint8_t> bytes, Each each)
+{
+    for (std::size_t at = kTskHeadBytes; bytes.size() >= at + kTskRecordBytes; at += kTskRecordBytes)
+        each(bytes.subspan(at).first<kTskRecordBytes>());
+}
+
+} // namespace
+
+std::optional<std::size_t> CountKtkStrings(std::span<const std::uint8_t> bytes)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++count) {
+        const auto next = NextKtkString(bytes, at);
+        if (!next)
+            return std::nullopt;
+        at = next->at + next->length;
+    }
+    return count;
+}
+
+std::optional<std::vector<std::string>> ReadKtkStrings(std::span<const std::uint8_t> bytes)
+{
+    const auto count = CountKtkStrings(bytes);
+    if (!count)
+        return std::nullopt;
+    std::vector<std::string> out;
+    out.reserve(*count);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const KtkString next = *NextKtkString(bytes, at);
+        out.emplace_back(reinterpret_cast<const char*>(bytes.data() + next.at), next.length);
+        at = next.at + next.length;
     }
     return out;
 }
@@ -107,11 +152,21 @@ std::optional<std::array<std::string, 3>> ConvertTskRecord(std::span<const std::
 std::vector<std::string> ReadTskStrings(std::span<const std::uint8_t> bytes)
 {
     std::vector<std::string> out;
-    for (std::size_t at = kTskHeadBytes; bytes.size() >= at + kTskRecordBytes; at += kTskRecordBytes) {
-        if (auto task = ConvertTskRecord(bytes.subspan(at).first<kTskRecordBytes>()))
+    ForEachTskRecord(bytes, [&](std::span<const std::uint8_t, kTskRecordBytes> record) {
+        if (auto task = ConvertTskRecord(record))
             out.insert(out.end(), task->begin(), task->end());
-    }
+    });
     return out;
+}
+
+std::size_t CountTskTasks(std::span<const std::uint8_t> bytes)
+{
+    std::size_t tasks = 0;
+    ForEachTskRecord(bytes, [&](std::span<const std::uint8_t, kTskRecordBytes> record) {
+        if (HasWord(record.subspan<9, 8>()))
+            ++tasks;
+    });
+    return tasks;
 }
 
 std::vector<std::optional<std::string>> FindBesideTsk(const std::string& tskPath,

@@ -20,8 +20,20 @@ inline constexpr std::size_t kTaskTableMaxTasks = 256;
 inline constexpr std::size_t kTskHeadBytes = 4;
 inline constexpr std::size_t kTskRecordBytes = 21;
 
-// The strings of a .ktk file, in file order; none when a string runs past
-// the end of the file.
+// The longest text of a task, in code-page characters: what the task input
+// dialog's program path takes (its task numbers take three). A table with a
+// longer one is no table of ours: no window of it could show the text
+// whole, and laying it out in a grid cell holds the window up for as long
+// as the text is long.
+inline constexpr std::size_t kMaxTaskTextChars = 32767;
+
+// The number of strings of a .ktk file, none made; none when a string runs
+// past the end of the file or holds more than kMaxTaskTextChars characters.
+// An empty string is a byte of the file but a whole string in memory: a
+// table of more tasks than the grid holds is told by this count before its
+// strings are read.
+[[nodiscard]] std::optional<std::size_t> CountKtkStrings(std::span<const std::uint8_t> bytes);
+// The strings of a .ktk file, in file order; none as for CountKtkStrings.
 [[nodiscard]] std::optional<std::vector<std::string>> ReadKtkStrings(std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::vector<std::uint8_t> EncodeKtkStrings(const std::vector<std::string>& strings);
 
@@ -30,6 +42,8 @@ inline constexpr std::size_t kTskRecordBytes = 21;
 [[nodiscard]] std::optional<std::array<std::string, 3>> ConvertTskRecord(std::span<const std::uint8_t, kTskRecordBytes> record);
 // Every whole record from offset 4 on.
 [[nodiscard]] std::vector<std::string> ReadTskStrings(std::span<const std::uint8_t> bytes);
+// The tasks ReadTskStrings gives (the records with a file name), none made.
+[[nodiscard]] std::size_t CountTskTasks(std::span<const std::uint8_t> bytes);
 
 // The programs a .TSK's DOS paths name, one answer a path: the file of that
 // name (compared without case) in the folder of the .TSK; none where there is

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace korveld::project::qt {
 
 namespace {
@@ -149,9 +151,7 @@ void CTreeViewProject::OnInitialUpdate()
     // tell the document nothing: the build selects only the root at its end.
     setUpdatesEnabled(false);
     building_ = true;
-    const auto& members = d.GetProjectArray();
-    for (std::size_t i = 0; i < members.size(); ++i)
-        InsertMember(static_cast<int>(i), *members[i]);
+    InsertAllMembers(d.GetProjectArray());
     building_ = false;
     if (QTreeWidgetItem* r = Root())
         for (int i = 0; i < r->childCount(); ++i)
@@ -178,11 +178,11 @@ QTreeWidgetItem* CTreeViewProject::FolderNode(const std::string& label) const
     return nullptr;
 }
 
-void CTreeViewProject::InsertMember(int index, const CDataProject& member)
+QTreeWidgetItem* CTreeViewProject::KindFolder(const CDataProject& member)
 {
     const std::string label = CDocProjectManager::GetKindLabel(member.GetKind());
     if (label.empty())
-        return;
+        return nullptr;
     QTreeWidgetItem* folder = FolderNode(label);
     if (folder == nullptr) {
         folder = new QTreeWidgetItem(Root());
@@ -190,11 +190,49 @@ void CTreeViewProject::InsertMember(int index, const CDataProject& member)
         folder->setIcon(0, openIcon_);
         folder->setData(0, kKindRole, member.GetKind());
     }
+    return folder;
+}
+
+QTreeWidgetItem* CTreeViewProject::MemberNode(int index, const CDataProject& member) const
+{
     auto* node = new QTreeWidgetItem();
     node->setText(0, Shown(member.GetFileName()));
     const int kind = member.GetKind();
     node->setIcon(0, kindIcons_[kind >= 1 && kind <= 9 ? static_cast<std::size_t>(kind) : 0]);
     node->setData(0, Qt::UserRole, index);
+    return node;
+}
+
+void CTreeViewProject::InsertAllMembers(const std::vector<std::unique_ptr<CDataProject>>& members)
+{
+    // Each folder's nodes are sorted once and put in together, as one by one
+    // they would stand (a later member of an equal name before an earlier
+    // one): sorted into its folder one at a time, each node looked at every
+    // node before it.
+    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> folders;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        QTreeWidgetItem* folder = KindFolder(*members[i]);
+        if (folder == nullptr)
+            continue;
+        auto at = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+        if (at == folders.end())
+            at = folders.insert(folders.end(), {folder, {}});
+        at->second.push_back(MemberNode(static_cast<int>(i), *members[i]));
+    }
+    for (auto& [folder, nodes] : folders) {
+        std::reverse(nodes.begin(), nodes.end());
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return a->text(0) < b->text(0); });
+        folder->addChildren(nodes);
+    }
+}
+
+void CTreeViewProject::InsertMember(int index, const CDataProject& member)
+{
+    QTreeWidgetItem* folder = KindFolder(member);
+    if (folder == nullptr)
+        return;
+    QTreeWidgetItem* node = MemberNode(index, member);
     // Sorted by the control: by file name within the folder.
     int at = 0;
     while (at < folder->childCount() && folder->child(at)->text(0) < node->text(0))

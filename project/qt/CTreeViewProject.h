@@ -7,7 +7,9 @@
 #include "project/ProjectFileListPrint.h"
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QTreeWidget>
 
@@ -68,6 +70,11 @@ protected:
 private:
     void OnSelChanged();
     void InsertMember(int index, const CDataProject& member);
+    void InsertAllMembers(const std::vector<std::unique_ptr<CDataProject>>& members);
+    // The member's kind folder, made when there is none; none for a kind
+    // without a label.
+    QTreeWidgetItem* KindFolder(const CDataProject& member);
+    [[nodiscard]] QTreeWidgetItem* MemberNode(int index, const CDataProject& member) const;
     QTreeWidgetItem* FolderNode(const std::string& label) const;
     void RefreshFolderImages();
     CDocProjectManager& Doc();

@@ -3,6 +3,7 @@
 #include "app/qt/DialogFolder.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
+#include "tables/TaskTableFiles.h"
 #include "tables/TaskTableStrings.h"
 
 #include <QDialogButtonBox>
@@ -50,6 +51,8 @@ CDlgTaskInputData::CDlgTaskInputData(const std::string& newNumber, const std::st
     setWindowTitle(T(str::kTaskInputCaption));
     new_->setMaxLength(3);
     previous_->setMaxLength(3);
+    // What a task table file may hold of it; a longer one is not read.
+    path_->setMaxLength(static_cast<int>(kMaxTaskTextChars));
     new_->setText(QString::fromStdString(newNumber));
     path_->setText(QString::fromStdString(path));
     previous_->setText(QString::fromStdString(previousNumber));

@@ -57,24 +57,24 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
         (void)platform::ShowMessage(str::kTaskCannotOpenFile);
         return false;
     }
-    std::vector<std::string> strings;
-    if (IsTskPath(path)) {
-        strings = ReadTskStrings(*bytes);
-    } else {
-        auto read = bytes->size() > kMaxTableFileBytes ? std::nullopt : ReadKtkStrings(*bytes);
-        if (!read) {
-            (void)platform::ShowMessage(str::kTaskFileDamaged, PromptButtons::Ok, PromptIcon::Warning);
-            return false;
-        }
-        strings = std::move(*read);
+    const bool tsk = IsTskPath(path);
+    // The tasks are counted before a string is made: an empty .ktk string
+    // and a .TSK record are a byte or 21 of the file, but strings in memory.
+    const auto count = bytes->size() > kMaxTableFileBytes ? std::nullopt
+                       : tsk                              ? std::optional<std::size_t>(3 * CountTskTasks(*bytes))
+                                                          : CountKtkStrings(*bytes);
+    if (!count) {
+        (void)platform::ShowMessage(str::kTaskFileDamaged, PromptButtons::Ok, PromptIcon::Warning);
+        return false;
     }
     // The grid holds 256 task rows: a longer table would lose tasks on its next save.
-    if ((strings.size() + 2) / 3 > kTaskTableMaxTasks) {
+    if ((*count + 2) / 3 > kTaskTableMaxTasks) {
         (void)platform::ShowMessage(str::kTaskTooManyTasks, PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }
+    std::vector<std::string> strings = tsk ? ReadTskStrings(*bytes) : *ReadKtkStrings(*bytes);
     std::string missing;
-    if (IsTskPath(path)) {
+    if (tsk) {
         // The DOS paths name drives and folders of another machine: the
         // programs are sought beside the table.
         std::vector<std::string> dosPaths;

@@ -9,6 +9,7 @@
 #include "support/HangGuard.h"
 #include "support/PeakMemory.h"
 #include "tables/CDocCommentEditor.h"
+#include "tables/CommentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,29 @@ TEST(CommentImport, ACsvOfMoreLinesThanTheListHoldsIsRefusedBeforeItsStringsAreM
     EXPECT_LT(growth, 4 * kFile);
     EXPECT_EQ(b.Comments(), (Pairs{{"X001", "Start"}, {"Y010", "Lamp"}}));
     fs::remove(path);
+}
+
+// A program holds the comments of one comment list: an import that would
+// take it past them fails and leaves its comments as they were, one that
+// only changes comments it holds is taken whole. By text, as in the logical
+// address mode, each name is a device of its own.
+TEST(CommentImport, AnImportPastTheCommentsAProgramHoldsLeavesThemAsTheyWere)
+{
+    CommentBench b;
+    b.doc.SetAddressMode(1);
+    const auto list = [](const std::string& comment) {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < tables::kMaxCommentEntries; ++i)
+            texts.insert(texts.end(), {"N" + std::to_string(i), comment});
+        return texts;
+    };
+    ASSERT_EQ(b.Import("full.kcm", ShortKcm(list("c"))), Ids{str::kCommentImportFinished});
+    ASSERT_EQ(b.doc.GetCommentCount(), static_cast<std::int32_t>(tables::kMaxCommentEntries));
+    EXPECT_EQ(b.Import("again.kcm", ShortKcm(list("d"))), Ids{str::kCommentImportFinished});
+    const Pairs kept = b.Comments();
+    EXPECT_EQ(kept.back(), (std::pair<std::string, std::string>{"N65532", "d"}));
+    EXPECT_EQ(b.Import("more.kcm", ShortKcm({"N0", "e", "ONE MORE", "x"})), Ids{str::kCommentImportFailed});
+    EXPECT_EQ(b.Comments(), kept);
 }
 
 // A FIFO or a folder named like a comment file is refused at once; the

@@ -38,12 +38,13 @@ TEST(LargestFiles, EachKindOpensUpToItsLargestSizeAndRefusesOneByteMore)
 {
     // By hand from the formats: the program's 5,376-byte header and two
     // 64 KiB pages; 65,533 comment entries (a 16-bit row count less the
-    // header row and the empty row after the last entry), each one CSV line
-    // of at most 9,999 bytes, with two length prefixes of at most 3 bytes in
-    // a .kcm or as an 18-byte .cmt record; 32,766 address map pairs (a signed
-    // 16-bit row count less the fixed row) of one such line each.
+    // header row and the empty row after the last entry), in a .kcm two texts
+    // of at most 32,767 double-byte characters behind length prefixes of at
+    // most 7 bytes, as CSV one line of at most 9,999 bytes, or as an 18-byte
+    // .cmt record; 32,766 address map pairs (a signed 16-bit row count less
+    // the fixed row) of one such line each.
     EXPECT_EQ(ladder::kLargestProgramFile, 136448u);
-    EXPECT_EQ(tables::kLargestKcmFile, 655657665u);
+    EXPECT_EQ(tables::kLargestKcmFile, 8590196706u);
     EXPECT_EQ(tables::kLargestCmtFile, 1179611u);
     EXPECT_EQ(tables::kLargestCommentCsvFile, 655264467u);
     EXPECT_EQ(tables::kLargestAddressMapFile, 327627234u);

@@ -3,6 +3,7 @@
 #include "ladder/CLadderFacade.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/CProgramChecks.h"
+#include "ladder/ProgramTextLimits.h"
 
 #include "KldBytes.h"
 #include "LadderFixtures.h"
@@ -324,6 +325,65 @@ TEST(KldArchive, BytesBehindTheCommentsAreRefused)
         file.insert(file.end(), tail.begin(), tail.end());
         ExpectRefusedAndUnchanged(file);
     }
+}
+
+// Every text of an editor program holds what the ladder's entries take,
+// 32,767 characters of the code page (a double-byte character is one), and a
+// program the device comments of one comment list: a file of more is
+// refused whole, the comments counted before one is made.
+TEST(KldArchive, ATextLongerThanTheEntriesTakeOrMoreCommentsThanAListHoldsAreRefused)
+{
+    std::string wide;
+    for (std::size_t i = 0; i < kMaxProgramTextChars; ++i)
+        wide += "\x82\xA0";
+    const std::string longest(kMaxProgramTextChars, 't');
+    using Place = std::function<void(CLadderProgram&, const std::string&)>;
+    const struct {
+        const char* what;
+        Place place;
+    } places[] = {
+        {"a circuit label", [](CLadderProgram& p, const std::string& t) { p.GetCircuit(0)->SetLabel(t); }},
+        {"a circuit comment", [](CLadderProgram& p, const std::string& t) { p.SetCircuitComment(1, t); }},
+        {"an address text", [](CLadderProgram& p, const std::string& t) { p.GetCircuit(0)->GetRow(0)->GetCell(0)->SetOperandText(t); }},
+        {"a device text", [](CLadderProgram& p, const std::string& t) { p.AddComment(t, "c"); }},
+        {"a device comment", [](CLadderProgram& p, const std::string& t) { p.AddComment("X000", t); }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        for (const std::string& fits : {longest, wide}) {
+            CLadderProgram p;
+            testing::BuildFixtureProgram(p);
+            place.place(p, fits);
+            const Bytes file = Store(p);
+            CLadderProgram loaded;
+            ASSERT_EQ(Load(loaded, file), 1);
+            EXPECT_EQ(Store(loaded), file);
+        }
+        for (const std::string& longer : {longest + "t", wide + "\x82\xA0"}) {
+            CLadderProgram p;
+            testing::BuildFixtureProgram(p);
+            place.place(p, longer);
+            ExpectRefusedAndUnchanged(Store(p));
+        }
+    }
+
+    // The comments a list holds, and one more: pairs of empty texts after
+    // the one comment of the hand-made file.
+    const auto withComments = [](std::size_t n) {
+        Kld k;
+        k.b = MakeKld();
+        k.b.resize(k.b.size() - 4 - 5 - 6); // the count and its pair
+        k.U32(static_cast<std::uint32_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            k.Str("");
+            k.Str("");
+        }
+        return k.b;
+    };
+    CLadderProgram full;
+    ASSERT_EQ(Load(full, withComments(kMaxDeviceComments)), 1);
+    EXPECT_EQ(full.GetCommentCount(), static_cast<std::int32_t>(kMaxDeviceComments));
+    ExpectRefusedAndUnchanged(withComments(kMaxDeviceComments + 1));
 }
 
 TEST(KldArchive, PoweredStatesLoadAsPresent)

@@ -60,10 +60,17 @@ TEST(ProjectFile, LongTextsAndCountsTakeTheirWiderPrefixes)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.records[1].comment, c65534);
 
-    std::vector<ProjectRecord> many(65535, ProjectRecord{2, "r.kdt", ""});
-    const Bytes m = WriteProjectFile(many);
+    // The short count takes the members a project holds; the long form that
+    // a count of one more takes is no project of ours, refused before a
+    // record is made.
+    std::vector<ProjectRecord> most(kMaxProjectMembers, ProjectRecord{2, "r.kdt", ""});
+    const Bytes full = WriteProjectFile(most);
+    EXPECT_EQ((Bytes(full.begin(), full.begin() + 4)), (Bytes{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(ReadProjectFile(full).records.size(), 65534u);
+    most.push_back(most.back());
+    const Bytes m = WriteProjectFile(most);
     EXPECT_EQ((Bytes(m.begin(), m.begin() + 6)), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}));
-    EXPECT_EQ(ReadProjectFile(m).records.size(), 65535u);
+    EXPECT_FALSE(ReadProjectFile(m).ok);
 }
 
 TEST(ProjectFile, RefusesWhatItCannotTrust)
@@ -106,6 +113,16 @@ TEST(ProjectFile, MemberNamesMustBePlainFileNames)
         EXPECT_EQ(r.unusableName, bad);
         EXPECT_TRUE(r.records.empty());
     }
+
+    // No path is longer than 4,096 bytes: a longer name names no file, and
+    // the file holding one is refused as no project file.
+    const std::string longest = std::string(kMaxMemberNameBytes - 4, 'n') + ".ksq";
+    EXPECT_TRUE(IsUsableMemberName(longest));
+    EXPECT_FALSE(IsUsableMemberName("n" + longest));
+    EXPECT_EQ(ReadProjectFile(WriteProjectFile({{1, longest, ""}})).records.size(), 1u);
+    const auto r = ReadProjectFile(WriteProjectFile({{1, "n" + longest, ""}}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.unusableName.empty());
 }
 
 } // namespace

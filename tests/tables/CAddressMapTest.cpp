@@ -164,6 +164,27 @@ TEST(AddressMap, CheckReportsTheFirstBrokenRuleOfEachRow)
     EXPECT_EQ(map.GetErrorCount(), 0);
 }
 
+// A result line names at most 64 characters of an address text (what a line
+// of its window shows), a double-byte character kept whole; a duplicate
+// written with many surplus zeros is named so too.
+TEST(AddressMap, AResultLineNamesWhatItsWindowShowsOfAnAddress)
+{
+    const std::string shown(kMaxResultAddressChars, 'Q');
+    std::string wide;
+    for (std::size_t i = 0; i < kMaxResultAddressChars; ++i)
+        wide += "\x82\xA0";
+    const std::string zeros = "X" + std::string(kMaxResultAddressChars, '0') + "001";
+    EXPECT_EQ(CheckOf({"A", shown, "B", shown + "Q", "C", wide + "\x82\xA0", "D", std::string(32767, 'Q'),
+                       "E", "X001", "F", zeros}),
+              (std::vector<std::string>{
+                  "000001  Address (" + shown + ") is illegal.",
+                  "000002  Address (" + shown + "...) is illegal.",
+                  "000003  Address (" + wide + "...) is illegal.",
+                  "000004  Address (" + shown + "...) is illegal.",
+                  "000006  Address (" + zeros.substr(0, kMaxResultAddressChars) + "...) duplicates.",
+              }));
+}
+
 TEST(AddressMap, WordByteAndBitOfOneWordAreThreeDevices)
 {
     EXPECT_TRUE(CheckOf({"W", "R01W", "H", "R01H", "L", "R01L", "B0", "R010", "B8", "R018"}).empty());

@@ -38,7 +38,10 @@ std::string B(std::initializer_list<int> bytes)
 TEST(CommentFiles, KcmEveryLengthFormReadsAndWritesBack)
 {
     const std::string long300(300, 'c');
-    const std::string huge(65534, 'h');
+    // The longest text the editor takes, of double-byte characters: 65,534 bytes.
+    std::string huge;
+    for (std::size_t i = 0; i < kMaxCommentChars; ++i)
+        huge += "\x82\xA0";
     // Hand-made: 1-byte, 3-byte and 7-byte prefixes.
     const std::vector<std::uint8_t> file = Bytes({B({4}), "X000", B({5}), "Start", B({5}), "R0100",
                                                   B({0xFF, 0x2C, 0x01}), long300, B({4}), "D000",
@@ -99,6 +102,40 @@ TEST(CommentFiles, AKcmOfMoreEntriesThanTheListHoldsIsRefusedBeforeItsStringsAre
     EXPECT_LT(growth, 4 * kFile);
     EXPECT_TRUE(doc.straryComment.empty());
     std::filesystem::remove_all(folder);
+}
+
+// A device text or comment holds what the editor's input dialog takes,
+// 32,767 characters of the code page (a double-byte character is one): a
+// file with a longer one is refused whole, before its strings are made.
+TEST(CommentFiles, AKcmTextLongerThanTheEditorTakesIsRefused)
+{
+    const auto wide = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += "\x82\xA0";
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"the longest comment", std::string(kMaxCommentChars, 'c'), true},
+        {"one character longer", std::string(kMaxCommentChars + 1, 'c'), false},
+        {"the longest of double-byte characters", wide(kMaxCommentChars), true},
+        {"one double-byte character longer", wide(kMaxCommentChars + 1), false},
+        {"a comment of 4 MiB", std::string(std::size_t{4} << 20, 'c'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const CommentTexts& texts : {CommentTexts{"X000", c.text}, CommentTexts{c.text, "Start"}}) {
+            const auto read = ReadKcm(WriteKcm(texts));
+            ASSERT_EQ(read.has_value(), c.read);
+            if (read) {
+                EXPECT_EQ(*read, texts);
+            }
+        }
+    }
 }
 
 TEST(CommentFiles, CmtRecordsAndTheirTail)

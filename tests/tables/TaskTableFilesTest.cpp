@@ -27,12 +27,32 @@ TEST(TaskTableKtk, StringsInTheArchiveFormBothWays)
     EXPECT_EQ(EncodeKtkStrings(strings), expected);
     EXPECT_EQ(ReadKtkStrings(expected), strings);
 
-    // The long form: 0xFF 0xFFFF and a 32-bit length.
-    const std::string big(0x10000, 'x');
-    Bytes longForm = {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00};
+    // The long form: 0xFF 0xFFFF and a 32-bit length; the longest text the
+    // task input dialog takes, of double-byte characters, needs it.
+    std::string big;
+    for (std::size_t i = 0; i < kMaxTaskTextChars; ++i)
+        big += "\x82\xA0";
+    Bytes longForm = {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00};
     longForm.insert(longForm.end(), big.begin(), big.end());
     EXPECT_EQ(EncodeKtkStrings({big}), longForm);
     EXPECT_EQ(ReadKtkStrings(longForm), std::vector<std::string>{big});
+}
+
+// A text holds what the task input dialog takes: 32,767 characters of the
+// code page. The strings are counted without being made, so that a table of
+// more tasks than the grid holds is told before they are.
+TEST(TaskTableKtk, ATextLongerThanTheDialogTakesIsRefusedAndStringsAreCountedFirst)
+{
+    const std::string longest(kMaxTaskTextChars, 'p');
+    EXPECT_EQ(ReadKtkStrings(EncodeKtkStrings({"1", longest, "0"})), (std::vector<std::string>{"1", longest, "0"}));
+    for (const std::string& longer : {longest + "p", std::string(std::size_t{4} << 20, 'p')}) {
+        const Bytes file = EncodeKtkStrings({"1", longer, "0"});
+        EXPECT_FALSE(CountKtkStrings(file));
+        EXPECT_FALSE(ReadKtkStrings(file));
+    }
+    EXPECT_EQ(CountKtkStrings(Bytes(1000, 0)), 1000u);
+    EXPECT_EQ(CountKtkStrings(EncodeKtkStrings({"7", "/plc/a.ksq", "0"})), 3u);
+    EXPECT_FALSE(CountKtkStrings(Bytes{0x03, '1', '2'}));
 }
 
 TEST(TaskTableKtk, AStringRunningPastTheEndIsRefused)
@@ -67,6 +87,7 @@ TEST(TaskTableTsk, RecordsFromOffsetFourBlankNamesSkipped)
                            TskRecord(1, 'D', "      ", "M       ", "    ")})
         file.insert(file.end(), r.begin(), r.end());
     file.insert(file.end(), 20, 'z'); // a record cut short is not read
+    EXPECT_EQ(CountTskTasks(file), 3u);
     EXPECT_EQ(ReadTskStrings(file), (std::vector<std::string>{"3", "C:\\PLC\\LINE1.SEQ", "0", "200",
                                                                "A:\\X\\LN.SEQ", "12", "1", "D:\\      \\M.SEQ",
                                                                "    "}));

@@ -289,6 +289,38 @@ TEST_F(ProjectWindow, OpensAHandWrittenProjectAndItsMembers)
     EXPECT_EQ(ReadBytes(t / "line1.kpj"), HandKpj());
 }
 
+// An opened project's members stand in their folders by name, as the
+// control sorts them one by one: of two of one name the later first; each
+// node keeps its member's index.
+TEST_F(ProjectWindow, AnOpenedProjectsMembersStandSortedInTheirFolders)
+{
+    const auto& t = tree_;
+    Bytes b;
+    Add(b, {0x05, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(b, "CDataProject");
+    const std::pair<int, std::string> members[] = {{1, "b.ksq"}, {1, "a.ksq"}, {2, "c.kdt"}, {1, "a.ksq"}, {1, "B.kld"}};
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        if (i > 0)
+            Add(b, {0x01, 0x80});
+        Add(b, {members[i].first, 0x00, 0x00, 0x00, static_cast<int>(members[i].second.size())});
+        AddAscii(b, members[i].second);
+        Add(b, {0x00});
+    }
+    WriteBytes(t / "sorted.kpj", b);
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "sorted.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ASSERT_EQ(tree->Root()->childCount(), 2);
+    std::vector<std::pair<std::string, int>> shown;
+    for (int f = 0; f < 2; ++f)
+        for (int i = 0; i < tree->Root()->child(f)->childCount(); ++i) {
+            const QTreeWidgetItem* node = tree->Root()->child(f)->child(i);
+            shown.emplace_back(node->text(0).toStdString(), node->data(0, Qt::UserRole).toInt());
+        }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{
+                         {"B.kld", 4}, {"a.ksq", 3}, {"a.ksq", 1}, {"b.ksq", 0}, {"c.kdt", 2}}));
+}
+
 TEST_F(ProjectWindow, AddsFilesByKeyAndSavesThemIntoTheProjectFolder)
 {
     const auto& t = tree_;

@@ -481,8 +481,9 @@ TEST_F(AdrsmapWindows, AMapOfMorePairsThanItsGridHoldsIsRefusedWithItsReadFailur
 
 // A name or an address longer than the map holds opens no window: not one
 // character more, nor a name of 4 MiB, whose reading takes no more memory
-// than a few times the file's. What the map holds shows whole in its grid, its results
-// line and its input dialog.
+// than a few times the file's. What the map holds shows whole in its grid
+// and its input dialog; its results line names what a line of its window
+// shows of it.
 TEST_F(AdrsmapWindows, NoTextLongerThanTheMapHoldsReachesItsWindows)
 {
     platform::ScopedScriptedPrompt prompt;
@@ -515,7 +516,8 @@ TEST_F(AdrsmapWindows, NoTextLongerThanTheMapHoldsReachesItsWindows)
     EXPECT_EQ(grid->TextMatrix(2, 2), address);
     ASSERT_EQ(CDocAdrsmapError::LiveDocuments().size(), 1u);
     EXPECT_EQ(ListLines(*CDocAdrsmapError::LiveDocuments().front()),
-              std::vector<std::string>{"000002  Address (" + address + ") is illegal."});
+              std::vector<std::string>{"000002  Address (" + address.substr(0, kMaxResultAddressChars) +
+                                       "...) is illegal."});
     grid->SetRow(1);
     grid->SetCol(1);
     std::size_t shown = 0;
