@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -257,6 +259,7 @@ private:
     void BuildMenu();
     void AddActions(std::span<const res::MenuEntry> menu);
     std::vector<QMenu*> MakeMenus(std::span<const res::MenuEntry> menu);
+    void GiveKeysToShownMenu(std::span<const res::MenuEntry> shown);
     bool BuildToolBars();
     // Each action of the bar gets its icon, once.
     void GiveIcons(QToolBar* bar);
@@ -312,6 +315,7 @@ private:
     std::map<std::uint32_t, int> toolBarWanted_;
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;
+    std::map<std::uint32_t, QList<QKeySequence>> itemKeys_; // the keys each action was made with
     std::multimap<std::uint32_t, QPointer<QAction>> buttons_;
     void ScheduleCommandUiUpdate(int delayMs);
     void ShowCommandUi(const FrameUiState& s);

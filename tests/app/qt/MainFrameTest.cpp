@@ -1,4 +1,5 @@
 #include "support/QtPump.h"
+#include "support/MenuKeys.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLineEdit>
@@ -64,6 +66,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +294,55 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     EXPECT_NE(text.find("CheckRunStop=0"), std::string::npos);
     EXPECT_NE(text.find("SendOnryRetry=0"), std::string::npos);
     EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
+}
+
+// The main menu's keys, as the Parts give them, pressed on the main window:
+// each runs its item's command while the item is enabled and nothing while
+// it is greyed, offline and with a controller (File > Transfer, Ctrl+T, only
+// with one).
+TEST_F(Fixture, EachKeyOfTheMainMenuRunsItsCommandThroughItsEnabling)
+{
+    using namespace res::cmd;
+    const std::map<std::string, std::uint32_t> keys = {
+        {"Ctrl+N", kFileNew},        {"Ctrl+O", kFileOpen},         {"Ctrl+T", kFileTransfer},
+        {"F7", kCommConnect},        {"Shift+F7", kCommDisconnect}, {"Ctrl+Shift+R", kOpRun},
+        {"Ctrl+Shift+S", kOpStop},   {"F8", kToolLadder},           {"F9", kToolRegister},
+        {"F10", kToolLinkTable},     {"F11", kToolRioTable},        {"F12", kToolFileRegister},
+        {"Shift+F8", kToolExtendedIo}, {"F1", kHelpIndex},
+    };
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    f->resize(1000, 700);
+    f->show();
+    PumpPostedAndDeletes();
+    std::map<std::string, std::uint32_t> shown;
+    std::vector<QAction*> items;
+    for (QAction* top : f->menuBar()->actions())
+        if (QMenu* m = top->menu())
+            testsupport::CollectMenuItems(*m, items);
+    for (QAction* a : items)
+        for (const QKeySequence& k : a->shortcuts())
+            EXPECT_TRUE(shown.emplace(k.toString().toStdString(), a->data().toUInt()).second) << k.toString().toStdString();
+    EXPECT_EQ(shown, keys);
+
+    const auto offline = testsupport::ExpectEachMenuKeyRunsItsOwnItem(*f, [f] { return f->MdiArea(); });
+    EXPECT_EQ(offline.disabled.count(kFileTransfer), 1u);
+    EXPECT_EQ(offline.enabled.count(kCommConnect), 1u);
+
+    // A connected controller of kind 7.
+    fakeplc::FakePlc plc;
+    const auto tcpPort = plc.StartTcp();
+    ASSERT_NE(tcpPort, 0);
+    auto port = std::make_shared<comm::CPlcPort>("TCPIP");
+    ASSERT_EQ(port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
+    f->SetPlcPort(port);
+    f->SetControllerState(7, 0, 0, false);
+    const auto online = testsupport::ExpectEachMenuKeyRunsItsOwnItem(*f, [f] { return f->MdiArea(); });
+    EXPECT_EQ(online.enabled.count(kFileTransfer), 1u);
+    EXPECT_EQ(online.enabled.count(kOpRun), 1u);
+    EXPECT_EQ(online.disabled.count(kCommConnect), 1u);
+    (void)port->Disconnect();
+    f->close();
 }
 
 // Replies handled on the UI thread (work posted from a worker, as every

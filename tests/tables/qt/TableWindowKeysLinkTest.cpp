@@ -224,7 +224,8 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
 // Transfer) stand beside the frame's with Ctrl and Shift (RUN, STOP) in one
 // menu. Every key the menu bar of such a window carries, pressed on its grid
 // or its form while connected, runs its own item's command and no other;
-// the files' windows of the same kinds likewise.
+// the files' windows of the same kinds likewise, and the register window,
+// whose Transfer has the main menu's key.
 TEST_F(TableWindowKeys, EachMenuKeyOfTheOnlineWindowsRunsItsOwnItemsCommand)
 {
     const struct {
@@ -239,6 +240,8 @@ TEST_F(TableWindowKeys, EachMenuKeyOfTheOnlineWindowsRunsItsOwnItemsCommand)
         {"remote I/O table file", 0, "plant.rio", Bytes(256, 0)},
         {"extended I/O file", 0, "plant.eio", Text("IO\r\nXY\r\n")},
         {"link table file", 0, "plant.klk", Bytes(33792, 0)},
+        // Its own Transfer is a key of its menu, beside the main bar's.
+        {"register data file", 0, "plant.kdt", Bytes(0x7000, 0)},
     };
     std::set<std::uint32_t> enabled;
     for (const auto& w : windows) {
@@ -276,6 +279,7 @@ TEST_F(TableWindowKeys, EachMenuKeyOfTheOnlineWindowsRunsItsOwnItemsCommand)
     EXPECT_EQ(enabled.count(res::cmd::kOpRun), 1u);
     EXPECT_EQ(enabled.count(res::cmd::kOpStop), 1u);
     EXPECT_EQ(enabled.count(res::cmd::kFileSave), 1u);
+    EXPECT_EQ(enabled.count(32830u), 1u) << "the register window's Transfer";
 }
 
 // Each top menu's access key, pressed on the grid, opens that menu.
