@@ -954,13 +954,34 @@ void CMfrmKorveld::CreateFloatButton()
     if (options_.keepCaption != 0 || floatButton_)
         return;
     floatButton_ = new CDlgFloatButton(this);
+    PlaceFloatButton();
+    floatButton_->show();
+}
+
+void CMfrmKorveld::PlaceFloatButton()
+{
+    if (!floatButton_)
+        return;
     const QRect fr = frameGeometry();
     const int x = fr.right() + 1 - floatButton_->width() - (options_.runMode == 2 ? 4 : 6);
     int y = fr.top() + 5;
     if (options_.runMode != 2 && mainBar_ != nullptr)
         y = mainBar_->mapToGlobal(QPoint(0, 0)).y() + 5;
     floatButton_->move(x, y);
-    floatButton_->show();
+}
+
+void CMfrmKorveld::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager places a frame only once it is shown, and may move
+    // it again: the button stands where the frame does.
+    PlaceFloatButton();
+}
+
+void CMfrmKorveld::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceFloatButton();
 }
 
 void CMfrmKorveld::SetCommandHandler(std::uint32_t command, CommandHandler handler, CommandUpdater updater)

@@ -251,6 +251,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -260,6 +262,8 @@ private:
     void AddActions(std::span<const res::MenuEntry> menu);
     std::vector<QMenu*> MakeMenus(std::span<const res::MenuEntry> menu);
     void GiveKeysToShownMenu(std::span<const res::MenuEntry> shown);
+    // The float button at the frame's right edge, where the frame stands now.
+    void PlaceFloatButton();
     bool BuildToolBars();
     // Each action of the bar gets its icon, once.
     void GiveIcons(QToolBar* bar);

@@ -623,6 +623,85 @@ TEST_F(Fixture, RunMode2FloatButtonEndsTheProgramWithoutController)
     EXPECT_FALSE(f->isVisible());
 }
 
+// In the driven run modes without a placement the window manager places the
+// frame once it is shown: the float button, made as the frame is shown,
+// follows it there (and wherever it is moved), at the frame's right edge.
+TEST_F(Fixture, TheFloatButtonStandsWhereTheFrameIsPlacedAfterItShows)
+{
+    for (const char* mode : {"/MD:1", "/MD:2"}) {
+        SCOPED_TRACE(mode);
+        CKorveldApp& app = Start({mode});
+        CMfrmKorveld* f = app.MainFrame();
+        ASSERT_NE(f->FloatButton(), nullptr);
+        for (const QPoint to : {QPoint(128, 90), QPoint(40, 300)}) {
+            f->move(to);
+            ASSERT_TRUE(RunEventsUntil([&] { return f->frameGeometry().topLeft() == to; }, "the frame at its place"));
+            const QRect fr = f->frameGeometry();
+            const QRect button = f->FloatButton()->frameGeometry();
+            const int top = std::string(mode) == "/MD:2" ? fr.top() : f->GetToolBar(130)->mapToGlobal(QPoint(0, 0)).y();
+            EXPECT_EQ(button.right() + 1, fr.right() + 1 - (std::string(mode) == "/MD:2" ? 4 : 6));
+            EXPECT_EQ(button.top(), top + 5);
+        }
+        f->close();
+        app_.reset();
+        PumpPostedAndDeletes();
+    }
+}
+
+// A box of the start-up (a KORVELD.INI that names no model) comes while the
+// frame is just shown; the window manager then places the frame: the box
+// stands centred over the frame where it stands, not where it first stood.
+TEST_F(Fixture, AStartUpBoxIsCentredOverTheFrameWhereTheWindowManagerPutsIt)
+{
+    const fs::path was = fs::current_path();
+    const fs::path work = fs::path(runtimeDir_) / "work";
+    fs::create_directories(work);
+    std::ofstream((work / "KORVELD.INI").string()) << "REM no model\n";
+    fs::current_path(work);
+    auto previousPrompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+    const QPoint placed(128, 90);
+    bool moved = false;
+    QString text;
+    QPoint boxCentre, frameCentre;
+    QElapsedTimer since;
+    since.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        CMfrmKorveld* f = app_ ? app_->MainFrame() : nullptr;
+        if (box == nullptr || !box->isVisible() || f == nullptr)
+            return;
+        if (since.elapsed() > testsupport::kHangGuardMs) {
+            ADD_FAILURE() << "the frame never stood where it was put";
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (!moved) {
+            moved = true;
+            // As the window manager does: placed, and here small enough to
+            // leave the box room on the screen all round.
+            f->move(placed);
+            f->resize(500, 400);
+            return;
+        }
+        if (f->frameGeometry().topLeft() != placed || f->width() != 500)
+            return; // not there yet
+        text = box->text();
+        boxCentre = box->frameGeometry().center();
+        frameCentre = f->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(5);
+    Start({});
+    watch.stop();
+    platform::SetPrompt(std::move(previousPrompt));
+    fs::current_path(was);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot find valid configration data."))) << text.toStdString();
+    EXPECT_LE((boxCentre - frameCentre).manhattanLength(), 1)
+        << boxCentre.x() << "," << boxCentre.y() << " over " << frameCentre.x() << "," << frameCentre.y();
+    app_->MainFrame()->close();
+}
+
 TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)
 {
     CKorveldApp& app = Start({});
