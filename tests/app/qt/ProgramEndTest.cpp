@@ -720,6 +720,54 @@ TEST_F(CloseDuringAQuestion, TheAddressDialogsOpenWhereTheLastOneWasClosed)
     EXPECT_EQ(*r.exitCode, 0) << said;
 }
 
+// KORVELD.INI as the start-up finds it in the current folder: one naming
+// more configuration files than a list holds (300), or of more lines than a
+// list can have (1.6 million), is refused whole with its box before any file
+// is read, and the default configuration serves; one at the limits (64 files
+// of the largest size) is read. Either way the program starts and its main
+// window's close ends it.
+TEST_F(ProgramEnd, TheStartUpReadsABoundedModelListAndItsWindowStillCloses)
+{
+    const std::string work = home_ + "/work/";
+    const std::string box =
+        "BOX Cannot find valid configration data.|Start with default.|Confirm before next start as configration "
+        "file may be illegal.";
+    const struct {
+        const char* name;
+        std::size_t files;       // configuration files named
+        std::size_t padding;     // of each file, in comment lines
+        std::size_t blankLines;  // of KORVELD.INI after its names
+        bool refused;
+    } cases[] = {
+        {"300 files named", 300, 0, 0, true},
+        {"1.6 million lines", 1, 0, 1'600'000, true},
+        {"64 files of the largest size", 64, 4095, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream ini(work + "KORVELD.INI", std::ios::binary);
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string name = "model" + std::to_string(i) + ".cfg";
+            std::ofstream cfg(work + name, std::ios::binary);
+            for (std::size_t k = 0; k < c.padding; ++k)
+                cfg << "REM " << std::string(59, '-') << "\n"; // 64 bytes a line
+            cfg << "TARGET = \"RQX40\"\n";
+            ini << name << "\n";
+        }
+        ini << std::string(c.blankLines, '\n');
+        ini.close();
+        const ProcessRun r = RunProgram({}, "wmclose", home_, 1);
+        const std::string said = Joined(r.lines);
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after the close; it said:\n" << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_EQ(CountLines(r.lines, box), c.refused ? 1u : 0u) << said;
+        EXPECT_EQ(said.find("BOX "), c.refused ? said.find(box) : std::string::npos) << said;
+        for (std::size_t i = 0; i < c.files; ++i)
+            fs::remove(work + "model" + std::to_string(i) + ".cfg");
+    }
+    fs::remove(work + "KORVELD.INI");
+}
+
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)
 {
     const fs::path page = fs::path(KORVELD_PROGRAM).parent_path() / "index.html";
