@@ -57,9 +57,8 @@ void CPlcConfigList::ReadModelListFile(const std::string& path)
         return;
     }
     modelListFlag_ = true;
+    // A list too long is refused whole, as one that names no model.
     std::istringstream in(f.text ? std::move(*f.text) : std::string());
-    if (f.tooLong)
-        in.setstate(std::ios::failbit); // refused whole: no line of it is a model
     LoadModelList(in);
 }
 
