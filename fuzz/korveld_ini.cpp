@@ -27,13 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         pos = sep + 5;
     }
-    list.SetFileReader([&parts](const std::string& path) -> std::optional<std::string> {
+    list.SetFileReader([&parts](const std::string& path, std::size_t largest) {
+        CPlcConfigList::FileText f;
         if (path.empty() || path.size() > 2 || path.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
+            return f;
         const std::size_t i = std::stoul(path) + 1;
         if (i >= parts.size())
-            return std::nullopt;
-        return parts[i];
+            return f;
+        if (parts[i].size() > largest)
+            f.tooLong = true;
+        else
+            f.text = parts[i];
+        return f;
     });
     list.ClearModels();
     list.SetModelListFlag(true);

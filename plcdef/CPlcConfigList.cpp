@@ -4,6 +4,7 @@
 #include "plcdef/NumberText.h"
 #include "plcdef/OperandRules.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFileRead.h"
 
 #include <sstream>
 
@@ -20,7 +21,19 @@ CPlcConfigList::CPlcConfigList() : default_(CreateDefaultConfig()) { SetFileRead
 void CPlcConfigList::SetFileReader(FileReader reader)
 {
     if (!reader)
-        reader = [](const std::string& path) { return ReadRegularFile(path); };
+        reader = [](const std::string& path, std::size_t largest) {
+            FileText f;
+            const std::optional<std::uint64_t> size = platform::RegularFileSize(path);
+            if (!size)
+                return f;
+            if (*size > largest) {
+                f.tooLong = true;
+                return f;
+            }
+            if (const auto bytes = platform::ReadWholeRegularFile(path, largest))
+                f.text.emplace(bytes->begin(), bytes->end());
+            return f;
+        };
     reader_ = std::move(reader);
 }
 
@@ -38,20 +51,27 @@ std::unique_ptr<CPlcModelConfig> CPlcConfigList::CreateDefaultConfig()
 
 void CPlcConfigList::ReadModelListFile(const std::string& path)
 {
-    const std::optional<std::string> text = reader_(path);
-    if (!text) {
+    FileText f = reader_(path, kLargestModelList);
+    if (!f.text && !f.tooLong) {
         modelListFlag_ = false;
         return;
     }
     modelListFlag_ = true;
-    std::istringstream in(*text);
+    // A list too long is refused whole, as one that names no model.
+    std::istringstream in(f.text ? std::move(*f.text) : std::string());
     LoadModelList(in);
 }
 
 void CPlcConfigList::LoadModelList(std::istream& in)
 {
-    for (const std::string& line : ReadConfigLines(in))
-        AddModelFile(line);
+    // Counted before a file is opened: the list is refused whole.
+    std::vector<std::string> paths;
+    std::string line;
+    while (paths.size() <= kMaxModelFiles && NextConfigLine(in, line))
+        paths.push_back(line);
+    if (paths.size() <= kMaxModelFiles)
+        for (const std::string& path : paths)
+            AddModelFile(path);
     if (models_.empty()) {
         platform::ShowMessage(62548, platform::PromptButtons::Ok);
         modelListFlag_ = false;
@@ -60,17 +80,18 @@ void CPlcConfigList::LoadModelList(std::istream& in)
 
 void CPlcConfigList::AddModelFile(const std::string& path)
 {
-    const std::optional<std::string> text = reader_(path);
-    if (!text)
+    FileText f = reader_(path, kLargestConfigFile);
+    if (!f.text)
         return;
-    std::istringstream in(*text);
+    std::istringstream in(std::move(*f.text));
     AddModelText(in, path);
 }
 
 void CPlcConfigList::AddModelText(std::istream& in, const std::string& path)
 {
     ConfigRecord rec;
-    for (const std::string& line : ReadConfigLines(in)) {
+    std::string line;
+    while (NextConfigLine(in, line)) {
         if (!SplitConfigRecord(line, rec) || ConfigRecordKindOf(rec.name) != CONFIG_RECORD_TARGET)
             continue;
         std::string name = GetQuotedText(rec.fields.front());
@@ -87,7 +108,8 @@ void CPlcConfigList::AddModelText(std::istream& in, const std::string& path)
 bool CPlcConfigList::ParseConfigFile(std::istream& in, CPlcModelConfig& config)
 {
     ConfigRecord rec;
-    for (const std::string& line : ReadConfigLines(in)) {
+    std::string line;
+    while (NextConfigLine(in, line)) {
         if (!SplitConfigRecord(line, rec))
             continue;
         // A rejected line changes nothing and the reading goes on.
@@ -108,11 +130,11 @@ bool CPlcConfigList::ParseConfigFile(std::istream& in, CPlcModelConfig& config)
 bool CPlcConfigList::ReadConfigFromFile(const std::string& path, std::int32_t listNo,
                                         std::unique_ptr<CPlcModelConfig>& out)
 {
-    const std::optional<std::string> text = reader_(path);
-    if (!text)
+    FileText f = reader_(path, kLargestConfigFile);
+    if (!f.text)
         return false;
     auto c = std::make_unique<CPlcModelConfig>();
-    std::istringstream in(*text);
+    std::istringstream in(std::move(*f.text));
     ParseConfigFile(in, *c);
     c->nListNo = listNo;
     out = std::move(c);

@@ -9,6 +9,7 @@
 #include "plcdef/CMemoryAreaTable.h"
 #include "plcdef/CPlcModelConfig.h"
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -25,6 +26,17 @@ struct CPlcModelEntry {
     std::string path;      // the KORVELD.INI line as written
 };
 
+// What the start-up reads is bounded before it is read. The identification
+// knows 17 models, which use three configurations, and the build target is
+// the default: a KORVELD.INI naming more files than this is no such list.
+inline constexpr std::size_t kMaxModelFiles = 64;
+// Its lines are paths, at most a path's length each, with comments between.
+inline constexpr std::size_t kLargestModelList = std::size_t{1} << 20;
+// A configuration file holds one line per operand code and function number
+// of its model (some 300 lines of at most a few hundred characters), with
+// room for comments.
+inline constexpr std::size_t kLargestConfigFile = std::size_t{256} << 10;
+
 inline constexpr std::int32_t kSelectDefault = 0;
 inline constexpr std::int32_t kSelectConnected = 1;
 inline constexpr std::int32_t kSelectTarget = 2;
@@ -40,13 +52,16 @@ public:
     [[nodiscard]] static std::unique_ptr<CPlcModelConfig> CreateDefaultConfig();
     // Start-up: reads the model list from the file (by default KORVELD.INI in
     // the current directory). A file that cannot be opened, or is no regular
-    // file, leaves the list empty and the flag 0, silently.
+    // file, leaves the list empty and the flag 0, silently; one longer than
+    // kLargestModelList is refused as a list without a model.
     void ReadModelListFile(const std::string& path = "KORVELD.INI");
     // The model list from an open KORVELD.INI; shows 62548 and clears the
-    // model-list flag when no listed file names a model.
+    // model-list flag when no listed file names a model, or when it names
+    // more than kMaxModelFiles files (then none is opened).
     void LoadModelList(std::istream& in);
     // Reads one configuration file for its model name and appends the entry;
-    // a file that cannot be opened or names no model is skipped silently.
+    // a file that cannot be opened, is longer than kLargestConfigFile or
+    // names no model is skipped silently.
     void AddModelFile(const std::string& path);
     // The same from the file's text.
     void AddModelText(std::istream& in, const std::string& path);
@@ -60,9 +75,14 @@ public:
     [[nodiscard]] const CPlcModelConfig& GetConfig(std::int32_t selector) const;
     [[nodiscard]] bool HasConfig(std::int32_t selector) const;
 
-    // How files are read: by default ReadRegularFile (regular files only).
-    // Tests and fuzzers put their texts in its place and need no disk.
-    using FileReader = std::function<std::optional<std::string>(const std::string& path)>;
+    // How files are read: by default platform::ReadWholeRegularFile (regular
+    // files only, their length checked before a byte is read). Tests and
+    // fuzzers put their texts in its place and need no disk.
+    struct FileText {
+        std::optional<std::string> text; // none: the file cannot be opened, or is too long
+        bool tooLong = false;            // longer than the largest asked for
+    };
+    using FileReader = std::function<FileText(const std::string& path, std::size_t largest)>;
     void SetFileReader(FileReader reader);
 
     [[nodiscard]] const std::vector<std::unique_ptr<CPlcModelEntry>>& Models() const { return models_; }

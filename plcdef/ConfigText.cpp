@@ -75,17 +75,15 @@ ConfigRecordKind ConfigRecordKindOf(std::string_view name)
     return CONFIG_RECORD_UNKNOWN;
 }
 
-std::vector<std::string> ReadConfigLines(std::istream& in)
+bool NextConfigLine(std::istream& in, std::string& line)
 {
-    std::vector<std::string> lines;
-    std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (PrepareConfigLine(line))
-            lines.push_back(line);
+            return true;
     }
-    return lines;
+    return false;
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes)

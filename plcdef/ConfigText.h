@@ -38,8 +38,9 @@ struct ConfigRecord {
 [[nodiscard]] bool SplitConfigRecord(std::string_view line, ConfigRecord& out);
 // Matched exactly and case-sensitively.
 [[nodiscard]] ConfigRecordKind ConfigRecordKindOf(std::string_view name);
-// Every prepared line of a text (line ends CR LF or LF).
-[[nodiscard]] std::vector<std::string> ReadConfigLines(std::istream& in);
+// The next prepared line of a text (line ends CR LF or LF) into `line`;
+// false at its end.
+[[nodiscard]] bool NextConfigLine(std::istream& in, std::string& line);
 
 // The whole file when the path names a regular file that opens (never waits
 // on a FIFO or device) and is at most maxBytes long; nullopt otherwise.

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core
-  libxcb1-dev xvfb
+  libxcb1-dev xvfb openbox
   poppler-utils
 )
 

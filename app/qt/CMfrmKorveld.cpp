@@ -92,6 +92,20 @@ QString MenuText(std::string_view t)
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
+// The keys an item's text names after its tab; Enter names both Enter keys,
+// the main keyboard's and the keypad's.
+QList<QKeySequence> KeysOfItem(std::string_view text)
+{
+    const QString t = MenuText(text);
+    const auto tab = t.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return {};
+    const QString key = t.mid(tab + 1);
+    if (key.contains(QStringLiteral("Enter")))
+        return {QKeySequence(key), QKeySequence(QString(key).replace(QStringLiteral("Enter"), QStringLiteral("Return")))};
+    return {QKeySequence(key)};
+}
+
 // The ladder editor's buttons: small symbols drawn here.
 QIcon LadderGlyph(std::uint32_t command)
 {
@@ -520,20 +534,14 @@ void CMfrmKorveld::AddActions(std::span<const res::MenuEntry> menu)
         if (e.command == 0 || actions_.count(e.command) != 0)
             continue;
         QString t = MenuText(e.text);
-        QString shortcut;
-        if (auto tab = t.indexOf(QLatin1Char('\t')); tab >= 0 && !e.shownOnly) {
-            shortcut = t.mid(tab + 1);
+        if (auto tab = t.indexOf(QLatin1Char('\t')); tab >= 0 && !e.shownOnly)
             t = t.left(tab);
-        }
         auto* a = new QAction(t, this);
         a->setObjectName(QStringLiteral("cmd%1").arg(e.command));
         a->setData(static_cast<uint>(e.command));
-        if (shortcut.contains(QStringLiteral("Enter"))) {
-            // Enter names both Enter keys, the main keyboard's and the keypad's.
-            a->setShortcuts({QKeySequence(shortcut),
-                             QKeySequence(QString(shortcut).replace(QStringLiteral("Enter"), QStringLiteral("Return")))});
-        } else if (!shortcut.isEmpty()) {
-            a->setShortcut(QKeySequence(shortcut));
+        if (!e.shownOnly) {
+            a->setShortcuts(KeysOfItem(e.text));
+            itemKeys_[e.command] = a->shortcuts();
         }
         a->setIconVisibleInMenu(false);
         a->setIcon(QIcon(new DeferredCommandIcon(e.command)));
@@ -622,6 +630,7 @@ void CMfrmKorveld::UpdateMenuBar()
     // The menus' actions stay theirs: clearing the bar only takes them off it,
     // and with them go the accelerators of the menu no longer shown.
     menuBar()->clear();
+    GiveKeysToShownMenu(want);
     fileMenu_ = tops.empty() ? nullptr : tops.front();
     windowMenu_ = nullptr;
     for (QMenu* m : tops) {
@@ -631,6 +640,29 @@ void CMfrmKorveld::UpdateMenuBar()
     }
     shownMenu_ = want;
     UpdateCommandUi();
+}
+
+void CMfrmKorveld::GiveKeysToShownMenu(std::span<const res::MenuEntry> shown)
+{
+    // A key the shown menu names is its item's: an action it does not hold
+    // but a tool bar still shows (the main bar's Transfer beside a window's
+    // own Transfer, Ctrl+T) gives that key up while the menu is shown, or
+    // the two would leave the key dead.
+    std::set<std::uint32_t> items;
+    QList<QKeySequence> named;
+    for (const auto& e : shown) {
+        if (e.command == 0)
+            continue;
+        items.insert(e.command);
+        named += KeysOfItem(e.text);
+    }
+    for (const auto& [command, keys] : itemKeys_) {
+        QList<QKeySequence> kept = keys;
+        if (items.count(command) == 0)
+            kept.removeIf([&named](const QKeySequence& k) { return named.contains(k); });
+        if (QAction* a = Action(command); a != nullptr && a->shortcuts() != kept)
+            a->setShortcuts(kept);
+    }
 }
 
 void CMfrmKorveld::UpdateRecentFileMenu()
@@ -922,13 +954,34 @@ void CMfrmKorveld::CreateFloatButton()
     if (options_.keepCaption != 0 || floatButton_)
         return;
     floatButton_ = new CDlgFloatButton(this);
+    PlaceFloatButton();
+    floatButton_->show();
+}
+
+void CMfrmKorveld::PlaceFloatButton()
+{
+    if (!floatButton_)
+        return;
     const QRect fr = frameGeometry();
     const int x = fr.right() + 1 - floatButton_->width() - (options_.runMode == 2 ? 4 : 6);
     int y = fr.top() + 5;
     if (options_.runMode != 2 && mainBar_ != nullptr)
         y = mainBar_->mapToGlobal(QPoint(0, 0)).y() + 5;
     floatButton_->move(x, y);
-    floatButton_->show();
+}
+
+void CMfrmKorveld::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager places a frame only once it is shown, and may move
+    // it again: the button stands where the frame does.
+    PlaceFloatButton();
+}
+
+void CMfrmKorveld::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceFloatButton();
 }
 
 void CMfrmKorveld::SetCommandHandler(std::uint32_t command, CommandHandler handler, CommandUpdater updater)

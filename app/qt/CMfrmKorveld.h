@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -249,6 +251,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -257,6 +261,9 @@ private:
     void BuildMenu();
     void AddActions(std::span<const res::MenuEntry> menu);
     std::vector<QMenu*> MakeMenus(std::span<const res::MenuEntry> menu);
+    void GiveKeysToShownMenu(std::span<const res::MenuEntry> shown);
+    // The float button at the frame's right edge, where the frame stands now.
+    void PlaceFloatButton();
     bool BuildToolBars();
     // Each action of the bar gets its icon, once.
     void GiveIcons(QToolBar* bar);
@@ -312,6 +319,7 @@ private:
     std::map<std::uint32_t, int> toolBarWanted_;
     std::array<QLabel*, 6> panes_{};
     std::map<std::uint32_t, QAction*> actions_;
+    std::map<std::uint32_t, QList<QKeySequence>> itemKeys_; // the keys each action was made with
     std::multimap<std::uint32_t, QPointer<QAction>> buttons_;
     void ScheduleCommandUiUpdate(int delayMs);
     void ShowCommandUi(const FrameUiState& s);

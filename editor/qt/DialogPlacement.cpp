@@ -4,6 +4,7 @@
 #include "editor/LadderEditorGlobals.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,16 +17,20 @@ void PlaceAtRememberedPosition(QWidget& dialog)
     if (screen == nullptr)
         return;
     const QSize s = screen->size();
+    // The place is the inside's, as remembered: before the window is mapped
+    // its frame is not known yet, and a frame's place given to the inside
+    // would put the dialog a caption higher at every opening.
     if (g.dialogLeft >= 0 && g.dialogLeft < s.width() - 32 && g.dialogTop >= 0 && g.dialogTop < s.height() - 32)
-        dialog.move(g.dialogLeft, g.dialogTop);
+        dialog.setGeometry(QRect(QPoint(g.dialogLeft, g.dialogTop), dialog.size()));
 }
 
 void RememberDialogPosition(const QWidget& dialog)
 {
-    if (!dialog.isVisible() && dialog.pos() == QPoint(0, 0))
+    const QPoint inside = dialog.geometry().topLeft();
+    if (!dialog.isVisible() && inside == QPoint(0, 0))
         return;
-    EditorGlobals().dialogLeft = dialog.x();
-    EditorGlobals().dialogTop = dialog.y();
+    EditorGlobals().dialogLeft = inside.x();
+    EditorGlobals().dialogTop = inside.y();
 }
 
 void SetEditorStatusText(const QWidget* widget, std::uint32_t stringId)

@@ -5,6 +5,7 @@
 #include "monitors/qt/CDlgTraceConfig.h"
 #include "monitors/qt/MonitorWindows.h"
 #include "monitors/qt/ScrollKeys.h"
+#include "platform/qt/KeyModifiers.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -144,13 +145,16 @@ void CViewOnOffTrace::resizeEvent(QResizeEvent* event)
 
 void CViewOnOffTrace::keyPressEvent(QKeyEvent* event)
 {
-    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const Qt::KeyboardModifiers mods = event->modifiers();
     // The window's keys reach its commands also where the frame's shortcut
-    // of the same key belongs to another window's menu.
+    // of the same key belongs to another window's menu: F5 Start, Shift+F5
+    // Stop, Ctrl+R Reload, and no other modifiers (Ctrl+Shift+R is RUN).
+    const bool start = event->key() == Qt::Key_F5 && platform::HasOnlyModifiers(mods, Qt::NoModifier);
+    const bool stop = event->key() == Qt::Key_F5 && platform::HasOnlyModifiers(mods, Qt::ShiftModifier);
+    const bool reload = event->key() == Qt::Key_R && platform::OnlyCtrl(*event);
     if (app::CMfrmKorveld* f = MainFrame()) {
-        if (event->key() == Qt::Key_F5 || (ctrl && event->key() == Qt::Key_R)) {
-            (void)f->RunCommand(event->key() == Qt::Key_R ? 32928u : shift ? 32932u : 32933u);
+        if (start || stop || reload) {
+            (void)f->RunCommand(reload ? 32928u : stop ? 32932u : 32933u);
             event->accept();
             return;
         }

@@ -73,8 +73,23 @@ protected:
     {
         QMessageBox::showEvent(event);
         Fit();
-        if (!event->spontaneous())
+        if (!event->spontaneous()) {
             Place();
+            // The window it comes above may not stand where it is shown yet
+            // (a frame just shown, which the window manager places next):
+            // the box goes on standing centred over it.
+            if (QWidget* owner = owner_.data(); owner != nullptr && !followed_) {
+                owner->installEventFilter(this);
+                followed_ = true;
+            }
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == owner_.data() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            isVisible())
+            Place();
+        return QMessageBox::eventFilter(watched, event);
     }
     bool event(QEvent* event) override
     {
@@ -151,6 +166,7 @@ private:
     }
 
     bool fitting_ = false;
+    bool followed_ = false;
     QPointer<QWidget> owner_;
 };
 

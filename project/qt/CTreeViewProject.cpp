@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/KeyModifiers.h"
 #include "project/CDocProjectManager.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CDlgSetPageProject.h"
@@ -472,7 +473,8 @@ void CTreeViewProject::keyPressEvent(QKeyEvent* event)
 {
     if (!attached_)
         return;
-    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    // Ctrl alone: Ctrl+Shift+S is the menu's STOP, never the project's Save.
+    const bool ctrl = platform::OnlyCtrl(*event);
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,6 +1,7 @@
 #include "tables/qt/CViewExtendedIO.h"
 
 #include "app/qt/CMfrmKorveld.h"
+#include "platform/qt/KeyModifiers.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
@@ -104,10 +105,11 @@ void CViewExtendedIO::focusInEvent(QFocusEvent* e)
 bool CViewExtendedIO::event(QEvent* e)
 {
     // Ctrl+W, Ctrl+R and Ctrl+S are this window's Write to PLC, Reload and
-    // Save, never the window system's close or any other shortcut.
+    // Save, never the window system's close or any other shortcut. With
+    // Shift as well they are the menu's RUN and STOP.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & Qt::ControlModifier) != 0 &&
+        if (platform::OnlyCtrl(*k) &&
             (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S || k->key() == Qt::Key_T)) {
             e->accept();
             return true;
@@ -118,7 +120,7 @@ bool CViewExtendedIO::event(QEvent* e)
 
 void CViewExtendedIO::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->modifiers() & Qt::ControlModifier) != 0) {
+    if (platform::OnlyCtrl(*e)) {
         // As their menu items, greyed or not.
         switch (e->key()) {
         case Qt::Key_W: (void)RunMenuCommand(this, 33023u); return;

@@ -3,6 +3,7 @@
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "platform/Prompt.h"
+#include "platform/qt/KeyModifiers.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
@@ -322,10 +323,11 @@ void CViewLinkTableEditor::focusInEvent(QFocusEvent* e)
 bool CViewLinkTableEditor::event(QEvent* e)
 {
     // Ctrl+W, Ctrl+R and Ctrl+S are this window's Write to PLC, Reload and
-    // Save, never the window system's close or any other shortcut.
+    // Save, never the window system's close or any other shortcut. With
+    // Shift as well they are the menu's RUN and STOP.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & Qt::ControlModifier) != 0 &&
+        if (platform::OnlyCtrl(*k) &&
             (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_S || k->key() == Qt::Key_F ||
              k->key() == Qt::Key_H || k->key() == Qt::Key_G || k->key() == Qt::Key_P || k->key() == Qt::Key_T)) {
             e->accept();
@@ -338,6 +340,8 @@ bool CViewLinkTableEditor::event(QEvent* e)
 void CViewLinkTableEditor::keyPressEvent(QKeyEvent* e)
 {
     const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+    // The command letters with Ctrl alone: with Shift the menu has others.
+    const bool command = platform::OnlyCtrl(*e);
     const int step = ctrl ? 2 : 1;
     const int columns = doc_.Table().GetColumnCount(), lines = doc_.Table().GetLineCount();
     bool moved = false;
@@ -385,33 +389,33 @@ void CViewLinkTableEditor::keyPressEvent(QKeyEvent* e)
             InsertLine();
         return;
     case Qt::Key_F:
-        if (ctrl) {
+        if (command) {
             OnSearch();
             return;
         }
         break;
     case Qt::Key_F3: Search((e->modifiers() & Qt::ShiftModifier) == 0); return;
     case Qt::Key_H:
-        if (ctrl) {
+        if (command) {
             OnReplace();
             return;
         }
         break;
     case Qt::Key_G:
-        if (ctrl) {
+        if (command) {
             OnJump();
             return;
         }
         break;
     case Qt::Key_P:
-        if (ctrl) {
+        if (command) {
             OnPrint();
             return;
         }
         break;
     case Qt::Key_T:
         // Through the frame, which knows whether a transfer may start now.
-        if (ctrl) {
+        if (command) {
             if (auto* f = qobject_cast<app::CMfrmKorveld*>(window()))
                 (void)f->RunCommand(32906u);
             return;
@@ -419,19 +423,19 @@ void CViewLinkTableEditor::keyPressEvent(QKeyEvent* e)
         break;
     // Save, Write to PLC and Reload as their menu items, greyed or not.
     case Qt::Key_S:
-        if (ctrl) {
+        if (command) {
             (void)RunMenuCommand(this, res::cmd::kFileSave);
             return;
         }
         break;
     case Qt::Key_W:
-        if (ctrl) {
+        if (command) {
             (void)RunMenuCommand(this, 32910u);
             return;
         }
         break;
     case Qt::Key_R:
-        if (ctrl) {
+        if (command) {
             (void)RunMenuCommand(this, 32911u);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "app/qt/CMfrmKorveld.h"
 #include "platform/Prompt.h"
+#include "platform/qt/KeyModifiers.h"
 #include "plcdef/PrintPageHeader.h"
 #include "res/StringTable.h"
 #include "tables/RioInputData.h"
@@ -165,10 +166,10 @@ bool CViewRioTableEditor::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn)
             ShowEditorToolBar(this, kOwnToolBar);
         // The window's own keys, never the window system's close or any
-        // other shortcut.
+        // other shortcut; with Shift as well, Ctrl+R is the menu's RUN.
         if (event->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(event);
-            const bool ctrl = (k->modifiers() & Qt::ControlModifier) != 0;
+            const bool ctrl = platform::OnlyCtrl(*k);
             if ((ctrl && (k->key() == Qt::Key_W || k->key() == Qt::Key_R || k->key() == Qt::Key_T ||
                           k->key() == Qt::Key_P || k->key() == Qt::Key_Delete)) ||
                 k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -182,7 +183,7 @@ bool CViewRioTableEditor::eventFilter(QObject* watched, QEvent* event)
 
 void CViewRioTableEditor::OnGridKeyDown(int* key, int shift)
 {
-    const bool ctrl = (shift & 2) != 0;
+    const bool ctrl = shift == 2; // Ctrl alone
     platform::CGridCtrl& g = *grid_;
     switch (*key) {
     case Qt::Key_Left:

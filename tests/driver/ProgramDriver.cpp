@@ -36,6 +36,10 @@
 //     until:P!T ... once it has shown a text without T since the step
 //               before (after one with it, or at that step already)
 //     untilbox  ... once a message box has come since the step before it
+//     untilfocus ... once a widget of the window on top (the dialog or
+//               box up, else the main window) has the keyboard focus: a
+//               window manager gives it to a new window, and back to the
+//               one below when it goes, once it has activated that window
 //     untilfile:NAME ... once the test has made the file NAME in the
 //               current folder (it has seen what it waits for, on the
 //               controller's side, say); the file is removed
@@ -44,6 +48,10 @@
 //               (support/HangGuard.h) reports "UNTIL timed out <step>" and
 //               the next step comes.
 //     panes     reports the status bar's panes ("PANES p0|p1|...")
+//     dialog    once a dialog (no message box) is up, mapped and framed by
+//               the window manager, reports where its frame and its inside
+//               stand ("DIALOG <title> frame X,Y inside X,Y") and closes it
+//               as its Cancel does
 //     mark:NAME only reported, for a test that acts on the controller then
 // A message box is reported ("BOX <text>") and answered with its default
 // button, as Enter does (after keepboxes: reported once and left open).
@@ -56,6 +64,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QGenericPlugin>
 #include <QKeySequence>
 #include <QLabel>
@@ -264,6 +273,23 @@ private:
         if (waitMs_ > 0 && waited_.elapsed() < waitMs_)
             return;
         waitMs_ = 0;
+        if (placeDialog_) {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            const bool placed = d != nullptr && qobject_cast<QMessageBox*>(d) == nullptr &&
+                                d->windowHandle() != nullptr && d->windowHandle()->isExposed() &&
+                                d->frameGeometry() != d->geometry();
+            if (!placed) {
+                if (waited_.elapsed() < kUntilMs)
+                    return;
+                Say(QStringLiteral("UNTIL timed out dialog"));
+            } else {
+                const QPoint f = d->frameGeometry().topLeft(), i = d->geometry().topLeft();
+                Say(QStringLiteral("DIALOG %1 frame %2,%3 inside %4,%5")
+                        .arg(d->windowTitle()).arg(f.x()).arg(f.y()).arg(i.x()).arg(i.y()));
+                d->reject();
+            }
+            placeDialog_ = false;
+        }
         if (!until_.isEmpty()) {
             if (!Holds(*main, until_)) {
                 if (waited_.elapsed() < kUntilMs)
@@ -311,6 +337,9 @@ private:
                 texts << l->text();
             }
             Say(QStringLiteral("PANES ") + texts.join(QLatin1Char('|')));
+        } else if (step == QLatin1String("dialog")) {
+            placeDialog_ = true;
+            waited_.start();
         } else if (step == QLatin1String("xclose")) {
             if (keepBoxes_)
                 Say(QStringLiteral("OPEN BOXES %1").arg(ReportOpenBoxes()));
@@ -417,6 +446,11 @@ private:
     {
         if (step == QLatin1String("untilbox"))
             return boxesSeen_ > boxesBefore_;
+        if (step == QLatin1String("untilfocus")) {
+            const QWidget* focus = QApplication::focusWidget();
+            const QWidget* top = QApplication::activeModalWidget();
+            return focus != nullptr && focus->window() == (top != nullptr ? top : &main);
+        }
         if (step.startsWith(QLatin1String("untilfile:"))) {
             const QString name = step.mid(10);
             if (!QFile::exists(name))
@@ -452,6 +486,7 @@ private:
     QTimer timer_;
     int ticks_ = 0;
     bool keepBoxes_ = false;
+    bool placeDialog_ = false; // a dialog step waits for its dialog
     QString answer_;
     std::vector<QPointer<QMessageBox>> seen_;
     qint64 waitMs_ = 0;

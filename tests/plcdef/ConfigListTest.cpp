@@ -1,6 +1,7 @@
 #include "plcdef/CPlcConfigList.h"
 #include "plcdef/ConfigText.h"
 #include "platform/Prompt.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,80 @@ TEST(ConfigList, ModelListAndSelections)
     EXPECT_EQ(p->ShownIds(), (std::vector<std::uint32_t>{62547, 62547}));
     EXPECT_FALSE(list.SelectConnectedConfig("RQX50"));
     EXPECT_EQ(p->ShownIds().back(), 62546u);
+}
+
+// A text of exactly `size` bytes: `first` and `last` with comment lines
+// between them.
+std::string Padded(const std::string& first, const std::string& last, std::size_t size)
+{
+    std::string t = first;
+    const std::string comment = "REM " + std::string(59, '-') + "\n"; // 64 bytes
+    while (t.size() + last.size() + comment.size() < size)
+        t += comment;
+    t += std::string(size - t.size() - last.size() - 1, '-') + "\n";
+    return t + last;
+}
+
+// What the start-up reads of KORVELD.INI and of the files it names is
+// bounded before a byte is read. A list naming more files than it holds, or
+// longer than a list can be, is refused whole as a list without a model
+// (62548; the default serves) before any of its files is opened; a
+// configuration file longer than one can be is passed over as one that
+// cannot be opened; a list at its limits is read whole.
+TEST(ConfigList, TheStartUpsReadIsBoundedBeforeItIsRead)
+{
+    const std::string target = "TARGET = \"RQX40\"\n";
+    const std::string plain = Write("plain.cfg", target);
+    const std::string atLimit = Write("at-limit.cfg", Padded("", target, kLargestConfigFile));
+    const std::string over = Write("over.cfg", Padded(target, "", kLargestConfigFile + 1));
+    const std::string big = Write("big.cfg", Padded(target, "", std::size_t{8} << 20));
+    ASSERT_EQ(fs::file_size(atLimit), kLargestConfigFile);
+    ASSERT_EQ(fs::file_size(over), kLargestConfigFile + 1);
+    auto lines = [](const std::string& path, std::size_t n) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i)
+            t += path + "\n";
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string ini;
+        std::size_t models;
+        std::vector<std::uint32_t> shown;
+        std::size_t mostMemory; // 0: not measured
+    } cases[] = {
+        {"a list at its limits", lines(atLimit, kMaxModelFiles), kMaxModelFiles, {}, 0},
+        {"a file more than the list holds", lines(plain, kMaxModelFiles + 1), 0, {62548}, 0},
+        {"a list longer than one can be", Padded(plain + "\n", "", kLargestModelList + 1), 0, {62548}, 0},
+        {"configuration files longer than one can be", over + "\n" + lines(big, 4) + plain + "\n", 1, {},
+         std::size_t{4} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedPrompt p;
+        CPlcConfigList list;
+        const std::string ini = Write("KORVELD.INI", c.ini);
+        const std::size_t grew = korveld::testsupport::PeakMemoryGrowth([&] { list.ReadModelListFile(ini); });
+        EXPECT_EQ(list.Models().size(), c.models);
+        EXPECT_EQ(p->ShownIds(), c.shown);
+        EXPECT_EQ(list.ModelListFlag(), c.models != 0);
+        if (c.mostMemory != 0)
+            EXPECT_LT(grew, c.mostMemory);
+        EXPECT_TRUE(list.SelectTargetConfig(-1));
+    }
+
+    // A listed file that has grown too long since: the connected controller's
+    // model cannot be read, and says so (62546); the default serves.
+    ScopedScriptedPrompt p;
+    CPlcConfigList list;
+    list.ReadModelListFile(Write("KORVELD.INI", plain + "\n"));
+    ASSERT_EQ(list.Models().size(), 1u);
+    Write("plain.cfg", Padded(target, "", kLargestConfigFile + 1));
+    EXPECT_FALSE(list.SelectConnectedConfig("RQX40"));
+    EXPECT_EQ(p->ShownIds(), (std::vector<std::uint32_t>{62546}));
+    EXPECT_EQ(list.GetConfig(kSelectConnected).nListNo, -1);
+    for (const std::string& f : {plain, atLimit, over, big})
+        fs::remove(f);
 }
 
 TEST(ConfigList, QueriesForwardToTheSelectedConfiguration)

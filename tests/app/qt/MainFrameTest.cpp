@@ -1,4 +1,5 @@
 #include "support/QtPump.h"
+#include "support/MenuKeys.h"
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLineEdit>
@@ -64,6 +66,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +294,55 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     EXPECT_NE(text.find("CheckRunStop=0"), std::string::npos);
     EXPECT_NE(text.find("SendOnryRetry=0"), std::string::npos);
     EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
+}
+
+// The main menu's keys, as the Parts give them, pressed on the main window:
+// each runs its item's command while the item is enabled and nothing while
+// it is greyed, offline and with a controller (File > Transfer, Ctrl+T, only
+// with one).
+TEST_F(Fixture, EachKeyOfTheMainMenuRunsItsCommandThroughItsEnabling)
+{
+    using namespace res::cmd;
+    const std::map<std::string, std::uint32_t> keys = {
+        {"Ctrl+N", kFileNew},        {"Ctrl+O", kFileOpen},         {"Ctrl+T", kFileTransfer},
+        {"F7", kCommConnect},        {"Shift+F7", kCommDisconnect}, {"Ctrl+Shift+R", kOpRun},
+        {"Ctrl+Shift+S", kOpStop},   {"F8", kToolLadder},           {"F9", kToolRegister},
+        {"F10", kToolLinkTable},     {"F11", kToolRioTable},        {"F12", kToolFileRegister},
+        {"Shift+F8", kToolExtendedIo}, {"F1", kHelpIndex},
+    };
+    CKorveldApp& app = Start({});
+    CMfrmKorveld* f = app.MainFrame();
+    f->resize(1000, 700);
+    f->show();
+    PumpPostedAndDeletes();
+    std::map<std::string, std::uint32_t> shown;
+    std::vector<QAction*> items;
+    for (QAction* top : f->menuBar()->actions())
+        if (QMenu* m = top->menu())
+            testsupport::CollectMenuItems(*m, items);
+    for (QAction* a : items)
+        for (const QKeySequence& k : a->shortcuts())
+            EXPECT_TRUE(shown.emplace(k.toString().toStdString(), a->data().toUInt()).second) << k.toString().toStdString();
+    EXPECT_EQ(shown, keys);
+
+    const auto offline = testsupport::ExpectEachMenuKeyRunsItsOwnItem(*f, [f] { return f->MdiArea(); });
+    EXPECT_EQ(offline.disabled.count(kFileTransfer), 1u);
+    EXPECT_EQ(offline.enabled.count(kCommConnect), 1u);
+
+    // A connected controller of kind 7.
+    fakeplc::FakePlc plc;
+    const auto tcpPort = plc.StartTcp();
+    ASSERT_NE(tcpPort, 0);
+    auto port = std::make_shared<comm::CPlcPort>("TCPIP");
+    ASSERT_EQ(port->ConnectTcp(0, "127.0.0.1", tcpPort), 1);
+    f->SetPlcPort(port);
+    f->SetControllerState(7, 0, 0, false);
+    const auto online = testsupport::ExpectEachMenuKeyRunsItsOwnItem(*f, [f] { return f->MdiArea(); });
+    EXPECT_EQ(online.enabled.count(kFileTransfer), 1u);
+    EXPECT_EQ(online.enabled.count(kOpRun), 1u);
+    EXPECT_EQ(online.disabled.count(kCommConnect), 1u);
+    (void)port->Disconnect();
+    f->close();
 }
 
 // Replies handled on the UI thread (work posted from a worker, as every
@@ -569,6 +621,85 @@ TEST_F(Fixture, RunMode2FloatButtonEndsTheProgramWithoutController)
     f->FloatButton()->Button()->click();
     QCoreApplication::sendPostedEvents(f);
     EXPECT_FALSE(f->isVisible());
+}
+
+// In the driven run modes without a placement the window manager places the
+// frame once it is shown: the float button, made as the frame is shown,
+// follows it there (and wherever it is moved), at the frame's right edge.
+TEST_F(Fixture, TheFloatButtonStandsWhereTheFrameIsPlacedAfterItShows)
+{
+    for (const char* mode : {"/MD:1", "/MD:2"}) {
+        SCOPED_TRACE(mode);
+        CKorveldApp& app = Start({mode});
+        CMfrmKorveld* f = app.MainFrame();
+        ASSERT_NE(f->FloatButton(), nullptr);
+        for (const QPoint to : {QPoint(128, 90), QPoint(40, 300)}) {
+            f->move(to);
+            ASSERT_TRUE(RunEventsUntil([&] { return f->frameGeometry().topLeft() == to; }, "the frame at its place"));
+            const QRect fr = f->frameGeometry();
+            const QRect button = f->FloatButton()->frameGeometry();
+            const int top = std::string(mode) == "/MD:2" ? fr.top() : f->GetToolBar(130)->mapToGlobal(QPoint(0, 0)).y();
+            EXPECT_EQ(button.right() + 1, fr.right() + 1 - (std::string(mode) == "/MD:2" ? 4 : 6));
+            EXPECT_EQ(button.top(), top + 5);
+        }
+        f->close();
+        app_.reset();
+        PumpPostedAndDeletes();
+    }
+}
+
+// A box of the start-up (a KORVELD.INI that names no model) comes while the
+// frame is just shown; the window manager then places the frame: the box
+// stands centred over the frame where it stands, not where it first stood.
+TEST_F(Fixture, AStartUpBoxIsCentredOverTheFrameWhereTheWindowManagerPutsIt)
+{
+    const fs::path was = fs::current_path();
+    const fs::path work = fs::path(runtimeDir_) / "work";
+    fs::create_directories(work);
+    std::ofstream((work / "KORVELD.INI").string()) << "REM no model\n";
+    fs::current_path(work);
+    auto previousPrompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+    const QPoint placed(128, 90);
+    bool moved = false;
+    QString text;
+    QPoint boxCentre, frameCentre;
+    QElapsedTimer since;
+    since.start();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        CMfrmKorveld* f = app_ ? app_->MainFrame() : nullptr;
+        if (box == nullptr || !box->isVisible() || f == nullptr)
+            return;
+        if (since.elapsed() > testsupport::kHangGuardMs) {
+            ADD_FAILURE() << "the frame never stood where it was put";
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (!moved) {
+            moved = true;
+            // As the window manager does: placed, and here small enough to
+            // leave the box room on the screen all round.
+            f->move(placed);
+            f->resize(500, 400);
+            return;
+        }
+        if (f->frameGeometry().topLeft() != placed || f->width() != 500)
+            return; // not there yet
+        text = box->text();
+        boxCentre = box->frameGeometry().center();
+        frameCentre = f->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(5);
+    Start({});
+    watch.stop();
+    platform::SetPrompt(std::move(previousPrompt));
+    fs::current_path(was);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot find valid configration data."))) << text.toStdString();
+    EXPECT_LE((boxCentre - frameCentre).manhattanLength(), 1)
+        << boxCentre.x() << "," << boxCentre.y() << " over " << frameCentre.x() << "," << frameCentre.y();
+    app_->MainFrame()->close();
 }
 
 TEST_F(Fixture, SecondPlainStartHandsItsFileOverAndAStartWithOptionsDoesNot)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -425,6 +426,47 @@ private:
     std::string name_;
 };
 
+// A window manager on the display, as a desktop has one: it frames each
+// window as it is mapped and places it.
+class WindowManager {
+public:
+    WindowManager(const std::string& display, const std::string& readyFile)
+    {
+        const std::string wm = "/usr/bin/openbox";
+        if (display.empty() || ::access(wm.c_str(), X_OK) != 0)
+            return;
+        const std::string ready = "touch " + readyFile;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::execl(wm.c_str(), "openbox", "--startup", ready.c_str(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        // It runs its start-up command once it manages the screen.
+        const auto end = Clock::now() + testsupport::kHangGuard;
+        while (!fs::exists(readyFile) && Clock::now() < end && ::waitpid(pid_, nullptr, WNOHANG) == 0)
+            ::usleep(50'000);
+        ready_ = fs::exists(readyFile);
+    }
+    ~WindowManager()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    [[nodiscard]] bool Ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
 // The same through a real X server, closed as a window manager closes it:
 // Qt itself drops a close request for a window that a modal box blocks.
 TEST_F(ProgramEnd, TheWindowManagersCloseEndsTheProgramOverAnOpenBox)
@@ -628,6 +670,102 @@ TEST_F(CloseDuringAQuestion, TheStartUpsReadFailureEndsWhenTheMainWindowIsClosed
     EXPECT_EQ(CountLines(r.lines, "XCLOSE sent"), 1u) << said;
     ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after the close; it said:\n" << said;
     EXPECT_EQ(*r.exitCode, 0) << said;
+}
+
+// The contact and coil address dialogs of a new program, opened one after
+// the other on a desktop whose window manager frames them: each comes up
+// where the one before it was closed, never a caption's height higher.
+TEST_F(CloseDuringAQuestion, TheAddressDialogsOpenWhereTheLastOneWasClosed)
+{
+    if (display_.Name().empty())
+        FAIL() << "no Xvfb on this machine (scripts/install-deps.sh installs it)";
+    WindowManager wm(display_.Name(), home_ + "/wm-ready");
+    if (!wm.Ready())
+        FAIL() << "no window manager on this machine (scripts/install-deps.sh installs openbox)";
+    // A contact (its dialog), its address again twice, then a coil; each
+    // key once the program window has the keyboard back.
+    const ProcessRun r = RunOnDisplay(
+        {}, {"key:Ctrl+N", "untilfocus", "key:Return", "untilfocus", "key:1", "dialog", "untilfocus", "key:Left",
+             "key:Return", "dialog", "untilfocus", "key:Left", "key:Return", "dialog", "untilfocus", "key:5", "dialog",
+             "untilfocus", "answer:No", "xclose"});
+    const std::string said = Joined(r.lines);
+    if (CountLines(r.lines, "XCLOSE unavailable") != 0)
+        FAIL() << "built without the X11 client library";
+    struct Place {
+        std::string title;
+        int frameX, frameY, insideX, insideY;
+    };
+    std::vector<Place> places;
+    for (const auto& l : r.lines) {
+        if (l.rfind("DIALOG ", 0) != 0)
+            continue;
+        const auto at = l.rfind(" frame ");
+        Place p{l.substr(7, at - 7), 0, 0, 0, 0};
+        ASSERT_EQ(std::sscanf(l.c_str() + at, " frame %d,%d inside %d,%d", &p.frameX, &p.frameY, &p.insideX, &p.insideY), 4)
+            << l;
+        places.push_back(p);
+    }
+    ASSERT_EQ(places.size(), 4u) << said;
+    EXPECT_EQ(places[0].title, "Input contact address");
+    EXPECT_EQ(places[3].title, "Input coil address");
+    EXPECT_LT(places[0].frameY, places[0].insideY) << "framed by the window manager";
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(places[i].frameX, places[i - 1].frameX);
+        EXPECT_EQ(places[i].frameY, places[i - 1].frameY);
+        EXPECT_EQ(places[i].insideX, places[i - 1].insideX);
+        EXPECT_EQ(places[i].insideY, places[i - 1].insideY);
+    }
+    ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after the close; it said:\n" << said;
+    EXPECT_EQ(*r.exitCode, 0) << said;
+}
+
+// KORVELD.INI as the start-up finds it in the current folder: one naming
+// more configuration files than a list holds (300), or of more lines than a
+// list can have (1.6 million), is refused whole with its box before any file
+// is read, and the default configuration serves; one at the limits (64 files
+// of the largest size) is read. Either way the program starts and its main
+// window's close ends it.
+TEST_F(ProgramEnd, TheStartUpReadsABoundedModelListAndItsWindowStillCloses)
+{
+    const std::string work = home_ + "/work/";
+    const std::string box =
+        "BOX Cannot find valid configration data.|Start with default.|Confirm before next start as configration "
+        "file may be illegal.";
+    const struct {
+        const char* name;
+        std::size_t files;       // configuration files named
+        std::size_t padding;     // of each file, in comment lines
+        std::size_t blankLines;  // of KORVELD.INI after its names
+        bool refused;
+    } cases[] = {
+        {"300 files named", 300, 0, 0, true},
+        {"1.6 million lines", 1, 0, 1'600'000, true},
+        {"64 files of the largest size", 64, 4095, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream ini(work + "KORVELD.INI", std::ios::binary);
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string name = "model" + std::to_string(i) + ".cfg";
+            std::ofstream cfg(work + name, std::ios::binary);
+            for (std::size_t k = 0; k < c.padding; ++k)
+                cfg << "REM " << std::string(59, '-') << "\n"; // 64 bytes a line
+            cfg << "TARGET = \"RQX40\"\n";
+            ini << name << "\n";
+        }
+        ini << std::string(c.blankLines, '\n');
+        ini.close();
+        const ProcessRun r = RunProgram({}, "wmclose", home_, 1);
+        const std::string said = Joined(r.lines);
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running at the hang guard after the close; it said:\n" << said;
+        EXPECT_EQ(*r.exitCode, 0) << said;
+        EXPECT_EQ(CountLines(r.lines, box), c.refused ? 1u : 0u) << said;
+        EXPECT_EQ(said.find("BOX "), c.refused ? said.find(box) : std::string::npos) << said;
+        for (std::size_t i = 0; i < c.files; ++i)
+            fs::remove(work + "model" + std::to_string(i) + ".cfg");
+    }
+    fs::remove(work + "KORVELD.INI");
 }
 
 TEST_F(ProgramEnd, ViewHelpOpensThePageBesideTheProgram)

@@ -39,6 +39,7 @@
 #include "support/state/ProcessState.h"
 #include "support/PdfText.h"
 #include "support/QtPump.h"
+#include "support/MenuKeys.h"
 #include "app/startup/AppSettings.h"
 
 #include <map>
@@ -784,6 +785,24 @@ TEST_F(ProjectWindow, ItsMenuBarCarriesItsCommandsAndKeepsTheMainMenus)
     f->MdiArea()->closeAllSubWindows();
     PumpPosted();
     EXPECT_EQ(f->ShownMenu().data(), res::MainMenu().data());
+}
+
+// Every key the project window's menu bar carries, pressed in its tree: its
+// own item's command runs while that is enabled and nothing while it is
+// greyed. Unconnected, STOP (Ctrl+Shift+S) is greyed, and its key is no
+// Save of the project: the changed project stays unsaved.
+TEST_F(ProjectWindow, EachKeyOfItsMenuRunsOnlyItsOwnItemsCommand)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    doc->Project().SetModifiedFlag(true);
+    const auto found = testsupport::ExpectEachMenuKeyRunsItsOwnItem(*app_->MainFrame(), [doc] { return doc->Tree(); });
+    EXPECT_EQ(found.disabled.count(res::cmd::kOpStop), 1u);
+    EXPECT_EQ(found.enabled.count(res::cmd::kFileSave), 1u);
+    EXPECT_TRUE(doc->Project().IsModified()) << "a key saved the project";
+    EXPECT_TRUE(prompt->Shown().empty());
+    doc->Project().SetModifiedFlag(false);
 }
 
 // A member whose name goes beyond ASCII: shown in the tree as it is named,

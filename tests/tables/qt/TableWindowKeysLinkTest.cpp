@@ -5,6 +5,8 @@
 // item does.
 
 #include "support/LinkTimeout.h"
+#include "support/MenuKeys.h"
+#include "support/OnlineFinish.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 
@@ -80,9 +82,11 @@ protected:
         RegisterRegisterEditorTemplates();
         RegisterFileRegisterEditorTemplates();
         RegisterLinkTableTemplates();
+        RegisterLinkTableOnlineOpeners();
         RegisterLinkTableCommands();
         RegisterCommentTemplates();
         RegisterRioTableTemplates();
+        RegisterRioTableOnlineOpeners();
         RegisterRioTableCommands();
         RegisterTaskTableTemplates();
         RegisterAdrsmapTemplates();
@@ -214,6 +218,68 @@ TEST_F(TableWindowKeys, EachFrameKeyOfTheShownMenuRunsItsCommandFromTheGrid)
     // Connected, there is nothing more to connect to.
     EXPECT_EQ(tried[0], std::set<std::uint32_t>{res::cmd::kCommConnect});
     EXPECT_EQ(tried[1].size(), std::size(keys) - 1);
+}
+
+// The online windows' own keys with Ctrl (Write to PLC, Reload, Save,
+// Transfer) stand beside the frame's with Ctrl and Shift (RUN, STOP) in one
+// menu. Every key the menu bar of such a window carries, pressed on its grid
+// or its form while connected, runs its own item's command and no other;
+// the files' windows of the same kinds likewise, and the register window,
+// whose Transfer has the main menu's key.
+TEST_F(TableWindowKeys, EachMenuKeyOfTheOnlineWindowsRunsItsOwnItemsCommand)
+{
+    const struct {
+        const char* name;
+        std::uint32_t opener; // the command that reads the table into a window, or 0
+        const char* file;
+        Bytes bytes;
+    } windows[] = {
+        {"remote I/O table [online]", res::cmd::kToolRioTable, "", {}},
+        {"extended I/O [online]", res::cmd::kToolExtendedIo, "", {}},
+        {"link table [online]", res::cmd::kToolLinkTable, "", {}},
+        {"remote I/O table file", 0, "plant.rio", Bytes(256, 0)},
+        {"extended I/O file", 0, "plant.eio", Text("IO\r\nXY\r\n")},
+        {"link table file", 0, "plant.klk", Bytes(33792, 0)},
+        // Its own Transfer is a key of its menu, beside the main bar's.
+        {"register data file", 0, "plant.kdt", Bytes(0x7000, 0)},
+    };
+    std::set<std::uint32_t> enabled;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        if (w.opener != 0) {
+            const auto runs = Frame()->Online().Finishes();
+            ASSERT_TRUE(Frame()->RunCommand(w.opener));
+            ASSERT_TRUE(testsupport::PumpUntilOnlineFinished(Frame()->Online(), runs, w.name));
+        } else {
+            const std::string path = dir_ + "/" + w.file;
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.bytes.data()),
+                                                        static_cast<std::streamsize>(w.bytes.size()));
+            ASSERT_NE(app_->OpenFile(path), nullptr);
+        }
+        ASSERT_FALSE(Frame()->MdiArea()->subWindowList().isEmpty());
+        QMdiSubWindow* sub = Frame()->MdiArea()->subWindowList().back();
+        sub->showMaximized();
+        Frame()->MdiArea()->setActiveSubWindow(sub);
+        PumpPosted();
+        ASSERT_EQ(sub->windowTitle().contains(QStringLiteral("[online]")), w.opener != 0);
+        const auto found = testsupport::ExpectEachMenuKeyRunsItsOwnItem(*Frame(), [sub]() -> QWidget* {
+            // A form without a grid (the extended I/O window) hands the focus
+            // on to its first control.
+            const auto grids = sub->widget()->findChildren<QAbstractItemView*>();
+            return grids.isEmpty() ? sub->widget() : grids.front();
+        });
+        enabled.insert(found.enabled.begin(), found.enabled.end());
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(platform::kIdNo);
+        Frame()->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+    // Connected to an identified controller: RUN and STOP were there to take
+    // their keys.
+    EXPECT_EQ(enabled.count(res::cmd::kOpRun), 1u);
+    EXPECT_EQ(enabled.count(res::cmd::kOpStop), 1u);
+    EXPECT_EQ(enabled.count(res::cmd::kFileSave), 1u);
+    EXPECT_EQ(enabled.count(32830u), 1u) << "the register window's Transfer";
 }
 
 // Each top menu's access key, pressed on the grid, opens that menu.

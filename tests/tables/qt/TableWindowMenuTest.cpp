@@ -35,6 +35,7 @@
 #include "tables/qt/TaskTableWindows.h"
 
 #include "tests/support/MenuBarItem.h"
+#include "support/MenuKeys.h"
 #include "support/state/ProcessState.h"
 #include "support/QtPump.h"
 
@@ -578,6 +579,26 @@ TEST_F(TableWindowMenu, EachMenuShortcutRunsItsCommandOnlyWhileEnabled)
         EXPECT_EQ(tried[1].count(command), 1u) << command;
     }
     EXPECT_GE(tried[1].size(), 20u);
+}
+
+// Without a connection the frame's RUN and STOP (Ctrl+Shift+R, Ctrl+Shift+S)
+// are greyed, and their keys come to the window: every key the shown menu
+// bar carries, the frame's and the window's own, runs its own item's command
+// while that is enabled and nothing at all while it is greyed, never the
+// window's Save or Reload.
+TEST_F(TableWindowMenu, EachKeyOfTheShownMenuRunsOnlyItsOwnItemsCommand)
+{
+    std::set<std::uint32_t> greyed;
+    for (const OwnMenu& w : OwnMenus()) {
+        SCOPED_TRACE(w.file);
+        Start({});
+        ASSERT_NE(Open(Write(w.file, w.bytes)), nullptr);
+        const auto found = testsupport::ExpectEachMenuKeyRunsItsOwnItem(
+            *Frame(), [this] { return Frame()->MdiArea()->activeSubWindow()->widget(); });
+        greyed.insert(found.disabled.begin(), found.disabled.end());
+    }
+    EXPECT_EQ(greyed.count(res::cmd::kOpRun), 1u);
+    EXPECT_EQ(greyed.count(res::cmd::kOpStop), 1u);
 }
 
 TEST_F(TableWindowMenu, EachWindowShowsItsMenuWithEveryCommandAndKeepsTheMainMenus)
