@@ -194,6 +194,10 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
         const auto press = [&]() -> Press {
             Press p;
             watch.Arm();
+            // The read's figures are the last press's until the press's own
+            // read has begun (its posted message handled): its first request
+            // comes after the last press's.
+            const Clock::time_point before = frame->Online().Times().firstRequest;
             if (!frame->RunCommand(res::cmd::kToolLinkTable)) {
                 failed = true;
                 return p;
@@ -204,6 +208,8 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
             failed |= !bench::PumpUntil(
                 [&] {
                     const auto& t = frame->Online().Times();
+                    if (t.firstRequest <= before)
+                        return false;
                     if (t.replies >= 1 && cpuFirst < 0) {
                         cpuFirst = bench::ProcessCpuSeconds();
                         atFirst = t.replies;

@@ -72,6 +72,7 @@ bool CCommThread::StopRequested() const
 
 void CCommThread::Launch(std::shared_ptr<CCommThread> self)
 {
+    self->launched_ = platform::Clock::now();
     {
         std::lock_guard<std::mutex> g(LiveMutex());
         ++LiveCount();
@@ -124,6 +125,11 @@ void CCommThread::End()
         request_->NotifyDone(result_, tag_);
     request_.reset();
     port_.reset();
+}
+
+platform::Deadline CCommThread::WaitBeforeSendingEnds(std::chrono::milliseconds patience) const
+{
+    return launched_.value_or(platform::Clock::now()) + patience;
 }
 
 ReplyExpectation CCommThread::Expectation() const
@@ -317,6 +323,16 @@ int CCommThread::RunIsa()
     auto& rx = request_->ReceiveBuffer();
     const ReplyExpectation e = Expectation();
     std::uint8_t status = 0;
+    // The card holds one reply at a time. One an earlier exchange gave up on
+    // is taken off the card before this request is written: written while
+    // the card still works on the earlier one, this request would meet that
+    // reply. Not come within the status wait, it fails this exchange unsent.
+    if (port_->CardReplyOwed()) {
+        if (!WaitIsaStatus({kIsaReplyReady, kIsaError}, status))
+            return token_.IsSignalled() ? kResultSendFailed : kResultBadReply;
+        AcknowledgeIsa();
+        port_->PayOwedCardReply();
+    }
     if (!WaitIsaStatus({kIsaIdle}, status))
         return kResultBadReply;
     port_->CopyToSend(request_->SendBytes().data(), sendLength_);
@@ -326,8 +342,10 @@ int CCommThread::RunIsa()
     port_->CopyToSend(&written, 1);
     if (!port_->WriteIsa(kIsaControl, 1))
         return kResultSendFailed;
-    if (!WaitIsaStatus({kIsaReplyReady, kIsaError}, status))
+    if (!WaitIsaStatus({kIsaReplyReady, kIsaError}, status)) {
+        port_->NoteOwedCardReply();
         return kResultBadReply;
+    }
     if (status == kIsaError) {
         AcknowledgeIsa();
         return kResultSendFailed;
@@ -365,14 +383,24 @@ int CCommThread::RunTcp()
     const ReplyExpectation e = Expectation();
     const int mode = State().tcpHeaderMode.load();
     const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
+    const std::chrono::milliseconds patience(port.GetTimeoutConstant());
 
-    // The reply an earlier exchange gave up on comes and goes before this
-    // request leaves, so that it cannot pass for this one's reply. Cancelled
-    // meanwhile, the request never went: as a send cut short.
-    if (!port.DrainOwedTcpReply(&token_))
-        return kResultSendFailed;
     if (!port.ReconnectLostTcp())
         return kResultSendFailed;
+    // Every reply an earlier exchange gave up on comes and goes before this
+    // request leaves, or this one could take it for its own: one that has not
+    // come within this exchange's time-out fails it unsent, as a time-out, and
+    // the next exchange waits for it again. Exchanges queued behind the one a
+    // stall stopped fail together, so the stall shows within their time-out.
+    switch (port.PayOwedTcpReplies(WaitBeforeSendingEnds(patience), &token_)) {
+    case CPlcPort::OwedTcp::Paid: break;
+    case CPlcPort::OwedTcp::Unpaid: return kResultBadReply;
+    case CPlcPort::OwedTcp::Cancelled: return kResultSendFailed; // the request never went
+    case CPlcPort::OwedTcp::Lost:
+        if (!port.ReconnectLostTcp())
+            return kResultSendFailed;
+        break;
+    }
     // Whatever else a peer sent is not this reply.
     port.Purge();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
@@ -389,12 +417,11 @@ int CCommThread::RunTcp()
 
     // The reply may come in several segments: read the prefix and header,
     // then exactly the data it announces, all within the reply deadline.
-    const std::chrono::milliseconds patience(port.GetTimeoutConstant());
     const auto deadline = platform::DeadlineAfter(patience);
     std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
-    // Given up, the rest of the reply is still on its way: the next exchange reads it.
+    // Given up, the rest of the reply is still on its way: owed.
     const auto giveUp = [&](std::size_t arrived) {
-        port.NoteOwedTcpReply({in, h + kFrameHeaderSize}, h, arrived, patience);
+        port.NoteOwedTcpReply({in, h + kFrameHeaderSize}, h, arrived);
         return kResultBadReply;
     };
     std::size_t got = 0;
@@ -404,8 +431,18 @@ int CCommThread::RunTcp()
     }
     port.CopyReceived(in, h + kFrameHeaderSize);
     const ReplyDecode d = DecodeStreamReply({in, h + kFrameHeaderSize}, h, e);
-    if (d.status == ReplyStatus::Invalid)
-        return giveUp(h + kFrameHeaderSize);
+    if (d.status == ReplyStatus::Invalid) {
+        const std::size_t m = (static_cast<std::size_t>(in[h + 1]) << 8) | in[h + 2];
+        // A length no reply has: the stream cannot be framed any more.
+        if (m > kMaxReplyData) {
+            port.MarkTcpLost();
+            return kResultBadReply;
+        }
+        // This request's own bad reply: the rest of it goes now, if it comes in time.
+        (void)giveUp(h + kFrameHeaderSize);
+        (void)port.PayOwedTcpReplies(deadline, &token_);
+        return kResultBadReply;
+    }
     if (d.status == ReplyStatus::Refused)
         return kResultRefused;
     if (d.dataLength != 0) {

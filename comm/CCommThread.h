@@ -6,12 +6,14 @@
 // on a thread of its own, holding neither the worker nor the mutex.
 
 #include "comm/FrameCodec.h"
+#include "platform/ByteLink.h"
 #include "platform/CancelToken.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace korveld::comm {
 
@@ -72,6 +74,9 @@ private:
     void AcknowledgeIsa();
     void End();
     [[nodiscard]] ReplyExpectation Expectation() const;
+    // The exchange's reply time-out counted from when its window started it:
+    // the bound of a wait that comes before its request can leave.
+    [[nodiscard]] platform::Deadline WaitBeforeSendingEnds(std::chrono::milliseconds patience) const;
 
     std::shared_ptr<CPlcPort> port_;
     std::shared_ptr<CPlcRequest> request_;
@@ -84,6 +89,7 @@ private:
     std::atomic<int> state_{kRunning};
     std::shared_ptr<std::atomic<int>> counter_;
     platform::CancelToken token_;
+    std::optional<platform::Clock::time_point> launched_; // when its window started it
 };
 
 } // namespace korveld::comm

@@ -249,7 +249,9 @@ bool CPlcPort::CloseLocked()
     }
     if (link && kind_ != PortKind::Modem)
         link->Close();
-    owed_.reset(); // the next connection owes nothing
+    // The next connection owes nothing.
+    owed_ = {};
+    cardReplyOwed_ = false;
     std::lock_guard<std::mutex> g(linkMutex_);
     tcpLost_ = false;
     return true;
@@ -402,21 +404,30 @@ bool CPlcPort::SendTcp(const std::uint8_t* bytes, std::size_t n, const platform:
         return false;
     if (n == 0)
         return true;
+    if (cancel != nullptr && cancel->IsSignalled())
+        return false; // nothing went
     // As long as the writable waits ever took: 102 waits of 100 ms.
     const platform::IoResult r =
         link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel);
-    NoteTcpResult(link, r);
+    if (r != platform::IoResult::Ok)
+        MarkTcpLost(link);
     return r == platform::IoResult::Ok;
 }
 
 void CPlcPort::NoteTcpResult(const std::shared_ptr<platform::IByteLink>& link, platform::IoResult r)
 {
-    if (r != platform::IoResult::Closed)
-        return;
+    if (r == platform::IoResult::Closed)
+        MarkTcpLost(link);
+}
+
+void CPlcPort::MarkTcpLost(const std::shared_ptr<platform::IByteLink>& link)
+{
     std::lock_guard<std::mutex> g(linkMutex_);
-    if (link_ == link)
+    if (link && link_ == link)
         tcpLost_ = true;
 }
+
+void CPlcPort::MarkTcpLost() { MarkTcpLost(GetHandle()); }
 
 bool CPlcPort::ReconnectLostTcp()
 {
@@ -448,7 +459,7 @@ bool CPlcPort::ReconnectLostTcp()
     }
     if (dead)
         dead->Close();
-    owed_.reset();
+    owed_ = {};
     return true;
 }
 
@@ -476,44 +487,55 @@ bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline 
     return ReadTcp(receive_.data() + offset, n, deadline, cancel, got) == platform::IoResult::Ok;
 }
 
-void CPlcPort::NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived,
-                                std::chrono::milliseconds patience)
+void CPlcPort::NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived)
 {
-    OwedReply o;
-    o.prefix = std::min(prefix, kTcpHeaderSize);
-    o.arrived = arrived;
-    o.patience = patience;
-    std::memcpy(o.head.data(), head.data(), std::min({head.size(), arrived, o.prefix + kFrameHeaderSize}));
-    owed_ = o;
+    // A reply due after others has not begun to come.
+    if (owed_.count++ > 0)
+        return;
+    owed_.prefix = std::min(prefix, kTcpHeaderSize);
+    owed_.arrived = arrived;
+    std::memcpy(owed_.head.data(), head.data(), std::min({head.size(), arrived, owed_.prefix + kFrameHeaderSize}));
 }
 
-bool CPlcPort::DrainOwedTcpReply(const platform::CancelToken* cancel)
+CPlcPort::OwedTcp CPlcPort::PayOwedTcpReplies(platform::Deadline deadline, const platform::CancelToken* cancel)
 {
-    if (!owed_)
-        return true;
-    OwedReply& o = *owed_;
-    const auto deadline = platform::DeadlineAfter(o.patience);
-    const std::size_t headSize = o.prefix + kFrameHeaderSize;
-    platform::IoResult r = platform::IoResult::Ok;
-    std::size_t got = 0;
-    if (o.arrived < headSize) {
-        r = ReadTcp(o.head.data() + o.arrived, headSize - o.arrived, deadline, cancel, &got);
-        o.arrived += got;
-    }
-    if (r == platform::IoResult::Ok) {
-        const std::size_t m = (static_cast<std::size_t>(o.head[o.prefix + 1]) << 8) | o.head[o.prefix + 2];
-        // A length no reply has: the stream cannot be framed, and the purge
-        // that follows drops what has come.
-        const std::size_t total = m <= kMaxReplyData ? headSize + m : o.arrived;
-        while (r == platform::IoResult::Ok && o.arrived < total) {
-            r = ReadTcp(receive_.data(), std::min(total - o.arrived, receive_.size()), deadline, cancel, &got);
-            o.arrived += got;
+    // A read whose deadline has passed tries nothing: a moment more takes
+    // what is already there.
+    deadline = std::max(deadline, platform::Clock::now() + std::chrono::milliseconds(1));
+    while (owed_.count > 0) {
+        const std::size_t headSize = owed_.prefix + kFrameHeaderSize;
+        platform::IoResult r = platform::IoResult::Ok;
+        std::size_t got = 0;
+        if (owed_.arrived < headSize) {
+            r = ReadTcp(owed_.head.data() + owed_.arrived, headSize - owed_.arrived, deadline, cancel, &got);
+            owed_.arrived += got;
+        }
+        if (r == platform::IoResult::Ok) {
+            const std::size_t m =
+                (static_cast<std::size_t>(owed_.head[owed_.prefix + 1]) << 8) | owed_.head[owed_.prefix + 2];
+            // A length no reply has: where the next reply starts cannot be
+            // known, and a guess could take a piece of data for a header.
+            if (m > kMaxReplyData) {
+                MarkTcpLost();
+                return OwedTcp::Lost;
+            }
+            while (r == platform::IoResult::Ok && owed_.arrived < headSize + m) {
+                r = ReadTcp(receive_.data(), std::min(headSize + m - owed_.arrived, receive_.size()), deadline,
+                            cancel, &got);
+                owed_.arrived += got;
+            }
+        }
+        switch (r) {
+        case platform::IoResult::Ok:
+            --owed_.count;
+            owed_.arrived = 0;
+            break;
+        case platform::IoResult::Timeout: return OwedTcp::Unpaid;
+        case platform::IoResult::Cancelled: return OwedTcp::Cancelled;
+        default: MarkTcpLost(); return OwedTcp::Lost;
         }
     }
-    if (r == platform::IoResult::Cancelled)
-        return false;
-    owed_.reset();
-    return true;
+    return OwedTcp::Paid;
 }
 
 void CPlcPort::Purge()

@@ -106,11 +106,15 @@ public:
     }
     bool WriteIsa(std::size_t offset, std::size_t n);
     bool ReadIsa(std::size_t offset, std::size_t n);
+    // A send that fails may have left part of its frame, which the
+    // controller would complete with the next request's bytes: the
+    // connection is opened afresh by the next exchange.
     bool SendTcp(const std::uint8_t* bytes, std::size_t n, const platform::CancelToken* cancel);
     // A TCP/IP peer that closed the socket (a controller restarted, a link box
-    // reset) is connected to again by the next exchange, so that the status
-    // poll, which goes on after failures, finds the controller when it is
-    // back. False while it cannot be reached; true when the socket is usable.
+    // reset) or a stream that can no longer be framed is connected to again
+    // by the next exchange, so that the status poll, which goes on after
+    // failures, finds the controller when it is back. False while it cannot
+    // be reached; true when the socket is usable.
     bool ReconnectLostTcp();
     // Reads exactly n bytes into the receive buffer at offset before the reply deadline.
     bool ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
@@ -120,16 +124,27 @@ public:
     void Purge();
     // TCP/IP: an exchange that gives up on its reply once its request has
     // gone (its time-out, a cancel, a header it refuses) leaves that reply
-    // owed: `head` is what came of its prefix and header, `arrived` how many
-    // of its bytes were read, `patience` the reply time-out it had.
-    void NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived,
-                          std::chrono::milliseconds patience);
-    // Reads the rest of an owed reply and drops it: on the stream nothing
-    // tells a late reply from the next one of the same command and length,
-    // so the next exchange sends only once it has come and gone. It is given
-    // up when it does not come within its patience once more, or when its
-    // length cannot be framed. False: cancelled, the reply still owed.
-    bool DrainOwedTcpReply(const platform::CancelToken* cancel);
+    // owed until it has come whole or the connection ends: `head` is what
+    // came of its prefix and header, `arrived` how many of its bytes were read.
+    void NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived);
+    enum class OwedTcp {
+        Paid,      // nothing is owed: a request may leave
+        Unpaid,    // the deadline came first; still owed
+        Cancelled, // still owed
+        Lost,      // the stream cannot be framed or the link failed: to be opened afresh
+    };
+    // Reads every owed reply to its end and drops it. On the stream nothing
+    // tells one reply from another, and TCP delivers them in order: a
+    // request may leave only once every reply owed before it has come and
+    // gone. What has already come is taken even after the deadline.
+    OwedTcp PayOwedTcpReplies(platform::Deadline deadline, const platform::CancelToken* cancel);
+    // The stream of this link cannot be trusted any more.
+    void MarkTcpLost();
+    // Card: an exchange that gave up waiting for its reply leaves it owed;
+    // the next exchange takes it off the card before it writes its request.
+    void NoteOwedCardReply() { cardReplyOwed_ = true; }
+    void PayOwedCardReply() { cardReplyOwed_ = false; }
+    [[nodiscard]] bool CardReplyOwed() const { return cardReplyOwed_; }
 
     // The exchange holding the mutex registers its cancel token, so that
     // disconnecting can wake its wait before it closes the link. From
@@ -148,6 +163,7 @@ private:
     bool ChangeSerial(const std::function<void(platform::SerialSettings&)>& change);
     [[nodiscard]] platform::Deadline CallDeadline(std::size_t n) const;
     void NoteTcpResult(const std::shared_ptr<platform::IByteLink>& link, platform::IoResult r);
+    void MarkTcpLost(const std::shared_ptr<platform::IByteLink>& link);
     platform::IoResult ReadTcp(std::uint8_t* out, std::size_t n, platform::Deadline deadline,
                                const platform::CancelToken* cancel, std::size_t* got);
     bool CloseLocked();
@@ -175,13 +191,16 @@ private:
     std::string tcpHost_;
     int tcpPort_ = 0;
     bool tcpLost_ = false;
-    struct OwedReply {
+    // TCP/IP: replies of requests that went, whose exchanges gave up on
+    // them, in the order they are due; the first as far as it has come.
+    struct OwedReplies {
+        std::size_t count = 0;
         std::array<std::uint8_t, kTcpHeaderSize + kFrameHeaderSize> head{};
         std::size_t prefix = 0;
         std::size_t arrived = 0;
-        std::chrono::milliseconds patience{0};
     };
-    std::optional<OwedReply> owed_; // under mutex_
+    OwedReplies owed_;          // under mutex_
+    bool cardReplyOwed_ = false; // under mutex_
     std::unique_ptr<CModemLine> modem_;
     mutable std::mutex workerMutex_;
     std::unique_ptr<CPortWorker> worker_;

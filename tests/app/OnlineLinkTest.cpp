@@ -366,10 +366,12 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     StartTcp();
     ConnectAndIdentify();
     EXPECT_EQ(view_.panes[1], "RQX42");
-    // The next two polls go unanswered (each waits out the 300 ms); the
+    // The controller stalls on the next poll until the test lets it go: that
+    // poll and the next go unanswered (each waits out the 300 ms); the
     // answered exchanges around them keep a time-out only a hang meets.
     Connections().tcpip->SetTimeoutConstant(300);
-    plc_->InjectFault(fakeplc::Fault::Silence, 2);
+    plc_->SetLateBy(testsupport::kNeverWaitedOut);
+    plc_->InjectFault(fakeplc::Fault::LateReply, 1);
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "  ------");
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 1000ms);
@@ -378,6 +380,7 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     EXPECT_EQ(view_.panes[0], "Communication error");
     EXPECT_TRUE(link_->LastPollFailed());
     testsupport::GiveTheTcpLinkTheHangGuard();
+    plc_->ReleaseLateReplies();
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "RQX42") << "re-identified from the stored text";
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 500ms);

@@ -297,19 +297,30 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }, 1, &req), kResultDone);
     EXPECT_EQ(req->GetReplyLength(), 26u);
 
-    // The header promises 26 bytes and 13 come: never success with stale bytes.
-    // Each exchange below also waits out, before it sends, the rest of the
-    // reply the one before gave up on, which never comes.
+    // The header promises 26 bytes and 13 come: never success with stale
+    // bytes. The rest is owed for as long as the connection lasts: whatever
+    // came next would be taken for it, so nothing more is sent on it.
     port->SetTimeoutConstant(300);
     plc_.InjectFault(Fault::ShortReply, 1);
     EXPECT_EQ(Status(port), kResultBadReply);
+    const std::size_t heard = plc_.RequestCount();
+    EXPECT_EQ(Status(port), kResultBadReply);
+    EXPECT_EQ(plc_.RequestCount(), heard) << "sent while a reply was owed";
+    const auto reconnect = [&] {
+        EXPECT_EQ(port->Disconnect(), 1);
+        EXPECT_EQ(port->Connect(window_.Id()), 1);
+        EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
+    };
 
-    // A silent controller ends at the deadline; once it answers again, so does the link.
+    // A silent controller ends at the deadline; a new connection owes
+    // nothing, and once the controller answers again, so does the link.
+    reconnect();
     plc_.SilenceFor(testsupport::kNeverWaitedOut);
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
     EXPECT_GE(took, Ms(290));
     plc_.SilenceFor(Ms(0));
+    reconnect();
     port->SetTimeoutConstant(testsupport::kHangGuardMs);
     EXPECT_EQ(Status(port), kResultDone);
 }
@@ -483,17 +494,29 @@ TEST_F(FakePlcLink, IsaErrorSilenceAndDeadCard)
     plc_.InjectFault(Fault::EmptyReply, 1);
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.QueryPasswordState(); }), kResultRefused);
 
-    // A silent card ends at the card's 3 s wait.
+    // A silent card ends at the card's 3 s wait. The reply it may still give
+    // is owed while the card is open: the next exchange waits for it before
+    // it writes, and fails unwritten when it does not come.
     plc_.SilenceFor(Ms(60000));
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
     EXPECT_GE(took, Ms(2900));
-
-    // A card that dies half way through its reply never reports ready: 2, no hang.
     plc_.SilenceFor(Ms(0));
+    const std::size_t heard = plc_.RequestCount();
+    EXPECT_EQ(Status(port), kResultBadReply);
+    EXPECT_EQ(plc_.RequestCount(), heard) << "written while a reply was owed";
+    const auto reopen = [&] {
+        EXPECT_EQ(port->Disconnect(), 1);
+        ASSERT_EQ(port->Connect(window_.Id()), 1);
+        EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
+    };
+
+    // A card that dies half way through its reply never reports ready: 2, no
+    // hang. Opened again, the card owes nothing and the link goes through.
+    reopen();
     plc_.InjectFault(Fault::CloseMidReply, 1);
     EXPECT_EQ(Status(port), kResultBadReply);
-    // The status it left is idle: the next exchange goes through.
+    reopen();
     EXPECT_EQ(Status(port), kResultDone);
 }
 

@@ -79,6 +79,10 @@ public:
                     window_->Write(3, a.reply.data(), a.reply.size());
                 }
                 Put(1, a.status);
+                {
+                    std::lock_guard<std::mutex> g(mutex_);
+                    ++replies_;
+                }
                 // The program acknowledges with 0x03; the card goes idle again.
                 auto until = std::chrono::steady_clock::now() + testsupport::kHangGuard;
                 while (!stop_ && Byte(0) != 0x03 && std::chrono::steady_clock::now() < until)
@@ -102,6 +106,12 @@ public:
         std::lock_guard<std::mutex> g(mutex_);
         return acks_;
     }
+    // Replies (and errors) put on the card so far.
+    [[nodiscard]] int Replies() const
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        return replies_;
+    }
 
 private:
     std::string path_;
@@ -111,13 +121,15 @@ private:
     mutable std::mutex mutex_;
     std::vector<Bytes> frames_;
     int acks_ = 0;
+    int replies_ = 0;
 };
 
 class IsaLink : public CommFixture {
 protected:
-    std::shared_ptr<CPlcPort> Connect()
+    std::shared_ptr<CPlcPort> Connect() { return Connect(card_); }
+    std::shared_ptr<CPlcPort> Connect(const CardPeer& card)
     {
-        Settings().WriteText("IsaWindowFile1", card_.Path());
+        Settings().WriteText("IsaWindowFile1", card.Path());
         auto port = std::make_shared<CPlcPort>("ISA1");
         port->SetCardAddress(kCard1);
         EXPECT_EQ(port->Connect(window_.Id()), 1);
@@ -216,6 +228,49 @@ TEST_F(IsaLink, BusyCardBeforeTheRequestIsBadReply)
     auto port = Connect();
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadStatus(); }), kResultBadReply);
     EXPECT_EQ(card_.Byte(0), 0x00);
+}
+
+// A card that answers a request after its exchange gave up waiting (the
+// card's 3 s status wait): the reply sits on the card until it is taken.
+// The next exchange takes it off and drops it before it writes its own
+// request, whether the card put it there before that exchange began or while
+// it ran, and each later exchange carries its own reply. Each reply here
+// carries the address its read asked for.
+TEST_F(IsaLink, AReplyTheCardGivesAfterItsExchangeGaveUpIsNoLaterExchangesReply)
+{
+    for (const bool beforeTheNext : {true, false}) {
+        SCOPED_TRACE(beforeTheNext ? "the late reply before the next exchange" : "the late reply during it");
+        CardPeer card;
+        std::atomic<bool> released{false};
+        card.Serve([&](const Bytes& f, int i) {
+            if (i == 0)
+                EXPECT_TRUE(testsupport::SleepUntil([&] { return released.load(); }, "the late reply let go"));
+            return CardAction{{0x01, 0x00, 0x02, f[3], f[4]}};
+        });
+        auto port = Connect(card);
+        const auto read = [](std::uint16_t address) {
+            return [address](CPlcRequest& r) { r.ReadMemory(address, 2, 0); };
+        };
+        EXPECT_EQ(Exchange(port, read(0x0100)), kResultBadReply);
+        std::shared_ptr<CPlcRequest> req;
+        if (beforeTheNext) {
+            released = true;
+            ASSERT_TRUE(testsupport::SleepUntil([&] { return card.Replies() >= 1; }, "the late reply on the card"));
+            ASSERT_EQ(Exchange(port, read(0x0200), 1, &req), kResultDone);
+        } else {
+            auto counter = std::make_shared<std::atomic<int>>(0);
+            req = CPlcRequest::Create(port, window_.Id(), 1, counter);
+            read(0x0200)(*req);
+            released = true;
+            ASSERT_EQ(window_.WaitFor(kMsgRequestDone), static_cast<std::uint64_t>(kResultDone));
+        }
+        EXPECT_EQ(Bytes(req->GetReplyData(), req->GetReplyData() + 2), (Bytes{0x02, 0x00}));
+        ASSERT_EQ(Exchange(port, read(0x0300), 1, &req), kResultDone);
+        EXPECT_EQ(Bytes(req->GetReplyData(), req->GetReplyData() + 2), (Bytes{0x03, 0x00}));
+        EXPECT_EQ(card.Frames().size(), 3u);
+        EXPECT_EQ(card.Acks(), 3);
+        EXPECT_EQ(port->Disconnect(), 1);
+    }
 }
 
 TEST_F(IsaLink, NoWindowFileMeansNoBoard)

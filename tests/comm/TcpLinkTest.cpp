@@ -37,50 +37,32 @@ public:
     }
     [[nodiscard]] int Port() const { return port_; }
 
+    // Serves one connection after another (the program opens a new one when
+    // it takes the old for lost); the script's index runs on across them.
     void Serve(PeerScript script)
     {
         thread_ = std::thread([this, script = std::move(script)] {
-            pollfd p{listen_, POLLIN, 0};
-            while (!stop_ && poll(&p, 1, 50) <= 0) {
-            }
-            if (stop_)
-                return;
-            int c = accept(listen_, nullptr, nullptr);
             int index = 0;
             while (!stop_) {
-                Bytes prefix(headerIn_ ? 12 : 0);
-                std::uint8_t h[3];
-                if (headerIn_ && !ReadExact(c, prefix.data(), 12, 50ms))
+                pollfd p{listen_, POLLIN, 0};
+                if (poll(&p, 1, 50) <= 0)
                     continue;
-                if (!ReadExact(c, h, 3, headerIn_ ? testsupport::kHangGuard : 50ms))
+                int c = accept(listen_, nullptr, nullptr);
+                if (c < 0)
                     continue;
-                Bytes frame(h, h + 3);
-                std::size_t n = (h[1] << 8) | h[2];
-                frame.resize(3 + n);
-                if (n != 0 && !ReadExact(c, frame.data() + 3, n, testsupport::kHangGuard))
-                    break;
                 {
                     std::lock_guard<std::mutex> g(mutex_);
-                    prefixes_.push_back(prefix);
-                    frames_.push_back(frame);
+                    ++accepted_;
                 }
-                PeerAction a = script(frame, index++);
-                if (!a.silent) {
-                    std::size_t at = 0;
-                    auto pieces = a.split.empty() ? std::vector<std::size_t>{a.reply.size()} : a.split;
-                    for (std::size_t s : pieces) {
-                        std::size_t k = std::min(s, a.reply.size() - at);
-                        (void)!send(c, a.reply.data() + at, k, MSG_NOSIGNAL);
-                        at += k;
-                        if (!a.split.empty())
-                            std::this_thread::sleep_for(30ms);
-                    }
-                }
-                if (a.closeAfter)
-                    break;
+                ServeConnection(c, script, index);
+                close(c);
             }
-            close(c);
         });
+    }
+    [[nodiscard]] int Accepted() const
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        return accepted_;
     }
     [[nodiscard]] std::vector<Bytes> Frames() const
     {
@@ -94,6 +76,54 @@ public:
     }
 
 private:
+    static bool Gone(int c)
+    {
+        pollfd p{c, POLLIN, 0};
+        std::uint8_t b = 0;
+        return poll(&p, 1, 0) == 1 && recv(c, &b, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+    void ServeConnection(int c, const PeerScript& script, int& index)
+    {
+        while (!stop_) {
+            Bytes prefix(headerIn_ ? 12 : 0);
+            std::uint8_t h[3];
+            if (headerIn_ && !ReadExact(c, prefix.data(), 12, 50ms)) {
+                if (Gone(c))
+                    return;
+                continue;
+            }
+            if (!ReadExact(c, h, 3, headerIn_ ? testsupport::kHangGuard : 50ms)) {
+                if (Gone(c))
+                    return;
+                continue;
+            }
+            Bytes frame(h, h + 3);
+            std::size_t n = (h[1] << 8) | h[2];
+            frame.resize(3 + n);
+            if (n != 0 && !ReadExact(c, frame.data() + 3, n, testsupport::kHangGuard))
+                return;
+            {
+                std::lock_guard<std::mutex> g(mutex_);
+                prefixes_.push_back(prefix);
+                frames_.push_back(frame);
+            }
+            PeerAction a = script(frame, index++);
+            if (!a.silent) {
+                std::size_t at = 0;
+                auto pieces = a.split.empty() ? std::vector<std::size_t>{a.reply.size()} : a.split;
+                for (std::size_t s : pieces) {
+                    std::size_t k = std::min(s, a.reply.size() - at);
+                    (void)!send(c, a.reply.data() + at, k, MSG_NOSIGNAL);
+                    at += k;
+                    if (!a.split.empty())
+                        std::this_thread::sleep_for(30ms);
+                }
+            }
+            if (a.closeAfter)
+                return;
+        }
+    }
+
     bool headerIn_;
     int listen_ = -1;
     int port_ = 0;
@@ -102,6 +132,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Bytes> frames_;
     std::vector<Bytes> prefixes_;
+    int accepted_ = 0;
 };
 
 Bytes WithPrefix(Bytes frame)
@@ -216,7 +247,7 @@ TEST_F(TcpLink, LengthRules)
     peer.Serve([](const Bytes& f, int i) {
         switch (i) {
         case 0: return Reply({0x09, 0x00, 0x00});             // empty status: refused at once
-        case 1: return Reply({0x35, 0x02, 0x06});             // any length, but 518 cannot fit
+        case 1: return Reply({0x35, 0x02, 0x06});             // any length, but no reply has 518
         case 2: return Reply(GoodReply(0x09, 25));            // wrong length
         case 3: return Reply(GoodReply(0x0A, 1));             // wrong echo
         default: return Reply(GoodReply(f[0], 517));          // the longest that fits
@@ -230,6 +261,9 @@ TEST_F(TcpLink, LengthRules)
     std::shared_ptr<CPlcRequest> req;
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.ReadLinkInfo(); }, 1, &req), kResultDone);
     EXPECT_EQ(req->GetReplyLength(), 517u);
+    // Where a reply after a length of 518 would start cannot be known: the
+    // exchange after it opened the connection afresh.
+    EXPECT_EQ(peer.Accepted(), 2);
 }
 
 // A reply the peer keeps back until the test lets it go, however long the
@@ -385,6 +419,208 @@ TEST_F(TcpLink, AReplyAnExchangeGaveUpOnIsNoLaterExchangesReply)
         EXPECT_TRUE(plc.Trace().at(0).faulted);
         EXPECT_EQ(port->Disconnect(), 1);
     }
+}
+
+// Registers whose bytes tell every two-byte read from every other: read i
+// of a reader takes the two bytes at its base + 2 (i % 32).
+class DistinctRegisters {
+public:
+    explicit DistinctRegisters(fakeplc::FakePlc& plc)
+    {
+        for (std::size_t k = 0; k < 64; ++k) {
+            low_.push_back(static_cast<std::uint8_t>(0x40 + k));
+            high_.push_back(static_cast<std::uint8_t>(0x80 + k));
+        }
+        EXPECT_TRUE(plc.WriteArea(fakeplc::Area::Register, 0x0100, low_));
+        EXPECT_TRUE(plc.WriteArea(fakeplc::Area::Register, 0x0200, high_));
+    }
+    static std::uint16_t Address(int reader, int i)
+    {
+        return static_cast<std::uint16_t>((reader == 0 ? 0x0100 : 0x0200) + 2 * (i % 32));
+    }
+    [[nodiscard]] Bytes Expected(int reader, int i) const
+    {
+        const Bytes& b = reader == 0 ? low_ : high_;
+        const std::size_t at = 2 * static_cast<std::size_t>(i % 32);
+        return {b[at], b[at + 1]};
+    }
+    static std::function<void(CPlcRequest&)> Read(int reader, int i)
+    {
+        return [reader, i](CPlcRequest& r) { r.ReadMemory(Address(reader, i), 2, 0); };
+    }
+
+private:
+    Bytes low_, high_;
+};
+
+// A controller that stalls: the replies to one or two reads (each the first
+// request that reaches it after the one before was answered) leave a long
+// while after their exchange gave up on them. Nothing tells a late reply on
+// the stream from the next read's, which has the same command and length:
+// every later exchange carries the data of its own read or fails, and once
+// the late replies have come the link is whole again.
+TEST_F(TcpLink, NoExchangeTakesAReplyOwedToAnotherHoweverLateItComes)
+{
+    constexpr auto kTimeout = 200ms;
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds lateBy;
+        int stalls;
+        bool firstCancelled;
+    } cases[] = {
+        {"a reply 2.3 time-outs late", 460ms, 1, false},
+        {"a reply 6 time-outs late", 1200ms, 1, false},
+        {"two stalls in a row", 460ms, 2, false},
+        {"a cancelled read's reply, 6 time-outs late", 1200ms, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeplc::FakePlc plc;
+        // The requests held behind a late reply are answered one by one.
+        fakeplc::TcpOptions o;
+        o.replyDelay = 20ms;
+        const std::uint16_t where = plc.StartTcp(o);
+        ASSERT_NE(where, 0) << plc.LastError();
+        const DistinctRegisters memory(plc);
+        plc.SetLateBy(c.lateBy);
+        plc.InjectFault(fakeplc::Fault::LateReply, c.stalls);
+        auto port = Connect(where, static_cast<int>(kTimeout.count()));
+
+        if (c.firstCancelled) {
+            port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
+            auto counter = std::make_shared<std::atomic<int>>(0);
+            auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
+            DistinctRegisters::Read(0, 0)(*first);
+            ASSERT_TRUE(plc.WaitForRequests(1, testsupport::kHangGuard));
+            EXPECT_TRUE(first->Cancel());
+            ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+            Dispatcher().PumpAll();
+            port->SetTimeoutConstant(static_cast<int>(kTimeout.count()));
+        } else {
+            EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, 0)), kResultBadReply);
+        }
+        // Reads with the short time-out until the last late reply has left.
+        int i = 1;
+        int failed = 0;
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+        while (plc.LateRepliesSent() < static_cast<std::size_t>(c.stalls) && std::chrono::steady_clock::now() < end) {
+            std::shared_ptr<CPlcRequest> req;
+            const int result = Exchange(port, DistinctRegisters::Read(0, i), i, &req);
+            if (result == kResultDone)
+                EXPECT_EQ(Data(*req), memory.Expected(0, i)) << "read " << i << " took another read's reply";
+            else
+                EXPECT_EQ(result, kResultBadReply) << "read " << i;
+            failed += result == kResultDone ? 0 : 1;
+            ++i;
+        }
+        ASSERT_EQ(plc.LateRepliesSent(), static_cast<std::size_t>(c.stalls));
+        // The link comes back: every read from here on is answered, each with its own data.
+        port->SetTimeoutConstant(testsupport::kHangGuardMs);
+        for (int k = 0; k < 5; ++k, ++i) {
+            std::shared_ptr<CPlcRequest> req;
+            ASSERT_EQ(Exchange(port, DistinctRegisters::Read(0, i), i, &req), kResultDone) << "read " << i;
+            EXPECT_EQ(Data(*req), memory.Expected(0, i)) << "read " << i;
+        }
+        EXPECT_GE(failed, c.stalls - 1) << "each stall after the first fails the read it stops";
+        EXPECT_EQ(port->Disconnect(), 1);
+    }
+}
+
+// A reply that never comes on a connection that stays open: no later request
+// leaves, since its reply could not be told from the one owed; each exchange
+// fails within its time-out, as one the controller does not answer. A new
+// connection owes nothing.
+TEST_F(TcpLink, AReplyThatNeverComesHoldsLaterRequestsUntilTheConnectionIsNew)
+{
+    fakeplc::FakePlc plc;
+    const std::uint16_t where = plc.StartTcp();
+    ASSERT_NE(where, 0) << plc.LastError();
+    const DistinctRegisters memory(plc);
+    plc.InjectFault(fakeplc::Fault::Silence, 1);
+    auto port = Connect(where, 200);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, i), i), kResultBadReply) << "read " << i;
+    EXPECT_EQ(plc.RequestCount(), 1u) << "nothing sent while a reply is owed";
+
+    EXPECT_EQ(port->Disconnect(), 1);
+    port->SetTimeoutConstant(testsupport::kHangGuardMs);
+    EXPECT_EQ(port->Connect(window_.Id()), 1);
+    EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
+    std::shared_ptr<CPlcRequest> req;
+    ASSERT_EQ(Exchange(port, DistinctRegisters::Read(0, 5), 5, &req), kResultDone);
+    EXPECT_EQ(Data(*req), memory.Expected(0, 5));
+    EXPECT_EQ(plc.RequestCount(), 2u);
+    EXPECT_EQ(port->Disconnect(), 1);
+}
+
+// Two windows read at once on the one port, each starting its next read from
+// its reply, as the monitors do; the controller stalls on one read in the
+// middle. Each window only ever takes the data of its own read.
+TEST_F(TcpLink, TwoWindowsReadingAtOnceThroughAStallEachTakeOnlyTheirOwnData)
+{
+    fakeplc::FakePlc plc;
+    const std::uint16_t where = plc.StartTcp();
+    ASSERT_NE(where, 0) << plc.LastError();
+    const DistinctRegisters memory(plc);
+    plc.SetLateBy(460ms);
+    auto port = Connect(where, 200);
+
+    struct Reader {
+        std::shared_ptr<std::atomic<int>> counter = std::make_shared<std::atomic<int>>(0);
+        std::shared_ptr<CPlcRequest> request;
+        int read = 0;
+        int good = 0;
+        int failed = 0;
+        int wrong = 0;
+        bool going = true;
+    };
+    std::array<Reader, 2> readers;
+    for (int k = 0; k < 2; ++k) {
+        readers[k].request = CPlcRequest::Create(port, window_.Id(), k, readers[k].counter);
+        DistinctRegisters::Read(k, 0)(*readers[k].request);
+    }
+    std::size_t handled = 0;
+    // Takes the replies that came, each reader starting its next read.
+    const auto step = [&] {
+        const auto messages = window_.Messages();
+        for (; handled < messages.size(); ++handled) {
+            const auto& m = messages[handled];
+            if (m.msg != kMsgRequestDone)
+                continue;
+            Reader& r = readers.at(static_cast<std::size_t>(m.lParam));
+            if (m.wParam == kResultDone) {
+                ++r.good;
+                if (Data(*r.request) != memory.Expected(static_cast<int>(m.lParam), r.read))
+                    ++r.wrong;
+            } else {
+                ++r.failed;
+            }
+            if (r.going)
+                DistinctRegisters::Read(static_cast<int>(m.lParam), ++r.read)(*r.request);
+        }
+    };
+    const auto pumpUntil = [&](const std::function<bool()>& done, const char* what) {
+        return testsupport::PumpQueueUntil(Dispatcher(), [&] {
+            step();
+            return done();
+        }, what);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return readers[0].good >= 3 && readers[1].good >= 3; }, "both reading"));
+    plc.InjectFault(fakeplc::Fault::LateReply, 1);
+    ASSERT_TRUE(pumpUntil([&] { return plc.LateRepliesSent() >= 1; }, "the late reply sent"));
+    port->SetTimeoutConstant(testsupport::kHangGuardMs);
+    const int good0 = readers[0].good, good1 = readers[1].good;
+    ASSERT_TRUE(pumpUntil([&] { return readers[0].good >= good0 + 5 && readers[1].good >= good1 + 5; },
+                          "both reading again"));
+    for (Reader& r : readers)
+        r.going = false;
+    ASSERT_TRUE(pumpUntil([&] { return readers[0].counter->load() == 0 && readers[1].counter->load() == 0; },
+                          "the last reads over"));
+    step();
+    EXPECT_EQ(readers[0].wrong, 0) << readers[0].good << " good reads";
+    EXPECT_EQ(readers[1].wrong, 0) << readers[1].good << " good reads";
+    EXPECT_GE(readers[0].failed + readers[1].failed, 1);
+    EXPECT_EQ(port->Disconnect(), 1);
 }
 
 TEST_F(TcpLink, CancelWakesTheWait)

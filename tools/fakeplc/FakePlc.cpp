@@ -130,6 +130,39 @@ void FakePlc::SetLateBy(std::chrono::milliseconds delay) {
     faults_.SetLateBy(delay);
 }
 
+void FakePlc::SetExtraReplyDelay(std::chrono::microseconds delay) {
+    std::lock_guard lock(mutex_);
+    extraReplyDelay_ = delay;
+}
+
+std::chrono::microseconds FakePlc::ExtraReplyDelay() const {
+    std::lock_guard lock(mutex_);
+    return extraReplyDelay_;
+}
+
+void FakePlc::ReleaseLateReplies() {
+    std::lock_guard lock(mutex_);
+    ++lateReleases_;
+}
+
+std::uint64_t FakePlc::LateReleases() const {
+    std::lock_guard lock(mutex_);
+    return lateReleases_;
+}
+
+std::size_t FakePlc::LateRepliesSent() const {
+    std::lock_guard lock(mutex_);
+    return lateRepliesSent_;
+}
+
+void FakePlc::CountLateReplySent() {
+    {
+        std::lock_guard lock(mutex_);
+        ++lateRepliesSent_;
+    }
+    traceChanged_.notify_all();
+}
+
 void FakePlc::ClearFaults() {
     std::lock_guard lock(mutex_);
     faults_.Clear();

@@ -102,6 +102,16 @@ public:
     void SetSplit(std::size_t pieceBytes, std::chrono::milliseconds gap);
     // How long a late reply (Fault::LateReply) is kept back.
     void SetLateBy(std::chrono::milliseconds delay);
+    // From now on each TCP reply also waits this long, beside its server's
+    // own reply delay (a controller that went onto a slower network).
+    void SetExtraReplyDelay(std::chrono::microseconds delay);
+    [[nodiscard]] std::chrono::microseconds ExtraReplyDelay() const;
+    // Lets every late reply kept back now go at once.
+    void ReleaseLateReplies();
+    [[nodiscard]] std::uint64_t LateReleases() const;
+    // Late replies that have left, so far.
+    [[nodiscard]] std::size_t LateRepliesSent() const;
+    void CountLateReplySent();
     void ClearFaults();
 
     // Every request frame received, in order.
@@ -140,6 +150,9 @@ private:
     FaultSet faults_;
     std::vector<TraceEntry> trace_;
     std::size_t enqCount_ = 0;
+    std::uint64_t lateReleases_ = 0;
+    std::chrono::microseconds extraReplyDelay_{0};
+    std::size_t lateRepliesSent_ = 0;
     std::string lastError_;
     DialAnswer dialAnswer_ = DialAnswer::Connect;
     std::string lastDialled_;

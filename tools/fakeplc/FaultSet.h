@@ -21,7 +21,7 @@ enum class Fault : std::uint8_t {
     Silence,        // no reply at all
     CardError,      // ISA: the card reports status 3
     ShortReply,     // the header states the full length, half the data follows, the link stays up
-    LateReply,      // TCP: the reply leaves the late delay after its time, the requests behind it wait
+    LateReply,      // TCP: the reply leaves the late delay after its time (or at a release), the requests behind it wait
 };
 inline constexpr std::size_t kFaultCount = 10;
 

@@ -190,15 +190,22 @@ void TcpServer::Serve(int fd) {
         const ReplyPlan plan = plc_.Serve(Transport::Tcp, prefix, frame);
         if (plan.silent || plan.cardError)
             continue;
-        if (options_.replyDelay.count() > 0)
-            std::this_thread::sleep_for(options_.replyDelay);
+        const auto delay = options_.replyDelay + plc_.ExtraReplyDelay();
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);
         // A reply kept back holds the requests behind it too, as a controller
-        // that stalls; a stop ends the wait.
+        // that stalls; a stop or a release ends the wait.
+        const bool late = plan.lateBy.count() > 0;
         const auto due = std::chrono::steady_clock::now() + plan.lateBy;
-        while (!stop_.load() && std::chrono::steady_clock::now() < due)
+        const std::uint64_t releases = plc_.LateReleases();
+        while (late && !stop_.load() && std::chrono::steady_clock::now() < due && plc_.LateReleases() == releases)
             std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                due - std::chrono::steady_clock::now(), std::chrono::milliseconds(kTickMs)));
-        if (!SendPlan(fd, plan) || (plan.cutMidReply && !plan.keepLinkAfterCut))
+                due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
+        if (!SendPlan(fd, plan))
+            break;
+        if (late)
+            plc_.CountLateReplySent();
+        if (plan.cutMidReply && !plan.keepLinkAfterCut)
             break;
     }
     ::shutdown(fd, SHUT_RDWR);

@@ -9,6 +9,7 @@
 #include "support/QtTestApp.h"
 #include "app/startup/AppSettings.h"
 #include "app/shell/ControllingChannel.h"
+#include "app/link/Connections.h"
 #include "app/link/FrameLink.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -279,6 +281,95 @@ TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
     ASSERT_TRUE(PumpUntil([&] { return alive.isNull(); }));
     EXPECT_EQ(frame_->IndirectMonitorCount(), 0);
     EXPECT_EQ(CommErrors(), 1u);
+}
+
+// Two indirect monitors read at once while the controller stalls on one of
+// their reads (its replies kept back until the test lets them go, as a
+// controller stopped and continued): each monitor only ever shows what its
+// own register points to, the stall gives one box however many reads and
+// polls fail in it, and once the controller answers again both go on.
+TEST_F(MonitorDialogs, TwoIndirectMonitorsThroughAStallShowOnlyTheirOwnRegisters)
+{
+    const std::uint8_t pointers[2][2] = {{0x00, 0x20}, {0x00, 0x40}}; // D010 in D100, D020 in D200
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x100, pointers[0]));
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x200, pointers[1]));
+    const auto setValues = [&](std::uint16_t a, std::uint16_t b) {
+        const std::uint8_t va[] = {static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)};
+        const std::uint8_t vb[] = {static_cast<std::uint8_t>(b >> 8), static_cast<std::uint8_t>(b)};
+        ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x20, va));
+        ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x40, vb));
+    };
+    setValues(273, 546);
+    // What each monitor was given to show, in order.
+    struct Shown {
+        std::vector<std::string> data, indirect;
+        [[nodiscard]] bool Has(const std::string& t) const
+        {
+            return std::find(data.begin(), data.end(), t) != data.end();
+        }
+    };
+    std::array<std::shared_ptr<Shown>, 2> shown{std::make_shared<Shown>(), std::make_shared<Shown>()};
+    std::array<QPointer<CDlgIndirectMonitor>, 2> dlg;
+    const QString registers[] = {QStringLiteral("D100"), QStringLiteral("D200")};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(frame_->RunCommand(res::cmd::kToolIndirectMonitor));
+        for (auto* d : frame_->findChildren<CDlgIndirectMonitor*>())
+            if (d != dlg[0])
+                dlg[k] = d;
+        ASSERT_FALSE(dlg[k].isNull());
+        CIndirectMonitorCore& core = dlg[k]->Core();
+        core.showData = [show = core.showData, s = shown[k]](const std::string& t) {
+            s->data.push_back(t);
+            show(t);
+        };
+        core.showIndirectRegister = [show = core.showIndirectRegister, s = shown[k]](const std::string& t) {
+            s->indirect.push_back(t);
+            show(t);
+        };
+        dlg[k]->RegisterEdit()->setText(registers[k]);
+        dlg[k]->OnSet();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return shown[0]->Has("00273") && shown[1]->Has("00546"); }, "both monitors reading"));
+
+    // The stall: the next read of either monitor is answered only when let
+    // go, the requests behind it one by one, as over a network.
+    plc_.SetExtraReplyDelay(std::chrono::milliseconds(2));
+    app::Connections().tcpip->SetTimeoutConstant(300);
+    // The exchange on its way keeps the time-out it began with; every
+    // request from the second after this one on has the short one.
+    const std::size_t heard = plc_.RequestCount();
+    ASSERT_TRUE(PumpUntil([&] { return plc_.RequestCount() >= heard + 2; }, "reads with the short time-out"));
+    const std::uint64_t failed[] = {dlg[0]->Core().Failures(), dlg[1]->Core().Failures()};
+    fakeplc::FaultTarget reads;
+    reads.command = 0x01;
+    plc_.TargetFaults(reads);
+    plc_.SetLateBy(testsupport::kNeverWaitedOut);
+    plc_.InjectFault(fakeplc::Fault::LateReply, 1);
+    ASSERT_TRUE(PumpUntil([&] {
+        return CommErrors() >= 1 && dlg[0]->Core().Failures() >= failed[0] + 2 &&
+               dlg[1]->Core().Failures() >= failed[1] + 2;
+    }, "the box, and reads of both monitors failing after it"));
+    EXPECT_EQ(CommErrors(), 1u) << "one box for the stall";
+
+    // The controller answers again.
+    testsupport::GiveTheTcpLinkTheHangGuard();
+    plc_.ReleaseLateReplies();
+    setValues(819, 1092);
+    ASSERT_TRUE(PumpUntil([&] { return shown[0]->Has("00819") && shown[1]->Has("01092"); }, "both reading again"));
+    const std::vector<std::string> own[2] = {{"00273", "00819"}, {"00546", "01092"}};
+    const std::string ownIndirect[2] = {"D010", "D020"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(registers[k].toStdString());
+        for (const std::string& t : shown[k]->data)
+            EXPECT_TRUE(std::find(own[k].begin(), own[k].end(), t) != own[k].end()) << "showed " << t;
+        for (const std::string& t : shown[k]->indirect)
+            EXPECT_EQ(t, ownIndirect[k]);
+    }
+    EXPECT_EQ(CommErrors(), 1u);
+    for (auto& d : dlg)
+        d->close();
+    ASSERT_TRUE(PumpUntil([&] { return dlg[0].isNull() && dlg[1].isNull(); }));
+    EXPECT_EQ(frame_->IndirectMonitorCount(), 0);
 }
 
 TEST_F(MonitorDialogs, KeepRegisterReadChangeAndWrite)
