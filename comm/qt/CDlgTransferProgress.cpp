@@ -102,6 +102,11 @@ void CDlgTransferProgress::SetProgress(int kind, std::uint32_t position, std::ui
     if (u.bar)
         barValue_ = std::min(*u.bar, bar_->maximum());
     stepLine_ = std::move(u.line);
+    if (stepKind_ == kind && !stepsGone_.isEmpty())
+        stepsGone_.back() = FromBytes(stepLine_);
+    else
+        stepsGone_.append(FromBytes(stepLine_));
+    stepKind_ = kind;
     if (showPosted_)
         return;
     // A block comes every few tens of microseconds: painting and laying out

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -44,6 +45,10 @@ public:
     // The step and bar as the blocks have moved them (the window shows them
     // by the next frame).
     [[nodiscard]] QString StepLine() const;
+    // The steps as the blocks went, an area a line: the last step line of
+    // each area, in the order the areas went. The window shows a step a
+    // frame at most; this record only grows.
+    [[nodiscard]] const QStringList& StepsGone() const { return stepsGone_; }
     [[nodiscard]] QString BlinkLine() const;
     [[nodiscard]] QString DirectionLine() const;
     [[nodiscard]] QString AreaLine() const;
@@ -81,6 +86,8 @@ private:
     bool showPosted_ = false; // ShowStep runs once the current handler is done
     int barValue_ = 0;
     std::string stepLine_;
+    std::optional<int> stepKind_;
+    QStringList stepsGone_;
 };
 
 } // namespace korveld::comm

@@ -242,8 +242,7 @@ TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* p = dlg.Progress()) {
-            if (lines.isEmpty() || lines.back() != p->StepLine())
-                lines << p->StepLine();
+            lines = p->StepsGone();
             if (!saved && p->StepLine().startsWith("Extend relay area")) {
                 p->adjustSize();
                 saved = p->grab().save(QString::fromUtf8(KORVELD_TEST_OUT) + "/transfer-progress.png");
@@ -256,8 +255,8 @@ TEST_F(QtFixture, TransferWindowSendsARegisterFileToTheControllerOverTcp)
     poll.stop();
     EXPECT_EQ(code, kFinishDone);
     EXPECT_TRUE(saved);
-    // Replies outrun the poll; the first area shows, and the last line stays through the pause.
-    EXPECT_FALSE(lines.filter(QRegularExpression("^D register : \\d+/4096Byte$")).isEmpty());
+    // The last line stays through the pause.
+    EXPECT_TRUE(lines.contains("D register : 4096/4096Byte"));
     EXPECT_TRUE(lines.contains("Extend relay area : 768/768Byte"));
     EXPECT_EQ(notices, (std::vector<int>{1, 0}));
     auto mem = plc.ReadArea(fakeplc::Area::Register, 0, 0x3500);
@@ -314,8 +313,7 @@ TEST_F(QtFixture, TransferWindowSendsAProgramToTheControllerOverTcp)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* p = dlg.Progress()) {
             fileLine = p->FileLine();
-            if (lines.isEmpty() || lines.back() != p->StepLine())
-                lines << p->StepLine();
+            lines = p->StepsGone();
             if (!saved && p->StepLine().startsWith("Seq. program area")) {
                 p->adjustSize();
                 saved = p->grab().save(QString::fromUtf8(KORVELD_TEST_OUT) + "/transfer-program-progress.png");
