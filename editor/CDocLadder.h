@@ -35,12 +35,13 @@ inline constexpr std::uint32_t kMsgWriteToPlc = 0x1409;
 
 enum LadderFileKind : std::int32_t { kFileKsq = 0, kFileKld = 1, kFileSeq = 2 };
 
-// The largest editor program file (.kld), the largest program the editor
-// can hold: at most ladder::kMaxProgramLines lines, each one row of eleven
-// cells and a box. The row of the widest
+// The largest editor program file (.kld): at most ladder::kMaxProgramLines
+// lines, each one row of eleven cells and a box. The row of the widest
 // function with long texts stays well under 2 KB; twice that a line leaves
 // room for the circuit and device comments. A larger file is no program of
-// ours and is refused before a byte is read.
+// ours and is refused before a byte is read. Texts as long as the entries
+// take could make a program of many gigabytes: its save is refused as a
+// failed write, and the file it would replace stays.
 inline constexpr std::size_t kLargestEditorProgramFile = std::size_t{ladder::kMaxProgramLines} * 4096;
 
 // A view of the document, as the document sees it.

@@ -183,8 +183,10 @@ int CDocLadder::ExportCommentsKcm(const std::string& path)
 
 int CDocLadder::ExportCommentsCsv(const std::string& path)
 {
-    const std::vector<std::uint8_t> bytes = tables::WriteCommentCsv(CommentPairs());
-    return platform::WriteFileReplacing(path, bytes) ? 1 : 0;
+    // Comments the form cannot give back as they are fail the export, and
+    // the file there stays: its import would refuse them or take others.
+    const auto bytes = tables::WriteCommentCsv(CommentPairs());
+    return bytes && platform::WriteFileReplacing(path, *bytes) ? 1 : 0;
 }
 
 int CDocLadder::ImportCommentsKcm(const std::string& path)

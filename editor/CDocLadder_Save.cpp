@@ -9,6 +9,7 @@
 #include "editor/LadderEditorGlobals.h"
 #include "platform/SafeFileWrite.h"
 #include "ladder/CArchiveWriter.h"
+#include "ladder/ProgramTextLimits.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 
@@ -38,6 +39,16 @@ std::string UpperExtension(const std::string& path)
 std::string Text(std::uint32_t id)
 {
     return std::string(res::LoadString(id));
+}
+
+// What the document's own reader takes of a file of its kind: no larger than
+// a file of that kind can be, and an editor program of no more device
+// comments than its loader makes (Edit > Comment adds one past them).
+bool ReaderTakes(std::int32_t kind, std::size_t bytes, std::int32_t comments)
+{
+    if (kind != kFileKld)
+        return bytes <= ladder::kLargestProgramFile;
+    return bytes <= kLargestEditorProgramFile && static_cast<std::size_t>(comments) <= ladder::kMaxDeviceComments;
 }
 
 } // namespace
@@ -72,7 +83,10 @@ bool CDocLadder::OnSaveDocument(const std::string& path)
     else
         image_.StoreToArchive(archive);
     const std::vector<std::uint8_t> bytes = archive.TakeBytes();
-    if (!platform::WriteFileReplacing(path, bytes)) {
+    // A file its own reader would refuse is not written: it would be lost
+    // on opening. The save fails as a failed write does.
+    if (!ReaderTakes(fileKind_, bytes.size(), GetCommentCount()) ||
+        !platform::WriteFileReplacing(path, bytes)) {
         // The old file is whole; say so, and keep the edits marked.
         platform::ShowMessage(str::kSaveFailed, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
         SetModifiedFlag(true);

@@ -142,7 +142,7 @@ bool CDocProjectManager::OnNewDocument()
 bool CDocProjectManager::OnOpenDocument(const std::string& path)
 {
     new_ = false;
-    const auto bytes = platform::ReadRegularFile(path, 64u << 20);
+    const auto bytes = platform::ReadWholeRegularFile(path, kLargestProjectFile);
     ProjectReadResult read;
     if (bytes)
         read = ReadProjectFile(*bytes);
@@ -492,7 +492,9 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     for (const auto& m : members_)
         records.push_back({m->GetKind(), m->GetFileName(), m->GetComment()});
     const std::vector<std::uint8_t> bytes = WriteProjectFile(records);
-    if (!platform::WriteFileReplacing(path, bytes)) {
+    // A file its own reader would refuse is not written: the project could
+    // not be opened again.
+    if (bytes.size() > kLargestProjectFile || !platform::WriteFileReplacing(path, bytes)) {
         platform::ShowText(path + "\n" + Text(str::kSaveFailed), PromptButtons::Ok, PromptIcon::Warning,
                            str::kSaveFailed);
         return false;

@@ -23,6 +23,12 @@ inline constexpr std::size_t kMaxMemberNameBytes = 4096;
 // takes (16 bits, 0xFFFF marking the long form). A project of more is
 // refused whole before a record is made, and Add takes no file past it.
 inline constexpr std::size_t kMaxProjectMembers = 65534;
+// The largest project file. Every member under a name of a few dozen
+// characters with a short comment comes to a few megabytes; this leaves room
+// for long comments. A comment's edit takes a text of any length, so a
+// project can be made larger: its save is refused as a failed write, and
+// the file it would replace stays.
+inline constexpr std::size_t kLargestProjectFile = std::size_t{64} << 20;
 
 struct ProjectRecord {
     std::int32_t kind = 0;

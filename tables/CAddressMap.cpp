@@ -116,7 +116,11 @@ std::optional<std::vector<std::string>> CAddressMap::ReadFile(const std::string&
 
 std::string CAddressMap::Format(const std::vector<std::string>& pairs)
 {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+        size += pairs[i].size() + pairs[i + 1].size() + 2;
     std::string text;
+    text.reserve(size);
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         text += pairs[i];
         text += ',';

@@ -29,7 +29,9 @@ struct CAddressUsage {
 
 // The largest .kam file: the map's grid counts its rows in a signed 16-bit
 // number, so at most 32,766 pairs follow its fixed row; a pair's line is at
-// most a line of the program's text readers (9,999 bytes with its end).
+// most a line of the program's text readers (9,999 bytes with its end). A
+// map of longer lines, as long as the input takes, could come to gigabytes:
+// its save is refused as a failed write, and the file it would replace stays.
 inline constexpr std::size_t kMaxAddressMapPairs = 32766;
 inline constexpr std::size_t kLargestAddressMapFile = kMaxAddressMapPairs * 9999;
 

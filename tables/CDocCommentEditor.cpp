@@ -213,8 +213,9 @@ bool CDocCommentEditor::SaveModified()
     if (!modified_)
         return true;
     if (!IsOldFormatPath()) {
-        // The framework's question.
-        const int answer = platform::ShowText(pathName_ + " " + std::string(res::LoadString(65421)),
+        // The framework's question, naming the file or, for a new document, its window.
+        const std::string name = pathName_.empty() && host.windowName ? host.windowName() : pathName_;
+        const int answer = platform::ShowText(name + " " + std::string(res::LoadString(65421)),
                                               platform::PromptButtons::YesNoCancel, platform::PromptIcon::None, 65421);
         if (answer == platform::kIdYes)
             return pathName_.empty() ? OnFileSaveAs() == 1 : OnSaveDocument(pathName_);

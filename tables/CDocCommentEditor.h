@@ -42,6 +42,9 @@ struct CommentDocHost {
     std::function<void(const std::string& path)> addToRecentFiles;
     // True when the path may not be written (the user has been told why).
     std::function<bool(const std::string& path)> refuseSave;
+    // The name of the document's window, which its save question names
+    // while the document has no file.
+    std::function<std::string()> windowName;
 };
 
 class CDocCommentEditor {

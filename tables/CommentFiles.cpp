@@ -184,13 +184,20 @@ std::optional<CommentTexts> ReadCommentCsv(std::span<const std::uint8_t> bytes)
     return texts;
 }
 
-std::vector<std::uint8_t> WriteCommentCsv(const CommentTexts& texts)
+std::optional<std::vector<std::uint8_t>> WriteCommentCsv(const CommentTexts& texts)
 {
     std::vector<std::uint8_t> out;
     for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
-        AppendText(out, texts[i]);
+        const std::string& device = texts[i];
+        const std::string& comment = texts[i + 1];
+        // The line with its line feed in the reader's buffer, split where
+        // the device text ends and ended where the comment ends.
+        const bool fits = device.size() + 1 + comment.size() + 1 <= kCsvLineBuffer;
+        if (!fits || device.find_first_of(",\n") != std::string::npos || comment.find('\n') != std::string::npos)
+            return std::nullopt;
+        AppendText(out, device);
         out.push_back(',');
-        AppendText(out, texts[i + 1]);
+        AppendText(out, comment);
         out.push_back('\r');
         out.push_back('\n');
     }

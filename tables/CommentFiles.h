@@ -55,7 +55,9 @@ inline constexpr std::size_t kLargestCommentCsvFile = kMaxCommentEntries * kCsvL
 // reader's buffer, or when the file holds more lines than a comment list of
 // kMaxCommentEntries.
 [[nodiscard]] std::optional<CommentTexts> ReadCommentCsv(std::span<const std::uint8_t> bytes);
-// "device,comment" and CR LF per whole pair.
-[[nodiscard]] std::vector<std::uint8_t> WriteCommentCsv(const CommentTexts& texts);
+// "device,comment" and CR LF per whole pair; none when a pair would not read
+// back as it is: its line longer than the reader's buffer, a line feed in
+// either text, or a comma in the device text (the reader splits there).
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> WriteCommentCsv(const CommentTexts& texts);
 
 } // namespace korveld::tables

@@ -27,6 +27,11 @@ inline constexpr std::size_t kTskRecordBytes = 21;
 // as the text is long.
 inline constexpr std::size_t kMaxTaskTextChars = 32767;
 
+// The largest .ktk file: what a table of kTaskTableMaxTasks tasks makes when
+// each of its three texts is kMaxTaskTextChars double-byte characters behind
+// a length prefix of at most 7 bytes. What the editor saves, it opens again.
+inline constexpr std::size_t kLargestKtkFile = kTaskTableMaxTasks * 3 * (7 + 2 * kMaxTaskTextChars);
+
 // The number of strings of a .ktk file, none made; none when a string runs
 // past the end of the file or holds more than kMaxTaskTextChars characters.
 // An empty string is a byte of the file but a whole string in memory: a

@@ -27,10 +27,11 @@ CChildFrame::CChildFrame(CMfrmKorveld* frame, const CDocTemplate& tmpl, std::uni
         a->setShortcuts({});
     if (QWidget* view = doc_->CreateView(this))
         setWidget(view);
-    std::string title = doc_->Title();
-    if (title.empty())
-        title = tmpl_.strings.docName;
-    setWindowTitle(QString::fromStdString(title));
+    // A new document is named as its window is: its save question, its
+    // printout and its Save As name it so until it has a file.
+    if (doc_->Title().empty())
+        doc_->SetTitle(tmpl_.strings.docName);
+    setWindowTitle(QString::fromStdString(doc_->Title()));
 }
 
 CChildFrame::~CChildFrame() = default;

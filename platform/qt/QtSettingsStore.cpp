@@ -125,6 +125,10 @@ bool QtSettingsStore::Flush()
     const QByteArray bytes = text.readAll();
     if (text.error() != QFileDevice::NoError)
         return false;
+    // The next start would leave a larger file unread, and every setting
+    // with it: the file there stays as it is.
+    if (static_cast<std::size_t>(bytes.size()) > kLargestFile)
+        return false;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     if (!folder.empty())

@@ -35,7 +35,8 @@ public:
     [[nodiscard]] static std::string DefaultPath();
 
     // Some fifty numbers, a few texts and the recent files' four paths come
-    // to a few kilobytes; keys of other programs have room to spare.
+    // to a few kilobytes; keys of other programs have room to spare. A flush
+    // that would write a larger file fails and leaves the file as it was.
     static constexpr std::size_t kLargestFile = std::size_t{1} << 20;
     // True when a file was there that could not be read as settings.
     [[nodiscard]] bool LeftUnread() const { return leftUnread_; }

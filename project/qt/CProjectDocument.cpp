@@ -165,7 +165,9 @@ bool CProjectDocument::CanCloseFrame()
 {
     if (!doc_.IsModified())
         return true;
-    const int answer = platform::ShowText(Title() + " " + std::string(res::LoadString(kSaveChangeQuestion)),
+    // The framework's question names the project's file, or its window's name before it has one.
+    const std::string& name = doc_.GetPathName().empty() ? Title() : doc_.GetPathName();
+    const int answer = platform::ShowText(name + " " + std::string(res::LoadString(kSaveChangeQuestion)),
                                           platform::PromptButtons::YesNoCancel, platform::PromptIcon::None,
                                           kSaveChangeQuestion);
     if (answer == platform::kIdYes)

@@ -100,7 +100,11 @@ bool CDocAdrsmapEditor::WriteFile(const std::string& path)
 {
     if (RefusesSaveOutOfProject(path))
         return false;
-    if (!platform::WriteFileReplacing(path, CAddressMap::Format(map_.Pairs()))) {
+    // A map its own reader would refuse as larger than a map file can be
+    // (pairs of texts as long as the input takes can make one of gigabytes)
+    // is not written: the save fails as a failed write does.
+    const std::string text = CAddressMap::Format(map_.Pairs());
+    if (text.size() > kLargestAddressMapFile || !platform::WriteFileReplacing(path, text)) {
         (void)platform::ShowMessage(str::kSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }

@@ -21,6 +21,7 @@ CDocCommentEditor::CDocCommentEditor()
     };
     model_.host.addToRecentFiles = [this](const std::string& path) { TookPath(path); };
     model_.host.refuseSave = [this](const std::string& path) { return RefusesSaveOutOfProject(path); };
+    model_.host.windowName = [this] { return Title(); };
 }
 
 CDocCommentEditor::~CDocCommentEditor()

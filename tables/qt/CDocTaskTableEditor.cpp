@@ -20,8 +20,8 @@ namespace {
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-// A task table is a few kilobytes; a file far larger is no task table.
-constexpr std::size_t kMaxTableFileBytes = 16u << 20;
+// A DOS task table is a few kilobytes; a file far larger is no task table.
+constexpr std::size_t kLargestTskFile = 16u << 20;
 
 std::string Replace(std::uint32_t id, const std::string& arg)
 {
@@ -52,17 +52,18 @@ bool CDocTaskTableEditor::HasAnyText() const
 
 bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
 {
-    const auto bytes = platform::ReadRegularFile(path, kMaxTableFileBytes + 1);
+    const bool tsk = IsTskPath(path);
+    const std::size_t largest = tsk ? kLargestTskFile : kLargestKtkFile;
+    const auto bytes = platform::ReadRegularFile(path, largest + 1);
     if (!bytes) {
         (void)platform::ShowMessage(str::kTaskCannotOpenFile);
         return false;
     }
-    const bool tsk = IsTskPath(path);
     // The tasks are counted before a string is made: an empty .ktk string
     // and a .TSK record are a byte or 21 of the file, but strings in memory.
-    const auto count = bytes->size() > kMaxTableFileBytes ? std::nullopt
-                       : tsk                              ? std::optional<std::size_t>(3 * CountTskTasks(*bytes))
-                                                          : CountKtkStrings(*bytes);
+    const auto count = bytes->size() > largest ? std::nullopt
+                       : tsk                   ? std::optional<std::size_t>(3 * CountTskTasks(*bytes))
+                                               : CountKtkStrings(*bytes);
     if (!count) {
         (void)platform::ShowMessage(str::kTaskFileDamaged, PromptButtons::Ok, PromptIcon::Warning);
         return false;

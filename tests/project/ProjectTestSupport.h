@@ -58,6 +58,20 @@ inline void Add(std::vector<std::uint8_t>& out, std::initializer_list<int> bytes
 }
 inline void AddAscii(std::vector<std::uint8_t>& out, const std::string& s) { out.insert(out.end(), s.begin(), s.end()); }
 
+// A project file of one member, the ladder program A.ksq, by hand: the
+// member count, the first record's new-class tag, schema and class name,
+// kind 1, the name and an empty comment.
+inline std::vector<std::uint8_t> OneLadderMemberProject()
+{
+    std::vector<std::uint8_t> b;
+    Add(b, {0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(b, "CDataProject");
+    Add(b, {0x01, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "A.ksq");
+    Add(b, {0x00});
+    return b;
+}
+
 // Every path below the tree, for "nothing else was touched".
 inline std::vector<std::string> Listing(const std::string& root)
 {

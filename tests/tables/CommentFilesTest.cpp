@@ -197,6 +197,16 @@ TEST(CommentFiles, CsvSplitsAtTheFirstCommaAndRefusesLongLines)
     EXPECT_TRUE(ReadCommentCsv(Bytes({fits, "c"}))); // the last line, without a line end
     const auto refused = ReadCommentCsv(Bytes({"X000,a\n", fits, "c\n", "R000,b\n"}));
     EXPECT_FALSE(refused);
+
+    // What the writer writes, the reader gives back: the longest line, and
+    // no pair that the reader would cut or split elsewhere.
+    const CommentTexts longest = {"X000", fits.substr(5)};
+    const auto written = WriteCommentCsv(longest);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ReadCommentCsv(*written), longest);
+    for (const CommentTexts& unread : {CommentTexts{"X000", fits.substr(4)}, CommentTexts{"X0,00", "a"},
+                                       CommentTexts{"X000", "a\nb"}, CommentTexts{"X0\n00", "a"}})
+        EXPECT_FALSE(WriteCommentCsv(unread)) << unread[0] << "," << unread[1];
 }
 
 } // namespace

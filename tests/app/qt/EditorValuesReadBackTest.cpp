@@ -8,26 +8,38 @@
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 #include "ladder/GoldenImage.h"
+#include "project/ProjectTestSupport.h"
 
 #include "app/main/ProgramMain.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
+#include "editor/BuildSaveStrings.h"
+#include "editor/CLadderOutputCommands.h"
 #include "editor/LadderCommandIds.h"
+#include "editor/OutputStrings.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/qt/CDlgLadInputCoil.h"
+#include "editor/qt/CDlgLadInputComment.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadReplace.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "ladder/ProgramTextLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/CGridCtrl.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectStrings.h"
+#include "project/qt/CProjectDocument.h"
+#include "tables/AdrsmapStrings.h"
+#include "tables/CAddressMap.h"
+#include "tables/TaskTableFiles.h"
 #include "tables/qt/CDlgAdrsmapInput.h"
 #include "tables/qt/CDlgCommentInput.h"
 #include "tables/qt/CDlgCommentReplace.h"
@@ -37,10 +49,12 @@
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CDocLinkTableEditor.h"
 #include "tables/qt/CDocRioTableEditor.h"
+#include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewCommentEditor.h"
 #include "tables/qt/CViewLinkTableEditor.h"
 #include "tables/qt/CViewRioTableEditor.h"
+#include "tables/qt/CViewTaskTableEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,6 +74,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -498,6 +513,242 @@ TEST_F(EditorValuesReadBack, WhatEachEditorMakesItsFileHolds)
         EXPECT_EQ(read, made) << "shown while making: " << ::testing::PrintToString(whileMaking)
                               << ", on opening: " << ::testing::PrintToString(prompt->ShownIds());
         CloseAll();
+    }
+}
+
+Bytes FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What became of a file a write aimed at: "<name> kept" or "rewritten",
+// against the bytes it held before; "written" or "not written" where there
+// was none.
+std::string FileOutcome(const std::string& path, const std::optional<Bytes>& before)
+{
+    const bool there = fs::exists(path);
+    const std::string name = fs::path(path).filename().string();
+    if (before)
+        return name + (there && FileBytes(path) == *before ? " kept" : " rewritten");
+    return name + (there ? " written" : " not written");
+}
+
+// The file as above, and the window's document after the write.
+std::string AfterRefusedWrite(const std::string& path, const std::optional<Bytes>& before, bool modified,
+                              const std::string& boundTo)
+{
+    return FileOutcome(path, before) + (modified ? ", still modified" : ", marked saved") + ", bound to " +
+           fs::path(boundTo).filename().string();
+}
+
+// A text of `chars` double-byte characters of the code page.
+std::string DoubleByteText(std::size_t chars)
+{
+    std::string text;
+    for (std::size_t i = 0; i < chars; ++i)
+        text += "\x83\x7C";
+    return text;
+}
+
+// Texts by their count, bytes and a hash of them all, as a failure shows them.
+std::string Digest(const std::vector<std::string>& texts)
+{
+    std::size_t bytes = 0, hash = 0;
+    for (const std::string& t : texts) {
+        bytes += t.size();
+        hash = hash * 31 + std::hash<std::string>{}(t);
+    }
+    return std::to_string(texts.size()) + " texts of " + std::to_string(bytes) + " bytes, hash " + std::to_string(hash);
+}
+
+// Save As an editor program beside the ladder window's file; the path taken.
+std::string SaveAsEditorProgram(EditorValuesReadBack& t, const std::string& path)
+{
+    const std::string kld = fs::path(path).replace_extension(".kld").string();
+    Answers answers;
+    answers.Then<editor::qt::CDlgLadFileSaveAs>([kld](editor::qt::CDlgLadFileSaveAs& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(kld));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    EXPECT_TRUE(t.Frame()->RunCommand(kFileSaveAs));
+    return kld;
+}
+
+// Edit > Comment on the contact at the ladder window's cursor, the comment
+// typed or pasted into the dialog.
+void InputComment(EditorValuesReadBack& t, editor::qt::CLadderDocument& doc, std::function<void(QLineEdit&)> enter)
+{
+    Answers answers;
+    answers.Then<editor::qt::CDlgLadInputComment>([enter](editor::qt::CDlgLadInputComment& d) {
+        enter(*d.Edit());
+        d.accept();
+    });
+    doc.View()->Core().SetCursor(0, 0);
+    EXPECT_TRUE(t.Frame()->RunCommand(editor::cmd::kEditComment));
+}
+
+// What a writer makes, its own reader takes. Content as large or as long as
+// the editors let it be is made in the running shell and saved or exported
+// through the window: the file opens again as it was made, or, where its
+// reader would refuse it, the save fails as a failed write does and the file
+// there is kept, the window still modified and bound to its file. Content
+// that would take minutes to type goes in through the document, as the
+// editor's entry puts it; the settings are flushed as the program flushes
+// them when it ends.
+TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
+{
+    using editor::qt::CLadderDocument;
+    using project::qt::CProjectDocument;
+    using tables::qt::CDocAdrsmapEditor;
+    using tables::qt::CDocTaskTableEditor;
+    struct Case {
+        const char* what;
+        const char* file;
+        Bytes start;
+        MakeValue make;
+        std::vector<std::uint32_t> shown;
+        // Opens the saved file again; none for a write that must be refused,
+        // whose outcome `make` gives.
+        ReadValue read;
+        std::string refused;
+    };
+    // A ladder window bound to its editor program, whose content `add`
+    // makes, then File > Save.
+    const auto editorProgram = [](std::function<void(EditorValuesReadBack&, CLadderDocument&)> add) {
+        return Made<CLadderDocument>(
+            [add](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
+                saved = SaveAsEditorProgram(t, saved);
+                const Bytes before = FileBytes(saved);
+                add(t, doc);
+                EXPECT_TRUE(t.Frame()->RunCommand(kFileSave));
+                return AfterRefusedWrite(saved, before, doc.Ladder().IsModified(), doc.Ladder().GetPathName());
+            },
+            false);
+    };
+    // The ladder's comments exported as CSV after Edit > Comment took one.
+    const auto csvExport = [](std::function<void(QLineEdit&)> enter) {
+        return Made<CLadderDocument>(
+            [enter](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
+                InputComment(t, doc, enter);
+                const std::string csv = fs::path(saved).replace_extension(".csv").string();
+                Answers answers;
+                answers.Then<editor::qt::CDlgLadFileSaveAs>([csv](editor::qt::CDlgLadFileSaveAs& d) {
+                    d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(csv));
+                    QMetaObject::invokeMethod(&d, "accept");
+                });
+                EXPECT_TRUE(t.Frame()->RunCommand(editor::kCmdCommentExport));
+                saved = csv;
+                return AfterRefusedWrite(csv, std::nullopt, doc.Ladder().IsModified(), doc.Ladder().GetPathName());
+            },
+            false);
+    };
+    const std::string longestTaskPath = DoubleByteText(tables::kMaxTaskTextChars);
+    const auto taskTexts = [](CDocTaskTableEditor& doc) { return Digest(doc.Strings()); };
+    const Case cases[] = {
+        // 4,100 device comments, each a comment of 32,767 double-byte
+        // characters as Edit > Comment takes it: a file of 268 MB.
+        {"an editor program larger than its file can be", "big.ksq", LadderImage(),
+         editorProgram([](EditorValuesReadBack&, CLadderDocument& doc) {
+             const std::string longest = DoubleByteText(ladder::kMaxProgramTextChars);
+             for (int i = 0; i < 4100; ++i)
+                 (void)doc.Ladder().AddComment("D" + std::to_string(i), longest);
+             doc.Ladder().SetModifiedFlag(true);
+         }),
+         {editor::str::kSaveFailed}, {}, "big.kld kept, still modified, bound to big.kld"},
+        // Imported comments fill the program's list; Edit > Comment adds one more.
+        {"an editor program of one device comment more than its loader takes", "many.ksq", LadderImage(),
+         editorProgram([](EditorValuesReadBack& t, CLadderDocument& doc) {
+             for (std::size_t i = 0; i < ladder::kMaxDeviceComments; ++i)
+                 (void)doc.Ladder().AddComment("D0000", "");
+             InputComment(t, doc, [](QLineEdit& e) { QTest::keyClicks(&e, QStringLiteral("pump")); });
+         }),
+         {editor::str::kSaveFailed}, {}, "many.kld kept, still modified, bound to many.kld"},
+        // 10,000 pairs of names as long as the map's input takes: 328 MB.
+        {"an address map larger than its file can be", "big.kam", TextBytes("pump,X000\n"),
+         Made<CDocAdrsmapEditor>(
+             [](EditorValuesReadBack& t, CDocAdrsmapEditor& doc, std::string& saved) {
+                 const Bytes before = FileBytes(saved);
+                 std::vector<std::string>& pairs = doc.Pairs();
+                 pairs.clear();
+                 for (int i = 0; i < 10000; ++i) {
+                     pairs.push_back(std::string(tables::kMaxAddressMapFieldChars, 'n'));
+                     pairs.push_back("X000");
+                 }
+                 doc.SetModifiedFlag(true);
+                 EXPECT_TRUE(t.Frame()->RunCommand(kFileSave));
+                 return AfterRefusedWrite(saved, before, doc.IsModified(), doc.Path());
+             },
+             false),
+         // The check of the map just opened finds no error.
+         {tables::str::kAdrsmapNoError, editor::str::kSaveFailed}, {}, "big.kam kept, still modified, bound to big.kam"},
+        // A member's comment of 64 MiB and a byte, which its edit takes.
+        {"a project larger than its file can be", "P.kpj", project::test::OneLadderMemberProject(),
+         [](EditorValuesReadBack& t, const std::string& path, std::string& saved) {
+             saved = path;
+             const fs::path member = fs::path(path).parent_path() / "P" / "Ladder program" / "A.ksq";
+             fs::create_directories(member.parent_path());
+             std::ofstream(member, std::ios::binary) << "member";
+             auto* doc = t.Open<CProjectDocument>(path);
+             if (doc == nullptr)
+                 return std::string("(not opened)");
+             const Bytes before = FileBytes(path);
+             doc->Project().GetProjectArray().front()->SetComment(std::string(project::kLargestProjectFile + 1, 'c'));
+             doc->Project().SetModifiedFlag(true);
+             EXPECT_TRUE(t.Frame()->RunCommand(kFileSave));
+             return AfterRefusedWrite(path, before, doc->Project().IsModified(), doc->Project().GetPathName());
+         },
+         {project::str::kSaveFailed}, {}, "P.kpj kept, still modified, bound to P.kpj"},
+        // 256 tasks whose program paths are as long as the task input takes:
+        // a file of 16.8 MB.
+        // (A .ktk holds its texts as a .kcm does.)
+        {"a task table of the longest texts", "tasks.ktk", Kcm({"0", "a.ksq", "0"}),
+         Made<CDocTaskTableEditor>([&](EditorValuesReadBack&, CDocTaskTableEditor& doc, std::string&) {
+             for (std::size_t task = 0; task < tables::kTaskTableMaxTasks; ++task)
+                 doc.SetTask(task, std::to_string(task), longestTaskPath, "0");
+             doc.SetModifiedFlag(true);
+             return taskTexts(doc);
+         }),
+         {}, Shown<CDocTaskTableEditor>(taskTexts), {}},
+        {"a device comment longer than a CSV line", "long.ksq", LadderImage(),
+         csvExport([](QLineEdit& e) { e.setText(QString(10000, QLatin1Char('a'))); }), {editor::str::kCommentExportFailed},
+         {}, "long.csv not written, still modified, bound to long.ksq"},
+        {"a device comment with a line feed pasted into it", "lf.ksq", LadderImage(),
+         csvExport([](QLineEdit& e) {
+             QApplication::clipboard()->setText(QStringLiteral("left\nright"));
+             e.paste();
+         }),
+         {editor::str::kCommentExportFailed}, {}, "lf.csv not written, still modified, bound to lf.ksq"},
+        // Another program's keys fill the settings file nearly to its largest;
+        // a telephone number as long as its edit takes goes past it.
+        {"settings larger than their file can be", "korveld.ini",
+         TextBytes("[Other]\nkey=" + std::string(platform::QtSettingsStore::kLargestFile - (16 << 10), 'v') + "\n"),
+         [](EditorValuesReadBack&, const std::string& path, std::string& saved) {
+             saved = path;
+             const Bytes before = FileBytes(path);
+             platform::QtSettingsStore store(path);
+             EXPECT_FALSE(store.LeftUnread());
+             store.WriteText("TelNo", std::string(32767, '5'));
+             const bool flushed = store.Flush();
+             return std::string(flushed ? "flushed, " : "not flushed, ") + FileOutcome(path, before);
+         },
+         {}, {}, "not flushed, korveld.ini kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScopedScriptedPrompt prompt;
+        std::string saved;
+        const std::string made = c.make(*this, Write(c.file, c.start), saved);
+        EXPECT_EQ(prompt->ShownIds(), c.shown);
+        CloseAll();
+        prompt->Clear();
+        if (c.read) {
+            EXPECT_EQ(c.read(*this, saved), made) << "on opening: " << ::testing::PrintToString(prompt->ShownIds());
+        } else {
+            EXPECT_EQ(made, c.refused);
+        }
+        CloseAll();
+        fs::remove(saved);
     }
 }
 

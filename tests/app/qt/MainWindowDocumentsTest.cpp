@@ -8,6 +8,7 @@
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 #include "ladder/GoldenImage.h"
+#include "project/ProjectTestSupport.h"
 
 #include "app/main/ProgramMain.h"
 #include "app/qt/CChildFrame.h"
@@ -32,8 +33,22 @@
 #include "project/qt/CTreeViewProject.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tables/qt/CDocAdrsmapEditor.h"
 #include "tables/qt/CDocCommentEditor.h"
+#include "tables/qt/CDocExtendedIO.h"
+#include "tables/qt/CDocFileRegisterEditor.h"
+#include "tables/qt/CDocLinkTableEditor.h"
+#include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CDocRioTableEditor.h"
+#include "tables/qt/CDocTaskTableEditor.h"
+#include "tables/qt/CViewAdrsmapEditor.h"
 #include "tables/qt/CViewCommentEditor.h"
+#include "tables/qt/CViewExtendedIO.h"
+#include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/CViewLinkTableEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
+#include "tables/qt/CViewRioTableEditor.h"
+#include "tables/qt/CViewTaskTableEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,18 +118,6 @@ Bytes Kcm(std::initializer_list<std::string> texts)
     return out;
 }
 
-// A project with one member, the ladder program A.ksq, by hand.
-Bytes OneMemberKpj()
-{
-    Bytes b{0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00};
-    for (char c : std::string("CDataProject"))
-        b.push_back(static_cast<std::uint8_t>(c));
-    b.insert(b.end(), {0x01, 0x00, 0x00, 0x00, 0x05});
-    for (char c : std::string("A.ksq"))
-        b.push_back(static_cast<std::uint8_t>(c));
-    b.push_back(0x00);
-    return b;
-}
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier)
 {
@@ -239,7 +242,7 @@ protected:
 TEST_F(MainWindowDocuments, EveryWayInGivesTheDocumentItsAbsolutePath)
 {
     PutFile(work_ / "x000-y010.ksq", LadderImage());
-    PutFile(work_ / "P.kpj", OneMemberKpj());
+    PutFile(work_ / "P.kpj", project::test::OneLadderMemberProject());
     PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
     struct Way {
         const char* name;
@@ -349,7 +352,7 @@ TEST_F(MainWindowDocuments, AFileThatIsNotThereIsToldAsFileOpenTellsIt)
     End();
     ASSERT_EQ(dialogSays.rfind("gone.ksq\n", 0), 0u) << dialogSays;
 
-    PutFile(work_ / "P.kpj", OneMemberKpj());
+    PutFile(work_ / "P.kpj", project::test::OneLadderMemberProject());
     PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
     struct Way {
         const char* name;
@@ -435,7 +438,7 @@ TEST_F(MainWindowDocuments, AFileThatIsNotThereIsToldAsFileOpenTellsIt)
 // working folder's, and its root's "Path :" is the folder that holds it.
 TEST_F(MainWindowDocuments, AProjectOpenedByARelativeNameShowsWhereItLies)
 {
-    PutFile(work_ / "P.kpj", OneMemberKpj());
+    PutFile(work_ / "P.kpj", project::test::OneLadderMemberProject());
     PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
     Start({"P.kpj"});
     project::qt::CProjectDocument* doc = ShownProject();
@@ -526,6 +529,85 @@ TEST_F(MainWindowDocuments, TheMainWindowsCloseKeepsEveryWindowWhenOneQuestionKe
         }
         End();
     }
+}
+
+// A new window of each kind that File > New makes, changed and closed: its
+// save question names the document by its window's name, as it has no file.
+TEST_F(MainWindowDocuments, TheSaveQuestionOfANewWindowNamesItsWindow)
+{
+    // Each change marks the document as its edits do.
+    struct Case {
+        const char* docName;
+        std::function<void(CDocument*)> change;
+    };
+    const Case cases[] = {
+        {"Ladder program",
+         [](CDocument* d) { dynamic_cast<editor::qt::CLadderDocument&>(*d).Ladder().SetModifiedFlag(true); }},
+        {"Address map",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocAdrsmapEditor&>(*d).SetModifiedFlag(true); }},
+        {"Comment",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocCommentEditor&>(*d).Model().SetModifiedFlag(true); }},
+        {"Link table",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocLinkTableEditor&>(*d).SetModifiedFlag(true); }},
+        {"Remote io table",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocRioTableEditor&>(*d).SetModifiedFlag(true); }},
+        {"Task table",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocTaskTableEditor&>(*d).SetModifiedFlag(true); }},
+        {"Register data",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocRegisterEditor&>(*d).SetModifiedFlag(true); }},
+        {"File register data",
+         [](CDocument* d) { dynamic_cast<tables::qt::CDocFileRegisterEditor&>(*d).SetModifiedFlag(true); }},
+        {"Extend io table", [](CDocument* d) { dynamic_cast<tables::qt::CDocExtendedIO&>(*d).SetModified(true); }},
+        {"Project",
+         [](CDocument* d) { dynamic_cast<project::qt::CProjectDocument&>(*d).Project().SetModifiedFlag(true); }},
+    };
+    Start({});
+    std::vector<std::string> offered;
+    for (const CDocTemplate* t : app_->FileNewTemplates())
+        offered.push_back(t->strings.docName);
+    const std::string question(res::LoadString(65421));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.docName);
+        app_->chooseNewType = [&c](const std::vector<const CDocTemplate*>& types) {
+            for (std::size_t i = 0; i < types.size(); ++i)
+                if (types[i]->strings.docName == c.docName)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        ASSERT_TRUE(Frame()->RunCommand(res::cmd::kFileNew));
+        PumpPostedAndDeletes();
+        ASSERT_EQ(Documents().size(), 1u) << "File > New offers " << ::testing::PrintToString(offered);
+        QMdiSubWindow* window = Frame()->MdiArea()->subWindowList().front();
+        const std::string title = window->windowTitle().toStdString();
+        ASSERT_FALSE(title.empty());
+        c.change(Documents().front());
+
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(platform::kIdNo);
+        window->close();
+        PumpPostedAndDeletes();
+        ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65421});
+        // The window's name, blanks, and the question.
+        const std::string& text = prompt->Shown()[0].text;
+        const std::size_t asked = text.find_first_not_of(' ', title.size());
+        EXPECT_TRUE(text.rfind(title, 0) == 0 && asked != std::string::npos && text.substr(asked - 1) == question)
+            << text;
+        EXPECT_TRUE(Documents().empty()) << "No closes the window";
+    }
+
+    // A project with its file names the file, as the other windows do.
+    PutFile(work_ / "P.kpj", project::test::OneLadderMemberProject());
+    PutFile(work_ / "P/Ladder program/A.ksq", LadderImage());
+    auto* project = dynamic_cast<project::qt::CProjectDocument*>(app_->OpenFile("P.kpj"));
+    ASSERT_NE(project, nullptr);
+    PumpPostedAndDeletes();
+    project->Project().SetModifiedFlag(true);
+    platform::ScopedScriptedPrompt prompt;
+    prompt->Answer(platform::kIdNo);
+    Frame()->MdiArea()->subWindowList().front()->close();
+    PumpPostedAndDeletes();
+    ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65421});
+    EXPECT_EQ(prompt->Shown()[0].text, InWork("P.kpj") + " " + question);
 }
 
 } // namespace
