@@ -460,16 +460,11 @@ void CDocProjectManager::OnFileExportToMemoryCard()
 
 bool CDocProjectManager::OnSaveDocument(const std::string& path)
 {
-    if (!new_ && path != projectPath_) {
-        for (auto& m : members_)
-            m->SetCopied(false);
-        new_ = true;
-    }
-    if (new_)
-        folderPrompt_ = true;
+    // The new place is taken only once the project file is written there: a
+    // failed save keeps the project where it was.
+    const bool moved = !new_ && path != projectPath_;
+    const bool toNewPlace = new_ || moved;
     reportedLinks_.clear();
-    projectPath_ = path;
-    projectFolder_ = FolderOfProjectPath(path);
 
     bool removedAny = false;
     for (auto it = members_.begin(); it != members_.end();) {
@@ -486,7 +481,6 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
         RebuildViews();
     }
 
-    new_ = false;
     std::vector<ProjectRecord> records;
     records.reserve(members_.size());
     for (const auto& m : members_)
@@ -499,6 +493,14 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
                            str::kSaveFailed);
         return false;
     }
+    if (moved)
+        for (auto& m : members_)
+            m->SetCopied(false);
+    if (toNewPlace)
+        folderPrompt_ = true;
+    new_ = false;
+    projectPath_ = path;
+    projectFolder_ = FolderOfProjectPath(path);
     pathName_ = path;
     for (IProjectView* v : std::vector<IProjectView*>(views_))
         v->SetRootLabel(GetProjectName());

@@ -341,6 +341,34 @@ TEST(ProjectDocument, SelectionTextsAndExportSlots)
     EXPECT_EQ(doc.GetFileProperties()[CDocProjectManager::kPropSize], "0 byte");
 }
 
+// A save that cannot write its file takes nothing of the new place: the
+// next save to the project's own file is a plain save, its members where
+// they are.
+TEST(ProjectDocument, AFailedSaveAsKeepsTheProjectWhereItWas)
+{
+    TempTree t;
+    WriteText(t / "src/A.ksq", "ladder");
+    platform::ScopedScriptedPrompt prompt;
+    CDocProjectManager doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(doc.AddChosenFile(t / "src/A.ksq"), CDocProjectManager::AddResult::Added);
+    prompt->Answer(kIdOk); // make the project folder
+    const std::string kpj = t / "line1.kpj";
+    ASSERT_TRUE(doc.OnSaveDocument(kpj));
+    const std::size_t asked = prompt->Shown().size();
+
+    ASSERT_FALSE(doc.OnSaveDocument(t / "none/line2.kpj")); // no folder: the write fails
+    ASSERT_EQ(prompt->ShownIds().back(), str::kSaveFailed);
+    EXPECT_EQ(doc.GetProjectName(), "line1");
+    EXPECT_TRUE(doc.GetProjectArray()[0]->GetCopied());
+
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnSaveDocument(kpj));
+    EXPECT_EQ(prompt->Shown().size(), asked + 1) << "no question of the folder it already has";
+    EXPECT_EQ(doc.GetProjectArray()[0]->Path(), t / "line1/Ladder program/A.ksq");
+    EXPECT_FALSE(doc.IsChanged());
+}
+
 // A save killed at any moment leaves the old project file whole: each kill
 // lands somewhere in a child that saves over and over.
 TEST(ProjectDocument, AKilledSaveLeavesTheOldFileWhole)
