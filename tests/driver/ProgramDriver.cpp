@@ -95,6 +95,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +117,42 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return a;
 }
 #endif
+
+// Where a window stands once the window manager has framed it: its frame's
+// and its inside's top left on the screen, as the X server has them. Qt
+// learns a frame's size by a move of the window, and a window placed by its
+// inside (a dialog at its remembered place) is framed where it stands,
+// without one: its frameGeometry() may keep the size it had before the frame
+// came. None until the window manager has framed it.
+std::optional<std::pair<QPoint, QPoint>> FramedPlace(QWidget* window)
+{
+#if defined(KORVELD_HAVE_XCB)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || window == nullptr)
+        return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const auto extentsCookie = xcb_get_property(c, 0, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+    auto* extents = xcb_get_property_reply(c, extentsCookie, nullptr);
+    std::optional<std::pair<QPoint, QPoint>> place;
+    if (extents != nullptr && extents->format == 32 && xcb_get_property_value_length(extents) == 16) {
+        const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(extents));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+        if (at != nullptr && (e[0] != 0 || e[2] != 0)) {
+            const QPoint inside(at->dst_x, at->dst_y);
+            place = std::make_pair(inside - QPoint(static_cast<int>(e[0]), static_cast<int>(e[2])), inside);
+        }
+        std::free(at);
+    }
+    std::free(extents);
+    return place;
+#else
+    if (window == nullptr || window->frameGeometry() == window->geometry())
+        return std::nullopt;
+    return std::make_pair(window->frameGeometry().topLeft(), window->geometry().topLeft());
+#endif
+}
 
 // WM_DELETE_WINDOW to the window, as a window manager's close button sends it.
 bool SendXClose(QWidget* window)
@@ -275,15 +313,16 @@ private:
         waitMs_ = 0;
         if (placeDialog_) {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            const bool placed = d != nullptr && qobject_cast<QMessageBox*>(d) == nullptr &&
-                                d->windowHandle() != nullptr && d->windowHandle()->isExposed() &&
-                                d->frameGeometry() != d->geometry();
-            if (!placed) {
+            std::optional<std::pair<QPoint, QPoint>> place;
+            if (d != nullptr && qobject_cast<QMessageBox*>(d) == nullptr && d->windowHandle() != nullptr &&
+                d->windowHandle()->isExposed())
+                place = FramedPlace(d);
+            if (!place) {
                 if (waited_.elapsed() < kUntilMs)
                     return;
                 Say(QStringLiteral("UNTIL timed out dialog"));
             } else {
-                const QPoint f = d->frameGeometry().topLeft(), i = d->geometry().topLeft();
+                const QPoint f = place->first, i = place->second;
                 Say(QStringLiteral("DIALOG %1 frame %2,%3 inside %4,%5")
                         .arg(d->windowTitle()).arg(f.x()).arg(f.y()).arg(i.x()).arg(i.y()));
                 d->reject();
