@@ -409,7 +409,9 @@ bool CPlcPort::SendTcp(const std::uint8_t* bytes, std::size_t n, const platform:
     // As long as the writable waits ever took: 102 waits of 100 ms.
     const platform::IoResult r =
         link->Write(bytes, n, platform::DeadlineAfter(std::chrono::milliseconds(10200)), cancel);
-    if (r != platform::IoResult::Ok)
+    // A frame cut short leaves the stream unframed; one stopped before its
+    // first byte (cancelled, or the peer not reading) leaves it as it was.
+    if (r == platform::IoResult::Closed || r == platform::IoResult::Error)
         MarkTcpLost(link);
     return r == platform::IoResult::Ok;
 }

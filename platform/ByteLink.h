@@ -27,7 +27,8 @@ public:
     virtual ~IByteLink() = default;
     [[nodiscard]] virtual bool IsOpen() const = 0;
     virtual void Close() = 0;
-    // Writes all n bytes or fails.
+    // Writes all n bytes or fails. Cancelled and Timeout mean nothing went;
+    // stopped after part of the data went, the write fails as Error.
     virtual IoResult Write(const std::uint8_t* data, std::size_t n, Deadline deadline,
                            const CancelToken* cancel) = 0;
     // Reads exactly n bytes or fails; got (when given) says how many arrived.

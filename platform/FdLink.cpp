@@ -86,8 +86,10 @@ IoResult FdLink::Write(const std::uint8_t* data, std::size_t n, Deadline deadlin
     bool mustWait = tty_;
     while (done < n) {
         IoResult w = mustWait ? Wait(POLLOUT, deadline, cancel) : Ready(deadline, cancel);
+        // Stopped after part of the data went, the link is left in the middle
+        // of it: no cancel or time-out to try again after, but a failure.
         if (w != IoResult::Ok)
-            return w;
+            return done > 0 && (w == IoResult::Cancelled || w == IoResult::Timeout) ? IoResult::Error : w;
         mustWait = tty_;
         ssize_t k = ::send(fd_.load(), data + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (k < 0 && errno == ENOTSOCK)

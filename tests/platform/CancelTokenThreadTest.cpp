@@ -133,5 +133,50 @@ TEST(CancelToken, AWaitForTimeAloneEndsAtItsTimeOrAtTheSignal)
     EXPECT_TRUE(token.IsSignalled());
 }
 
+// A write the peer does not read stops at its cancel or its deadline: before
+// its first byte went, as that cancel or time-out (the link is as it was);
+// after a part went, as a failure (the link is left in the middle of it).
+TEST(CancelToken, AWriteStoppedBeforeItsFirstByteIsACancelOrTimeOutAndAfterAPartAFailure)
+{
+    const std::vector<std::uint8_t> big(8u << 20, 0x55);
+    const std::uint8_t small[3] = {1, 2, 3};
+    struct Case {
+        const char* name;
+        bool bufferFullFirst; // the peer's side already holds all it takes
+        bool byCancel;        // else by the deadline
+        IoResult expected;
+    };
+    const Case cases[] = {
+        {"nothing went, cancelled", true, true, IoResult::Cancelled},
+        {"nothing went, timed out", true, false, IoResult::Timeout},
+        {"a part went, cancelled", false, true, IoResult::Error},
+        {"a part went, timed out", false, false, IoResult::Error},
+    };
+    for (const Case& c : cases) {
+        SilentLink s;
+        if (c.bufferFullFirst)
+            (void)s.link->Write(big.data(), big.size(), DeadlineAfter(20ms), nullptr);
+        const std::uint8_t* data = c.bufferFullFirst ? small : big.data();
+        const std::size_t n = c.bufferFullFirst ? sizeof small : big.size();
+        IoResult r = IoResult::Ok;
+        if (c.byCancel) {
+            CancelToken token;
+            std::atomic<bool> waiting{false};
+            std::thread canceller([&] {
+                // A part is seen to have gone when the peer has bytes.
+                if (!c.bufferFullFirst)
+                    (void)s.peer->WaitReadable(DeadlineAfter(30s), nullptr);
+                SignalWhenWaiting(token, waiting);
+            });
+            waiting = true;
+            r = s.link->Write(data, n, DeadlineAfter(30s), &token);
+            canceller.join();
+        } else {
+            r = s.link->Write(data, n, DeadlineAfter(20ms), nullptr);
+        }
+        EXPECT_EQ(r, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace korveld::platform
