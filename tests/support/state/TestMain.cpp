@@ -57,6 +57,16 @@ std::vector<std::pair<std::string, std::unique_ptr<StateProbe::Saved>>> SaveProc
 
 } // namespace korveld::testsupport
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check scans each thread's dynamic TLS blocks as the sanitizer's
+// hook of __tls_get_addr recorded them. With this glibc a record can go stale
+// once a library with TLS of its own has come and gone (the print support
+// and its printing libraries): the check then reads a block at 0x3629 of
+// 32 GiB and ends a test process that passed with "Tracer caught signal 11",
+// a few times in a hundred under load. Dynamic TLS holds no block of ours.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
