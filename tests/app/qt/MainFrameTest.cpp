@@ -296,7 +296,7 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     EXPECT_EQ(text.find("FontHeightLadder"), std::string::npos) << "fonts are only read";
 }
 
-// The main menu's keys, as the Parts give them, pressed on the main window:
+// The main menu's keys, as the menu shows them, pressed on the main window:
 // each runs its item's command while the item is enabled and nothing while
 // it is greyed, offline and with a controller (File > Transfer, Ctrl+T, only
 // with one).
