@@ -72,9 +72,11 @@ void CPlcConfigList::LoadModelList(std::istream& in)
     if (paths.size() <= kMaxModelFiles)
         for (const std::string& path : paths)
             AddModelFile(path);
+    // Cleared before the box: its loop runs the start-up's connection, whose
+    // identification must find the default serving, not a list of none.
     if (models_.empty()) {
-        platform::ShowMessage(62548, platform::PromptButtons::Ok);
         modelListFlag_ = false;
+        platform::ShowMessage(62548, platform::PromptButtons::Ok);
     }
 }
 

@@ -133,6 +133,28 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     }
     RunCloseDuties();
     QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        HandTopOnMaximized();
+}
+
+void CChildFrame::HandTopOnMaximized() const
+{
+    // The area maximizes the next window only when it can activate it; a
+    // window closed while the frame is disabled (an online window's Reload,
+    // whose read has begun) left the one below it restored until the read's
+    // new window came.
+    const QMdiArea* area = mdiArea();
+    if (!CommandLine().IsDriven() || area == nullptr)
+        return;
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (*it == this || (*it)->isHidden())
+            continue;
+        auto* next = qobject_cast<CChildFrame*>(*it);
+        if (next != nullptr && next->tmpl_.frame.maximizeWhenDriven && !next->isMinimized() && !next->isMaximized())
+            next->showMaximized();
+        return;
+    }
 }
 
 } // namespace korveld::app

@@ -35,6 +35,9 @@ protected:
 
 private:
     void RunCloseDuties();
+    // In run modes 1 and 2 the window that comes to the top as this one goes
+    // is maximized too.
+    void HandTopOnMaximized() const;
     // The driven run's View > Monitor mode, sent once the window is the
     // active one of an enabled frame (an online read disables the frame and
     // fills the window before the user sees it), and while the command is

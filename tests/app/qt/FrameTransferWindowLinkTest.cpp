@@ -6,7 +6,10 @@
 // messages; a communication error on the way ends it too. Also Verify of a
 // ladder program and the link table hand-over from the Transfer dialog to the
 // frame. Program files and the controller's copy are written out word by word.
+// And what the driven start shows: one box for a model list of no model, and
+// its windows maximized however they come to the top.
 
+#include "support/HangGuard.h"
 #include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
@@ -34,16 +37,23 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/QtPrompt.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "plcdef/CPlcConfigList.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tables/qt/LinkTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
+#include "tools/fakeplc/PlcModel.h"
 #include "support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -594,6 +604,136 @@ TEST_F(TransferFrame, CommunicationErrorDuringTheDrivenTransferEndsTheRun)
     const auto ids = prompt->ShownIds();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 63201u), ids.end()) << "the communication error box";
     EXPECT_EQ(ControllerProgram(plc_, 6), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x02})) << "nothing written";
+}
+
+// A KORVELD.INI that names no model says so while the driven start connects
+// under its box: the controller, of a model such a list would name, is
+// identified with the default serving, and no second box comes over the
+// first.
+TEST_F(TransferFrame, AModelListOfNoModelShowsOneBoxWhileTheDrivenStartConnects)
+{
+    LoadController(plc_, Words());
+    const auto id = fakeplc::IdentificationForModel("rqx42");
+    ASSERT_TRUE(id);
+    plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
+    const fs::path work = fs::path(runtimeDir_) / "work";
+    fs::create_directories(work);
+    std::ofstream((work / "KORVELD.INI").string()) << "REM no model\n";
+    struct Restore {
+        fs::path folder = fs::current_path();
+        std::unique_ptr<platform::IPrompt> prompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+        ~Restore()
+        {
+            fs::current_path(folder);
+            platform::SetPrompt(std::move(prompt));
+            auto& list = plcdef::PlcConfigList();
+            (void)list.SelectConnectedConfig("");
+            list.ClearModels();
+            list.SetModelListFlag(false);
+        }
+    } restore;
+    fs::current_path(work);
+
+    struct Seen {
+        std::string text;
+        int open; // boxes on the screen with it
+    };
+    std::vector<Seen> seen;
+    const QMessageBox* last = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        if (box != last) {
+            int open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(w) != nullptr && w->isVisible() ? 1 : 0;
+            seen.push_back({box->text().toStdString(), open});
+            last = box;
+        }
+        // The list's box stays up until the link polls the controller's
+        // status, which it does once it has identified the controller.
+        CMfrmKorveld* f = app_ ? app_->MainFrame() : nullptr;
+        if (seen.size() == 1 && f != nullptr && f->Link().StatusRepliesDone() == 0)
+            return;
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(10);
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1"}));
+    watch.stop();
+    CMfrmKorveld* frame = app_->MainFrame();
+    ASSERT_GE(frame->Link().StatusRepliesDone(), 1u) << "the start connected under the box";
+    ASSERT_EQ(seen.size(), 1u) << seen.back().text;
+    EXPECT_EQ(seen[0].text, Text(62548));
+    EXPECT_EQ(seen[0].open, 1);
+    EXPECT_NE(frame->GetPlcKind(), kPlcKindNone);
+    EXPECT_EQ(plcdef::PlcConfigList().GetConfig(plcdef::kSelectConnected).nListNo, -1) << "the default serves";
+}
+
+// Run mode 1 keeps its windows maximized: the online link table window's
+// Reload closes it as its read begins, with the frame disabled under the
+// progress window, and the ladder window below is drawn maximized until
+// the new link table window comes.
+TEST_F(TransferFrame, TheDrivenStartsWindowsStayMaximizedWhileAReloadReadsAgain)
+{
+    tables::qt::RegisterLinkTableTemplates();
+    tables::qt::RegisterLinkTableOnlineOpeners();
+    LoadController(plc_, Words());
+    platform::ScopedScriptedPrompt prompt;
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1"}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), 0, "the driven start's read"));
+    // Identified once the link polls: the link table's command is enabled.
+    ASSERT_TRUE(PumpUntil([frame] { return frame->Link().StatusRepliesDone() > 0; }, "the status poll"));
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* ladder = frame->MdiArea()->subWindowList().front();
+    ASSERT_TRUE(ladder->isMaximized());
+    const auto focused = [frame] {
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame, testsupport::kHangGuardMs));
+        QWidget* w = frame->MdiArea()->activeSubWindow()->widget();
+        w->setFocus();
+        testsupport::PumpPosted();
+        return QApplication::focusWidget();
+    };
+    auto runs = frame->Online().Finishes();
+    QTest::keyClick(focused(), Qt::Key_F10); // Tool > Link table editor
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the link table's read"));
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+
+    // How the ladder window is drawn while no other window stands over it.
+    std::vector<bool> drawnMaximized;
+    struct Watch : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted();
+            return false;
+        }
+    } watch;
+    watch.painted = [&] {
+        for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+            if (w != ladder && !w->isHidden())
+                return;
+        drawnMaximized.push_back(ladder->isMaximized());
+    };
+    ladder->installEventFilter(&watch);
+    prompt->Answer(platform::kIdYes); // "Reload?"
+    runs = frame->Online().Finishes();
+    QTest::keyClick(focused(), Qt::Key_R, Qt::ControlModifier); // Operation > Reload
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the reload's read"));
+    testsupport::PumpPosted();
+    ladder->removeEventFilter(&watch);
+    EXPECT_EQ(prompt->ShownIds().size(), 1u) << ::testing::PrintToString(prompt->ShownIds());
+    ASSERT_FALSE(drawnMaximized.empty()) << "the ladder window was on top while the read ran";
+    EXPECT_EQ(std::count(drawnMaximized.begin(), drawnMaximized.end(), false), 0);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(frame->MdiArea()->activeSubWindow()->isMaximized());
 }
 
 } // namespace
