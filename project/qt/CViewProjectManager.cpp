@@ -256,6 +256,8 @@ void CViewProjectManager::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     QScrollBar* hb = horizontalScrollBar();
     QScrollBar* vb = verticalScrollBar();
+    // A key scrolled here is the pane's alone: the scroll area would move by
+    // its own step once more.
     switch (event->key()) {
     case Qt::Key_PageUp: Scroll(0, -viewport()->height()); break;
     case Qt::Key_PageDown: Scroll(0, viewport()->height()); break;
@@ -280,10 +282,11 @@ void CViewProjectManager::keyPressEvent(QKeyEvent* event)
             owner_.Project().OnEditComment();
             return;
         }
-        break;
-    default: break;
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    event->accept();
 }
 
 } // namespace korveld::project::qt

@@ -1076,6 +1076,64 @@ TEST_F(ProjectWindow, TheWheelOverTheScrollBarsKeepsTheViewsRules)
     EXPECT_TRUE(prompt->Shown().empty());
 }
 
+// The pane's keys, pressed where the user clicked: a line or a character
+// width a step, a page the pane's height, Home and End to the edges (with
+// Ctrl also top and bottom), each key once, not once more by the scroll
+// area's own steps.
+TEST_F(ProjectWindow, ThePanesKeysScrollByTheirOwnStepOnce)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    std::string comment(400, 'w');
+    for (int i = 0; i < 200; ++i)
+        comment += "\r\nline";
+    doc->Project().GetProjectArray()[2]->SetComment(comment);
+    ClickItem(doc->Tree(), doc->Tree()->Root()->child(2)->child(0), false);
+    CViewProjectManager* pane = doc->Pane();
+    pane->viewport()->repaint();
+    QScrollBar* down = pane->verticalScrollBar();
+    QScrollBar* across = pane->horizontalScrollBar();
+    const int h = down->singleStep();
+    const int w = across->singleStep();
+    const int page = pane->viewport()->height();
+    ASSERT_GT(h, 0);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(down->maximum(), 2 * page + h) << "a comment of many pages";
+    ASSERT_GT(across->maximum(), 2 * w);
+    app_->MainFrame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app_->MainFrame(), testsupport::kHangGuardMs));
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    PumpPosted();
+    ASSERT_EQ(QApplication::focusWidget(), pane);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int x, y; // where the pane stands after the key
+    } keys[] = {
+        {Qt::Key_Down, {}, 0, h},
+        {Qt::Key_Down, {}, 0, 2 * h},
+        {Qt::Key_Up, {}, 0, h},
+        {Qt::Key_PageDown, {}, 0, h + page},
+        {Qt::Key_PageUp, {}, 0, h},
+        {Qt::Key_Right, {}, w, h},
+        {Qt::Key_Right, {}, 2 * w, h},
+        {Qt::Key_Left, {}, w, h},
+        {Qt::Key_End, {}, across->maximum(), h},
+        {Qt::Key_Home, {}, 0, h},
+        {Qt::Key_End, Qt::ControlModifier, across->maximum(), down->maximum()},
+        {Qt::Key_Down, {}, across->maximum(), down->maximum()},
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        {Qt::Key_Up, {}, 0, 0},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.mods);
+        EXPECT_EQ(std::make_pair(across->value(), down->value()), std::make_pair(k.x, k.y))
+            << QKeySequence(k.key | k.mods).toString().toStdString();
+    }
+    EXPECT_TRUE(prompt->Shown().empty());
+}
+
 // The file list prints in the face the FontName setting names, whichever it
 // is, and reads back as its rows.
 TEST_F(ProjectWindow, TheFileListPrintsInTheFaceOfTheFontNameSetting)
