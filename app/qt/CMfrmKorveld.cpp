@@ -1197,7 +1197,11 @@ void CMfrmKorveld::AddChildFrame(CChildFrame* child)
     const FramePlace place = CascadePlace(area.width(), area.height(), open, step);
     QSize size(place.width, place.height);
     if (child->Template().frame.fourFifths) {
-        const FrameSize s = FourFifthsSize(width(), height(), frameGeometry().height());
+        // The client area lies below the menu bar; the tool bars and the
+        // status bar are in it.
+        const QWidget* menu = menuWidget();
+        const int clientHeight = height() - (menu != nullptr && !menu->isHidden() ? menu->height() : 0);
+        const FrameSize s = FourFifthsSize(width(), clientHeight, frameGeometry().height());
         size = QSize(s.width, s.height);
     }
     child->setGeometry(place.x, place.y, size.width(), size.height());

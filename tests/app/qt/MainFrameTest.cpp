@@ -265,8 +265,12 @@ TEST_F(Fixture, MainWindowMenusToolBarsStatusPanesChildFrameAndExit)
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(f->MdiArea()->subWindowList().size(), 1);
     QMdiSubWindow* child = f->MdiArea()->subWindowList().front();
+    // The client area is the frame's inside below its menu bar: four fifths
+    // of its height less the frame's caption, menu and border.
+    ASSERT_GT(f->menuBar()->height(), 0);
+    const int client = f->menuBar()->isHidden() ? f->height() : f->height() - f->menuBar()->height();
     EXPECT_EQ(child->width(), 4 * f->width() / 5);
-    EXPECT_EQ(child->height(), 4 * (2 * f->height() - f->frameGeometry().height()) / 5);
+    EXPECT_EQ(child->height(), 4 * (client - (f->frameGeometry().height() - client)) / 5);
     EXPECT_EQ(app.OpenFile(file), doc) << "an open file is activated, not opened again";
     EXPECT_EQ(app.OpenFile(runtimeDir_ + "/missing.ktt"), nullptr);
     f->ShowToolBar(144, true);
