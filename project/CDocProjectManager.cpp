@@ -443,13 +443,18 @@ bool CDocProjectManager::OnUpdateFileExportToMemoryCard()
 void CDocProjectManager::OnFileExportToMemoryCard()
 {
     std::vector<std::string> paths;
+    std::vector<std::string> told;
     for (int s : exportSlots_) {
         if (s < 0 || static_cast<std::size_t>(s) >= members_.size())
             continue;
         const CDataProject& m = *members_[static_cast<std::size_t>(s)];
-        // A member behind a link out of the project is not ours to copy.
+        // A member behind a link out of the project is not ours to copy; a
+        // link that several members lie behind is told of once.
         if (const std::string link = MemberLink(m); !link.empty()) {
-            ShowLinkMessage(link);
+            if (std::find(told.begin(), told.end(), link) == told.end()) {
+                told.push_back(link);
+                ShowLinkMessage(link);
+            }
             continue;
         }
         paths.push_back(m.Path());
@@ -478,7 +483,15 @@ bool CDocProjectManager::OnSaveDocument(const std::string& path)
     }
     if (removedAny) {
         RecountFolderMarks();
+        // Built again as at opening, with the file checks off: each node the
+        // build selects on its way would ask again about a missing member the
+        // user kept, and tell again of a link. The selection is shown once
+        // the tree stands.
+        const bool checks = fileChecks_;
+        fileChecks_ = false;
         RebuildViews();
+        fileChecks_ = checks;
+        RefreshSelection();
     }
 
     std::vector<ProjectRecord> records;

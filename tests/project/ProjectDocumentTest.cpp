@@ -522,7 +522,8 @@ TEST(ProjectDocument, TheFileWorkNeverFollowsALinkOutOfTheProjectFolder)
 }
 
 // The memory card export copies no member that lies behind a link out of
-// the project folder; the others go.
+// the project folder, and tells of the link once however many lie behind
+// it; the others go.
 TEST(ProjectDocument, TheExportLeavesAMemberBehindALinkOutOfTheProject)
 {
     namespace fs = std::filesystem;
@@ -545,6 +546,16 @@ TEST(ProjectDocument, TheExportLeavesAMemberBehindALinkOutOfTheProject)
     EXPECT_EQ(exported, (std::vector<std::string>{t / "p/Register data/d.kdt"}));
     ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
     EXPECT_EQ(prompt->Shown()[0].text, t / "p/Ladder program" + Text(str::kLinkOutOfProject));
+
+    // The project folder itself a link: both members lie behind it.
+    fs::rename(t / "p", t / "outside/p");
+    fs::create_symlink(t / "outside/p", t / "p");
+    prompt->Clear();
+    exported.clear();
+    doc.OnFileExportToMemoryCard();
+    EXPECT_TRUE(exported.empty());
+    ASSERT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kLinkOutOfProject}));
+    EXPECT_EQ(prompt->Shown()[0].text, t / "p" + Text(str::kLinkOutOfProject));
 }
 
 // The project file keeps member names in the code page; in memory and on

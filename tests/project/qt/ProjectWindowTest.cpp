@@ -450,6 +450,49 @@ TEST_F(ProjectWindow, AMemberBehindALinkOutOfTheProjectIsNeitherShownOpenedNorSa
     untouched("after Save as");
 }
 
+// A save that drops a missing member builds the tree again; what the save
+// has asked and found is said once: a missing member the user kept is not
+// asked about again (nor dropped), and two members behind one link out of
+// the project bring no box of their own.
+TEST_F(ProjectWindow, ASaveThatBuildsTheTreeAgainAsksAndTellsEachThingOnce)
+{
+    namespace fs = std::filesystem;
+    const auto& t = tree_;
+    // A.ksq, d.kdt and g.kdt (both missing), c.kcm and e.kcm, no comments.
+    Bytes kpj;
+    Add(kpj, {0x05, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(kpj, "CDataProject");
+    const std::pair<int, const char*> members[] = {{1, "A.ksq"}, {2, "d.kdt"}, {2, "g.kdt"}, {3, "c.kcm"}, {3, "e.kcm"}};
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        if (i > 0)
+            Add(kpj, {0x01, 0x80});
+        Add(kpj, {members[i].first, 0x00, 0x00, 0x00, 0x05});
+        AddAscii(kpj, members[i].second);
+        Add(kpj, {0x00});
+    }
+    WriteBytes(t / "line1.kpj", kpj);
+    WriteBytes(t / "line1/Ladder program/A.ksq", OneCircuitKsq());
+    WriteText(t / "outside/c.kcm", "cc");
+    WriteText(t / "outside/e.kcm", "ee");
+    fs::create_symlink(t / "outside", t / "line1/Comment");
+
+    platform::ScopedScriptedPrompt prompt;
+    auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "line1.kpj"));
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = Show(doc);
+    ASSERT_TRUE(prompt->Shown().empty());
+    doc->Project().SetModifiedFlag(true);
+    prompt->Answer(platform::kIdYes); // d.kdt goes
+    prompt->Answer(platform::kIdNo);  // g.kdt stays
+    SendKey(tree, Qt::Key_S, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(prompt->ShownIds(), (std::vector<std::uint32_t>{str::kCannotFindDelete, str::kCannotFindDelete}));
+    std::vector<std::string> names;
+    for (const auto& m : doc->Project().GetProjectArray())
+        names.push_back(m->GetFileName());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.ksq", "g.kdt", "c.kcm", "e.kcm"}));
+}
+
 // The project manager tool bar: its buttons in order, shown when the window
 // is activated and hiding the other editors' bars, toggled from the View
 // menu's command and remembered; a button runs its command on the selection.
