@@ -13,6 +13,7 @@
 #include "app/startup/AppSettings.h"
 #include "res/StringTable.h"
 #include "platform/qt/ApplicationPrinter.h"
+#include "platform/qt/DialogText.h"
 #include "platform/qt/ScrollBarWheel.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ QString Shown(const std::string& text) { return QString::fromStdString(text); }
 std::string Bytes(const QString& shown) { return shown.toStdString(); }
 
 constexpr int kKindRole = Qt::UserRole + 1;
+constexpr std::uint32_t kContextMenuExport = 66777;
 
 QFont PrintFont()
 {
@@ -571,7 +573,7 @@ void CTreeViewProject::contextMenuEvent(QContextMenuEvent* event)
                    &CTreeViewProject::OnEditComment)
         ->setEnabled(file);
     menu.addSeparator();
-    menu.addAction(Shown(Text(str::kMenuExport)), this, &CTreeViewProject::OnFileExportToMemoryCard)
+    menu.addAction(platform::UiText(kContextMenuExport), this, &CTreeViewProject::OnFileExportToMemoryCard)
         ->setEnabled(Doc().OnUpdateFileExportToMemoryCard());
     menu.addAction(Shown(Text(str::kMenuSetPage)), this, &CTreeViewProject::OnFileSetPage);
     menu.addAction(Shown(Text(str::kMenuPrint)).section(QLatin1Char('\t'), 0, 0), this,

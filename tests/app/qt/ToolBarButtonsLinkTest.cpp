@@ -3,17 +3,21 @@
 // greyed exactly when its command's menu item is, a click on it runs the
 // item's command (and on a greyed one nothing), and it shows a picture with
 // its name as the tip. The walk is written out as a table (window, button,
-// command, enabled) and each bar as a picture, to look at.
+// command, enabled) and each bar as a picture, to look at. And every window's
+// menus and context menus, by their access keys: each key picks its own item
+// at the first press.
 
 #include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
 #include "ladder/GoldenImage.h"
+#include "project/ProjectTestSupport.h"
 
 #include "app/link/FrameLink.h"
 #include "app/main/ProgramMain.h"
 #include "app/online/qt/CFrameOnlineHost.h"
+#include "app/qt/CChildFrame.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
@@ -37,6 +41,8 @@
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "project/qt/CProjectDocument.h"
+#include "project/qt/CTreeViewProject.h"
 #include "res/Resources.h"
 #include "tables/qt/AdrsmapWindows.h"
 #include "tables/qt/CCfrmFileRegisterEditor.h"
@@ -44,22 +50,31 @@
 #include "tables/qt/CommentWindows.h"
 #include "tables/qt/LinkTableWindows.h"
 #include "tables/qt/RioTableWindows.h"
+#include "tables/qt/CDocFileRegisterEditor.h"
+#include "tables/qt/CDocRegisterEditor.h"
+#include "tables/qt/CViewFileRegisterEditor.h"
+#include "tables/qt/CViewRegisterEditor.h"
 #include "tables/qt/TaskTableWindows.h"
 #include "tools/fakeplc/FakePlc.h"
 
+#include "tests/support/LabelMnemonics.h"
 #include "tests/support/MenuBarItem.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +83,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -328,6 +344,210 @@ protected:
         }
     }
 
+
+    // ---- access keys ----
+
+    // The shown menu bar's menus, each opened by Alt and its title's key from
+    // the window's view, and in each every item by its key, the menus on
+    // the way opened afresh by theirs: an enabled item the key runs at the
+    // first press (the commands are counted, not run), a submenu it opens,
+    // and opens again at a second press (where a letter is shared the second
+    // press moves on to the other item). A greyed item takes its key as
+    // well: no two items of a menu show one key. Items without a key (the
+    // baud rates, the jumps) and the numbered recent files and windows are
+    // not pressed.
+    void WalkAccessKeys(const std::string& window, const std::function<QWidget*()>& focus)
+    {
+        SCOPED_TRACE(window);
+        shownMenus_.insert(Frame()->ShownMenu().data());
+        std::map<std::uint32_t, std::pair<CMfrmKorveld::CommandHandler, CMfrmKorveld::CommandUpdater>> real;
+        std::map<std::uint32_t, int> runs;
+        for (QAction* top : Frame()->menuBar()->actions())
+            if (QMenu* m = top->menu())
+                CountCommands(*m, real, runs);
+        EXPECT_EQ(SharedKeys(Frame()->menuBar()->actions()), "") << "the menu bar";
+        for (QAction* top : Frame()->menuBar()->actions()) {
+            if (top->menu() == nullptr)
+                continue;
+            const QChar key = testsupport::AccessKey(top->text());
+            ASSERT_FALSE(key.isNull()) << top->text().toStdString();
+            WalkMenu(*top->menu(), {key}, top->text().toStdString(), focus, runs);
+        }
+        for (const auto& [id, handler] : real)
+            Frame()->SetCommandHandler(id, handler.first, handler.second);
+    }
+
+    void CountCommands(QMenu& menu,
+                       std::map<std::uint32_t, std::pair<CMfrmKorveld::CommandHandler, CMfrmKorveld::CommandUpdater>>& real,
+                       std::map<std::uint32_t, int>& runs)
+    {
+        for (QAction* a : menu.actions()) {
+            if (QMenu* sub = a->menu()) {
+                CountCommands(*sub, real, runs);
+                continue;
+            }
+            const std::uint32_t id = a->data().toUInt();
+            auto handler = Frame()->Handler(id);
+            if (id == 0 || real.count(id) != 0 || !handler.first)
+                continue;
+            Frame()->SetCommandHandler(id, [&runs, id] { ++runs[id]; }, handler.second);
+            real[id] = std::move(handler);
+        }
+    }
+
+    // The keys that more than one shown item takes, as "K: text | text; ...".
+    static std::string SharedKeys(const QList<QAction*>& items)
+    {
+        std::map<QChar, QStringList> byKey;
+        for (const QAction* a : items)
+            if (const QChar k = testsupport::AccessKey(a->text()); !a->isSeparator() && a->isVisible() && !k.isNull())
+                byKey[k] << a->text();
+        std::string shared;
+        for (const auto& [key, texts] : byKey)
+            if (texts.size() > 1)
+                shared += QString(key).toStdString() + ": " + texts.join(QStringLiteral(" | ")).toStdString() + "; ";
+        return shared;
+    }
+
+    static void CloseMenus()
+    {
+        for (int i = 0; i < 8 && QApplication::activePopupWidget() != nullptr; ++i) {
+            QApplication::activePopupWidget()->close();
+            PumpPosted();
+        }
+    }
+
+    static void PressIn(QChar key)
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, key.toLower().toLatin1());
+        PumpPosted();
+    }
+
+    // Opens the menu at `path` as the user does; false when the keys open
+    // another one.
+    bool OpenByKeys(const std::vector<QChar>& path, const QMenu& want, const std::function<QWidget*()>& focus)
+    {
+        CloseMenus();
+        Frame()->activateWindow();
+        if (!QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs))
+            return false;
+        if (QWidget* w = focus())
+            w->setFocus();
+        PumpPosted();
+        QWidget* at = QApplication::focusWidget();
+        if (at == nullptr)
+            return false;
+        QTest::keyClick(at, static_cast<Qt::Key>(path.front().unicode()), Qt::AltModifier);
+        PumpPosted();
+        for (std::size_t i = 1; i < path.size(); ++i)
+            PressIn(path[i]);
+        return QApplication::activePopupWidget() == &want;
+    }
+
+    void WalkMenu(QMenu& menu, std::vector<QChar> path, const std::string& name,
+                  const std::function<QWidget*()>& focus, std::map<std::uint32_t, int>& runs)
+    {
+        SCOPED_TRACE(name);
+        // The recent files and the windows are made again as their menu
+        // opens: the items are taken afresh each time.
+        for (qsizetype i = 0;; ++i) {
+            if (!OpenByKeys(path, menu, focus)) {
+                ADD_FAILURE() << "the keys on the way do not open it";
+                break;
+            }
+            const QList<QAction*> items = menu.actions();
+            if (i == 0)
+                EXPECT_EQ(SharedKeys(items), "") << "keys two items take";
+            if (i >= items.size())
+                break;
+            QAction* a = items[i];
+            const QChar key = testsupport::AccessKey(a->text());
+            if (a->isSeparator() || !a->isVisible() || key.isNull() || (a->menu() == nullptr && a->data().toUInt() == 0))
+                continue;
+            const std::string item = name + " > " + a->text().toStdString();
+            SCOPED_TRACE(item);
+            if (QMenu* sub = a->menu()) {
+                ++keysPressed_;
+                PressIn(key);
+                EXPECT_EQ(QApplication::activePopupWidget(), sub) << "the key opens its submenu";
+                QTest::keyClick(sub, Qt::Key_Escape);
+                PumpPosted();
+                PressIn(key);
+                EXPECT_EQ(QApplication::activePopupWidget(), sub) << "and opens it again";
+                std::vector<QChar> deeper = path;
+                deeper.push_back(key);
+                WalkMenu(*sub, deeper, item, focus, runs);
+                continue;
+            }
+            if (!a->isEnabled())
+                continue;
+            ++keysPressed_;
+            runs.clear();
+            PressIn(key);
+            EXPECT_EQ(runs, (std::map<std::uint32_t, int>{{a->data().toUInt(), 1}})) << "the first press runs the item";
+        }
+        CloseMenus();
+    }
+
+    // A context menu, opened by the right button at `at` on `widget`, again
+    // for each item: no two items show one key, and an enabled item's key
+    // picks it at the first press (what the item does is left out here).
+    void WalkContextMenu(const std::string& name, QWidget* widget, QPoint at)
+    {
+        SCOPED_TRACE(name);
+        int picked = 0;
+        for (int index = 0;; ++index) {
+            bool more = false;
+            bool seen = false;
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr || !menu->isVisible())
+                    return; // not up yet
+                watch.stop();
+                seen = true;
+                const QList<QAction*> items = menu->actions();
+                if (index == 0)
+                    EXPECT_EQ(SharedKeys(items), "") << "keys two items take";
+                for (QAction* a : items)
+                    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                more = index + 1 < items.size();
+                QAction* a = index < items.size() ? items[index] : nullptr;
+                const QChar key = a != nullptr ? testsupport::AccessKey(a->text()) : QChar();
+                if (a == nullptr || a->isSeparator() || !a->isEnabled() || key.isNull()) {
+                    menu->close();
+                    return;
+                }
+                SCOPED_TRACE(a->text().toStdString());
+                int triggered = 0;
+                QObject::connect(a, &QAction::triggered, [&triggered] { ++triggered; });
+                ++keysPressed_;
+                QTest::keyClick(menu, key.toLower().toLatin1());
+                EXPECT_EQ(triggered, 1) << "the first press picks the item";
+                picked += triggered;
+                if (menu->isVisible())
+                    menu->close();
+            });
+            watch.start();
+            Frame()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), testsupport::kHangGuardMs));
+            // The right button's press as the window system hands it on.
+            QContextMenuEvent e(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &e);
+            watch.stop();
+            PumpPosted();
+            ASSERT_TRUE(seen) << "no context menu";
+            if (!more)
+                break;
+        }
+        EXPECT_GT(picked, 0);
+    }
+
+    std::set<const res::MenuEntry*> shownMenus_;
+    int keysPressed_ = 0;
+
     platform::QtDispatcher dispatcher_;
     std::unique_ptr<platform::ISettingsStore> previousStore_;
     std::unique_ptr<CKorveldApp> app_;
@@ -358,6 +578,81 @@ TEST_F(ToolBarButtons, EachButtonFollowsAndRunsItsMenuItemsCommandWithAndWithout
     std::ofstream(KORVELD_TEST_OUT "/toolbar-buttons.txt") << table.str();
     EXPECT_EQ(seen.size(), 2u) << "enabled and greyed buttons both walked";
     EXPECT_GT(rows_.size(), 200u);
+}
+
+// Every menu of every window, the windows' own and the main menu's copies in
+// them, and the context menus of the ladder, register, file register and
+// project windows: each access key picks its own item at the first press,
+// none is shared by two items of one menu.
+TEST_F(ToolBarButtons, EachAccessKeyOfEveryMenuPicksItsOwnItem)
+{
+    Frame()->Link().OnConnect();
+    ASSERT_TRUE(PumpUntil([this] { return Frame()->Link().IsConnected() && Frame()->GetPlcKind() != kPlcKindNone; }));
+    const auto view = [this]() -> QWidget* {
+        QMdiSubWindow* sub = Frame()->MdiArea()->activeSubWindow();
+        if (sub == nullptr)
+            return Frame()->MdiArea();
+        // A form without a grid (the extended I/O window) hands the focus on
+        // to its first control.
+        const auto grids = sub->widget()->findChildren<QAbstractScrollArea*>();
+        return grids.isEmpty() ? sub->widget() : grids.front();
+    };
+    WalkAccessKeys("no window", view);
+
+    // The ladder window, with its context menu, and the windows it opens.
+    ASSERT_TRUE(OpenFile("plant.ksq", LadderImage()));
+    PumpPosted();
+    auto* ladder = dynamic_cast<editor::qt::CLadderDocument*>(
+        qobject_cast<CChildFrame*>(Frame()->MdiArea()->activeSubWindow())->Document());
+    ASSERT_NE(ladder, nullptr);
+    WalkAccessKeys("ladder program", view);
+    WalkContextMenu("ladder program", ladder->View()->viewport(), QPoint(40, 20));
+    CloseAll();
+    for (const Window& w : FileWindows()) {
+        ASSERT_TRUE(w.open()) << w.name;
+        PumpPosted();
+        WalkAccessKeys(w.name, view);
+        if (auto* reg = dynamic_cast<tables::qt::CDocRegisterEditor*>(
+                qobject_cast<CChildFrame*>(Frame()->MdiArea()->activeSubWindow())->Document()))
+            WalkContextMenu(w.name, reg->View()->viewport(), QPoint(80, 40));
+        if (auto* fr = dynamic_cast<tables::qt::CDocFileRegisterEditor*>(
+                qobject_cast<CChildFrame*>(Frame()->MdiArea()->activeSubWindow())->Document()))
+            WalkContextMenu(w.name, fr->View()->viewport(), QPoint(80, 40));
+        CloseAll();
+    }
+    for (const Window& w : OnlineWindows()) {
+        ASSERT_TRUE(w.open()) << w.name;
+        PumpPosted();
+        WalkAccessKeys(w.name, view);
+        CloseAll();
+    }
+    ASSERT_TRUE(OpenFile("old.sts", Bytes(200, 0)));
+    WalkAccessKeys("DOS remote I/O table", view);
+    CloseAll();
+
+    // The project window, and its tree's context menu on a member.
+    std::filesystem::create_directories(dir_ + "/P/Ladder program");
+    const Bytes image = LadderImage();
+    std::ofstream(dir_ + "/P/Ladder program/A.ksq", std::ios::binary) << std::string(image.begin(), image.end());
+    ASSERT_TRUE(OpenFile("P.kpj", project::test::OneLadderMemberProject()));
+    auto* project = dynamic_cast<project::qt::CProjectDocument*>(
+        qobject_cast<CChildFrame*>(Frame()->MdiArea()->activeSubWindow())->Document());
+    ASSERT_NE(project, nullptr);
+    project::qt::CTreeViewProject* tree = project->Tree();
+    WalkAccessKeys("project", [tree]() -> QWidget* { return tree; });
+    QTreeWidgetItem* member = tree->Root()->child(0)->child(0);
+    tree->setCurrentItem(member);
+    WalkContextMenu("project", tree->viewport(), tree->visualItemRect(member).center());
+    CloseAll();
+
+    const std::span<const res::MenuEntry> every[] = {
+        res::MainMenu(), res::LadderMenu(), res::RegisterMenu(), res::FileRegisterMenu(), res::LinkTableMenu(),
+        res::CommentMenu(), res::ExtendedIoMenu(), res::TaskTableMenu(), res::AdrsmapMenu(), res::RioTableMenu(),
+        res::RioTableDosMenu(), res::ProjectMenu(), res::DeviceListMenu(), res::CrossReferenceListMenu(),
+        res::HoldMonitorMenu(), res::OnOffTraceMenu(), res::SystemCompositionMenu()};
+    for (const auto& m : every)
+        EXPECT_EQ(shownMenus_.count(m.data()), 1u) << "a menu no window showed: " << m.front().text;
+    EXPECT_GT(keysPressed_, 1000);
 }
 
 // The button of a command on a bar.
