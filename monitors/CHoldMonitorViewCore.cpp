@@ -331,9 +331,9 @@ void CHoldMonitorViewCore::OnPlcReply(int result, std::int32_t tag)
         host_.BringFrameToTop();
         host_.Invalidate();
         host_.SetStatus(str::kHoldFinishedStatus);
+        blockIndex_ = 0;
         (void)platform::ShowMessage(str::kHoldFinishedMessage, platform::PromptButtons::Ok,
                                     platform::PromptIcon::Information);
-        blockIndex_ = 0;
         return;
     }
     RequestBlock(blockIndex_ / 2 + 1, blockIndex_ % 2);

@@ -229,9 +229,11 @@ void FrameLink::OnLinkInfoViewReply(int result, std::int32_t tag)
         TakeLinkInfo(linkInfo_, Reply(kSlotLinkInfo), done ? ReplyLength(kSlotLinkInfo) : 0);
         Free(kSlotLinkInfo);
         if (tag == 7 && linkInfo_.station != chosenStation_) {
+            // The chosen station stands before the box, whose loop goes on
+            // with the link.
+            linkInfo_.station = chosenStation_;
             Pane(0, 64304);
             platform::ShowMessage(64304);
-            linkInfo_.station = chosenStation_;
         }
         view_.SetStatusString(4, Hex2(linkInfo_.station));
         ReadPlcIdentification(tag == 6 ? 91 : 90);

@@ -251,9 +251,11 @@ void FrameLink::OnSetAnswer(int result, std::int32_t /*tag*/)
         return;
     }
     if (b == 0) {
-        platform::ShowMessage(64324, PromptButtons::Ok, PromptIcon::Information);
+        // The new state stands before the box, whose loop goes on with the
+        // link and the option page.
         PasswordState() = 0;
         passwordPurpose_ = 0;
+        platform::ShowMessage(64324, PromptButtons::Ok, PromptIcon::Information);
         RequestChallenge(114);
     } else {
         platform::ShowMessage(64325);
@@ -281,8 +283,8 @@ void FrameLink::OnLadderDelete(int result, std::int32_t /*tag*/)
     const int b = ReplyLength(kSlotPassword) > 0 ? Reply(kSlotPassword)[0] : 1;
     Free(kSlotPassword);
     if (b == 0) {
-        platform::ShowMessage(64326, PromptButtons::Ok, PromptIcon::Information);
         PasswordState() = 1;
+        platform::ShowMessage(64326, PromptButtons::Ok, PromptIcon::Information);
         RequestLinkInfo();
     } else {
         platform::ShowMessage(64327);

@@ -229,10 +229,12 @@ void COnlineOperation::ReportByCode(int code, int kind)
             return;
         if (kind == kOnlineLadder && !state_.holdRead) {
             if (state_.taskNotFound) {
+                // Cleared before the box: a read that ends under it (its
+                // loop delivers the posted messages) is no task not found.
+                state_.taskNotFound = false;
                 host_.DestroyActiveChild();
                 (void)ShowMessage(kIdsTaskNotFound);
                 host_.SetStatusText(0, kIdsTransferFinished);
-                state_.taskNotFound = false;
                 return;
             }
             host_.ClearActiveModified();

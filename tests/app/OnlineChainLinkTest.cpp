@@ -495,6 +495,43 @@ TEST_F(OnlineLink, TaskNotFoundDestroysTheWindow)
     EXPECT_FALSE(op->State().taskNotFound);
 }
 
+// The box of a task not found runs a loop that delivers posted messages: a
+// read that runs and ends under it finds its own task, keeps its window and
+// shows no box of its own.
+TEST_F(OnlineLink, AReadUnderTheTaskNotFoundBoxIsNotTakenForATaskNotFound)
+{
+    Load(plc, MakeFixture(130, 128));
+    struct UnderTheBox final : platform::IPrompt {
+        std::vector<std::uint32_t>* shown = nullptr;
+        std::function<void()> whileUp;
+        int Show(const platform::PromptRequest& r) override
+        {
+            shown->push_back(r.stringId);
+            if (auto run = std::exchange(whileUp, {}))
+                run();
+            return platform::kIdOk;
+        }
+    };
+    std::vector<std::uint32_t> shown;
+    auto box = std::make_unique<UnderTheBox>();
+    box->shown = &shown;
+    box->whileUp = [&] {
+        host.ladder.loadResult = 1;
+        op->OnReadFromPlc(kOnlineLadder);
+        EXPECT_TRUE(Run());
+    };
+    struct Restore {
+        std::unique_ptr<platform::IPrompt> previous;
+        ~Restore() { platform::SetPrompt(std::move(previous)); }
+    } restore{platform::SetPrompt(std::move(box))};
+    host.ladder.loadResult = 9;
+    op->OnReadFromPlc(kOnlineLadder);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(host.destroyed, 1) << "only the window of the task not found goes";
+    EXPECT_EQ(shown, std::vector<std::uint32_t>{kIdsTaskNotFound});
+    EXPECT_FALSE(op->State().taskNotFound);
+}
+
 // What the controller holds does not decode: the window the read opened
 // goes, and the read ends with one box and the data error in the pane.
 TEST_F(OnlineLink, AnImageThatDoesNotDecodeEndsTheReadAsADataError)
