@@ -162,18 +162,25 @@ bool CPlcConfigList::SelectConnectedConfig(const std::string& modelName)
         // The model already selected keeps its object: descriptor pointers stay valid.
         if (connected_ && connected_->nListNo == listNo)
             return true;
+        // Every status reply identifies the controller again: a file that
+        // could not be read is told of once, the default serving since.
+        if (connected_ && connected_->nListNo == -1 && unreadableListNo_ == listNo)
+            return false;
         connected_.reset();
-        if (ReadConfigFromFile(models_[i]->path, listNo, connected_))
+        if (ReadConfigFromFile(models_[i]->path, listNo, connected_)) {
+            unreadableListNo_ = -1;
             return true;
-        platform::ShowMessage(62546, platform::PromptButtons::Ok);
+        }
+        // The default serves before the box: the link polls on under it.
         connected_ = CreateDefaultConfig();
+        unreadableListNo_ = listNo;
+        platform::ShowMessage(62546, platform::PromptButtons::Ok);
         return false;
     }
     if (connected_ && connected_->nListNo == -1)
         return true;
-    connected_.reset();
-    platform::ShowMessage(62546, platform::PromptButtons::Ok);
     connected_ = CreateDefaultConfig();
+    platform::ShowMessage(62546, platform::PromptButtons::Ok);
     return false;
 }
 
@@ -195,8 +202,8 @@ bool CPlcConfigList::SelectTargetConfig(std::int32_t listNo)
     if (static_cast<std::size_t>(listNo) < models_.size() &&
         ReadConfigFromFile(models_[static_cast<std::size_t>(listNo)]->path, listNo, target_))
         return true;
-    platform::ShowMessage(62547, platform::PromptButtons::Ok);
     target_ = CreateDefaultConfig();
+    platform::ShowMessage(62547, platform::PromptButtons::Ok);
     return false;
 }
 

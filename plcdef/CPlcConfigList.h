@@ -88,7 +88,11 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<CPlcModelEntry>>& Models() const { return models_; }
     [[nodiscard]] bool ModelListFlag() const { return modelListFlag_; }
     void SetModelListFlag(bool on) { modelListFlag_ = on; }
-    void ClearModels() { models_.clear(); }
+    void ClearModels()
+    {
+        models_.clear();
+        unreadableListNo_ = -1;
+    }
 
     // ---- queries ----
     [[nodiscard]] const CMemoryArea* GetMemoryArea(std::int32_t index) const { return memoryAreas_.GetAt(index); }
@@ -164,6 +168,8 @@ private:
     std::unique_ptr<CPlcModelConfig> connected_;
     std::unique_ptr<CPlcModelConfig> target_;
     bool modelListFlag_ = false;
+    // The model whose file could not be read when it was last selected.
+    std::int32_t unreadableListNo_ = -1;
     FileReader reader_;
 };
 

@@ -189,6 +189,16 @@ TEST(ConfigList, ModelListAndSelections)
     EXPECT_EQ(p->ShownIds(), (std::vector<std::uint32_t>{62547, 62547}));
     EXPECT_FALSE(list.SelectConnectedConfig("RQX50"));
     EXPECT_EQ(p->ShownIds().back(), 62546u);
+    // Each status reply identifies the controller again: the file it could
+    // not read is told of once, the default serving since.
+    const std::size_t told = p->ShownIds().size();
+    EXPECT_FALSE(list.SelectConnectedConfig("RQX50"));
+    EXPECT_EQ(p->ShownIds().size(), told);
+    EXPECT_EQ(list.GetConfig(kSelectConnected).nListNo, -1);
+    // Another model read, then this one again: its file is tried afresh.
+    EXPECT_TRUE(list.SelectConnectedConfig("RQX40"));
+    EXPECT_FALSE(list.SelectConnectedConfig("RQX50"));
+    EXPECT_EQ(p->ShownIds().size(), told + 1);
 }
 
 // A text of exactly `size` bytes: `first` and `last` with comment lines

@@ -672,6 +672,60 @@ TEST_F(TransferFrame, AModelListOfNoModelShowsOneBoxWhileTheDrivenStartConnects)
     EXPECT_EQ(plcdef::PlcConfigList().GetConfig(plcdef::kSelectConnected).nListNo, -1) << "the default serves";
 }
 
+// A listed model file that cannot be read when the controller is identified
+// as its model is told of once: each good status reply identifies the
+// controller again, and finds the default in place.
+TEST_F(TransferFrame, AModelFileThatCannotBeReadIsToldOfOnceWhileTheLinkPolls)
+{
+    LoadController(plc_, Words());
+    const auto id = fakeplc::IdentificationForModel("rqx42");
+    ASSERT_TRUE(id);
+    plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
+    const fs::path work = fs::path(runtimeDir_) / "work";
+    fs::create_directories(work);
+    const fs::path model = work / "rqx42.cfg";
+    std::ofstream(model.string()) << "TARGET=\"RQX42\"\n";
+    std::ofstream((work / "KORVELD.INI").string()) << model.string() << "\n";
+    struct Restore {
+        fs::path folder = fs::current_path();
+        std::unique_ptr<platform::IPrompt> prompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+        ~Restore()
+        {
+            fs::current_path(folder);
+            platform::SetPrompt(std::move(prompt));
+            auto& list = plcdef::PlcConfigList();
+            (void)list.SelectConnectedConfig("");
+            list.ClearModels();
+            list.SetModelListFlag(false);
+        }
+    } restore;
+    fs::current_path(work);
+    app_ = std::make_unique<CKorveldApp>();
+    ASSERT_TRUE(app_->InitInstance({"/MD:1"}));
+    CMfrmKorveld* frame = app_->MainFrame();
+    frame->OnlineHost().pauseLimit = 0;
+    ASSERT_EQ(plcdef::PlcConfigList().Models().size(), 1u);
+    fs::remove(model); // gone before the controller is identified
+
+    std::vector<std::string> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        seen.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(10);
+    ASSERT_TRUE(PumpUntil([&] { return !seen.empty(); }, "the box"));
+    const std::uint64_t after = frame->Link().StatusRepliesDone();
+    ASSERT_TRUE(PumpUntil([&] { return frame->Link().StatusRepliesDone() >= after + 3; }, "three polls more"));
+    watch.stop();
+    ASSERT_EQ(seen.size(), 1u) << seen.back();
+    EXPECT_EQ(seen[0], Text(62546));
+    EXPECT_EQ(plcdef::PlcConfigList().GetConfig(plcdef::kSelectConnected).nListNo, -1) << "the default serves";
+}
+
 // Run mode 1 keeps its windows maximized: the online link table window's
 // Reload closes it as its read begins, with the frame disabled under the
 // progress window, and the ladder window below is drawn maximized until

@@ -356,7 +356,7 @@ const OwnItem kAdrsmapItems[] = {
     {"Edit (E)>Find next (N)", 32978, "F3"},
     {"Edit (E)>Find previous (R)", 32977, "Shift+F3"},
     {"Edit (E)>Input address map (I)...", 32989, "Enter"},
-    {"Edit (E)>LineIns (I)", 32990, "Ctrl+Insert"},
+    {"Edit (E)>LineIns (L)", 32990, "Ctrl+Insert"},
     {"Edit (E)>LineDel (D)", 32987, "Ctrl+Delete"},
     {"View (V)>Tool bar (T)>Address map editor (C)", 32975, ""},
     {"Tool (T)>Check address map (A)...", 32991, ""},
