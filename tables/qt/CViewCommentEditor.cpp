@@ -1,5 +1,6 @@
 #include "tables/qt/CViewCommentEditor.h"
 
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
 #include "plcdef/PrintPageHeader.h"
@@ -527,7 +528,7 @@ void CViewCommentEditor::OnEditFindNext()
     if (current > n)
         return;
     for (int r = current + 1; r <= n; ++r)
-        if (Cell(r, 1).find(strFind) != std::string::npos) {
+        if (platform::FindCharacters(Cell(r, 1), strFind) != std::string::npos) {
             SetCurrentCell(r, 1);
             grid_->SetTopRow(r);
             return;
@@ -546,7 +547,7 @@ void CViewCommentEditor::OnEditFindPrevious()
     if (current > n)
         return;
     for (int r = current - 1; r >= 1; --r)
-        if (Cell(r, 1).find(strFind) != std::string::npos) {
+        if (platform::FindCharacters(Cell(r, 1), strFind) != std::string::npos) {
             SetCurrentCell(r, 1);
             grid_->SetTopRow(r);
             return;

@@ -18,12 +18,16 @@
 #include "editor/BuildSaveStrings.h"
 #include "editor/CLadderOutputCommands.h"
 #include "editor/LadderCommandIds.h"
+#include "editor/LadderEditorGlobals.h"
+#include "editor/LadderSearchCommands.h"
 #include "editor/OutputStrings.h"
+#include "editor/qt/CDlgCrossReference.h"
 #include "editor/qt/CDlgLadFileSaveAs.h"
 #include "editor/qt/CDlgLadInputCoil.h"
 #include "editor/qt/CDlgLadInputComment.h"
 #include "editor/qt/CDlgLadInputContact.h"
 #include "editor/qt/CDlgLadReplace.h"
+#include "editor/qt/CDlgLadSearch.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CSymbolBitmaps.h"
@@ -41,8 +45,10 @@
 #include "tables/CAddressMap.h"
 #include "tables/TaskTableFiles.h"
 #include "tables/qt/CDlgAdrsmapInput.h"
+#include "tables/qt/CDlgAdrsmapSearch.h"
 #include "tables/qt/CDlgCommentInput.h"
 #include "tables/qt/CDlgCommentReplace.h"
+#include "tables/qt/CDlgCommentSearch.h"
 #include "tables/qt/CDlgLinkTableInput.h"
 #include "tables/qt/CDlgRioInputData.h"
 #include "tables/qt/CDocAdrsmapEditor.h"
@@ -749,6 +755,316 @@ TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
         }
         CloseAll();
         fs::remove(saved);
+    }
+}
+
+// Every search, replace and comparison over stored code-page text, in the
+// running shell as its user starts it: a text typed in ASCII matches whole
+// characters only, never the trail byte of a double-byte one (the katakana
+// KA is 83 4A, "J" is 4A), and a "?" stands for one character. The texts come
+// from files made by hand or are typed into the editors.
+
+// Code-page bytes of the katakana used, by hand.
+const std::string kKaTa = "\x83\x4A\x83\x5E"; // KA TA: trail bytes "J" and "^"
+const std::string kA = "\x83\x41";            // A: trail byte "A"
+const std::string kDi = "\x83\x61";           // DI: trail byte "a", which upper-cased is A's
+const std::string kSo = "\x83\x5C";           // SO: trail byte "\"
+
+// Runs `act` on the modal dialog of type D that the next command opens.
+template <class D>
+void OnDialog(std::function<void(D&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "no dialog of the type the step answers";
+        act(*d);
+    });
+}
+
+// Types UTF-8 text into an edit as an input method commits it.
+void Commit(QWidget* edit, const std::string& utf8)
+{
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromStdString(utf8));
+    QApplication::sendEvent(edit, &typed);
+}
+
+// A .TSK by hand: the unused head, then one record of task 1 from
+// C:\PLC\<name> with previous task 0.
+Bytes Tsk(const std::string& name)
+{
+    Bytes b = {0, 0, 0, 0, 1, 0, 'C', 'P', 'L', 'C', ' ', ' ', ' '};
+    std::string field = name + std::string(8 - name.size(), ' ');
+    b.insert(b.end(), field.begin(), field.end());
+    b.insert(b.end(), {'0', ' ', ' ', ' '});
+    return b;
+}
+
+class TextMatch : public EditorValuesReadBack {
+public:
+    void TearDown() override
+    {
+        CloseAll();
+        editor::EditorGlobals() = editor::LadderEditorGlobals{};
+        editor::SearchState() = editor::LadderSearchState{};
+        EditorValuesReadBack::TearDown();
+    }
+
+    // What a step of a case ends with: the grid row it reached and the
+    // texts of the boxes it showed.
+    static std::string Outcome(int row, const platform::ScriptedPrompt& prompt)
+    {
+        std::string out = "row " + std::to_string(row);
+        for (const auto& shown : prompt.Shown())
+            out += " | " + shown.text;
+        return out;
+    }
+
+    // The comment editor on entries X000 "x", X001 KA TA, X002 `third`, the
+    // cursor on the first comment; `step` searches there.
+    std::string InComments(const std::string& third, const std::function<void(tables::qt::CViewCommentEditor&)>& step)
+    {
+        auto* doc = Open<tables::qt::CDocCommentEditor>(
+            Write("c.kcm", Kcm({"X000", "x", "X001", kKaTa, "X002", third})));
+        if (doc == nullptr)
+            return "(not opened)";
+        tables::qt::CViewCommentEditor& view = *doc->View();
+        view.SetCurrentCell(1, 1);
+        platform::ScopedScriptedPrompt prompt;
+        prompt->Answer(platform::kIdNo); // a question to search again from the top
+        step(view);
+        std::string out = Outcome(view.Grid().Row(), *prompt);
+        for (int r = 2; r <= 3; ++r)
+            out += " | " + doc->Model().straryComment[2 * static_cast<std::size_t>(r) - 1];
+        return out;
+    }
+
+    // Ctrl+F for a comment containing `text`, downwards.
+    static void FindComment(tables::qt::CViewCommentEditor& view, const std::string& text)
+    {
+        OnDialog<tables::qt::CDlgCommentSearch>([text](tables::qt::CDlgCommentSearch& d) {
+            d.findComment->click();
+            d.down->click();
+            QTest::keyClicks(d.edit, QString::fromStdString(text));
+            d.accept();
+        });
+        QTest::keyClick(&view.Grid(), Qt::Key_F, Qt::ControlModifier);
+    }
+
+    // Ctrl+H with the two texts, then `button` of the dialog, then Close.
+    static void ReplaceInComments(tables::qt::CViewCommentEditor& view, const std::string& find,
+                                  const std::string& with,
+                                  std::function<void(tables::qt::CDlgCommentReplace&)> buttons)
+    {
+        OnDialog<tables::qt::CDlgCommentReplace>([=](tables::qt::CDlgCommentReplace& d) {
+            QTest::keyClicks(d.findEdit, QString::fromStdString(find));
+            QTest::keyClicks(d.replaceEdit, QString::fromStdString(with));
+            buttons(d);
+            d.close->click();
+        });
+        QTest::keyClick(&view.Grid(), Qt::Key_H, Qt::ControlModifier);
+    }
+
+    // The address map of signals "x", KA TA and `third` at X000-X002, the
+    // cursor on the first name; Ctrl+F for a name containing `text`.
+    std::string InAddressMap(const std::string& third, const std::string& text)
+    {
+        const std::string map = "x,X000\n" + kKaTa + ",X001\n" + third + ",X002\n";
+        auto* doc = Open<tables::qt::CDocAdrsmapEditor>(Write("m.kam", Bytes(map.begin(), map.end())));
+        if (doc == nullptr)
+            return "(not opened)";
+        // The map's first check has opened its results window above it.
+        QWidget* sub = doc->View();
+        while (sub != nullptr && qobject_cast<QMdiSubWindow*>(sub) == nullptr)
+            sub = sub->parentWidget();
+        Frame()->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sub));
+        platform::CGridCtrl* grid = doc->View()->Grid();
+        grid->setFocus();
+        grid->SetRow(1);
+        grid->SetCol(1);
+        platform::ScopedScriptedPrompt prompt;
+        OnDialog<tables::qt::CDlgAdrsmapSearch>([text](tables::qt::CDlgAdrsmapSearch& d) {
+            QTest::keyClicks(d.TextEdit(), QString::fromStdString(text));
+            QTest::keyClick(d.TextEdit(), Qt::Key_Return);
+        });
+        QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+        return Outcome(grid->Row(), *prompt);
+    }
+
+    // The ladder X001 --( Y010 ) with its contact typed in logical mode as
+    // `contact` (UTF-8), the cursor on the END line below it.
+    editor::qt::CLadderDocument* LadderWithContact(const std::string& contact)
+    {
+        auto* doc = Open<editor::qt::CLadderDocument>(Write("p.ksq", LadderImage()));
+        if (doc == nullptr)
+            return nullptr;
+        // No address map is chosen: the mode stays logical without one.
+        OnDialog<QFileDialog>([](QFileDialog& d) { d.reject(); });
+        EXPECT_TRUE(Frame()->RunCommand(kLogicalAddressMode));
+        doc->View()->Core().SetCursor(0, 0);
+        OnDialog<editor::qt::CDlgLadInputContact>([contact](editor::qt::CDlgLadInputContact& d) {
+            d.Edit()->selectAll();
+            Commit(d.Edit(), contact);
+            d.OkButton()->click();
+        });
+        QTest::keyClick(doc->View(), Qt::Key_1);
+        doc->View()->Core().SetCursor(0, 1);
+        return doc;
+    }
+
+    // The ladder's `command` on the contact typed as `contact`, its dialog
+    // answered by `step`: the line the cursor reached and the boxes shown.
+    template <class D>
+    std::string InLadder(const std::string& contact, std::uint32_t command, std::function<void(D&)> step)
+    {
+        editor::qt::CLadderDocument* doc = LadderWithContact(contact);
+        if (doc == nullptr)
+            return "(not opened)";
+        platform::ScopedScriptedPrompt prompt;
+        OnDialog<D>(std::move(step));
+        EXPECT_TRUE(Frame()->RunCommand(command));
+        return Outcome(doc->View()->Core().CursorLine(), *prompt);
+    }
+
+    // Ctrl+F upwards for `pattern` among contacts.
+    std::string LadderSearch(const std::string& contact, const std::string& pattern)
+    {
+        return InLadder<editor::qt::CDlgLadSearch>(contact, editor::cmd::kEditSearch, [pattern](auto& d) {
+            d.Edit()->clear();
+            Commit(d.Edit(), pattern);
+            d.UpButton()->click();
+            d.OkButton()->click();
+        });
+    }
+
+    // Ctrl+H, Replace all of `from` by X005 among contacts.
+    std::string LadderReplaceAll(const std::string& contact, const std::string& from)
+    {
+        return InLadder<editor::qt::CDlgLadReplace>(contact, editor::cmd::kEditReplace, [from](auto& d) {
+            d.ReplaceEdit()->clear();
+            Commit(d.ReplaceEdit(), from);
+            d.ReplacementEdit()->clear();
+            QTest::keyClicks(d.ReplacementEdit(), QStringLiteral("X005"));
+            d.ReplaceAllButton()->click();
+        });
+    }
+
+    // Tool > Cross-reference: whether the circuits whose contacts match
+    // `pattern` are listed.
+    std::string CrossReference(const std::string& contact, const std::string& pattern)
+    {
+        std::string rows;
+        const std::string out = InLadder<editor::qt::CDlgCrossReference>(
+            contact, editor::cmd::kToolCrossReference, [pattern, &rows](auto& d) {
+                d.ConditionButton(0)->click();
+                d.AddressEdit()->clear();
+                Commit(d.AddressEdit(), pattern);
+                d.FindButton()->click();
+                rows = d.PrintButton()->isEnabled() ? "listed" : "none";
+                d.reject();
+            });
+        return out + " | " + rows;
+    }
+
+    // A .TSK naming C:\PLC\<name> (code-page bytes) opened beside the
+    // program <utf8>.SEQ: the path its task row holds, and the boxes shown.
+    std::string OpenTsk(const std::string& name, const std::string& utf8)
+    {
+        (void)Write(utf8 + ".SEQ", LadderImage());
+        platform::ScopedScriptedPrompt prompt;
+        auto* doc = Open<tables::qt::CDocTaskTableEditor>(Write("t.tsk", Tsk(name)));
+        if (doc == nullptr)
+            return "(not opened)";
+        std::string out = fs::path(doc->At(1)).filename().string();
+        for (const auto& shown : prompt->Shown())
+            out += " | " + shown.text;
+        return out;
+    }
+
+};
+
+TEST_F(TextMatch, EverySearchReplaceAndCompareOfStoredTextTakesWholeCharacters)
+{
+    using tables::qt::CDlgCommentReplace;
+    using tables::qt::CViewCommentEditor;
+    const std::string notInLadder = "Cannot find specified contact, coil or argument.";
+    struct Case {
+        const char* what;
+        std::function<std::string(TextMatch&)> run;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The comment editor: Find (which runs Find next), Find previous.
+        {"comments: Find J passes KA TA",
+         [](TextMatch& t) { return t.InComments("J", [](CViewCommentEditor& v) { FindComment(v, "J"); }); },
+         "row 3 | " + kKaTa + " | J"},
+        {"comments: Find previous J passes KA TA",
+         [](TextMatch& t) {
+             return t.InComments("J", [](CViewCommentEditor& v) {
+                 FindComment(v, "J");
+                 QTest::keyClick(&v.Grid(), Qt::Key_F3, Qt::ShiftModifier);
+             });
+         },
+         "row 3 | Cannot find character string J. | " + kKaTa + " | J"},
+        // The Replace dialog: Find next, Replace, Replace all.
+        {"comments: Replace dialog's Find next J passes KA TA",
+         [](TextMatch& t) {
+             return t.InComments("x", [](CViewCommentEditor& v) {
+                 ReplaceInComments(v, "J", "B", [](CDlgCommentReplace& d) { d.findNext->click(); });
+             });
+         },
+         "row 1 | Finished search of character string J.\nSearch from top again? | " + kKaTa + " | x"},
+        {"comments: Replace A by B in A A",
+         [](TextMatch& t) {
+             return t.InComments(kA + "A", [](CViewCommentEditor& v) {
+                 ReplaceInComments(v, "A", "B", [](CDlgCommentReplace& d) {
+                     d.findNext->click();
+                     d.replace->click();
+                 });
+             });
+         },
+         "row 3 | " + kKaTa + " | " + kA + "B"},
+        {"comments: Replace all A by B in A A",
+         [](TextMatch& t) {
+             return t.InComments(kA + "A", [](CViewCommentEditor& v) {
+                 ReplaceInComments(v, "A", "B", [](CDlgCommentReplace& d) { d.replaceAll->click(); });
+             });
+         },
+         "row 3 | Replaced 1 item. | " + kKaTa + " | " + kA + "B"},
+        {"comments: Replace all J by B leaves KA TA",
+         [](TextMatch& t) {
+             return t.InComments("x", [](CViewCommentEditor& v) {
+                 ReplaceInComments(v, "J", "B", [](CDlgCommentReplace& d) { d.replaceAll->click(); });
+             });
+         },
+         "row 1 | Replaced 0 item. | " + kKaTa + " | x"},
+        // The address map's Find by signal name.
+        {"address map: Find J passes KA TA", [](TextMatch& t) { return t.InAddressMap("J", "J"); }, "row 3"},
+        {"address map: no J but in KA TA", [](TextMatch& t) { return t.InAddressMap("x", "J"); },
+         "row 1 | Cannot find character string J."},
+        // The ladder's search, replace and cross reference, over a contact
+        // typed as text.
+        {"ladder: Search *J* passes KA TA", [](TextMatch& t) { return t.LadderSearch("カタ", "*J*"); },
+         "row 1 | " + notInLadder},
+        {"ladder: Search ?? finds the two characters KA TA", [](TextMatch& t) { return t.LadderSearch("カタ", "??"); },
+         "row 0"},
+        {"ladder: Search A (katakana) passes DI", [](TextMatch& t) { return t.LadderSearch("ヂ", "ア"); },
+         "row 1 | " + notInLadder},
+        {"ladder: Search DI finds DI", [](TextMatch& t) { return t.LadderSearch("ヂ", "ヂ"); }, "row 0"},
+        {"ladder: Replace all A (katakana) passes DI", [](TextMatch& t) { return t.LadderReplaceAll("ヂ", "ア"); },
+         "row 1 | Replaced 0 address."},
+        {"ladder: cross reference *J passes KA TA", [](TextMatch& t) { return t.CrossReference("カタ", "*J*"); },
+         "row 1 | Not used | none"},
+        {"ladder: cross reference ?? lists KA TA", [](TextMatch& t) { return t.CrossReference("カタ", "??"); },
+         "row 1 | listed"},
+        // The DOS task table names its program by a path of code-page text.
+        {"task table: the program SO of a .TSK is found beside it", [](TextMatch& t) { return t.OpenTsk(kSo, "ソ"); },
+         "ソ.SEQ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(*this), c.expected);
+        CloseAll();
     }
 }
 
