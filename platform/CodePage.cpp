@@ -139,6 +139,18 @@ std::size_t CharacterCount(std::string_view bytes)
     return n;
 }
 
+std::string_view LeadingCharacters(std::string_view bytes, std::size_t count)
+{
+    if (bytes.size() <= count)
+        return bytes;
+    std::lock_guard<std::mutex> g(Lock());
+    const auto& lead = ReadyState().lead;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < bytes.size(); ++n)
+        at += lead[static_cast<unsigned char>(bytes[at])] && at + 1 < bytes.size() ? 2 : 1;
+    return bytes.substr(0, at);
+}
+
 std::size_t FindCharacters(std::string_view text, std::string_view what, std::size_t from)
 {
     constexpr auto npos = std::string_view::npos;

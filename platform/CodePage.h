@@ -24,6 +24,9 @@ bool SetCodePage(std::string_view name);
 // The characters of code-page bytes: a lead byte and the byte after it are
 // one character, as a line edit counts them.
 [[nodiscard]] std::size_t CharacterCount(std::string_view bytes);
+// The first `count` characters of code-page bytes, all of them when they are
+// fewer; a double-byte character is never cut.
+[[nodiscard]] std::string_view LeadingCharacters(std::string_view bytes, std::size_t count);
 
 // Where `what` first occurs in `text` from byte `from` on (a character
 // boundary), as whole characters: the match starts and ends between two

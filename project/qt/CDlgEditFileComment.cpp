@@ -1,6 +1,8 @@
 #include "project/qt/CDlgEditFileComment.h"
 
 #include "platform/CodePage.h"
+#include "platform/Prompt.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
 
@@ -64,6 +66,12 @@ void CDlgEditFileComment::accept()
     t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     auto bytes = platform::TypedTextToCodePage(t.toStdString());
     if (!bytes) {
+        edit_->setFocus();
+        return;
+    }
+    // The text stays in the box, to be made shorter.
+    if (platform::CharacterCount(*bytes) > kMaxMemberCommentChars) {
+        (void)platform::ShowMessage(str::kDataTooLarge);
         edit_->setFocus();
         return;
     }

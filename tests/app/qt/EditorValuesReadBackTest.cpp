@@ -688,7 +688,8 @@ TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
              false),
          // The check of the map just opened finds no error.
          {tables::str::kAdrsmapNoError, editor::str::kSaveFailed}, {}, "big.kam kept, still modified, bound to big.kam"},
-        // A member's comment of 64 MiB and a byte, which its edit takes.
+        // A member's comment of 64 MiB and a byte: the file of 1,030 members
+        // of the longest comment their dialog takes is as large.
         {"a project larger than its file can be", "P.kpj", project::test::OneLadderMemberProject(),
          [](EditorValuesReadBack& t, const std::string& path, std::string& saved) {
              saved = path;
