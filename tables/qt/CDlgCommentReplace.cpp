@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CViewCommentEditor.h"
 #include "tables/qt/CommentUi.h"
@@ -38,6 +39,8 @@ CDlgCommentReplace::CDlgCommentReplace(CViewCommentEditor& view)
     auto* form = new QFormLayout;
     form->addRow(T(str::kFindWhatLabel), findEdit);
     form->addRow(T(str::kReplaceWithLabel), replaceEdit);
+    // What replaces a text is no longer than the list holds of one.
+    platform::CTextLengthBound::Apply(replaceEdit, kMaxCommentChars, str::kDataTooLarge);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {findNext, replace, replaceAll, close}) {
         b->setAutoDefault(false);

@@ -4,6 +4,8 @@
 // back as the window showed it. An entry the file cannot hold is refused
 // where it is typed, pasted or replaced, and what the user enters instead
 // reads back.
+#include "support/LinkRecords.h"
+#include "support/PasteByKey.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
@@ -36,6 +38,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/CGridCtrl.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "project/ProjectFile.h"
@@ -43,6 +46,8 @@
 #include "project/qt/CProjectDocument.h"
 #include "tables/AdrsmapStrings.h"
 #include "tables/CAddressMap.h"
+#include "tables/CommentFiles.h"
+#include "tables/LinkTableStrings.h"
 #include "tables/TaskTableFiles.h"
 #include "tables/qt/CDlgAdrsmapInput.h"
 #include "tables/qt/CDlgAdrsmapSearch.h"
@@ -51,6 +56,7 @@
 #include "tables/qt/CDlgCommentSearch.h"
 #include "tables/qt/CDlgLinkTableInput.h"
 #include "tables/qt/CDlgRioInputData.h"
+#include "tables/qt/CDlgTaskInputData.h"
 #include "tables/qt/CDocAdrsmapEditor.h"
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CDocLinkTableEditor.h"
@@ -89,6 +95,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testsupport::PasteOver;
 using testsupport::PumpPostedAndDeletes;
 
 constexpr std::uint32_t kFileSave = 57603;
@@ -594,6 +601,41 @@ void InputComment(EditorValuesReadBack& t, editor::qt::CLadderDocument& doc, std
     EXPECT_TRUE(t.Frame()->RunCommand(editor::cmd::kEditComment));
 }
 
+// File > Comment > Export of the ladder window's comments to a file.
+void ExportComments(EditorValuesReadBack& t, const std::string& path)
+{
+    Answers answers;
+    answers.Then<editor::qt::CDlgLadFileSaveAs>([path](editor::qt::CDlgLadFileSaveAs& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    EXPECT_TRUE(t.Frame()->RunCommand(editor::kCmdCommentExport));
+}
+
+// OK on a dialog; one that refuses its entry is cancelled, as the user gives up.
+template <class D>
+void OkOrGiveUp(D& d)
+{
+    d.accept();
+    if (d.isVisible())
+        d.reject();
+}
+
+// A link table's used entries as texts, line by line.
+std::string LinkEntries(const tables::CLinkTable& table)
+{
+    std::vector<std::string> texts;
+    for (std::int32_t line = 0; line < table.GetLineCount(); ++line) {
+        const tables::CLinkStationPage* page = table.GetLine(line);
+        for (std::int32_t pair = 0; pair <= page->GetEntryCount(); ++pair) {
+            const tables::CLinkTableEntry* e = const_cast<tables::CLinkStationPage*>(page)->GetEntry(pair);
+            if (e->IsUsed())
+                texts.push_back(std::to_string(line) + ":" + e->PlcText() + " " + e->AddressText());
+        }
+    }
+    return Digest(texts);
+}
+
 // What a writer makes, its own reader takes. Content as large or as long as
 // the editors let it be is made in the running shell and saved or exported
 // through the window: the file opens again as it was made, or, where its
@@ -607,6 +649,8 @@ TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
     using editor::qt::CLadderDocument;
     using project::qt::CProjectDocument;
     using tables::qt::CDocAdrsmapEditor;
+    using tables::qt::CDocCommentEditor;
+    using tables::qt::CDocLinkTableEditor;
     using tables::qt::CDocTaskTableEditor;
     struct Case {
         const char* what;
@@ -638,20 +682,270 @@ TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
             [enter](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
                 InputComment(t, doc, enter);
                 const std::string csv = fs::path(saved).replace_extension(".csv").string();
-                Answers answers;
-                answers.Then<editor::qt::CDlgLadFileSaveAs>([csv](editor::qt::CDlgLadFileSaveAs& d) {
-                    d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(csv));
-                    QMetaObject::invokeMethod(&d, "accept");
-                });
-                EXPECT_TRUE(t.Frame()->RunCommand(editor::kCmdCommentExport));
+                ExportComments(t, csv);
                 saved = csv;
                 return AfterRefusedWrite(csv, std::nullopt, doc.Ladder().IsModified(), doc.Ladder().GetPathName());
             },
             false);
     };
+    // A text as long as its reader takes, and one character longer.
+    const auto longest = [](std::size_t chars, char c) { return QString(static_cast<qsizetype>(chars), QLatin1Char(c)); };
+    const auto longer = [](std::size_t chars, char c) { return QString(static_cast<qsizetype>(chars) + 1, QLatin1Char(c)); };
+    const std::vector<std::uint32_t> tooLarge = {platform::CTextLengthBound::kDataTooLarge};
+    // The first entry of a comment file in Input comment, `pasted` over the
+    // address (field 0) or the comment (1), then OK.
+    const auto commentInput = [](const char* what, const char* file, int field, const QString& pasted,
+                                 std::vector<std::uint32_t> shown) {
+        const auto entry = [](CDocCommentEditor& doc) {
+            return Brief(doc.View()->Grid().TextMatrix(1, 0)) + " " + Brief(doc.View()->Grid().TextMatrix(1, 1));
+        };
+        return Case{what, file, Kcm({"X0000", "old"}),
+                    Made<CDocCommentEditor>([=](EditorValuesReadBack&, CDocCommentEditor& doc, std::string&) {
+                        platform::CGridCtrl& grid = doc.View()->Grid();
+                        grid.SetRow(1);
+                        grid.SetCol(field);
+                        Answers answers;
+                        answers.Then<tables::qt::CDlgCommentInput>([=](tables::qt::CDlgCommentInput& d) {
+                            PasteOver(field == 0 ? *d.address : *d.comment, pasted);
+                            OkOrGiveUp(d);
+                        });
+                        QTest::keyClick(&grid, Qt::Key_Return);
+                        return entry(doc);
+                    }),
+                    shown, Shown<CDocCommentEditor>(entry), {}};
+    };
+    // A value made in a ladder window by `make`, then kept as an editor
+    // program; `value` is what the window shows of it.
+    const auto inEditorProgram = [](const char* what, const char* file, std::vector<std::uint32_t> shown,
+                                    std::function<std::string(CLadderDocument&)> value,
+                                    std::function<void(EditorValuesReadBack&, CLadderDocument&)> make) {
+        return Case{what, file, LadderImage(),
+                    Made<CLadderDocument>(
+                        [=](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
+                            make(t, doc);
+                            const std::string made = value(doc);
+                            saved = SaveAsEditorProgram(t, saved);
+                            return made;
+                        },
+                        false),
+                    shown, Shown<CLadderDocument>(value), {}};
+    };
+    // The ladder window's first contact given a device comment by Edit >
+    // Comment, `pasted` into it.
+    const auto deviceComment = [&](const char* what, const char* file, const QString& pasted,
+                                   std::vector<std::uint32_t> shown) {
+        return inEditorProgram(
+            what, file, shown,
+            [](CLadderDocument& doc) {
+                return doc.Ladder().GetCommentCount() == 0 ? std::string("(none)")
+                                                           : Brief(doc.Ladder().GetCommentAt(0)->comment);
+            },
+            [pasted](EditorValuesReadBack& t, CLadderDocument& doc) {
+                InputComment(t, doc, [pasted](QLineEdit& e) { PasteOver(e, pasted); });
+            });
+    };
+    // The first contact typed as a name in logical address mode, `pasted`
+    // into the contact dialog (refused, "pump" typed instead).
+    const auto logicalContact = [&](const char* what, const char* file, const QString& pasted,
+                                    std::vector<std::uint32_t> shown) {
+        return inEditorProgram(
+            what, file, shown, [](CLadderDocument& doc) { return Brief(LadderText(doc, 0, 0)); },
+            [pasted](EditorValuesReadBack& t, CLadderDocument& doc) {
+                Answers answers;
+                // No address map is chosen: the mode stays logical without one.
+                answers.Then<QFileDialog>([](QFileDialog& d) { d.reject(); })
+                    .Then<editor::qt::CDlgLadInputContact>([pasted](editor::qt::CDlgLadInputContact& d) {
+                        PasteOver(*d.Edit(), pasted);
+                        if (d.Edit()->text().isEmpty())
+                            QTest::keyClicks(d.Edit(), QStringLiteral("pump"));
+                        OkOrGiveUp(d);
+                    });
+                EXPECT_TRUE(t.Frame()->RunCommand(kLogicalAddressMode));
+                doc.View()->Core().SetCursor(0, 0);
+                QTest::keyClick(doc.View(), Qt::Key_1);
+            });
+    };
+    // The address map's first signal name, `pasted` over it in the input dialog.
+    const auto signalName = [](const char* what, const char* file, const QString& pasted,
+                               std::vector<std::uint32_t> shown) {
+        const auto name = [](CDocAdrsmapEditor& doc) { return Brief(doc.Pairs().at(0)); };
+        return Case{what, file, TextBytes("old,X0000\n"),
+                    Made<CDocAdrsmapEditor>([=](EditorValuesReadBack&, CDocAdrsmapEditor& doc, std::string&) {
+                        Answers answers;
+                        answers.Then<tables::qt::CDlgAdrsmapInput>([pasted](tables::qt::CDlgAdrsmapInput& d) {
+                            PasteOver(*d.SignalEdit(), pasted);
+                            OkOrGiveUp(d);
+                        });
+                        QTest::keyClick(doc.View()->Grid(), Qt::Key_Return);
+                        return name(doc);
+                    }),
+                    shown, Shown<CDocAdrsmapEditor>(name), {}};
+    };
+    // The first task's program path, `pasted` over it in the input dialog.
+    const auto taskPath = [](const char* what, const char* file, const QString& pasted,
+                             std::vector<std::uint32_t> shown) {
+        const auto path = [](CDocTaskTableEditor& doc) { return Brief(doc.At(1)); };
+        return Case{what, file, Kcm({"0", "a.ksq", "0"}),
+                    Made<CDocTaskTableEditor>([=](EditorValuesReadBack&, CDocTaskTableEditor& doc, std::string&) {
+                        platform::CGridCtrl* grid = doc.View()->Grid();
+                        grid->SetRow(1);
+                        grid->SetCol(1);
+                        Answers answers;
+                        answers.Then<tables::qt::CDlgTaskInputData>([pasted](tables::qt::CDlgTaskInputData& d) {
+                            PasteOver(*d.PathEdit(), pasted);
+                            OkOrGiveUp(d);
+                        });
+                        QTest::keyClick(grid, Qt::Key_Return);
+                        return path(doc);
+                    }),
+                    shown, Shown<CDocTaskTableEditor>(path), {}};
+    };
+    // A link table of `words` words in its window, each entry as the link
+    // table's input puts it, then File > Save.
+    const auto linkTableOf = [](CDocLinkTableEditor& doc, std::size_t words) {
+        const std::vector<std::uint16_t> records = testsupport::LinkRecordsOfWords(words);
+        const auto hex = [](std::uint16_t v) {
+            char t[8];
+            std::snprintf(t, sizeof t, "%02X", v);
+            return std::string(t);
+        };
+        std::int32_t line = 0;
+        for (std::size_t at = 0; at < records.size(); ++line) {
+            int half = 0;
+            EXPECT_EQ(doc.SetEntryTexts({0, line}, hex(records[at]), "B000", half), 0);
+            const std::size_t n = records[at + 2];
+            for (std::size_t k = 0; k < n; ++k)
+                EXPECT_EQ(doc.SetEntryTexts({static_cast<std::int32_t>(2 * k + 2), line}, hex(records[at + 3 + 2 * k]),
+                                            "M000", half),
+                          0);
+            at += 3 + 2 * n;
+        }
+    };
+    const auto linkTable = [&](const char* what, const char* file, std::size_t words) {
+        return Case{what, file, Bytes(33792, 0),
+                    Made<CDocLinkTableEditor>([=](EditorValuesReadBack&, CDocLinkTableEditor& doc, std::string&) {
+                        linkTableOf(doc, words);
+                        return LinkEntries(doc.Table());
+                    }),
+                    {}, Shown<CDocLinkTableEditor>([](CDocLinkTableEditor& doc) { return LinkEntries(doc.Table()); }),
+                    {}};
+    };
+    // The comment on X001 whose CSV line ("X001," and the comment) fills the
+    // import's line buffer with its line end.
+    const std::size_t longestCsvComment = tables::kCsvLineBuffer - std::string("X001,\n").size();
+    // That comment exported as CSV, and imported into the program's window
+    // opened again.
+    const Case csvAtItsBound = {
+        "a device comment as long as a CSV line takes", "csv.ksq", LadderImage(),
+        Made<CLadderDocument>(
+            [=](EditorValuesReadBack& t, CLadderDocument& doc, std::string& saved) {
+                InputComment(t, doc, [&](QLineEdit& e) { PasteOver(e, longest(longestCsvComment, 'c')); });
+                const std::string csv = fs::path(saved).replace_extension(".csv").string();
+                ExportComments(t, csv);
+                return Brief(doc.Ladder().GetCommentAt(0)->comment);
+            },
+            false),
+        {editor::str::kCommentExportFinished},
+        [](EditorValuesReadBack& t, const std::string& saved) {
+            auto* doc = t.Open<CLadderDocument>(saved);
+            if (doc == nullptr)
+                return std::string("(not opened)");
+            const std::string csv = fs::path(saved).replace_extension(".csv").string();
+            Answers answers;
+            answers.Then<QFileDialog>([csv](QFileDialog& d) {
+                d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(csv));
+                QMetaObject::invokeMethod(&d, "accept");
+            });
+            EXPECT_TRUE(t.Frame()->RunCommand(editor::kCmdCommentImport));
+            return doc->Ladder().GetCommentCount() == 0 ? std::string("(none)")
+                                                        : Brief(doc->Ladder().GetCommentAt(0)->comment);
+        },
+        {}};
     const std::string longestTaskPath = DoubleByteText(tables::kMaxTaskTextChars);
     const auto taskTexts = [](CDocTaskTableEditor& doc) { return Digest(doc.Strings()); };
+    const std::size_t kLinkArea = 33792 / 2;
+    // A comment list of as many entries as the comment editor holds, in
+    // the order its save sorts them.
+    std::vector<std::string> fullList;
+    for (std::size_t i = 0; i < tables::kMaxCommentEntries; ++i) {
+        char comment[8];
+        std::snprintf(comment, sizeof comment, "%05zu", i);
+        fullList.insert(fullList.end(), {"X0000", comment});
+    }
+    Bytes fullKcm;
+    for (const std::string& t : fullList) {
+        fullKcm.push_back(static_cast<std::uint8_t>(t.size()));
+        fullKcm.insert(fullKcm.end(), t.begin(), t.end());
+    }
+    const auto commentList = [](CDocCommentEditor& doc) { return Digest(doc.Model().straryComment); };
     const Case cases[] = {
+        // Each text field at its reader's bound, and one character past it,
+        // which its entry refuses whole: the file keeps what it held.
+        commentInput("a comment as long as the comment file takes", "comment.kcm", 1,
+                     longest(tables::kMaxCommentChars, 'c'), {}),
+        commentInput("a comment one character longer", "comment1.kcm", 1, longer(tables::kMaxCommentChars, 'c'),
+                     tooLarge),
+        commentInput("a device text one character longer than the comment file takes", "device1.kcm", 0,
+                     longer(tables::kMaxCommentChars, 'X'), tooLarge),
+        deviceComment("a device comment as long as the editor program takes", "dc.ksq",
+                      longest(ladder::kMaxProgramTextChars, 'c'), {}),
+        deviceComment("a device comment one character longer", "dc1.ksq", longer(ladder::kMaxProgramTextChars, 'c'),
+                      tooLarge),
+        logicalContact("a contact name as long as the editor program takes", "name.ksq",
+                       longest(ladder::kMaxProgramTextChars, 'p'), {}),
+        logicalContact("a contact name one character longer", "name1.ksq", longer(ladder::kMaxProgramTextChars, 'p'),
+                       tooLarge),
+        // (The check of the map just opened finds no error.)
+        signalName("a signal name as long as the address map takes", "signal.kam",
+                   longest(tables::kMaxAddressMapFieldChars, 's'), {tables::str::kAdrsmapNoError}),
+        signalName("a signal name one character longer", "signal1.kam", longer(tables::kMaxAddressMapFieldChars, 's'),
+                   {tables::str::kAdrsmapNoError, platform::CTextLengthBound::kDataTooLarge}),
+        taskPath("a program path as long as the task table takes", "path.ktk",
+                 longest(tables::kMaxTaskTextChars - 4, 'p') + QStringLiteral(".ksq"), {}),
+        taskPath("a program path one character longer", "path1.ktk",
+                 longer(tables::kMaxTaskTextChars - 4, 'p') + QStringLiteral(".ksq"), tooLarge),
+        // The extension the dialog adds to a path without one counts too.
+        taskPath("a program path that its extension takes past the bound", "path2.ktk",
+                 longest(tables::kMaxTaskTextChars - 3, 'p'), tooLarge),
+        // Each table filled to its capacity and to each of the few words
+        // short of it (the link table: lines of 3 words and 2 a destination).
+        linkTable("a link table as long as its file", "full.klk", kLinkArea),
+        linkTable("a link table a word short of its file", "short1.klk", kLinkArea - 1),
+        linkTable("a link table two words short of its file", "short2.klk", kLinkArea - 2),
+        linkTable("a link table three words short of its file", "short3.klk", kLinkArea - 3),
+        {"a link table a word longer than its file", "long.klk", Bytes(33792, 0),
+         Made<CDocLinkTableEditor>(
+             [=](EditorValuesReadBack& t, CDocLinkTableEditor& doc, std::string& saved) {
+                 const Bytes before = FileBytes(saved);
+                 linkTableOf(doc, kLinkArea + 1);
+                 EXPECT_FALSE(t.Frame()->RunCommand(kFileSave) && !doc.IsModified());
+                 return AfterRefusedWrite(saved, before, doc.IsModified(), doc.Path());
+             },
+             false),
+         {tables::str::kLinkDataTooLarge}, {}, "long.klk kept, still modified, bound to long.klk"},
+        // A paste past the list's last row is refused whole.
+        {"a comment list as long as its editor holds, and a paste past it", "full.kcm", fullKcm,
+         Made<CDocCommentEditor>([&](EditorValuesReadBack& t, CDocCommentEditor& doc, std::string&) {
+             platform::CGridCtrl& grid = doc.View()->Grid();
+             grid.SetRow(static_cast<int>(tables::kMaxCommentEntries));
+             grid.SetCol(0);
+             QApplication::clipboard()->setText(QStringLiteral("X0001,a\nX0002,b\n"));
+             EXPECT_TRUE(t.Frame()->RunCommand(kCommentPaste));
+             EXPECT_EQ(doc.Model().straryComment, fullList);
+             return commentList(doc);
+         }),
+         tooLarge, Shown<CDocCommentEditor>(commentList), {}},
+        inEditorProgram(
+            "an editor program of as many device comments as its loader takes", "comments.ksq", {},
+            [](CLadderDocument& doc) {
+                const std::int32_t n = doc.Ladder().GetCommentCount();
+                return std::to_string(n) + " comments, the last " + doc.Ladder().GetCommentAt(n - 1)->comment;
+            },
+            [](EditorValuesReadBack&, CLadderDocument& doc) {
+                for (std::size_t i = 0; i < ladder::kMaxDeviceComments; ++i)
+                    (void)doc.Ladder().AddComment("D0000", std::to_string(i));
+                doc.Ladder().SetModifiedFlag(true);
+            }),
         // 4,100 device comments, each a comment of 32,767 double-byte
         // characters as Edit > Comment takes it: a file of 268 MB.
         {"an editor program larger than its file can be", "big.ksq", LadderImage(),
@@ -717,6 +1011,10 @@ TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
              return taskTexts(doc);
          }),
          {}, Shown<CDocTaskTableEditor>(taskTexts), {}},
+        csvAtItsBound,
+        {"a device comment one character longer than a CSV line takes", "csv1.ksq", LadderImage(),
+         csvExport([&](QLineEdit& e) { PasteOver(e, longer(longestCsvComment, 'c')); }),
+         {editor::str::kCommentExportFailed}, {}, "csv1.csv not written, still modified, bound to csv1.ksq"},
         {"a device comment longer than a CSV line", "long.ksq", LadderImage(),
          csvExport([](QLineEdit& e) { e.setText(QString(10000, QLatin1Char('a'))); }), {editor::str::kCommentExportFailed},
          {}, "long.csv not written, still modified, bound to long.ksq"},
