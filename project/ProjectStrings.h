@@ -69,7 +69,5 @@ inline constexpr std::uint32_t kTipAdd = 64983;
 inline constexpr std::uint32_t kTipDelete = 64984;
 inline constexpr std::uint32_t kTipEditComment = 64985;
 inline constexpr std::uint32_t kTipStartEditor = 64986;
-// A comment longer than its dialog takes (editor.inc).
-inline constexpr std::uint32_t kDataTooLarge = 65470;
 
 } // namespace korveld::project::str

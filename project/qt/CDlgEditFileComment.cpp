@@ -1,7 +1,7 @@
 #include "project/qt/CDlgEditFileComment.h"
 
 #include "platform/CodePage.h"
-#include "platform/Prompt.h"
+#include "platform/qt/CPlainTextLengthBound.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
@@ -37,6 +37,8 @@ CDlgEditFileComment::CDlgEditFileComment(QWidget* parent) : QDialog(parent)
     edit_->setObjectName(QStringLiteral("id1015"));
     // Enter starts a new line; Tab goes on to the buttons, as in every dialog.
     edit_->setTabChangesFocus(true);
+    // The file keeps each line break as CR LF, two characters.
+    platform::CPlainTextLengthBound::Apply(edit_, kMaxMemberCommentChars, 2);
     grid->addWidget(edit_, 1, 0, 3, 2);
     auto* ok = new QPushButton(Q(kOk), this);
     ok->setDefault(true);
@@ -66,12 +68,6 @@ void CDlgEditFileComment::accept()
     t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     auto bytes = platform::TypedTextToCodePage(t.toStdString());
     if (!bytes) {
-        edit_->setFocus();
-        return;
-    }
-    // The text stays in the box, to be made shorter.
-    if (platform::CharacterCount(*bytes) > kMaxMemberCommentChars) {
-        (void)platform::ShowMessage(str::kDataTooLarge);
         edit_->setFocus();
         return;
     }

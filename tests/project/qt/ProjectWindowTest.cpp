@@ -24,6 +24,7 @@
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CDlgAddToProject.h"
 #include "project/qt/CDlgEditFileComment.h"
+#include "platform/qt/CPlainTextLengthBound.h"
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
@@ -47,7 +48,6 @@
 #include <functional>
 #include <QApplication>
 #include <QClipboard>
-#include <QTextCursor>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QElapsedTimer>
@@ -1431,8 +1431,8 @@ TEST_F(ProjectWindow, AMemberCommentIsNoLongerThanItsDialogTakes)
 }
 
 // The comment's dialog takes no longer comment, a line break counting two
-// characters (CR LF): OK on a longer one says so and keeps the text in the
-// box to be made shorter.
+// characters (CR LF): a paste or a key past it is refused whole, the box
+// keeps what it held and says so once; a paste as long is taken.
 TEST_F(ProjectWindow, TheCommentDialogRefusesALongerCommentAndKeepsItsText)
 {
     platform::ScopedScriptedPrompt prompt;
@@ -1440,35 +1440,44 @@ TEST_F(ProjectWindow, TheCommentDialogRefusesALongerCommentAndKeepsItsText)
     ASSERT_NE(doc, nullptr);
     CTreeViewProject* tree = doc->Tree();
     ClickItem(tree, tree->Root()->child(2)->child(0), false);
-    const QString longer = QString(static_cast<qsizetype>(kMaxMemberCommentChars) - 1, QLatin1Char('w')) + "\n";
-    QString keptAfterRefusal;
-    bool stayed = false;
+    const auto withBreak = [](std::size_t chars) {
+        return QString(static_cast<qsizetype>(chars) - 2, QLatin1Char('w')) + QLatin1Char('\n');
+    };
+    std::vector<QString> held;
+    std::vector<std::vector<std::uint32_t>> told;
     WhenShown<CDlgEditFileComment>([&](CDlgEditFileComment& dlg) {
         auto* edit = dlg.findChild<QPlainTextEdit*>(QStringLiteral("id1015"));
         ASSERT_NE(edit, nullptr);
-        QPushButton* ok = nullptr;
+        const auto after = [&] {
+            PumpPosted();
+            held.push_back(edit->toPlainText());
+            told.push_back(prompt->ShownIds());
+            prompt->Clear();
+        };
+        const auto paste = [&](const QString& text) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            after();
+        };
+        QTest::keyClicks(edit, QStringLiteral("kept"));
+        paste(withBreak(kMaxMemberCommentChars + 1));
+        paste(withBreak(kMaxMemberCommentChars));
+        QTest::keyClick(edit, Qt::Key_W);
+        after();
+        QTest::keyClick(edit, Qt::Key_Return);
+        after();
         for (QPushButton* b : dlg.findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("OK"))
-                ok = b;
-        ASSERT_NE(ok, nullptr);
-        QApplication::clipboard()->setText(longer);
-        edit->paste();
-        ok->click();
-        stayed = dlg.isVisible();
-        keptAfterRefusal = edit->toPlainText();
-        // One character less is the longest.
-        QTextCursor at = edit->textCursor();
-        at.movePosition(QTextCursor::Start);
-        edit->setTextCursor(at);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        ok->click();
+                b->click();
     });
     QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
     PumpPosted();
     QApplication::clipboard()->clear();
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(keptAfterRefusal, longer);
-    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kDataTooLarge});
+    const std::vector<std::uint32_t> once = {platform::CPlainTextLengthBound::kDataTooLarge};
+    EXPECT_EQ(held, (std::vector<QString>{QStringLiteral("kept"), withBreak(kMaxMemberCommentChars),
+                                          withBreak(kMaxMemberCommentChars), withBreak(kMaxMemberCommentChars)}));
+    EXPECT_EQ(told, (std::vector<std::vector<std::uint32_t>>{once, {}, once, once}));
     EXPECT_EQ(doc->Project().GetProjectArray()[2]->GetComment(),
               std::string(kMaxMemberCommentChars - 2, 'w') + "\r\n");
 }
