@@ -366,12 +366,14 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     StartTcp();
     ConnectAndIdentify();
     EXPECT_EQ(view_.panes[1], "RQX42");
-    // The controller stalls on the next poll until the test lets it go: that
-    // poll and the next go unanswered (each waits out the 300 ms); the
+    // The controller stalls on the next two polls until the test lets them
+    // go: each goes unanswered (waits out the 300 ms; the second on a
+    // connection of its own, the first reply not having come by then); the
     // answered exchanges around them keep a time-out only a hang meets.
     Connections().tcpip->SetTimeoutConstant(300);
     plc_->SetLateBy(testsupport::kNeverWaitedOut);
-    plc_->InjectFault(fakeplc::Fault::LateReply, 1);
+    plc_->TargetFaults({.command = 0x09});
+    plc_->InjectFault(fakeplc::Fault::LateReply, 2);
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "  ------");
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 1000ms);

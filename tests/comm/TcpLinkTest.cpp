@@ -526,19 +526,27 @@ TEST_F(TcpLink, NoExchangeTakesAReplyOwedToAnotherHoweverLateItComes)
     }
 }
 
-// A reply that never comes on a connection that stays open: no later request
-// leaves, since its reply could not be told from the one owed; each exchange
-// fails within its time-out, as one the controller does not answer. A new
-// connection owes nothing.
-TEST_F(TcpLink, AReplyThatNeverComesHoldsLaterRequestsUntilTheConnectionIsNew)
+// A reply that has not come on a connection that stays open: while it may
+// still come (here a cancelled read's, whose time-out is never waited out),
+// no later request leaves, since its reply could not be told from the one
+// owed; each exchange fails within its time-out, as one the controller does
+// not answer. A new connection owes nothing.
+TEST_F(TcpLink, AReplyNotComeHoldsLaterRequestsWhileItMayStillCome)
 {
     fakeplc::FakePlc plc;
     const std::uint16_t where = plc.StartTcp();
     ASSERT_NE(where, 0) << plc.LastError();
     const DistinctRegisters memory(plc);
     plc.InjectFault(fakeplc::Fault::Silence, 1);
-    auto port = Connect(where, 200);
-    for (int i = 0; i < 4; ++i)
+    auto port = Connect(where, testsupport::kNeverWaitedOutMs);
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
+    DistinctRegisters::Read(0, 0)(*first);
+    ASSERT_TRUE(plc.WaitForRequests(1, testsupport::kHangGuard));
+    EXPECT_TRUE(first->Cancel());
+    ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+    port->SetTimeoutConstant(200);
+    for (int i = 1; i < 4; ++i)
         EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, i), i), kResultBadReply) << "read " << i;
     EXPECT_EQ(plc.RequestCount(), 1u) << "nothing sent while a reply is owed";
 
