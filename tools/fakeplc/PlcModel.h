@@ -118,6 +118,8 @@ public:
     // Password state as the controller keeps it.
     void SetPassword(std::optional<std::uint16_t> number) { password_ = number; loggedIn_.clear(); }
     [[nodiscard]] std::optional<std::uint16_t> Password() const { return password_; }
+    // See PlcOptions::loginPerConnection; every log-in so far ends.
+    void SetLogInPerConnection(bool on) { options_.loginPerConnection = on; loggedIn_.clear(); }
     // Logged in on some connection (any, without the per-connection log-in).
     [[nodiscard]] bool LoggedIn() const { return !loggedIn_.empty(); }
     void SetLocked(bool locked) { locked_ = locked; }
