@@ -389,6 +389,62 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     EXPECT_TRUE(link_->IsConnected());
 }
 
+// A box the user reads for a while: the first one stays up while `whileUp`
+// runs, the replies and timers going on meanwhile, as under a real box.
+class ReadingPrompt final : public platform::IPrompt {
+public:
+    int Show(const platform::PromptRequest& r) override
+    {
+        shown.push_back(r.stringId);
+        if (shown.size() == 1 && whileUp)
+            whileUp();
+        return platform::kIdOk;
+    }
+    std::vector<std::uint32_t> shown;
+    std::function<void()> whileUp;
+};
+
+// Two stalls with good replies between them, the second while the first
+// one's box is still up: no box goes over another, and once the first is
+// answered the box comes again for the second stall.
+TEST_F(Online, AStallAfterAGoodReplyWhileTheBoxIsUpShowsTheBoxAgainOnceItIsAnswered)
+{
+    StartTcp();
+    ConnectAndIdentify();
+    plc_->TargetFaults({.command = 0x09});
+    plc_->SetLateBy(testsupport::kNeverWaitedOut);
+    const auto stall = [this] {
+        Connections().tcpip->SetTimeoutConstant(300);
+        plc_->InjectFault(fakeplc::Fault::LateReply, 1);
+    };
+    const auto answerAgain = [this] {
+        testsupport::GiveTheTcpLinkTheHangGuard();
+        plc_->ReleaseLateReplies();
+    };
+    auto reading = std::make_unique<ReadingPrompt>();
+    ReadingPrompt& boxes = *reading;
+    struct Restore {
+        std::unique_ptr<platform::IPrompt> previous;
+        ~Restore() { (void)platform::SetPrompt(std::move(previous)); }
+    } restore{platform::SetPrompt(std::move(reading))};
+    std::uint64_t failedWhileUp = 0;
+    boxes.whileUp = [&] {
+        answerAgain();
+        EXPECT_TRUE(Poll());
+        EXPECT_FALSE(link_->LastPollFailed()) << "a good reply under the first box";
+        stall();
+        EXPECT_TRUE(Poll());
+        failedWhileUp = link_->LastPollFailed() ? 1 : 0;
+        answerAgain();
+        EXPECT_TRUE(Poll());
+    };
+    stall();
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(failedWhileUp, 1u) << "the second stall failed a poll while the box was up";
+    EXPECT_EQ(boxes.shown, (std::vector<std::uint32_t>{63201, 63201}));
+    EXPECT_FALSE(link_->LastPollFailed());
+}
+
 TEST_F(Online, WrongPasswordDisconnectsAndTheRightOneIdentifies)
 {
     fakeplc::PlcOptions o;
