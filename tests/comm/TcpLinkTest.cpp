@@ -164,6 +164,21 @@ protected:
         EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
         return port;
     }
+    // Starts `read` and cancels it once the controller has it: its reply is
+    // owed as long as the port's time-out, which is never waited out here.
+    void CancelOnceHeard(const std::shared_ptr<CPlcPort>& port, fakeplc::FakePlc& plc,
+                         const std::function<void(CPlcRequest&)>& read)
+    {
+        port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
+        const std::size_t heard = plc.RequestCount();
+        auto counter = std::make_shared<std::atomic<int>>(0);
+        auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
+        read(*first);
+        ASSERT_TRUE(plc.WaitForRequests(heard + 1, testsupport::kHangGuard));
+        EXPECT_TRUE(first->Cancel());
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+        Dispatcher().PumpAll();
+    }
 };
 
 TEST_F(TcpLink, StatusReadWithoutHeader)
@@ -487,14 +502,7 @@ TEST_F(TcpLink, NoExchangeTakesAReplyOwedToAnotherHoweverLateItComes)
         auto port = Connect(where, static_cast<int>(kTimeout.count()));
 
         if (c.firstCancelled) {
-            port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
-            auto counter = std::make_shared<std::atomic<int>>(0);
-            auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
-            DistinctRegisters::Read(0, 0)(*first);
-            ASSERT_TRUE(plc.WaitForRequests(1, testsupport::kHangGuard));
-            EXPECT_TRUE(first->Cancel());
-            ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
-            Dispatcher().PumpAll();
+            CancelOnceHeard(port, plc, DistinctRegisters::Read(0, 0));
             port->SetTimeoutConstant(static_cast<int>(kTimeout.count()));
         } else {
             EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, 0)), kResultBadReply);
@@ -539,12 +547,7 @@ TEST_F(TcpLink, AReplyNotComeHoldsLaterRequestsWhileItMayStillCome)
     const DistinctRegisters memory(plc);
     plc.InjectFault(fakeplc::Fault::Silence, 1);
     auto port = Connect(where, testsupport::kNeverWaitedOutMs);
-    auto counter = std::make_shared<std::atomic<int>>(0);
-    auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
-    DistinctRegisters::Read(0, 0)(*first);
-    ASSERT_TRUE(plc.WaitForRequests(1, testsupport::kHangGuard));
-    EXPECT_TRUE(first->Cancel());
-    ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+    CancelOnceHeard(port, plc, DistinctRegisters::Read(0, 0));
     port->SetTimeoutConstant(200);
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, i), i), kResultBadReply) << "read " << i;
