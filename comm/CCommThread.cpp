@@ -286,11 +286,14 @@ void CCommThread::WaitRetry()
     }
 }
 
-bool CCommThread::WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status)
+bool CCommThread::WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status,
+                                std::optional<platform::Deadline> until)
 {
     // The card is polled: yield between reads at first, then sleep a little,
     // always within the wait's bound, and a cancel ends it.
     auto deadline = platform::Clock::now() + kIsaStatusWait;
+    if (until)
+        deadline = std::min(deadline, *until);
     for (int spins = 0;; ++spins) {
         if (token_.IsSignalled())
             return false;
@@ -326,12 +329,21 @@ int CCommThread::RunIsa()
     // The card holds one reply at a time. One an earlier exchange gave up on
     // is taken off the card before this request is written: written while
     // the card still works on the earlier one, this request would meet that
-    // reply. Not come within the status wait, it fails this exchange unsent.
+    // reply. It is waited for until its bound (the status wait once more
+    // after its exchange gave up); not come by then, the card dropped it,
+    // and a card that shows itself idle takes this request.
     if (port_->CardReplyOwed()) {
-        if (!WaitIsaStatus({kIsaReplyReady, kIsaError}, status))
-            return token_.IsSignalled() ? kResultSendFailed : kResultBadReply;
-        AcknowledgeIsa();
-        port_->PayOwedCardReply();
+        const platform::Deadline bound = port_->OwedCardReplyBound();
+        if (WaitIsaStatus({kIsaReplyReady, kIsaError}, status, bound)) {
+            AcknowledgeIsa();
+            port_->PayOwedCardReply();
+        } else if (token_.IsSignalled()) {
+            return kResultSendFailed;
+        } else if (platform::Clock::now() < bound) {
+            return kResultBadReply; // the status could not be read
+        } else {
+            port_->PayOwedCardReply();
+        }
     }
     if (!WaitIsaStatus({kIsaIdle}, status))
         return kResultBadReply;
@@ -343,7 +355,7 @@ int CCommThread::RunIsa()
     if (!port_->WriteIsa(kIsaControl, 1))
         return kResultSendFailed;
     if (!WaitIsaStatus({kIsaReplyReady, kIsaError}, status)) {
-        port_->NoteOwedCardReply();
+        port_->NoteOwedCardReply(platform::Clock::now() + kIsaStatusWait);
         return kResultBadReply;
     }
     if (status == kIsaError) {
@@ -379,39 +391,54 @@ int CCommThread::RunIsa()
 int CCommThread::RunTcp()
 {
     CPlcPort& port = *port_;
-    auto& rx = request_->ReceiveBuffer();
-    const ReplyExpectation e = Expectation();
-    const int mode = State().tcpHeaderMode.load();
-    const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
     const std::chrono::milliseconds patience(port.GetTimeoutConstant());
 
-    if (!port.ReconnectLostTcp())
+    if (port.LogInLost())
         return kResultSendFailed;
+    if (const int r = OpenLostTcp(patience); r != kResultDone)
+        return r;
     // Every reply an earlier exchange gave up on comes and goes before this
     // request leaves, or this one could take it for its own: one that has not
     // come within this exchange's time-out fails it unsent, as a time-out, and
     // the next exchange waits for it again. Exchanges queued behind the one a
     // stall stopped fail together, so the stall shows within their time-out.
+    // One not come by its bound leaves the stream lost: a new connection.
     switch (port.PayOwedTcpReplies(WaitBeforeSendingEnds(patience), &token_)) {
     case CPlcPort::OwedTcp::Paid: break;
     case CPlcPort::OwedTcp::Unpaid: return kResultBadReply;
     case CPlcPort::OwedTcp::Cancelled: return kResultSendFailed; // the request never went
     case CPlcPort::OwedTcp::Lost:
-        if (!port.ReconnectLostTcp())
-            return kResultSendFailed;
+        if (const int r = OpenLostTcp(patience); r != kResultDone)
+            return r;
         break;
     }
+    std::size_t m = 0;
+    const int r =
+        TcpRoundTrip({request_->SendBytes().data(), sendLength_}, Expectation(), patience, request_->ReceiveBuffer(), m);
+    if (r == kResultDone)
+        request_->SetReplyLengthReceived(m);
+    return r;
+}
+
+int CCommThread::TcpRoundTrip(std::span<const std::uint8_t> frame, const ReplyExpectation& e,
+                              std::chrono::milliseconds patience, std::array<std::uint8_t, kFrameBufferSize>& rx,
+                              std::size_t& dataLength)
+{
+    CPlcPort& port = *port_;
+    const int mode = State().tcpHeaderMode.load();
+    const std::size_t h = mode != 0 ? kTcpHeaderSize : 0;
     // Whatever else a peer sent is not this reply.
     port.Purge();
     std::uint8_t out[kTcpHeaderSize + kFrameBufferSize];
     std::size_t n = 0;
     if (mode == 1) {
-        auto hdr = BuildTcpHeader(sendLength_);
+        auto hdr = BuildTcpHeader(frame.size());
         std::memcpy(out, hdr.data(), hdr.size());
         n = hdr.size();
     }
-    std::memcpy(out + n, request_->SendBytes().data(), sendLength_);
-    n += sendLength_;
+    const std::size_t length = std::min(frame.size(), kFrameBufferSize);
+    std::memcpy(out + n, frame.data(), length);
+    n += length;
     if (!port.SendTcp(out, n, &token_))
         return kResultSendFailed;
 
@@ -419,9 +446,10 @@ int CCommThread::RunTcp()
     // then exactly the data it announces, all within the reply deadline.
     const auto deadline = platform::DeadlineAfter(patience);
     std::uint8_t in[kTcpHeaderSize + kFrameBufferSize];
-    // Given up, the rest of the reply is still on its way: owed.
+    // Given up, the rest of the reply is still on its way: owed, for the
+    // time-out once more.
     const auto giveUp = [&](std::size_t arrived) {
-        port.NoteOwedTcpReply({in, h + kFrameHeaderSize}, h, arrived);
+        port.NoteOwedTcpReply({in, h + kFrameHeaderSize}, h, arrived, platform::DeadlineAfter(patience));
         return kResultBadReply;
     };
     std::size_t got = 0;
@@ -452,7 +480,93 @@ int CCommThread::RunTcp()
     }
     // The prefix is dropped: the reply frame starts the receive buffer.
     std::memcpy(rx.data(), in + h, kFrameHeaderSize + d.dataLength);
-    request_->SetReplyLengthReceived(d.dataLength);
+    dataLength = d.dataLength;
+    return kResultDone;
+}
+
+int CCommThread::OpenLostTcp(std::chrono::milliseconds patience)
+{
+    switch (port_->ReconnectLostTcp()) {
+    case CPlcPort::TcpReopen::Kept: return kResultDone;
+    case CPlcPort::TcpReopen::Unreachable: return kResultSendFailed;
+    case CPlcPort::TcpReopen::Reopened: break;
+    }
+    return LogInAgain(patience);
+}
+
+int CCommThread::LogInAgain(std::chrono::milliseconds patience)
+{
+    // A connection the port opened by itself is as the frame's connect left
+    // it before any other request goes: the controller is asked whether a
+    // password is set, and logged in with the answer the user gave. The
+    // controller may have lost the log-in with the old connection (or with
+    // a restart).
+    CPlcPort& port = *port_;
+    const ReopenLogIn logIn = port.GetReopenLogIn();
+    if (!logIn.askState)
+        return kResultDone;
+    std::array<std::uint8_t, kFrameBufferSize> rx{};
+    std::size_t m = 0;
+    const auto ask = [&](std::span<const std::uint8_t> frame, std::uint16_t replyLength) {
+        ReplyExpectation e;
+        e.command = 0x80;
+        e.expectedData = replyLength;
+        e.alternateData = replyLength;
+        e.emptyIsAnswer = true;
+        m = 0;
+        return TcpRoundTrip(frame, e, patience, rx, m);
+    };
+    // No answer on the way: the log-in is not done, and the next exchange
+    // tries it on a connection of its own.
+    const auto unfinished = [&](int r) {
+        port.MarkTcpLost();
+        return r == kResultSendFailed ? kResultSendFailed : kResultBadReply;
+    };
+    const auto refused = [&](int passwordState) {
+        port.MarkLogInLost();
+        port.ReportReopened(false, passwordState);
+        return kResultSendFailed;
+    };
+    const std::uint8_t askState[] = {0x80, 0x00, 0x01, 0x03};
+    int r = ask(askState, 1);
+    if (r == kResultRefused) { // no password function
+        port.ReportReopened(true, 3);
+        return kResultDone;
+    }
+    if (r != kResultDone)
+        return unfinished(r);
+    switch (rx[kFrameHeaderSize]) {
+    case 0x10: break;
+    case 0x20: return refused(2);
+    case 0x30: port.ReportReopened(true, 1); return kResultDone;
+    default: port.ReportReopened(true, 3); return kResultDone;
+    }
+    if (!logIn.answer)
+        return refused(0);
+    const std::uint8_t askChallenge[] = {0x80, 0x00, 0x01, 0x02};
+    r = ask(askChallenge, 16);
+    if (r == kResultRefused)
+        return refused(0);
+    if (r != kResultDone)
+        return unfinished(r);
+    std::array<std::uint8_t, 16> challenge{};
+    std::memcpy(challenge.data(), rx.data() + kFrameHeaderSize, challenge.size());
+    std::array<std::uint8_t, 16> a = logIn.answer(challenge);
+    std::array<std::uint8_t, kFrameHeaderSize + 17> frame{0x80, 0x00, 17};
+    std::copy(a.begin(), a.end(), frame.begin() + kFrameHeaderSize);
+    frame.back() = 1; // log in
+    r = ask(frame, 1);
+    // Neither the challenge nor the answer stays in memory longer than needed.
+    challenge.fill(0);
+    a.fill(0);
+    frame.fill(0);
+    if (r == kResultRefused)
+        return refused(0);
+    if (r != kResultDone)
+        return unfinished(r);
+    if (rx[kFrameHeaderSize] != 0)
+        return refused(0);
+    port.ReportReopened(true, 0);
     return kResultDone;
 }
 

@@ -9,11 +9,13 @@
 #include "platform/ByteLink.h"
 #include "platform/CancelToken.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace korveld::comm {
 
@@ -70,13 +72,23 @@ private:
     void WaitUnlessCancelled(std::chrono::milliseconds wait);
     int RunLine(bool modem);
     bool StopRequested() const;
-    bool WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status);
+    // Polls the card's status byte until it is one of `wanted`, at most its
+    // status wait, or until `until` when that comes first.
+    bool WaitIsaStatus(std::initializer_list<std::uint8_t> wanted, std::uint8_t& status,
+                       std::optional<platform::Deadline> until = std::nullopt);
     void AcknowledgeIsa();
     void End();
     [[nodiscard]] ReplyExpectation Expectation() const;
     // The exchange's reply time-out counted from when its window started it:
     // the bound of a wait that comes before its request can leave.
     [[nodiscard]] platform::Deadline WaitBeforeSendingEnds(std::chrono::milliseconds patience) const;
+    // TCP/IP: one frame sent and its reply read into rx (the reply frame at
+    // its start) within the time-out; a reply given up on is left owed.
+    int TcpRoundTrip(std::span<const std::uint8_t> frame, const ReplyExpectation& e, std::chrono::milliseconds patience,
+                     std::array<std::uint8_t, kFrameBufferSize>& rx, std::size_t& dataLength);
+    // Connects again when the stream was lost, and logs in on a new connection.
+    int OpenLostTcp(std::chrono::milliseconds patience);
+    int LogInAgain(std::chrono::milliseconds patience);
 
     std::shared_ptr<CPlcPort> port_;
     std::shared_ptr<CPlcRequest> request_;

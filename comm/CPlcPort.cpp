@@ -249,11 +249,13 @@ bool CPlcPort::CloseLocked()
     }
     if (link && kind_ != PortKind::Modem)
         link->Close();
-    // The next connection owes nothing.
+    // The next connection owes nothing, and logs in through the frame's connect.
     owed_ = {};
     cardReplyOwed_ = false;
     std::lock_guard<std::mutex> g(linkMutex_);
     tcpLost_ = false;
+    logInLost_ = false;
+    reopenLogIn_ = {};
     return true;
 }
 
@@ -275,6 +277,10 @@ int CPlcPort::Connect(platform::TargetId window)
 {
     if (connected_)
         return 1;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        connectWindow_ = window;
+    }
     bool ok = false;
     switch (kind_) {
     case PortKind::Modem: return modem_->Connect(window);
@@ -304,6 +310,7 @@ int CPlcPort::ConnectTcp(platform::TargetId window, const std::string& host, int
             tcpHost_ = host;
             tcpPort_ = port;
             tcpLost_ = false;
+            connectWindow_ = window;
         }
         SetHandle(std::shared_ptr<platform::IByteLink>(std::move(link)));
         connected_ = true;
@@ -431,29 +438,29 @@ void CPlcPort::MarkTcpLost(const std::shared_ptr<platform::IByteLink>& link)
 
 void CPlcPort::MarkTcpLost() { MarkTcpLost(GetHandle()); }
 
-bool CPlcPort::ReconnectLostTcp()
+CPlcPort::TcpReopen CPlcPort::ReconnectLostTcp()
 {
     std::string host;
     int port = 0;
     {
         std::lock_guard<std::mutex> g(linkMutex_);
         if (!tcpLost_)
-            return true;
+            return TcpReopen::Kept;
         if (aborting_ || !connected_)
-            return false;
+            return TcpReopen::Unreachable;
         host = tcpHost_;
         port = tcpPort_;
     }
     auto link = platform::TcpLink::Connect(host, port, std::chrono::milliseconds(timeoutConstant_.load()));
     if (!link)
-        return false;
+        return TcpReopen::Unreachable;
     std::shared_ptr<platform::IByteLink> dead;
     {
         std::lock_guard<std::mutex> g(linkMutex_);
         // Closed or disconnected meanwhile: the new socket is not wanted.
         if (!tcpLost_ || aborting_ || !connected_) {
             link->Close();
-            return false;
+            return TcpReopen::Unreachable;
         }
         dead = std::move(link_);
         link_ = std::shared_ptr<platform::IByteLink>(std::move(link));
@@ -462,7 +469,41 @@ bool CPlcPort::ReconnectLostTcp()
     if (dead)
         dead->Close();
     owed_ = {};
-    return true;
+    return TcpReopen::Reopened;
+}
+
+void CPlcPort::SetReopenLogIn(ReopenLogIn logIn)
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    reopenLogIn_ = std::move(logIn);
+}
+
+ReopenLogIn CPlcPort::GetReopenLogIn() const
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    return reopenLogIn_;
+}
+
+void CPlcPort::MarkLogInLost()
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    logInLost_ = true;
+}
+
+bool CPlcPort::LogInLost() const
+{
+    std::lock_guard<std::mutex> g(linkMutex_);
+    return logInLost_;
+}
+
+void CPlcPort::ReportReopened(bool loggedIn, int passwordState)
+{
+    platform::TargetId window = 0;
+    {
+        std::lock_guard<std::mutex> g(linkMutex_);
+        window = connectWindow_;
+    }
+    (void)platform::PostMessage(window, kMsgLinkReopened, loggedIn ? 1 : 0, passwordState);
 }
 
 platform::IoResult CPlcPort::ReadTcp(std::uint8_t* out, std::size_t n, platform::Deadline deadline,
@@ -489,27 +530,30 @@ bool CPlcPort::ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline 
     return ReadTcp(receive_.data() + offset, n, deadline, cancel, got) == platform::IoResult::Ok;
 }
 
-void CPlcPort::NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived)
+void CPlcPort::NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived,
+                                platform::Deadline bound)
 {
     // A reply due after others has not begun to come.
     if (owed_.count++ > 0)
         return;
     owed_.prefix = std::min(prefix, kTcpHeaderSize);
     owed_.arrived = arrived;
+    owed_.bound = bound;
     std::memcpy(owed_.head.data(), head.data(), std::min({head.size(), arrived, owed_.prefix + kFrameHeaderSize}));
 }
 
 CPlcPort::OwedTcp CPlcPort::PayOwedTcpReplies(platform::Deadline deadline, const platform::CancelToken* cancel)
 {
-    // A read whose deadline has passed tries nothing: a moment more takes
-    // what is already there.
-    deadline = std::max(deadline, platform::Clock::now() + std::chrono::milliseconds(1));
     while (owed_.count > 0) {
+        // The owed reply's bound ends the wait too. A read whose deadline has
+        // passed tries nothing: a moment more takes what is already there.
+        const platform::Deadline until =
+            std::max(std::min(deadline, owed_.bound), platform::Clock::now() + std::chrono::milliseconds(1));
         const std::size_t headSize = owed_.prefix + kFrameHeaderSize;
         platform::IoResult r = platform::IoResult::Ok;
         std::size_t got = 0;
         if (owed_.arrived < headSize) {
-            r = ReadTcp(owed_.head.data() + owed_.arrived, headSize - owed_.arrived, deadline, cancel, &got);
+            r = ReadTcp(owed_.head.data() + owed_.arrived, headSize - owed_.arrived, until, cancel, &got);
             owed_.arrived += got;
         }
         if (r == platform::IoResult::Ok) {
@@ -522,7 +566,7 @@ CPlcPort::OwedTcp CPlcPort::PayOwedTcpReplies(platform::Deadline deadline, const
                 return OwedTcp::Lost;
             }
             while (r == platform::IoResult::Ok && owed_.arrived < headSize + m) {
-                r = ReadTcp(receive_.data(), std::min(headSize + m - owed_.arrived, receive_.size()), deadline,
+                r = ReadTcp(receive_.data(), std::min(headSize + m - owed_.arrived, receive_.size()), until,
                             cancel, &got);
                 owed_.arrived += got;
             }
@@ -532,7 +576,14 @@ CPlcPort::OwedTcp CPlcPort::PayOwedTcpReplies(platform::Deadline deadline, const
             --owed_.count;
             owed_.arrived = 0;
             break;
-        case platform::IoResult::Timeout: return OwedTcp::Unpaid;
+        case platform::IoResult::Timeout:
+            // Not come within its bound: a controller that dropped it, or a
+            // stream out of step. Only a new connection is sure to owe nothing.
+            if (platform::Clock::now() >= owed_.bound) {
+                MarkTcpLost();
+                return OwedTcp::Lost;
+            }
+            return OwedTcp::Unpaid;
         case platform::IoResult::Cancelled: return OwedTcp::Cancelled;
         default: MarkTcpLost(); return OwedTcp::Lost;
         }

@@ -35,6 +35,23 @@ class CPortWorker;
 
 inline constexpr std::uint32_t kMsgConnectResult = 0x1403;
 inline constexpr std::uint32_t kMsgConnectAgain = 0x1404;
+// To the window that connected the port: the port has opened its TCP/IP
+// connection afresh by itself (the peer closed it, or the stream could not
+// be trusted any more). wParam 1: it asked the password state and logged in
+// as the last log-in did, before any other request; 0: it could not (the
+// controller wants a log-in no answer is known for, refused it, or is
+// locked), and no exchange goes on the connection until it is opened again.
+// lParam: the password state the controller told (0-3).
+inline constexpr std::uint32_t kMsgLinkReopened = 0x1410;
+
+// How a connection the port opens afresh by itself is readied as the
+// frame's connect readied the one before: whether the password state is
+// asked (the frame's connect asked it), and the answer to a challenge as the
+// user's log-in made it (none when no log-in was needed).
+struct ReopenLogIn {
+    bool askState = false;
+    std::function<std::array<std::uint8_t, 16>(const std::array<std::uint8_t, 16>& challenge)> answer;
+};
 
 enum class PortKind { Serial, Modem, Isa, Tcp };
 
@@ -111,11 +128,25 @@ public:
     // connection is opened afresh by the next exchange.
     bool SendTcp(const std::uint8_t* bytes, std::size_t n, const platform::CancelToken* cancel);
     // A TCP/IP peer that closed the socket (a controller restarted, a link box
-    // reset) or a stream that can no longer be framed is connected to again
-    // by the next exchange, so that the status poll, which goes on after
-    // failures, finds the controller when it is back. False while it cannot
-    // be reached; true when the socket is usable.
-    bool ReconnectLostTcp();
+    // reset), a stream that can no longer be framed, or a reply owed longer
+    // than its bound is connected to again by the next exchange, so that the
+    // status poll, which goes on after failures, finds the controller when it
+    // is back. The exchange then logs in on it before its own request goes.
+    enum class TcpReopen {
+        Kept,        // the socket is usable as it is
+        Reopened,    // a new socket: nothing has been asked on it yet
+        Unreachable, // lost, and cannot be connected to now
+    };
+    TcpReopen ReconnectLostTcp();
+    // How an exchange readies a connection the port opened afresh; forgotten
+    // when the port closes (the next connect readies its own).
+    void SetReopenLogIn(ReopenLogIn logIn);
+    [[nodiscard]] ReopenLogIn GetReopenLogIn() const;
+    // The reopened connection could not log in: no exchange goes on it until
+    // it is closed. The window that connected the port is told either way.
+    void MarkLogInLost();
+    [[nodiscard]] bool LogInLost() const;
+    void ReportReopened(bool loggedIn, int passwordState);
     // Reads exactly n bytes into the receive buffer at offset before the reply deadline.
     bool ReceiveTcp(std::size_t offset, std::size_t n, platform::Deadline deadline,
                     const platform::CancelToken* cancel, std::size_t* got = nullptr);
@@ -124,9 +155,12 @@ public:
     void Purge();
     // TCP/IP: an exchange that gives up on its reply once its request has
     // gone (its time-out, a cancel, a header it refuses) leaves that reply
-    // owed until it has come whole or the connection ends: `head` is what
-    // came of its prefix and header, `arrived` how many of its bytes were read.
-    void NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived);
+    // owed until it has come whole, the connection ends, or `bound` passes
+    // (its time-out once more), after which the stream cannot be trusted and
+    // is opened afresh: `head` is what came of its prefix and header,
+    // `arrived` how many of its bytes were read.
+    void NoteOwedTcpReply(std::span<const std::uint8_t> head, std::size_t prefix, std::size_t arrived,
+                          platform::Deadline bound);
     enum class OwedTcp {
         Paid,      // nothing is owed: a request may leave
         Unpaid,    // the deadline came first; still owed
@@ -136,15 +170,23 @@ public:
     // Reads every owed reply to its end and drops it. On the stream nothing
     // tells one reply from another, and TCP delivers them in order: a
     // request may leave only once every reply owed before it has come and
-    // gone. What has already come is taken even after the deadline.
+    // gone. What has already come is taken even after the deadline. A reply
+    // still not whole at its bound leaves the stream Lost.
     OwedTcp PayOwedTcpReplies(platform::Deadline deadline, const platform::CancelToken* cancel);
     // The stream of this link cannot be trusted any more.
     void MarkTcpLost();
-    // Card: an exchange that gave up waiting for its reply leaves it owed;
-    // the next exchange takes it off the card before it writes its request.
-    void NoteOwedCardReply() { cardReplyOwed_ = true; }
+    // Card: an exchange that gave up waiting for its reply leaves it owed
+    // until `bound` (the card's status wait once more); the next exchange
+    // takes it off the card before it writes its request, or, past the
+    // bound, writes it on a card that shows itself idle.
+    void NoteOwedCardReply(platform::Deadline bound)
+    {
+        cardReplyOwed_ = true;
+        cardReplyBound_ = bound;
+    }
     void PayOwedCardReply() { cardReplyOwed_ = false; }
     [[nodiscard]] bool CardReplyOwed() const { return cardReplyOwed_; }
+    [[nodiscard]] platform::Deadline OwedCardReplyBound() const { return cardReplyBound_; }
 
     // The exchange holding the mutex registers its cancel token, so that
     // disconnecting can wake its wait before it closes the link. From
@@ -191,6 +233,9 @@ private:
     std::string tcpHost_;
     int tcpPort_ = 0;
     bool tcpLost_ = false;
+    bool logInLost_ = false;
+    ReopenLogIn reopenLogIn_;
+    platform::TargetId connectWindow_ = 0; // the window the last Connect reported to
     // TCP/IP: replies of requests that went, whose exchanges gave up on
     // them, in the order they are due; the first as far as it has come.
     struct OwedReplies {
@@ -198,9 +243,11 @@ private:
         std::array<std::uint8_t, kTcpHeaderSize + kFrameHeaderSize> head{};
         std::size_t prefix = 0;
         std::size_t arrived = 0;
+        platform::Deadline bound{};
     };
     OwedReplies owed_;          // under mutex_
     bool cardReplyOwed_ = false; // under mutex_
+    platform::Deadline cardReplyBound_{}; // under mutex_
     std::unique_ptr<CModemLine> modem_;
     mutable std::mutex workerMutex_;
     std::unique_ptr<CPortWorker> worker_;

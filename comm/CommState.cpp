@@ -50,6 +50,7 @@ void CommState::Reset()
     disconnectFlag = 0;
     errorBoxShown = 0;
     errorBoxOpen = 0;
+    errorBoxAgain = 0;
     connectCount = 0;
     retryCount = 2;
     retryWait = 0;
@@ -82,18 +83,29 @@ void LoadTimeoutSettings()
 void ShowCommError(IFrameStatus* frame)
 {
     CommState& st = State();
-    // While the box is up the UI thread goes on delivering replies: a good one
-    // clears the flag, and the next failure must not open a second box over it.
-    if (st.errorBoxShown.load() != 0 || st.disconnectFlag.load() != 0 || st.errorBoxOpen.load() != 0)
+    if (st.errorBoxShown.load() != 0 || st.disconnectFlag.load() != 0)
         return;
-    st.errorBoxShown = 1;
-    if (frame != nullptr)
-        frame->SetStatusText(0, kIdsCommErrorStatus);
-    st.errorBoxOpen = 1;
-    platform::ShowMessage(kIdsCommErrorBox, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
-    st.errorBoxOpen = 0;
-    if (st.automaticTransferState.load() == 2 && frame != nullptr)
-        (void)platform::PostMessage(frame->FrameTarget(), kMsgCommand, kIdAppExit, 0);
+    // While the box is up the UI thread goes on delivering replies: a good one
+    // clears the flag, and the next failure is one the user has not been told
+    // of. No second box goes over the first: it comes once that is answered.
+    if (st.errorBoxOpen.load() != 0) {
+        st.errorBoxAgain = 1;
+        return;
+    }
+    do {
+        st.errorBoxAgain = 0;
+        st.errorBoxShown = 1;
+        if (frame != nullptr)
+            frame->SetStatusText(0, kIdsCommErrorStatus);
+        st.errorBoxOpen = 1;
+        platform::ShowMessage(kIdsCommErrorBox, platform::PromptButtons::Ok, platform::PromptIcon::Warning);
+        st.errorBoxOpen = 0;
+        if (st.automaticTransferState.load() == 2 && frame != nullptr) {
+            (void)platform::PostMessage(frame->FrameTarget(), kMsgCommand, kIdAppExit, 0);
+            return;
+        }
+    } while (st.errorBoxAgain.load() != 0 && st.disconnectFlag.load() == 0);
+    st.errorBoxAgain = 0;
 }
 
 std::size_t GetLinkTableBufferSize(int plcKind) { return plcKind == 7 ? 0x8400 : 0x2100; }

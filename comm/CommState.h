@@ -23,6 +23,7 @@ struct CommState {
     std::atomic<int> disconnectFlag{0};
     std::atomic<int> errorBoxShown{0};
     std::atomic<int> errorBoxOpen{0}; // the box is on screen (its prompt has not returned)
+    std::atomic<int> errorBoxAgain{0}; // a failure after a good reply came while the box was up
     std::atomic<int> connectCount{0}; // connections the user has made (Communication > Connect)
     // Attempts on serial and modem lines are retryCount + 1; the baud probe sets 0.
     std::atomic<int> retryCount{2};
@@ -68,7 +69,9 @@ public:
 };
 
 // The one communication error box: shown once until a request succeeds again
-// (the reply handlers clear errorBoxShown) and never while disconnecting.
+// (the reply handlers clear errorBoxShown) and never while disconnecting. A
+// box never comes over another: a failure after a good reply while the box
+// is up brings it again once it is answered.
 void ShowCommError(IFrameStatus* frame);
 
 // The size of the link table image read from and written to the controller.

@@ -206,6 +206,10 @@ public:
     bool CanCloseFrame();
     // True when the window may close.
     bool SaveModified();
+    // The questions of SaveModified: 1 the program is in its file (or was
+    // not modified), 7 the user goes on without saving, anything else keeps
+    // the window. A command that needs the program's file goes on at 1 only.
+    int RunSaveQuestions();
     void OnWriteToPlc();
     void SetTransferSave(bool flag) { transferSave_ = flag ? 1 : 0; }
     [[nodiscard]] bool IsTransferSave() const { return transferSave_ != 0; }

@@ -150,8 +150,8 @@ std::vector<std::string> CDocLadder::CommentPairs() const
     return texts;
 }
 
-// A later entry of the same device wins. Importing is not an edit of the
-// program: the document's modified flag stays as it was. An import that
+// A later entry of the same device wins. The imported comments are the
+// document's now, and marked so: a close asks before they go. An import that
 // would take the program past the comments it holds leaves its comments as
 // they were: its editor program could not be opened again.
 bool CDocLadder::MergeComments(const std::vector<std::string>& texts)
@@ -169,8 +169,11 @@ bool CDocLadder::MergeComments(const std::vector<std::string>& texts)
         else
             (void)AddComment(texts[i], texts[i + 1]);
     }
-    if (static_cast<std::size_t>(list.GetCount()) <= ladder::kMaxDeviceComments)
+    if (static_cast<std::size_t>(list.GetCount()) <= ladder::kMaxDeviceComments) {
+        if (texts.size() >= 2)
+            SetModifiedFlag(true);
         return true;
+    }
     list.CopyFrom(*before);
     return false;
 }

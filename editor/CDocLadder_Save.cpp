@@ -140,8 +140,11 @@ int CDocLadder::SaveProgram(const std::string& path)
     if (built && !OnSaveDocument(path))
         saveFailed = true;
     const int offer = OfferEditorProgramSave(saveFailed);
+    // The image is written. What the offer was to keep besides (device
+    // comments, logical addresses) is not: a Cancel there, or an editor
+    // program that could not be written, stops what the save was for.
     if (built && !saveFailed)
-        return kSaved;
+        return offer == kCancelled || offer == kSaveFailed ? offer : kSaved;
     // The program kept as an editor program is saved: a close may go on. A
     // caller that needs the program image looks at the kind it is bound to.
     if (offer == kSaved)
@@ -186,8 +189,10 @@ int CDocLadder::OfferEditorProgramSave(bool saveFailed)
         } else {
             result = answer == platform::kIdNo ? kAnsweredNo : kCancelled;
         }
+        // What the image does not hold (device comments, the signal names
+        // of the logical address mode) is in no file yet: it stays marked.
         if (result == kAnsweredNo || result == kCancelled)
-            if (program_->GetCommentCount() > 0)
+            if (program_->GetCommentCount() > 0 || addressMode_ == 1)
                 SetModifiedFlag(true);
     }
 
@@ -288,6 +293,11 @@ bool CDocLadder::CanCloseFrame()
 
 bool CDocLadder::SaveModified()
 {
+    return OutcomeOf(RunSaveQuestions()) != CloseOutcome::KeepOpen;
+}
+
+int CDocLadder::RunSaveQuestions()
+{
     if (saveHost.activateFrame)
         saveHost.activateFrame();
     CloseInputs in;
@@ -296,10 +306,12 @@ bool CDocLadder::SaveModified()
     in.fileKind = fileKind_;
     in.transferSave = transferSave_ != 0;
     in.enableSeqSave = EditorGlobals().enableSeqSave != 0;
-    int result = kSaved;
+    // Each save clears the mark of what it wrote; the mark the editor-program
+    // offer set again (device comments the image does not hold) stays, so
+    // that a close another window calls off leaves them marked.
     switch (DecideCloseStep(in)) {
     case CloseStep::Close:
-        return true;
+        return kSaved;
     case CloseStep::AskWriteToPlc: {
         if (closeState_ != 0)
             closeState_ = 1;
@@ -309,30 +321,18 @@ bool CDocLadder::SaveModified()
             // The main frame writes and then acts on the close state.
             fileSave_ = 0;
             (void)SaveProgram({});
-            return false;
+            return kCancelled;
         }
-        return answer == platform::kIdNo;
+        return answer == platform::kIdNo ? kAnsweredNo : kCancelled;
     }
     case CloseStep::AskSaveChanges:
-        result = AskSaveChanges();
-        break;
+        return AskSaveChanges();
     case CloseStep::SaveAs:
-        result = OnFileSaveAs();
-        break;
+        return OnFileSaveAs();
     case CloseStep::AskOldFormat:
-        result = AskConvertOldFormat();
-        break;
+        return AskConvertOldFormat();
     }
-    switch (OutcomeOf(result)) {
-    case CloseOutcome::CloseSaved:
-        SetModifiedFlag(false);
-        return true;
-    case CloseOutcome::CloseUnsaved:
-        return true;
-    case CloseOutcome::KeepOpen:
-        break;
-    }
-    return false;
+    return kCancelled;
 }
 
 void CDocLadder::OnWriteToPlc()

@@ -28,8 +28,7 @@ int CLadderOutputCommands::OnFileConvertToIntelhexa()
         markedHere = true;
     }
     if (doc_.IsModified()) {
-        (void)doc_.SaveModified();
-        if (doc_.IsModified()) {
+        if (doc_.RunSaveQuestions() != 1) {
             if (markedHere)
                 doc_.SetModifiedFlag(false);
             return 0;

@@ -25,8 +25,8 @@ struct CloseInputs {
 
 [[nodiscard]] CloseStep DecideCloseStep(const CloseInputs& in);
 
-// How the window goes on after the step's result: 1 saved (closes, modified
-// cleared), 7 closes without saving, anything else keeps it open.
+// How the window goes on after the step's result: 1 saved (closes), 7
+// closes without saving, anything else keeps it open.
 enum class CloseOutcome { CloseSaved, CloseUnsaved, KeepOpen };
 [[nodiscard]] CloseOutcome OutcomeOf(int result);
 

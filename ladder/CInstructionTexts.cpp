@@ -6,6 +6,7 @@
 
 #include "ladder/OperandTextSupport.h"
 #include "ladder/PlcConfigAccess.h"
+#include "ladder/ProgramTextLimits.h"
 #include "plcdef/CFunctionDef.h"
 #include "plcdef/NumberText.h"
 #include "plcdef/OperandDescriptor.h"
@@ -38,6 +39,9 @@ int CContactCell::SetAddress(const CAddressTokenList& tokens, int& index, int mo
         return 4;
     const std::string text = TrimBlanks(tokens[0]->Text());
     if (mode == 1) {
+        // Kept as typed, the text is what the editor program holds of it.
+        if (!FitsProgramText(text))
+            return 2;
         SetOperandText(text);
         Words().Clear();
         SetContactCode(kContactCodeAsText);
@@ -196,7 +200,7 @@ int COutputBox::SetInstructionAsText(const CAddressTokenList& tokens, int& index
         return ParseInstruction(tokens, index);
 
     const plcdef::CCoilDetect* entry = TopEntryOf(FindCoil(OperandKindToCoil(tokens[0]->OperandKind()), selector), selector);
-    if (entry == nullptr)
+    if (entry == nullptr || !FitsProgramText(text))
         return 2;
 
     const bool same = HoldsInstructionOf(*entry);

@@ -6,6 +6,7 @@
 #include "ladder/DecimalText.h"
 
 #include "ladder/OperandTextSupport.h"
+#include "ladder/ProgramTextLimits.h"
 #include "plcdef/CFunctionDef.h"
 #include "plcdef/NumberText.h"
 #include "plcdef/OperandDescriptor.h"
@@ -264,7 +265,7 @@ int COperand::ParseNumberArgument(const std::string& text, const plcdef::CFuncti
 int COperand::ParseDeviceArgument(const std::string& text, const plcdef::CFunctionArg& argument, int mode)
 {
     if (mode != 0) {
-        if ((argument.bKindMask & 0xCF) == 0)
+        if ((argument.bKindMask & 0xCF) == 0 || !FitsProgramText(text))
             return 2;
         SetDisplayText(0, text);
         SetDisplayText(1, text);

@@ -1,11 +1,10 @@
 #include "ladder/OperandTextSupport.h"
 
+#include "platform/CodePage.h"
 #include "platform/Settings.h"
 #include "plcdef/CPlcConfigList.h"
 #include "plcdef/OperandKind.h"
 #include "plcdef/OperandRules.h"
-
-#include <cctype>
 
 namespace korveld::ladder::operandtext {
 
@@ -58,10 +57,9 @@ std::string TrimBlanks(std::string_view text)
 
 std::string UpperCase(std::string_view text)
 {
-    std::string s(text);
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    // A text typed into a cell may hold double-byte characters, whose trail
+    // bytes must not change.
+    return platform::UpperCaseCharacters(text);
 }
 
 bool IndirectInputEnabled()

@@ -2,7 +2,10 @@
 // How much text a program holds: the bounds its editor program file (.kld)
 // is read against and its editing and comment import keep to.
 
+#include "platform/CodePage.h"
+
 #include <cstddef>
+#include <string_view>
 
 namespace korveld::ladder {
 
@@ -13,6 +16,12 @@ namespace korveld::ladder {
 // drawing, copying and listing such a text holds the windows up for as long
 // as it is long.
 inline constexpr std::size_t kMaxProgramTextChars = 32767;
+
+// Whether a text is one the editor program's reader takes back.
+[[nodiscard]] inline bool FitsProgramText(std::string_view text)
+{
+    return text.size() <= kMaxProgramTextChars || platform::CharacterCount(text) <= kMaxProgramTextChars;
+}
 
 // The most device comments a program holds: its comment export writes them
 // all into one comment list, which holds 65,533 entries (the comment

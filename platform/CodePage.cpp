@@ -139,6 +139,79 @@ std::size_t CharacterCount(std::string_view bytes)
     return n;
 }
 
+std::string_view LeadingCharacters(std::string_view bytes, std::size_t count)
+{
+    if (bytes.size() <= count)
+        return bytes;
+    std::lock_guard<std::mutex> g(Lock());
+    const auto& lead = ReadyState().lead;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < bytes.size(); ++n)
+        at += lead[static_cast<unsigned char>(bytes[at])] && at + 1 < bytes.size() ? 2 : 1;
+    return bytes.substr(0, at);
+}
+
+std::size_t FindCharacters(std::string_view text, std::string_view what, std::size_t from)
+{
+    constexpr auto npos = std::string_view::npos;
+    if (what.empty() || from > text.size())
+        return npos;
+    std::lock_guard<std::mutex> g(Lock());
+    const auto& lead = ReadyState().lead;
+    // A lead byte at the very end stands alone, as CharacterCount counts it.
+    const auto width = [&](std::size_t at) -> std::size_t {
+        return lead[static_cast<unsigned char>(text[at])] && at + 1 < text.size() ? 2 : 1;
+    };
+    std::size_t at = from; // always between two characters
+    for (;;) {
+        const std::size_t hit = text.find(what, at);
+        if (hit == npos)
+            return npos;
+        while (at < hit)
+            at += width(at);
+        if (at != hit)
+            continue; // the bytes begin inside a character: on from the next one
+        std::size_t end = hit;
+        while (end < hit + what.size())
+            end += width(end);
+        if (end == hit + what.size())
+            return hit;
+        at += width(at);
+    }
+}
+
+std::size_t ReplaceCharacters(std::string& text, std::string_view what, std::string_view with)
+{
+    std::string out;
+    std::size_t count = 0;
+    std::size_t done = 0;
+    for (std::size_t at = FindCharacters(text, what); at != std::string::npos; at = FindCharacters(text, what, done)) {
+        out.append(text, done, at - done);
+        out.append(with);
+        done = at + what.size();
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    out.append(text, done);
+    text = std::move(out);
+    return count;
+}
+
+std::string UpperCaseCharacters(std::string_view text)
+{
+    std::string s(text);
+    std::lock_guard<std::mutex> g(Lock());
+    const auto& lead = ReadyState().lead;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (lead[static_cast<unsigned char>(s[i])] && i + 1 < s.size())
+            ++i;
+        else if (s[i] >= 'a' && s[i] <= 'z')
+            s[i] = static_cast<char>(s[i] - 'a' + 'A');
+    }
+    return s;
+}
+
 std::string ToUtf8(std::string_view bytes)
 {
     std::string name = CodePageName();

@@ -24,6 +24,21 @@ bool SetCodePage(std::string_view name);
 // The characters of code-page bytes: a lead byte and the byte after it are
 // one character, as a line edit counts them.
 [[nodiscard]] std::size_t CharacterCount(std::string_view bytes);
+// The first `count` characters of code-page bytes, all of them when they are
+// fewer; a double-byte character is never cut.
+[[nodiscard]] std::string_view LeadingCharacters(std::string_view bytes, std::size_t count);
+
+// Where `what` first occurs in `text` from byte `from` on (a character
+// boundary), as whole characters: the match starts and ends between two
+// characters, so that "A" is never found in the trail byte of a double-byte
+// character. npos when there is none or `what` is empty.
+[[nodiscard]] std::size_t FindCharacters(std::string_view text, std::string_view what, std::size_t from = 0);
+// Every occurrence FindCharacters finds, left to right, replaced by `with`;
+// the text put in is not searched again. How many were replaced.
+std::size_t ReplaceCharacters(std::string& text, std::string_view what, std::string_view with);
+// The single-byte letters in upper case; a double-byte character stays as it
+// is, though its trail byte may have the value of a lower-case letter.
+[[nodiscard]] std::string UpperCaseCharacters(std::string_view text);
 
 // Code-page bytes to UTF-8 for display; a byte that does not convert shows as '?'.
 [[nodiscard]] std::string ToUtf8(std::string_view bytes);

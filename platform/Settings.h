@@ -3,6 +3,7 @@
 // The program reads them once at start-up into its globals and writes them back
 // at exit; the store itself only keeps and persists values.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,10 @@
 #include <string>
 
 namespace korveld::platform {
+
+// The longest text a setting's entry takes (a telephone number, a host, a
+// device path, a modem's commands); the file's own bound is its size.
+inline constexpr std::size_t kMaxSettingTextChars = 32767;
 
 class ISettingsStore {
 public:

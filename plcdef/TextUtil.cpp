@@ -96,12 +96,20 @@ std::string MakeStringFromField16(std::span<const std::uint8_t> field)
 
 bool MatchPatternTokens(std::string_view text, const std::vector<std::string>& tokens, std::size_t index)
 {
-    // The positions in the text at which the tokens so far can end, walked
+    // The characters of the text at which the tokens so far can end, walked
     // token by token: O(text length x pattern length) whatever the stars, as
     // trying every split of the text at every star is exponential in them.
     // The text can be used up only by the last token: a match that reaches
-    // its end with tokens still to come fails, stars included.
-    const std::size_t n = text.size();
+    // its end with tokens still to come fails, stars included. A token
+    // begins and ends between two characters, and "?" counts characters, so
+    // that a letter never matches the trail byte of a double-byte one.
+    std::vector<std::size_t> starts; // the byte offset of each character, then the text's end
+    for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        i += platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    const std::size_t n = starts.size();
+    starts.push_back(text.size());
     if (index >= tokens.size())
         return n == 0;
     std::vector<char> at(n + 1, 0);
@@ -128,14 +136,25 @@ bool MatchPatternTokens(std::string_view text, const std::vector<std::string>& t
                 next[q] = 1;
                 any = true;
             }
+        } else if (!token.empty() && token.front() == '?') {
+            const std::size_t len = token.size();
+            for (std::size_t p = 0; p < n && len <= n - p; ++p) {
+                if (at[p]) {
+                    next[p + len] = 1;
+                    any = true;
+                }
+            }
         } else {
-            const bool anyCharacters = !token.empty() && token.front() == '?';
             const std::size_t len = token.size();
             for (std::size_t p = 0; p < n; ++p) {
-                if (!at[p] || len > n - p)
+                const std::size_t from = starts[p];
+                if (!at[p] || len > text.size() - from || text.compare(from, len, token) != 0)
                     continue;
-                if (anyCharacters || text.compare(p, len, token) == 0) {
-                    next[p + len] = 1;
+                // The match must end between two characters too.
+                const auto end = std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(p), starts.end(),
+                                                  from + len);
+                if (end != starts.end() && *end == from + len) {
+                    next[static_cast<std::size_t>(end - starts.begin())] = 1;
                     any = true;
                 }
             }

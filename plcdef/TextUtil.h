@@ -29,7 +29,8 @@ namespace korveld::plcdef {
 // trailing blanks removed. Only the first 16 bytes of the span are looked at.
 [[nodiscard]] std::string MakeStringFromField16(std::span<const std::uint8_t> field);
 // TRUE when the text matches tokens[index...]: "*m" covers at least m
-// characters, "??.." exactly as many as it has, anything else is a literal.
+// characters, "??.." exactly as many as it has, anything else is a literal
+// of whole characters.
 [[nodiscard]] bool MatchPatternTokens(std::string_view text, const std::vector<std::string>& tokens,
                                       std::size_t index);
 

@@ -174,8 +174,12 @@ ProjectReadResult ReadProjectFile(std::span<const std::uint8_t> bytes)
         }
         ProjectRecord rec;
         std::uint32_t kind = 0;
-        // A name longer than a path is no file's, and is not made.
-        if (!in.Get32(kind) || !in.GetText(rec.fileName, kMaxMemberNameBytes) || !in.GetText(rec.comment))
+        // A name longer than a path is no file's, and is not made; nor is a
+        // comment of more bytes than the longest comment's characters take.
+        if (!in.Get32(kind) || !in.GetText(rec.fileName, kMaxMemberNameBytes) ||
+            !in.GetText(rec.comment, 2 * kMaxMemberCommentChars))
+            return r;
+        if (rec.comment.size() > kMaxMemberCommentChars && platform::CharacterCount(rec.comment) > kMaxMemberCommentChars)
             return r;
         if (kind < 1 || kind > 9) {
             r.records.clear();

@@ -23,11 +23,17 @@ inline constexpr std::size_t kMaxMemberNameBytes = 4096;
 // takes (16 bits, 0xFFFF marking the long form). A project of more is
 // refused whole before a record is made, and Add takes no file past it.
 inline constexpr std::size_t kMaxProjectMembers = 65534;
+// The longest member comment, in code-page characters, a line break (CR LF)
+// counting two: what the Edit file comment dialog takes. The reader refuses
+// a project of a longer one whole, and the property pane shows no more: such
+// a text could not be edited, and laying it out holds the pane up for as long
+// as it is long.
+inline constexpr std::size_t kMaxMemberCommentChars = 32767;
 // The largest project file. Every member under a name of a few dozen
 // characters with a short comment comes to a few megabytes; this leaves room
-// for long comments. A comment's edit takes a text of any length, so a
-// project can be made larger: its save is refused as a failed write, and
-// the file it would replace stays.
+// for long comments. Many members of the longest comment make a larger
+// project: its save is refused as a failed write, and the file it would
+// replace stays.
 inline constexpr std::size_t kLargestProjectFile = std::size_t{64} << 20;
 
 struct ProjectRecord {
@@ -56,7 +62,8 @@ struct ProjectReadResult {
 // Refuses a wrong count, tag, class name or schema, more than
 // kMaxProjectMembers members, a kind outside 1-9, an unusable member name
 // (one longer than kMaxMemberNameBytes as a format fault, before its text
-// is made) and a file that ends inside a record.
+// is made), a comment of more than kMaxMemberCommentChars characters (a
+// format fault) and a file that ends inside a record.
 [[nodiscard]] ProjectReadResult ReadProjectFile(std::span<const std::uint8_t> bytes);
 
 } // namespace korveld::project

@@ -31,12 +31,10 @@ std::string WithArg(std::uint32_t id, std::string_view arg)
 // kMaxResultAddressChars characters, a double-byte one kept whole.
 std::string ShownAddress(std::string_view address)
 {
-    std::size_t at = 0;
-    for (std::size_t chars = 0; at < address.size() && chars < kMaxResultAddressChars; ++chars)
-        at += platform::IsLeadByte(static_cast<unsigned char>(address[at])) && at + 1 < address.size() ? 2 : 1;
-    if (at == address.size())
+    const std::string_view shown = platform::LeadingCharacters(address, kMaxResultAddressChars);
+    if (shown.size() == address.size())
         return std::string(address);
-    return std::string(address.substr(0, at)) + "...";
+    return std::string(shown) + "...";
 }
 
 // The offset of a table address inside the byte and bit regions.

@@ -225,11 +225,9 @@ bool CDocCommentEditor::SaveModified()
                                           platform::PromptIcon::None, kOldFormatQuestion);
     if (answer == platform::kIdYes)
         return OnFileSaveAs() == 1;
-    if (answer == platform::kIdNo) {
-        modified_ = false;
-        return true;
-    }
-    return false;
+    // No lets the window go unsaved, its edits still marked: another
+    // window's question may yet call the close off.
+    return answer == platform::kIdNo;
 }
 
 bool CDocCommentEditor::OnUpdateFileSave() const

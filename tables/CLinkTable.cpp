@@ -52,7 +52,11 @@ int CLinkTable::ReadWordImage(const std::uint16_t*& words, std::size_t& remainin
     std::size_t read = 0;
     int result = 4;
     for (; read < lines_.size(); ++read) {
-        if (remainingWords == 0)
+        // The words after the last record that are all zero are the fill a
+        // file and the controller's cleared area pad the image with to their
+        // size: the image has ended, also where they are too few to make a
+        // record of (an image 1 or 2 words short of the area).
+        if (std::all_of(words, words + remainingWords, [](std::uint16_t w) { return w == 0; }))
             break;
         const int r = lines_[read]->ReadWordImage(words, remainingWords);
         if (r == 0)

@@ -28,7 +28,8 @@ public:
     // Records into the lines from line 0 on; 4 the normal end, 1 a PLC number
     // above the largest, 2 an address word of no device, 3 the words end
     // inside a record, 5 no count word after a source, 6 a count above the
-    // entries of a line. Any code but 4 empties every line read. The pointer
+    // entries of a line. Any code but 4 empties every line read. Words left
+    // that are all zero are the image's fill and end it (4). The pointer
     // and the count are left where reading stopped.
     int ReadWordImage(const std::uint16_t*& words, std::size_t& remainingWords);
     // The used lines in order: 0 with usedWords set; 1 the capacity is too

@@ -178,8 +178,17 @@ std::vector<std::optional<std::string>> FindBesideTsk(const std::string& tskPath
     std::unordered_map<std::string, std::vector<std::size_t>> wanted;
     for (std::size_t k = 0; k < dosPaths.size(); ++k) {
         const std::string& dos = dosPaths[k];
-        const auto cut = dos.find_last_of("\\/:");
-        std::string name = Upper(cut == std::string::npos ? dos : dos.substr(cut + 1));
+        // The DOS path is code-page text: a trail byte may have the value of
+        // a backslash, and the file system names the file in UTF-8.
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < dos.size(); ++i) {
+            if (platform::IsLeadByte(static_cast<unsigned char>(dos[i])))
+                ++i;
+            else if (dos[i] == '\\' || dos[i] == '/' || dos[i] == ':')
+                from = i + 1;
+        }
+        const std::string_view bytes = std::string_view(dos).substr(std::min(from, dos.size()));
+        std::string name = Upper(platform::ToUtf8Exact(bytes).value_or(std::string(bytes)));
         if (!name.empty())
             wanted[std::move(name)].push_back(k);
     }

@@ -55,6 +55,7 @@ void FrameLink::OnMessage(const platform::Message& m)
     switch (m.msg) {
     case comm::kMsgConnectResult: OnConnectResult(m.wParam == 1); break;
     case comm::kMsgConnectAgain: OnConnect(); break;
+    case comm::kMsgLinkReopened: OnLinkReopened(m.wParam == 1, static_cast<int>(m.lParam)); break;
     case comm::kMsgRequestDone: OnRequestDone(static_cast<int>(m.wParam), static_cast<std::int32_t>(m.lParam)); break;
     case platform::kMsgTimer: OnTimer(static_cast<std::uint32_t>(m.wParam)); break;
     default: break;

@@ -127,6 +127,9 @@ public:
     void OnConnect();
     void OnDisconnect();
     void OnConnectResult(bool connected);
+    // The port opened its connection afresh by itself and logged in on it
+    // (or could not: the frame connects again, as Connect does).
+    void OnLinkReopened(bool loggedIn, int passwordState);
     void IdentifyPlcModel();
     void OnTimer(std::uint32_t id);
     void OnRequestDone(int result, std::int32_t tag);
@@ -278,6 +281,9 @@ private:
     void OnPasswordState(int result, std::int32_t tag);
     void ContinueChain();
     void AskPassword();
+    // The port readies a connection it opens afresh as this connect did:
+    // the password state asked, and logged in with this answer when `logIn`.
+    void KeepLogInForReopen(bool logIn);
     void RequestChallenge(std::int32_t tag);
     void OnChallenge(int result, std::int32_t tag);
     void OnLoginAnswer(int result, std::int32_t tag);

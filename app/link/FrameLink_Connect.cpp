@@ -199,6 +199,23 @@ void FrameLink::OnConnectResult(bool connected)
     view_.ControllerChanged();
 }
 
+void FrameLink::OnLinkReopened(bool loggedIn, int passwordState)
+{
+    if (!port_ || !IsConnected())
+        return; // a connection the frame has closed meanwhile
+    if (loggedIn) {
+        if (PasswordState() != passwordState) {
+            PasswordState() = passwordState;
+            view_.RefreshGeneralPage();
+        }
+        return;
+    }
+    // The controller wants what the port could not give (a log-in no answer
+    // is known for, a password changed, a lock): the frame's connect asks it.
+    OnDisconnect();
+    OnConnect();
+}
+
 void FrameLink::OnDisconnect()
 {
     for (;;) {

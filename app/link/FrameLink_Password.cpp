@@ -77,6 +77,7 @@ void FrameLink::OnPasswordState(int result, std::int32_t /*tag*/)
     Free(kSlotPassword);
     if (result == comm::kResultRefused || (result == comm::kResultDone && n == 0)) {
         PasswordState() = 3;
+        KeepLogInForReopen(false);
         return ContinueChain();
     }
     if (result != comm::kResultDone) {
@@ -85,6 +86,7 @@ void FrameLink::OnPasswordState(int result, std::int32_t /*tag*/)
         return;
     }
     comm::State().errorBoxShown = 0;
+    KeepLogInForReopen(false);
     switch (b) {
     case 0x10:
         PasswordState() = 0;
@@ -211,7 +213,21 @@ void FrameLink::OnLoginAnswer(int result, std::int32_t /*tag*/)
         return;
     }
     passwordSetPending_ = false;
+    KeepLogInForReopen(true);
     ContinueChain();
+}
+
+void FrameLink::KeepLogInForReopen(bool logIn)
+{
+    if (!port_)
+        return;
+    comm::ReopenLogIn r;
+    r.askState = true;
+    if (logIn)
+        r.answer = [number = passwordNumber_, k = LoadPasswordConstants()](const std::array<std::uint8_t, 16>& c) {
+            return ComputePasswordAnswer(c, number, k);
+        };
+    port_->SetReopenLogIn(std::move(r));
 }
 
 void FrameLink::SetPlcPassword(std::uint16_t number)

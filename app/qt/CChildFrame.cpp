@@ -96,6 +96,7 @@ void CChildFrame::RunCloseDuties()
     if (closed_)
         return;
     closed_ = true;
+    doc_->OnCloseFrame();
     if (ICancelableView* v = doc_->CancelableView())
         v->CancelRequestsAndWait();
     // The background freeing ends by itself; past the bound the window goes

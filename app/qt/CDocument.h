@@ -22,7 +22,11 @@ public:
     // The view whose requests must end before the window goes, if any.
     virtual ICancelableView* CancelableView() { return nullptr; }
     // Asked before the window closes (save questions); false keeps it open.
+    // It changes nothing else: the main frame's close asks every window
+    // before any goes, and one answer may still keep them all.
     virtual bool CanCloseFrame() { return true; }
+    // The window goes, its question answered: what must go with it.
+    virtual void OnCloseFrame() {}
     // Undo records still being freed in the background (ladder editor).
     [[nodiscard]] virtual int GetPendingDeleteCount() const { return 0; }
 

@@ -5,6 +5,7 @@
 #include "comm/qt/CDlgTransferProgress.h"
 #include "comm/qt/FileFilter.h"
 #include "platform/Globals.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 
 #include <QComboBox>
@@ -51,7 +52,7 @@ CDlgTransferWindow::CDlgTransferWindow(QWidget* parent, ITransferFrame& frame, s
     arrow_ = new QLabel(Text(66600), this);
     for (auto& e : range_) {
         e = new QLineEdit(this);
-        e->setMaxLength(4);
+        platform::CTextLengthBound::Apply(e, 4);
     }
     // The range's access key reaches its first field.
     addressLabel_->setBuddy(range_[0]);

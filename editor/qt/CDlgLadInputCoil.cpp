@@ -7,7 +7,9 @@
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "ladder/ProgramTextLimits.h"
 #include "platform/CodePage.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -57,6 +59,8 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
     auto* head = new QHBoxLayout;
     address_ = new QLineEdit(this);
     address_->setObjectName(QStringLiteral("address"));
+    // Names kept as typed are texts of the editor program.
+    platform::CTextLengthBound::Apply(address_, ladder::kMaxProgramTextChars);
     head->addWidget(address_);
     kinds_ = new QComboBox(this);
     // The first item is the ordinary coil; the configuration's kinds follow.
@@ -77,6 +81,7 @@ CDlgLadInputCoil::CDlgLadInputCoil(QWidget* parent) : QDialog(parent)
         g->addWidget(argLabels_[i], 0, 0, 1, 3);
         args_[i] = new QLineEdit(groups_[i]);
         args_[i]->setObjectName(QStringLiteral("argument%1").arg(i + 1));
+        platform::CTextLengthBound::Apply(args_[i], ladder::kMaxProgramTextChars);
         g->addWidget(args_[i], 1, 0, 1, 3);
         formGroups_[i] = new QButtonGroup(this);
         const std::uint32_t formNames[] = {66674, 66675, 66676};

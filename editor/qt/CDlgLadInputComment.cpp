@@ -3,6 +3,7 @@
 #include "editor/EditorStrings.h"
 #include "ladder/ProgramTextLimits.h"
 #include "platform/CodePage.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -18,7 +19,7 @@ CDlgLadInputComment::CDlgLadInputComment(QWidget* parent) : QDialog(parent)
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("comment"));
     // What an editor program may hold of it; a longer one is not read.
-    edit_->setMaxLength(static_cast<int>(ladder::kMaxProgramTextChars));
+    platform::CTextLengthBound::Apply(edit_, ladder::kMaxProgramTextChars);
     form->addRow(platform::UiText(66650), edit_);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &CDlgLadInputComment::accept);

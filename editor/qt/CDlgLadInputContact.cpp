@@ -3,7 +3,9 @@
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/qt/DialogPlacement.h"
+#include "ladder/ProgramTextLimits.h"
 #include "platform/CodePage.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "plcdef/CPlcConfigList.h"
 #include "platform/Prompt.h"
@@ -24,6 +26,8 @@ CDlgLadInputContact::CDlgLadInputContact(int addressMode, const std::string& tex
     // The program's texts are code-page bytes; the edit shows them as text.
     edit_ = new QLineEdit(QString::fromStdString(platform::ToUtf8(text)), this);
     edit_->setObjectName(QStringLiteral("address"));
+    // A name kept as typed is a text of the editor program.
+    platform::CTextLengthBound::Apply(edit_, ladder::kMaxProgramTextChars);
     form->addRow(platform::UiText(66651), edit_);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = box->button(QDialogButtonBox::Ok);

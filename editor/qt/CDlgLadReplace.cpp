@@ -1,8 +1,10 @@
 #include "editor/qt/CDlgLadReplace.h"
 
 #include "editor/EditorStrings.h"
+#include "ladder/ProgramTextLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -25,6 +27,8 @@ CDlgLadReplace::CDlgLadReplace(QWidget* parent) : QDialog(parent)
     replace_->setObjectName(QStringLiteral("edit1202"));
     replacement_ = new QLineEdit(this);
     replacement_->setObjectName(QStringLiteral("edit1158"));
+    // A name kept as typed is a text of the editor program.
+    platform::CTextLengthBound::Apply(replacement_, ladder::kMaxProgramTextChars);
     auto* l1 = new QLabel(platform::UiText(66631), this);
     l1->setBuddy(replace_);
     auto* l2 = new QLabel(platform::UiText(66632), this);

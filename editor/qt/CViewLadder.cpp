@@ -255,10 +255,10 @@ void InstallFrameCommands(app::CMfrmKorveld& frame)
             if (marked)
                 d.SetModifiedFlag(true);
             if (d.IsModified()) {
-                (void)d.SaveModified();
+                const bool saved = d.RunSaveQuestions() == 1;
                 if (!guard)
                     return;
-                if (d.IsModified()) {
+                if (!saved) {
                     if (marked)
                         d.SetModifiedFlag(false);
                     return;
@@ -923,12 +923,13 @@ void CViewLadder::OnFileTransfer(app::CMfrmKorveld& frame)
             marked = !wasModified;
             doc_.SetModifiedFlag(true);
         }
+        bool saved = true;
         if (doc_.IsModified()) {
             doc_.SetTransferSave(true);
-            (void)doc_.SaveModified();
+            saved = doc_.RunSaveQuestions() == 1;
             doc_.SetTransferSave(false);
         }
-        if (doc_.IsModified()) {
+        if (!saved) {
             if (marked)
                 doc_.SetModifiedFlag(wasModified);
             return;

@@ -2,6 +2,7 @@
 
 #include "app/qt/CMfrmKorveld.h"
 #include "monitors/MonitorStrings.h"
+#include "platform/qt/CTextLengthBound.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,7 +37,7 @@ CDlgKeepRegister::CDlgKeepRegister(app::CMfrmKorveld& frame)
         boxes_[k]->setObjectName(QStringLiteral("Check%1").arg(kBoxIds[i]));
         edits_[k] = new QLineEdit(this);
         edits_[k]->setObjectName(QStringLiteral("Edit%1").arg(kEditIds[i]));
-        edits_[k]->setMaxLength(2);
+        platform::CTextLengthBound::Apply(edits_[k], 2);
         edits_[k]->setMaximumWidth(40);
         ranges_[k] = new QLabel(Text(str::kKeepRangeR + static_cast<std::uint32_t>(i)), this);
         ranges_[k]->setBuddy(edits_[k]);

@@ -1,6 +1,8 @@
 #include "project/qt/CDlgEditFileComment.h"
 
 #include "platform/CodePage.h"
+#include "platform/qt/CPlainTextLengthBound.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectStrings.h"
 #include "res/StringTable.h"
 
@@ -35,6 +37,8 @@ CDlgEditFileComment::CDlgEditFileComment(QWidget* parent) : QDialog(parent)
     edit_->setObjectName(QStringLiteral("id1015"));
     // Enter starts a new line; Tab goes on to the buttons, as in every dialog.
     edit_->setTabChangesFocus(true);
+    // The file keeps each line break as CR LF, two characters.
+    platform::CPlainTextLengthBound::Apply(edit_, kMaxMemberCommentChars, 2);
     grid->addWidget(edit_, 1, 0, 3, 2);
     auto* ok = new QPushButton(Q(kOk), this);
     ok->setDefault(true);

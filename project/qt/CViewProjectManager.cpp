@@ -4,6 +4,7 @@
 #include "app/startup/AppSettings.h"
 #include "platform/qt/ScrollBarWheel.h"
 #include "project/CDocProjectManager.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectStrings.h"
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/ProjectCommands.h"
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace korveld::project::qt {
 
 namespace {
@@ -27,9 +30,18 @@ namespace {
 QString Shown(const std::string& text) { return QString::fromStdString(text); }
 QString ShownComment(const std::string& bytes)
 {
-    QString t = QString::fromStdString(platform::ToUtf8(bytes));
+    // No more than the comment's dialog takes, which is all a project holds.
+    QString t = QString::fromStdString(platform::ToUtf8(platform::LeadingCharacters(bytes, kMaxMemberCommentChars)));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
+}
+
+int Widest(const QStringList& lines, const QFontMetrics& fm)
+{
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, fm.horizontalAdvance(line));
+    return width;
 }
 
 QString Label(std::uint32_t id) { return QString::fromStdString(std::string(res::LoadString(id))); }
@@ -137,13 +149,30 @@ void CViewProjectManager::paintEvent(QPaintEvent*)
         if (i > 0)
             top = bottom + h;
         p.drawText(QPoint(w, top + fm.ascent()), rows[i].first);
-        const QStringList lines = rows[i].second.split(QLatin1Char('\n'));
+        // The comment of many lines is measured once, not at every key that
+        // scrolls the pane, and only the lines in the window are drawn.
+        QStringList split;
+        const QStringList* lines = &split;
         int width = 0;
-        for (int l = 0; l < lines.size(); ++l) {
-            p.drawText(QPoint(valueColumn_, top + l * h + fm.ascent()), lines[l]);
-            width = std::max(width, fm.horizontalAdvance(lines[l]));
+        if (file && i == 5) {
+            if (rows[i].second != measuredText_ || p.font() != measuredFont_) {
+                measuredText_ = rows[i].second;
+                measuredFont_ = p.font();
+                measuredLines_ = measuredText_.split(QLatin1Char('\n'));
+                measuredWidth_ = Widest(measuredLines_, fm);
+            }
+            lines = &measuredLines_;
+            width = measuredWidth_;
+        } else {
+            split = rows[i].second.split(QLatin1Char('\n'));
+            width = Widest(split, fm);
         }
-        const int valueHeight = static_cast<int>(lines.size()) * h;
+        const int count = static_cast<int>(lines->size());
+        const int first = std::clamp((scroll.y() - top) / h, 0, count);
+        const int last = std::clamp((scroll.y() + viewport()->height() - top) / h + 1, 0, count);
+        for (int l = first; l < last; ++l)
+            p.drawText(QPoint(valueColumn_, top + l * h + fm.ascent()), (*lines)[l]);
+        const int valueHeight = count * h;
         bottom = top + valueHeight;
         const int right = valueColumn_ + width;
         if (file && i == 5) {

@@ -6,7 +6,10 @@
 #include "project/IProjectView.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QRect>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <string>
 
@@ -44,6 +47,12 @@ private:
     void OnInitialUpdate();
 
     CProjectDocument& owner_;
+    // The comment's lines and widest line as last measured, in the font of
+    // that paint.
+    QString measuredText_;
+    QFont measuredFont_;
+    QStringList measuredLines_;
+    int measuredWidth_ = 0;
     QRect commentBox_;
     int valueColumn_ = 0;
     int charWidth_ = 8;

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "plcdef/DeviceAddress.h"
 #include "res/StringTable.h"
@@ -45,8 +46,8 @@ CDlgAdrsmapInput::CDlgAdrsmapInput(const std::vector<std::string>* pairs, QWidge
     addressEdit_ = new QLineEdit(this);
     addressEdit_->setObjectName(QStringLiteral("edit1571"));
     // What a map file may hold of each; a longer one is not read.
-    signalEdit_->setMaxLength(static_cast<int>(kMaxAddressMapFieldChars));
-    addressEdit_->setMaxLength(static_cast<int>(kMaxAddressMapFieldChars));
+    platform::CTextLengthBound::Apply(signalEdit_, kMaxAddressMapFieldChars);
+    platform::CTextLengthBound::Apply(addressEdit_, kMaxAddressMapFieldChars);
     auto* signalLabel = new QLabel(platform::UiText(66707), this);
     signalLabel->setBuddy(signalEdit_);
     auto* addressLabel = new QLabel(platform::UiText(66708), this);

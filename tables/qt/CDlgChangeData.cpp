@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgChangeData.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "tables/ChangeData.h"
 
@@ -27,7 +28,7 @@ CDlgChangeData::CDlgChangeData(int mode, std::uint8_t byteValue, std::uint16_t w
     range_->setObjectName(QStringLiteral("static1164"));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("edit1163"));
-    edit_->setMaxLength(6);
+    platform::CTextLengthBound::Apply(edit_, 6);
     edit_->setText(QString::fromStdString(ChangeDataValueText(mode, byteValue, wordValue)));
     edit_->selectAll();
     label->setBuddy(edit_);

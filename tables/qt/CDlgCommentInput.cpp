@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgCommentInput.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "tables/qt/CommentUi.h"
 
 #include <QDialogButtonBox>
@@ -23,8 +24,8 @@ CDlgCommentInput::CDlgCommentInput(QWidget* parent)
     form->addRow(T(str::kInputCommentLabel), comment);
     comment->setMinimumWidth(320);
     // The longest texts the editor holds; its paste and replace take no longer.
-    address->setMaxLength(static_cast<int>(kMaxCommentChars));
-    comment->setMaxLength(static_cast<int>(kMaxCommentChars));
+    platform::CTextLengthBound::Apply(address, kMaxCommentChars, str::kDataTooLarge);
+    platform::CTextLengthBound::Apply(comment, kMaxCommentChars, str::kDataTooLarge);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgCommentInput::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,7 +1,9 @@
 #include "tables/qt/CDlgCommentReplace.h"
 
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CViewCommentEditor.h"
 #include "tables/qt/CommentUi.h"
@@ -23,20 +25,6 @@ constexpr platform::GridColor kNormalColor = platform::kGridColorWindow;
 
 } // namespace
 
-int ReplaceOccurrences(std::string& text, const std::string& find, const std::string& with)
-{
-    if (find.empty())
-        return 0;
-    int count = 0;
-    std::size_t at = 0;
-    while ((at = text.find(find, at)) != std::string::npos) {
-        text.replace(at, find.size(), with);
-        at += with.size();
-        ++count;
-    }
-    return count;
-}
-
 CDlgCommentReplace::CDlgCommentReplace(CViewCommentEditor& view)
     : QDialog(&view),
       pView(&view),
@@ -51,6 +39,8 @@ CDlgCommentReplace::CDlgCommentReplace(CViewCommentEditor& view)
     auto* form = new QFormLayout;
     form->addRow(T(str::kFindWhatLabel), findEdit);
     form->addRow(T(str::kReplaceWithLabel), replaceEdit);
+    // What replaces a text is no longer than the list holds of one.
+    platform::CTextLengthBound::Apply(replaceEdit, kMaxCommentChars, str::kDataTooLarge);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {findNext, replace, replaceAll, close}) {
         b->setAutoDefault(false);
@@ -120,7 +110,7 @@ bool CDlgCommentReplace::SearchFrom(int row)
     platform::CGridCtrl& g = pView->Grid();
     const int n = pView->EntryCount();
     for (int r = row + 1; r <= n; ++r)
-        if (g.TextMatrix(r, 1).find(strFindText) != std::string::npos) {
+        if (platform::FindCharacters(g.TextMatrix(r, 1), strFindText) != std::string::npos) {
             pView->SetCurrentCell(r, 1);
             g.SetTopRow(r);
             Mark(r);
@@ -163,7 +153,7 @@ void CDlgCommentReplace::OnReplace()
     if (markedRow_ == 0 || r < 1 || r > pView->EntryCount())
         return;
     std::string text = pView->Grid().TextMatrix(r, 1);
-    (void)ReplaceOccurrences(text, strFindText, strReplaceText);
+    (void)platform::ReplaceCharacters(text, strFindText, strReplaceText);
     // A comment grown past what the input dialog takes is not made.
     if (!FitsCommentFields(text)) {
         (void)platform::ShowMessage(str::kDataTooLarge);
@@ -218,9 +208,9 @@ void CDlgCommentReplace::OnReplaceAll()
     int count = 0;
     for (int r = 1; r <= n; ++r) {
         std::string text = list[2 * static_cast<std::size_t>(r) - 1];
-        if (text.find(strFindText) == std::string::npos)
+        if (platform::FindCharacters(text, strFindText) == std::string::npos)
             continue;
-        count += ReplaceOccurrences(text, strFindText, strReplaceText);
+        count += static_cast<int>(platform::ReplaceCharacters(text, strFindText, strReplaceText));
         if (!FitsCommentFields(text)) {
             (void)platform::ShowMessage(str::kDataTooLarge);
             replaceEdit->setFocus();

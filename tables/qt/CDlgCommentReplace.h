@@ -12,10 +12,6 @@ namespace korveld::tables::qt {
 
 class CViewCommentEditor;
 
-// Every occurrence of `find` in `text`, left to right; the inserted text is
-// not searched again. Returns how many were replaced.
-int ReplaceOccurrences(std::string& text, const std::string& find, const std::string& with);
-
 class CDlgCommentReplace final : public QDialog {
     Q_OBJECT
 public:

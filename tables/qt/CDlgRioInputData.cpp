@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgRioInputData.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 #include "tables/RioTableStrings.h"
@@ -28,7 +29,7 @@ QLineEdit* Edit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(2);
+    platform::CTextLengthBound::Apply(e, 2);
     return e;
 }
 

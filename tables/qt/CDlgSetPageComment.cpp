@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgSetPageComment.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "tables/qt/CommentUi.h"
 #include "platform/qt/ApplicationPrinter.h"
 #include "platform/qt/DialogText.h"
@@ -47,7 +48,7 @@ CDlgSetPageComment::CDlgSetPageComment(const plcdef::PrintSettings& page, const 
     allRegisters = new QRadioButton(T(str::kAllRegister), registerBox);
     someRegisters = new QRadioButton(T(str::kSpecifyRegister), registerBox);
     letters = new QLineEdit(registerBox);
-    letters->setMaxLength(static_cast<int>(kMaxRegisterLetters));
+    platform::CTextLengthBound::Apply(letters, kMaxRegisterLetters);
     auto* group = new QButtonGroup(this);
     group->addButton(allRegisters);
     group->addButton(someRegisters);
@@ -116,7 +117,7 @@ bool CDlgSetPageComment::Exchange()
     }
     CommentPrintFilter filter;
     filter.selection = someRegisters->isChecked() ? 1 : 0;
-    filter.letters = ToBytes(letters->text()).substr(0, kMaxRegisterLetters);
+    filter.letters = ToBytes(letters->text());
     page_ = next;
     filter_ = filter;
     return true;

@@ -1,7 +1,9 @@
 #include "tables/qt/CDlgTaskInputData.h"
 
 #include "app/qt/DialogFolder.h"
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 #include "tables/TaskTableFiles.h"
 #include "tables/TaskTableStrings.h"
@@ -49,10 +51,10 @@ CDlgTaskInputData::CDlgTaskInputData(const std::string& newNumber, const std::st
       table_(table)
 {
     setWindowTitle(T(str::kTaskInputCaption));
-    new_->setMaxLength(3);
-    previous_->setMaxLength(3);
+    platform::CTextLengthBound::Apply(new_, 3);
+    platform::CTextLengthBound::Apply(previous_, 3);
     // What a task table file may hold of it; a longer one is not read.
-    path_->setMaxLength(static_cast<int>(kMaxTaskTextChars));
+    platform::CTextLengthBound::Apply(path_, kMaxTaskTextChars);
     new_->setText(QString::fromStdString(newNumber));
     path_->setText(QString::fromStdString(path));
     previous_->setText(QString::fromStdString(previousNumber));
@@ -139,6 +141,9 @@ void CDlgTaskInputData::accept()
     const auto slash = path.find_last_of("\\/");
     if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
         path += ".ksq";
+        // The extension added is part of what the table file holds of it.
+        if (path.size() > kMaxTaskTextChars && platform::CharacterCount(path) > kMaxTaskTextChars)
+            return (void)Refuse(platform::CTextLengthBound::kDataTooLarge, path_);
         path_->setText(QString::fromStdString(path));
     }
     const std::string ext = Lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);

@@ -40,7 +40,7 @@ CDocAdrsmapEditor::CDocAdrsmapEditor() : serial_(NextSerial()) { Live()[serial_]
 
 // Windows are no longer touched here: a document may go while the main frame
 // itself is being torn down. Its results window closes with the window
-// (CanCloseFrame); one left behind finds no map and does nothing.
+// (OnCloseFrame); one left behind finds no map and does nothing.
 CDocAdrsmapEditor::~CDocAdrsmapEditor() { Live().erase(serial_); }
 
 CDocAdrsmapEditor* CDocAdrsmapEditor::FindBySerial(std::uint64_t serial)
@@ -76,10 +76,12 @@ CViewAdrsmapEditor* CDocAdrsmapEditor::View() const { return view_.data(); }
 
 bool CDocAdrsmapEditor::CanCloseFrame()
 {
-    if (!SaveModified())
-        return false;
+    return SaveModified();
+}
+
+void CDocAdrsmapEditor::OnCloseFrame()
+{
     CloseErrorView();
-    return true;
 }
 
 void CDocAdrsmapEditor::CloseErrorView()

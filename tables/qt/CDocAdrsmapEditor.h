@@ -31,8 +31,10 @@ public:
     bool OnNewDocument() override { return true; }
     bool OnOpenDocument(const std::string& path) override;
     QWidget* CreateView(QWidget* parent) override;
-    // The save question; then the results window of this map goes as well.
+    // The save question; the results window of this map goes when the
+    // map's window goes.
     bool CanCloseFrame() override;
+    void OnCloseFrame() override;
 
     // The live map of that serial number, or none.
     [[nodiscard]] static CDocAdrsmapEditor* FindBySerial(std::uint64_t serial);

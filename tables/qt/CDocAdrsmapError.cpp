@@ -32,10 +32,9 @@ QWidget* CDocAdrsmapError::CreateView(QWidget* parent)
 
 CViewAdrsmapError* CDocAdrsmapError::View() const { return view_.data(); }
 
-bool CDocAdrsmapError::CanCloseFrame()
+void CDocAdrsmapError::OnCloseFrame()
 {
     OnCloseDocument();
-    return true;
 }
 
 CDocAdrsmapEditor* CDocAdrsmapError::Map() const

@@ -25,7 +25,7 @@ public:
     // No file: the window is made only by the check.
     bool OnOpenDocument(const std::string&) override { return false; }
     QWidget* CreateView(QWidget* parent) override;
-    bool CanCloseFrame() override;
+    void OnCloseFrame() override;
 
     // The results windows open now, in the order they were made.
     [[nodiscard]] static std::vector<CDocAdrsmapError*> LiveDocuments();

@@ -145,7 +145,7 @@ bool CDocRegisterEditor::OnFileExportToMemoryCard()
     return ExportFileToMemoryCard(Path());
 }
 
-bool CDocRegisterEditor::SaveModified()
+bool CDocRegisterEditor::SaveModified(bool closing)
 {
     if (!modified_ || online_)
         return true;
@@ -154,7 +154,8 @@ bool CDocRegisterEditor::SaveModified()
         if (answer == platform::kIdYes)
             return OnFileSaveAs();
         if (answer == platform::kIdNo) {
-            modified_ = false;
+            if (!closing)
+                modified_ = false;
             return true;
         }
         return false;

@@ -27,7 +27,7 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     QWidget* CreateView(QWidget* parent) override;
     app::ICancelableView* CancelableView() override;
-    bool CanCloseFrame() override { return SaveModified(); }
+    bool CanCloseFrame() override { return SaveModified(true); }
 
     // Online document.
     void SetOnline(bool keepData) override;
@@ -47,7 +47,11 @@ public:
     // File > Export to memory card: saved first when it must be.
     bool OnFileExportToMemoryCard();
     // The save question before closing; false keeps the window open.
-    bool SaveModified();
+    // The save question; false keeps the window. No to the old-format
+    // question goes on without saving: a close leaves the edits marked (another
+    // window's question may yet call it off), Export and Transfer go on with
+    // the file as it is.
+    bool SaveModified(bool closing = false);
     bool DoSaveModified() { return SaveModified(); }
     // Writes the file atomically; false leaves the old file whole.
     bool SaveTo(const std::string& path);

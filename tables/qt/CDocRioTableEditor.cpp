@@ -179,20 +179,23 @@ bool CDocRioTableEditor::DoSaveModified(bool skipQuestion)
     return SaveModified();
 }
 
-bool CDocRioTableEditor::SaveModified()
+bool CDocRioTableEditor::SaveModified(bool closing)
 {
     if (!modified_)
         return true;
+    const auto goUnsaved = [this, closing] {
+        if (!closing)
+            modified_ = false;
+        return true;
+    };
     if (!UpdateTableFromView()) {
         if (skipQuestion_) {
             skipQuestion_ = false;
             return false;
         }
         if (platform::ShowMessage(str::kRioCloseWithoutSaving, PromptButtons::YesNo, PromptIcon::Question,
-                                  platform::kIdNo) == platform::kIdYes) {
-            modified_ = false;
-            return true;
-        }
+                                  platform::kIdNo) == platform::kIdYes)
+            return goUnsaved();
         return false;
     }
     if (IsDosFile()) {
@@ -201,7 +204,8 @@ bool CDocRioTableEditor::SaveModified()
             return OnFileSaveAs();
         if (a != platform::kIdNo)
             return false;
-        modified_ = false;
+        // An old-format file is never the online window's: nothing else to ask.
+        return goUnsaved();
     }
     if (IsOnline()) {
         const int a = platform::ShowMessage(str::kRioWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
@@ -214,14 +218,10 @@ bool CDocRioTableEditor::SaveModified()
                 postToMainFrame(kMsgWriteToPlc, kDataKindRio, 1);
             return false;
         }
-        if (a == platform::kIdNo) {
-            modified_ = false;
-            return true;
-        }
+        if (a == platform::kIdNo)
+            return goUnsaved();
         return false;
     }
-    if (!modified_)
-        return true;
     return AskSave();
 }
 

@@ -30,7 +30,7 @@ public:
 
     bool OnOpenDocument(const std::string& path) override;
     QWidget* CreateView(QWidget* parent) override;
-    bool CanCloseFrame() override { return SaveModified(); }
+    bool CanCloseFrame() override { return SaveModified(true); }
 
     // IRioTableDocument: the main frame's side of the online window.
     void SetOnline(bool online) override;
@@ -49,8 +49,11 @@ public:
     // The table rebuilt from the grid; false (with the Dual address info)
     // when a register word is claimed twice or a range leaves the table.
     bool UpdateTableFromView();
-    // The closing question; false keeps the window open.
-    bool SaveModified();
+    // The closing question; false keeps the window open. An answer that
+    // goes on without saving leaves a closing window's edits marked (another
+    // window's question may yet call the close off); for Export and Transfer
+    // it clears the mark, and they go on with the file as it is.
+    bool SaveModified(bool closing = false);
     bool DoSaveModified(bool skipQuestion);
     // File > Save, Save as; true when the file was written.
     bool OnFileSave();

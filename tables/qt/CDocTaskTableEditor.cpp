@@ -178,11 +178,9 @@ bool CDocTaskTableEditor::SaveModified()
         const int a = AskSaveOldFormat(*this, str::kTaskOldFormat);
         if (a == platform::kIdYes)
             return OnFileSaveAs();
-        if (a == platform::kIdNo) {
-            modified_ = false;
-            return true;
-        }
-        return false;
+        // No lets the window go unsaved, its edits still marked: another
+        // window's question may yet call the close off.
+        return a == platform::kIdNo;
     }
     const int a = AskSaveChanges(*this, str::kTaskSaveChange);
     if (a == platform::kIdYes)

@@ -319,7 +319,7 @@ void CViewAdrsmapEditor::Find(bool forward)
     auto matches = [&](int row) {
         const std::size_t at = 2 * static_cast<std::size_t>(row) - 2;
         if (searchKind_ == 0)
-            return pairs[at].find(searchText_) != std::string::npos;
+            return platform::FindCharacters(pairs[at], searchText_) != std::string::npos;
         const auto a = plcdef::ParseDeviceAddress(pairs[at + 1], plcdef::kAnyAccess, true, true);
         return a.IsValid() && a.address == wanted.address && a.bit == wanted.bit;
     };

@@ -1,5 +1,6 @@
 #include "tables/qt/CViewCommentEditor.h"
 
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/CGridCtrl.h"
 #include "plcdef/PrintPageHeader.h"
@@ -449,10 +450,16 @@ void CViewCommentEditor::OnEditPaste()
     const int first = std::max(1, grid_->Row());
     std::vector<std::pair<std::string, std::string>> lines;
     std::size_t at = 0;
-    while (at < text.size() && first + static_cast<int>(lines.size()) <= kMaxEntryRow) {
+    while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
             break; // a last line without its line end is not pasted
+        // Lines past the last row the list holds are refused with the whole
+        // paste, as a comment too long is.
+        if (first + static_cast<int>(lines.size()) > kMaxEntryRow) {
+            (void)platform::ShowMessage(str::kDataTooLarge);
+            return;
+        }
         std::string line = text.substr(at, end - at);
         at = end + 1;
         // A line ended by CR LF leaves no carriage return in the list.
@@ -527,7 +534,7 @@ void CViewCommentEditor::OnEditFindNext()
     if (current > n)
         return;
     for (int r = current + 1; r <= n; ++r)
-        if (Cell(r, 1).find(strFind) != std::string::npos) {
+        if (platform::FindCharacters(Cell(r, 1), strFind) != std::string::npos) {
             SetCurrentCell(r, 1);
             grid_->SetTopRow(r);
             return;
@@ -546,7 +553,7 @@ void CViewCommentEditor::OnEditFindPrevious()
     if (current > n)
         return;
     for (int r = current - 1; r >= 1; --r)
-        if (Cell(r, 1).find(strFind) != std::string::npos) {
+        if (platform::FindCharacters(Cell(r, 1), strFind) != std::string::npos) {
             SetCurrentCell(r, 1);
             grid_->SetTopRow(r);
             return;

@@ -366,12 +366,14 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     StartTcp();
     ConnectAndIdentify();
     EXPECT_EQ(view_.panes[1], "RQX42");
-    // The controller stalls on the next poll until the test lets it go: that
-    // poll and the next go unanswered (each waits out the 300 ms); the
+    // The controller stalls on the next two polls until the test lets them
+    // go: each goes unanswered (waits out the 300 ms; the second on a
+    // connection of its own, the first reply not having come by then); the
     // answered exchanges around them keep a time-out only a hang meets.
     Connections().tcpip->SetTimeoutConstant(300);
     plc_->SetLateBy(testsupport::kNeverWaitedOut);
-    plc_->InjectFault(fakeplc::Fault::LateReply, 1);
+    plc_->TargetFaults({.command = 0x09});
+    plc_->InjectFault(fakeplc::Fault::LateReply, 2);
     ASSERT_TRUE(Poll());
     EXPECT_EQ(view_.panes[1], "  ------");
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 1000ms);
@@ -385,6 +387,62 @@ TEST_F(Online, SilenceGivesOneErrorBoxAndSlowPollsThenReidentifiesWithoutReconne
     EXPECT_EQ(view_.panes[1], "RQX42") << "re-identified from the stored text";
     EXPECT_EQ(timers_->Armed(link_->Target(), kStatusTimerId), 500ms);
     EXPECT_TRUE(link_->IsConnected());
+}
+
+// A box the user reads for a while: the first one stays up while `whileUp`
+// runs, the replies and timers going on meanwhile, as under a real box.
+class ReadingPrompt final : public platform::IPrompt {
+public:
+    int Show(const platform::PromptRequest& r) override
+    {
+        shown.push_back(r.stringId);
+        if (shown.size() == 1 && whileUp)
+            whileUp();
+        return platform::kIdOk;
+    }
+    std::vector<std::uint32_t> shown;
+    std::function<void()> whileUp;
+};
+
+// Two stalls with good replies between them, the second while the first
+// one's box is still up: no box goes over another, and once the first is
+// answered the box comes again for the second stall.
+TEST_F(Online, AStallAfterAGoodReplyWhileTheBoxIsUpShowsTheBoxAgainOnceItIsAnswered)
+{
+    StartTcp();
+    ConnectAndIdentify();
+    plc_->TargetFaults({.command = 0x09});
+    plc_->SetLateBy(testsupport::kNeverWaitedOut);
+    const auto stall = [this] {
+        Connections().tcpip->SetTimeoutConstant(300);
+        plc_->InjectFault(fakeplc::Fault::LateReply, 1);
+    };
+    const auto answerAgain = [this] {
+        testsupport::GiveTheTcpLinkTheHangGuard();
+        plc_->ReleaseLateReplies();
+    };
+    auto reading = std::make_unique<ReadingPrompt>();
+    ReadingPrompt& boxes = *reading;
+    struct Restore {
+        std::unique_ptr<platform::IPrompt> previous;
+        ~Restore() { (void)platform::SetPrompt(std::move(previous)); }
+    } restore{platform::SetPrompt(std::move(reading))};
+    std::uint64_t failedWhileUp = 0;
+    boxes.whileUp = [&] {
+        answerAgain();
+        EXPECT_TRUE(Poll());
+        EXPECT_FALSE(link_->LastPollFailed()) << "a good reply under the first box";
+        stall();
+        EXPECT_TRUE(Poll());
+        failedWhileUp = link_->LastPollFailed() ? 1 : 0;
+        answerAgain();
+        EXPECT_TRUE(Poll());
+    };
+    stall();
+    ASSERT_TRUE(Poll());
+    EXPECT_EQ(failedWhileUp, 1u) << "the second stall failed a poll while the box was up";
+    EXPECT_EQ(boxes.shown, (std::vector<std::uint32_t>{63201, 63201}));
+    EXPECT_FALSE(link_->LastPollFailed());
 }
 
 TEST_F(Online, WrongPasswordDisconnectsAndTheRightOneIdentifies)

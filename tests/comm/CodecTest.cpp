@@ -197,18 +197,22 @@ TEST(CommError, OneBoxUntilARequestSucceedsAndNoneWhileDisconnecting)
 }
 
 // While the box is up the UI thread goes on delivering replies: a good one
-// clears the flag and a failure right after it must not open a second box.
+// clears the flag, and a failure right after it must not open a second box
+// over the first; it brings the box again once the first is answered.
 TEST(CommError, NoSecondBoxOpensOverTheOneOnScreen)
 {
     State().Reset();
     struct Reentering final : platform::IPrompt {
         RecordingFrame* frame = nullptr;
         int shown = 0;
+        int shownWhileUp = 0;
         int Show(const platform::PromptRequest&) override
         {
             if (++shown == 1) {
                 State().errorBoxShown = 0; // the frame's good status poll
                 ShowCommError(frame);      // the read cycle it restarted fails again
+                ShowCommError(frame);      // and again: still one box to come
+                shownWhileUp = shown;
             }
             return platform::kIdOk;
         }
@@ -219,11 +223,14 @@ TEST(CommError, NoSecondBoxOpensOverTheOneOnScreen)
     prompt->frame = &frame;
     auto previous = platform::SetPrompt(std::move(owned));
     ShowCommError(&frame);
-    EXPECT_EQ(prompt->shown, 1);
+    EXPECT_EQ(prompt->shownWhileUp, 1) << "none over the box on screen";
+    EXPECT_EQ(prompt->shown, 2) << "once more when it was answered";
+    ShowCommError(&frame);
+    EXPECT_EQ(prompt->shown, 2) << "no good reply since";
     // Closed: the next failure after a good reply shows it again.
     State().errorBoxShown = 0;
     ShowCommError(&frame);
-    EXPECT_EQ(prompt->shown, 2);
+    EXPECT_EQ(prompt->shown, 3);
     platform::SetPrompt(std::move(previous));
     State().Reset();
 }

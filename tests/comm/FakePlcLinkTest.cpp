@@ -298,14 +298,16 @@ TEST_F(FakePlcLink, TcpSplitReplyShortReplyAndSilence)
     EXPECT_EQ(req->GetReplyLength(), 26u);
 
     // The header promises 26 bytes and 13 come: never success with stale
-    // bytes. The rest is owed for as long as the connection lasts: whatever
-    // came next would be taken for it, so nothing more is sent on it.
+    // bytes. The rest is owed, and whatever came next would be taken for it;
+    // once the time-out has passed once more, the connection is opened afresh
+    // and owes nothing.
     port->SetTimeoutConstant(300);
     plc_.InjectFault(Fault::ShortReply, 1);
     EXPECT_EQ(Status(port), kResultBadReply);
-    const std::size_t heard = plc_.RequestCount();
-    EXPECT_EQ(Status(port), kResultBadReply);
-    EXPECT_EQ(plc_.RequestCount(), heard) << "sent while a reply was owed";
+    port->SetTimeoutConstant(testsupport::kHangGuardMs);
+    EXPECT_EQ(Status(port), kResultDone);
+    EXPECT_EQ(plc_.Trace().back().connection, 2u) << "on a connection of its own";
+    port->SetTimeoutConstant(300);
     const auto reconnect = [&] {
         EXPECT_EQ(port->Disconnect(), 1);
         EXPECT_EQ(port->Connect(window_.Id()), 1);
@@ -358,6 +360,69 @@ TEST_F(FakePlcLink, TcpControllerBackOnItsPortIsReachedAgain)
     EXPECT_NE(Status(port), kResultDone);
     EXPECT_EQ(again.RequestCount(), 0u);
     EXPECT_FALSE(port->IsConnected());
+}
+
+// A reply the controller drops, cuts short or sends longer than its length,
+// on a link that stays up, on every kind of link: the exchange that meets it
+// fails (or, on a serial line, tries again), and the link is back for the
+// exchange after it, with no Disconnect and Connect. Every exchange that
+// succeeds carries its own read's data: read i takes the two bytes at
+// 0x0100 + 2i, which tell it from every other read.
+TEST_F(FakePlcLink, ADroppedCutOrLongReplyLeavesTheLinkBackForTheNextExchange)
+{
+    enum class Link { Tcp, Serial, Card };
+    struct Case {
+        const char* what;
+        Link link;
+        Fault fault;
+    } cases[] = {
+        {"TCP/IP, a reply dropped", Link::Tcp, Fault::DropReply},
+        {"TCP/IP, half a reply then silence", Link::Tcp, Fault::ShortReply},
+        {"TCP/IP, a reply 7 bytes longer than its length", Link::Tcp, Fault::LongReply},
+        {"serial, a reply dropped", Link::Serial, Fault::DropReply},
+        {"serial, half a reply then silence", Link::Serial, Fault::ShortReply},
+        {"serial, a reply 7 bytes longer than its length", Link::Serial, Fault::LongReply},
+        {"card, a reply dropped", Link::Card, Fault::DropReply},
+        {"card, half a reply then silence", Link::Card, Fault::ShortReply},
+        {"card, a reply 7 bytes longer than its length", Link::Card, Fault::LongReply},
+    };
+    Bytes memory;
+    for (std::size_t k = 0; k < 32; ++k)
+        memory.push_back(static_cast<std::uint8_t>(0x40 + k));
+    ASSERT_TRUE(plc_.WriteArea(Area::Register, 0x0100, memory));
+    const auto read = [](int i) {
+        return [i](CPlcRequest& r) { r.ReadMemory(static_cast<std::uint16_t>(0x0100 + 2 * i), 2, 0); };
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plc_.ClearFaults();
+        std::shared_ptr<CPlcPort> port;
+        // The exchanges that may meet the fault wait a short time-out; the
+        // others one only a hung exchange meets (the card's wait is its own 3 s).
+        switch (c.link) {
+        case Link::Tcp: port = TcpPort(fakeplc::TcpHeader::None, 0, 300); break;
+        case Link::Serial: port = SerialPort(300); break;
+        case Link::Card:
+            ++slot;
+            port = IsaPort(1, 0xC8000 + 0x1000 * static_cast<std::uint32_t>(slot - 1), slot);
+            ASSERT_EQ(port->Connect(window_.Id()), 1);
+            ASSERT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
+            break;
+        }
+        plc_.InjectFault(c.fault, 1);
+        for (int i = 0; i < 8; ++i) {
+            if (i == 2)
+                port->SetTimeoutConstant(testsupport::kHangGuardMs);
+            std::shared_ptr<CPlcRequest> req;
+            const int result = Exchange(port, read(i), i, &req);
+            if (result == kResultDone)
+                EXPECT_EQ(Data(*req), (Bytes{memory[2 * i], memory[2 * i + 1]})) << "read " << i;
+            else
+                EXPECT_LT(i, 2) << "read " << i << " failed, result " << result;
+        }
+        EXPECT_EQ(port->Disconnect(), 1);
+    }
 }
 
 // Every builder reaches the controller and comes back with the reply its
@@ -495,16 +560,15 @@ TEST_F(FakePlcLink, IsaErrorSilenceAndDeadCard)
     EXPECT_EQ(Exchange(port, [](CPlcRequest& r) { r.QueryPasswordState(); }), kResultRefused);
 
     // A silent card ends at the card's 3 s wait. The reply it may still give
-    // is owed while the card is open: the next exchange waits for it before
-    // it writes, and fails unwritten when it does not come.
+    // is owed: the next exchange waits for it before it writes, until the
+    // wait has passed once more; then the card, which shows itself idle,
+    // takes the request.
     plc_.SilenceFor(Ms(60000));
     Ms took{};
     EXPECT_EQ(Elapsed([&] { return Status(port); }, took), kResultBadReply);
     EXPECT_GE(took, Ms(2900));
     plc_.SilenceFor(Ms(0));
-    const std::size_t heard = plc_.RequestCount();
-    EXPECT_EQ(Status(port), kResultBadReply);
-    EXPECT_EQ(plc_.RequestCount(), heard) << "written while a reply was owed";
+    EXPECT_EQ(Status(port), kResultDone);
     const auto reopen = [&] {
         EXPECT_EQ(port->Disconnect(), 1);
         ASSERT_EQ(port->Connect(window_.Id()), 1);

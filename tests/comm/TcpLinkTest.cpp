@@ -164,6 +164,21 @@ protected:
         EXPECT_EQ(window_.WaitFor(kMsgConnectResult), 1u);
         return port;
     }
+    // Starts `read` and cancels it once the controller has it: its reply is
+    // owed as long as the port's time-out, which is never waited out here.
+    void CancelOnceHeard(const std::shared_ptr<CPlcPort>& port, fakeplc::FakePlc& plc,
+                         const std::function<void(CPlcRequest&)>& read)
+    {
+        port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
+        const std::size_t heard = plc.RequestCount();
+        auto counter = std::make_shared<std::atomic<int>>(0);
+        auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
+        read(*first);
+        ASSERT_TRUE(plc.WaitForRequests(heard + 1, testsupport::kHangGuard));
+        EXPECT_TRUE(first->Cancel());
+        ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+        Dispatcher().PumpAll();
+    }
 };
 
 TEST_F(TcpLink, StatusReadWithoutHeader)
@@ -487,14 +502,7 @@ TEST_F(TcpLink, NoExchangeTakesAReplyOwedToAnotherHoweverLateItComes)
         auto port = Connect(where, static_cast<int>(kTimeout.count()));
 
         if (c.firstCancelled) {
-            port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
-            auto counter = std::make_shared<std::atomic<int>>(0);
-            auto first = CPlcRequest::Create(port, window_.Id(), 0, counter);
-            DistinctRegisters::Read(0, 0)(*first);
-            ASSERT_TRUE(plc.WaitForRequests(1, testsupport::kHangGuard));
-            EXPECT_TRUE(first->Cancel());
-            ASSERT_TRUE(CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
-            Dispatcher().PumpAll();
+            CancelOnceHeard(port, plc, DistinctRegisters::Read(0, 0));
             port->SetTimeoutConstant(static_cast<int>(kTimeout.count()));
         } else {
             EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, 0)), kResultBadReply);
@@ -526,19 +534,22 @@ TEST_F(TcpLink, NoExchangeTakesAReplyOwedToAnotherHoweverLateItComes)
     }
 }
 
-// A reply that never comes on a connection that stays open: no later request
-// leaves, since its reply could not be told from the one owed; each exchange
-// fails within its time-out, as one the controller does not answer. A new
-// connection owes nothing.
-TEST_F(TcpLink, AReplyThatNeverComesHoldsLaterRequestsUntilTheConnectionIsNew)
+// A reply that has not come on a connection that stays open: while it may
+// still come (here a cancelled read's, whose time-out is never waited out),
+// no later request leaves, since its reply could not be told from the one
+// owed; each exchange fails within its time-out, as one the controller does
+// not answer. A new connection owes nothing.
+TEST_F(TcpLink, AReplyNotComeHoldsLaterRequestsWhileItMayStillCome)
 {
     fakeplc::FakePlc plc;
     const std::uint16_t where = plc.StartTcp();
     ASSERT_NE(where, 0) << plc.LastError();
     const DistinctRegisters memory(plc);
     plc.InjectFault(fakeplc::Fault::Silence, 1);
-    auto port = Connect(where, 200);
-    for (int i = 0; i < 4; ++i)
+    auto port = Connect(where, testsupport::kNeverWaitedOutMs);
+    CancelOnceHeard(port, plc, DistinctRegisters::Read(0, 0));
+    port->SetTimeoutConstant(200);
+    for (int i = 1; i < 4; ++i)
         EXPECT_EQ(Exchange(port, DistinctRegisters::Read(0, i), i), kResultBadReply) << "read " << i;
     EXPECT_EQ(plc.RequestCount(), 1u) << "nothing sent while a reply is owed";
 

@@ -106,8 +106,8 @@ TEST(CommentImport, KcmImportsAndExportsByteIdenticalAndAsCsv)
     EXPECT_EQ(b.Import("in.kcm", Bytes(kKcm)), Ids{str::kCommentImportFinished});
     EXPECT_EQ(b.opened.back().title, "Import comment");
     EXPECT_EQ(b.Comments(), (Pairs{{"X001", "Start"}, {"Y010", "Lamp"}}));
-    // Import is no edit: closing does not ask to save.
-    EXPECT_FALSE(b.doc.IsModified());
+    // The imported comments are an edit: closing asks to save them.
+    EXPECT_TRUE(b.doc.IsModified());
 
     EXPECT_EQ(b.Export("out.kcm"), Ids{str::kCommentExportFinished});
     EXPECT_EQ(ReadAll(*b.chosen), Bytes(kKcm));
@@ -131,7 +131,7 @@ TEST(CommentImport, CmtRecordsAndCsvLinesMergeALaterEntryWins)
     EXPECT_EQ(b.Import("in.csv", Bytes("X001,Start, fast\r\nD000,Tank\n")), Ids{str::kCommentImportFinished});
     EXPECT_EQ(b.Comments(),
               (Pairs{{"X001", "Start, fast"}, {"Y010", "Lamp"}, {"R000", "Pump"}, {"D000", "Tank"}}));
-    EXPECT_FALSE(b.doc.IsModified());
+    EXPECT_TRUE(b.doc.IsModified());
 }
 
 TEST(CommentImport, BrokenFilesAreRefusedWholeAndChangeNothing)

@@ -382,9 +382,13 @@ TEST(ProjectDocument, AKilledSaveLeavesTheOldFileWhole)
     }
     const Bytes oldBytes = WriteProjectFile(old);
     WriteBytes(kpj, oldBytes);
+    // 40,000 bytes of the longest comment's 32,767 characters: katakana MA.
+    std::string newComment;
+    for (int i = 0; i < 20000; ++i)
+        newComment += "\x83\x7D";
     std::vector<ProjectRecord> neu = old;
     for (auto& r : neu)
-        r.comment = std::string(40000, 'n');
+        r.comment = newComment;
     const Bytes newBytes = WriteProjectFile(neu);
 
     for (int round = 0; round < 6; ++round) {
@@ -396,11 +400,11 @@ TEST(ProjectDocument, AKilledSaveLeavesTheOldFileWhole)
             if (!doc.OnOpenDocument(kpj))
                 ::_exit(3);
             for (auto& m : doc.GetProjectArray())
-                m->SetComment(std::string(40000, 'n'));
+                m->SetComment(newComment);
             for (bool toNew = false;; toNew = !toNew) {
                 (void)doc.OnSaveDocument(kpj);
                 for (auto& m : doc.GetProjectArray())
-                    m->SetComment(toNew ? std::string(40000, 'n') : std::string(30000, 'o'));
+                    m->SetComment(toNew ? newComment : std::string(30000, 'o'));
             }
         }
         ::usleep(static_cast<useconds_t>(20000 + round * 7000));

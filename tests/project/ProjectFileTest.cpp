@@ -47,8 +47,12 @@ TEST(ProjectFile, ReadsAndWritesTheHandWrittenArchive)
 
 TEST(ProjectFile, LongTextsAndCountsTakeTheirWiderPrefixes)
 {
-    // 255 bytes: FF then the 2-byte length; 65534 bytes: FF FF FF then 4 bytes.
-    const std::string c255(255, 'c'), c65534(65534, 'd');
+    // 255 bytes: FF then the 2-byte length; 65534 bytes (the longest comment,
+    // of double-byte characters): FF FF FF then 4 bytes.
+    const std::string c255(255, 'c');
+    std::string c65534;
+    for (std::size_t i = 0; i < kMaxMemberCommentChars; ++i)
+        c65534 += "\x83\x44";
     const Bytes b = WriteProjectFile({{9, "m.kam", c255}, {7, "f.kfr", c65534}});
     const std::size_t first = 2 + 6 + 12 + 4 + 1 + 5;
     EXPECT_EQ(b[first], 0xFF);

@@ -55,6 +55,10 @@ TEST(CLinkTable, ReadsWholeRecordsOrNothing)
         {"no records at all", Words(33792 / 2, 0), 4, 0, {}},
         {"an empty file", {}, 4, 0, {}},
         {"every line read, words left over", full, 4, 512, Words(full.begin(), full.begin() + 512 * 5)},
+        // An image a word or two short of its area: the zero fill is too
+        // short for a record.
+        {"one zero word after the last record", Cat({kLine0, kLine1, {0}}), 4, 2, Cat({kLine0, kLine1})},
+        {"two zero words after the last record", Cat({kLine0, kLine1, {0, 0}}), 4, 2, Cat({kLine0, kLine1})},
         {"one word past the last record", Cat({kLine0, kLine1, {0x01}}), 3, 0, {}},
         {"a source without its count", Cat({kLine0, {0x01, kB000}}), 5, 0, {}},
         {"the words end inside the destinations", Cat({kLine0, {0x01, kB000, 3, 0x02, kM000, 0x03, kM000}}), 3, 0,

@@ -229,8 +229,13 @@ int FakePlc::HangUpCount() const {
     return hangUps_;
 }
 
+std::uint64_t FakePlc::NewConnection() {
+    std::lock_guard lock(mutex_);
+    return ++connections_;
+}
+
 ReplyPlan FakePlc::Serve(Transport transport, std::span<const std::uint8_t> prefix,
-                         std::span<const std::uint8_t> frame) {
+                         std::span<const std::uint8_t> frame, std::uint64_t connection) {
     ReplyPlan plan;
     {
         std::lock_guard lock(mutex_);
@@ -240,14 +245,15 @@ ReplyPlan FakePlc::Serve(Transport transport, std::span<const std::uint8_t> pref
         if (hit && faults_.TakeSilence(std::chrono::steady_clock::now())) {
             plan.silent = faulted = true;
         } else if (hit) {
-            Bytes answer = model_.Handle(frame);
+            Bytes answer = model_.Handle(frame, connection);
             plan = faults_.Apply(frame.empty() ? 0 : frame[0], answer);
-            faulted = plan.cardError || plan.cutMidReply || plan.lateBy.count() > 0 || plan.frame != answer;
+            faulted = plan.silent || plan.cardError || plan.cutMidReply || plan.lateBy.count() > 0 ||
+                      !plan.tail.empty() || plan.frame != answer;
         } else {
-            plan.frame = model_.Handle(frame);
+            plan.frame = model_.Handle(frame, connection);
         }
         trace_.push_back({transport, Bytes(prefix.begin(), prefix.end()), Bytes(frame.begin(), frame.end()),
-                          !plan.silent, faulted});
+                          connection, !plan.silent, faulted});
     }
     traceChanged_.notify_all();
     return plan;

@@ -23,6 +23,9 @@ struct TraceEntry {
     Transport transport = Transport::Direct;
     Bytes prefix;  // the link's framing before the frame: the 12 TCP bytes, or ENQ
     Bytes frame;   // command, length, data
+    // The TCP connection it came on (1, 2, ... in the order they were
+    // accepted); 0 on the links without connections.
+    std::uint64_t connection = 0;
     bool answered = false;
     // The reply was not the model's answer as it stands (an armed fault
     // changed it, cut it or kept it back).
@@ -132,11 +135,12 @@ public:
 
     // One request through the model and the faults, as every server does it.
     [[nodiscard]] ReplyPlan Serve(Transport transport, std::span<const std::uint8_t> prefix,
-                                  std::span<const std::uint8_t> frame);
+                                  std::span<const std::uint8_t> frame, std::uint64_t connection = 0);
     // The same, for a test that wants just the reply frame (empty when silent).
     [[nodiscard]] Bytes HandleFrame(std::span<const std::uint8_t> frame);
 
     // Used by the servers.
+    [[nodiscard]] std::uint64_t NewConnection();
     void CountEnq();
     [[nodiscard]] unsigned LineBaud();
 
@@ -153,6 +157,7 @@ private:
     std::uint64_t lateReleases_ = 0;
     std::chrono::microseconds extraReplyDelay_{0};
     std::size_t lateRepliesSent_ = 0;
+    std::uint64_t connections_ = 0;
     std::string lastError_;
     DialAnswer dialAnswer_ = DialAnswer::Connect;
     std::string lastDialled_;

@@ -71,9 +71,13 @@ ReplyPlan FaultSet::Apply(std::uint8_t requestCommand, Bytes reply) {
     }
     if (Take(Fault::LateReply))
         plan.lateBy = lateBy_;
+    if (Take(Fault::LongReply))
+        plan.tail.assign(kLongReplyTail.begin(), kLongReplyTail.end());
     plan.cutMidReply = Take(Fault::CloseMidReply);
     if (!plan.cutMidReply && Take(Fault::ShortReply))
         plan.cutMidReply = plan.keepLinkAfterCut = true;
+    // Acted on, as the model's answer shows, and never answered.
+    plan.silent = Take(Fault::DropReply);
     plan.frame = std::move(reply);
     return plan;
 }

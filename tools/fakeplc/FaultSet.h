@@ -22,8 +22,14 @@ enum class Fault : std::uint8_t {
     CardError,      // ISA: the card reports status 3
     ShortReply,     // the header states the full length, half the data follows, the link stays up
     LateReply,      // TCP: the reply leaves the late delay after its time (or at a release), the requests behind it wait
+    DropReply,      // the controller acts on the request, but its reply never leaves (the link stays up)
+    LongReply,      // the reply carries 7 bytes more than its length says, which reach the link just before the next reply
 };
-inline constexpr std::size_t kFaultCount = 10;
+inline constexpr std::size_t kFaultCount = 12;
+
+// The bytes a long reply carries beyond its length: what a stream reader
+// would take for the start of a reply of 256 data bytes.
+inline constexpr std::array<std::uint8_t, 7> kLongReplyTail = {0x09, 0x01, 0x00, 0xE1, 0xE2, 0xE3, 0xE4};
 
 // What a server does with one request: the reply frame (faults applied to it)
 // and how to put it on its link.
@@ -36,6 +42,9 @@ struct ReplyPlan {
     std::size_t splitPiece = 0;  // 0: one write
     std::chrono::milliseconds splitGap{0};
     std::chrono::milliseconds lateBy{0};  // kept back this long before the first byte leaves
+    // Bytes of this reply beyond its length; they go out in front of the next
+    // reply on the same link (or, when it has none, at once).
+    Bytes tail;
 };
 
 // Which requests the armed faults hit: every request, or only one command

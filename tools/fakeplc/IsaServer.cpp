@@ -111,6 +111,10 @@ void IsaServer::Handle() {
     if (plan.cutMidReply)
         len = std::max<std::size_t>(1, len / 2);
     std::memcpy(window_ + kFrame, plan.frame.data(), len);
+    // The card's mailbox holds one reply: what a long one carries beyond its
+    // length lies after it, where no reader looks.
+    if (!plan.cutMidReply && !plan.tail.empty() && kFrame + len + plan.tail.size() <= kSignatureOffset)
+        std::memcpy(window_ + kFrame + len, plan.tail.data(), plan.tail.size());
     if (plan.cutMidReply)
         return;  // the card died half way: no ready status ever comes
     Store(window_ + kStatus, kReady);

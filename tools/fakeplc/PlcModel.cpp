@@ -191,7 +191,7 @@ std::array<std::uint8_t, 16> PlcModel::PasswordAnswer(std::span<const std::uint8
     return a;
 }
 
-Bytes PlcModel::Handle(std::span<const std::uint8_t> request) {
+Bytes PlcModel::Handle(std::span<const std::uint8_t> request, std::uint64_t connection) {
     if (request.size() < kFrameHeader)
         return Empty(request.empty() ? 0 : request[0]);
     const std::uint8_t cmd = request[0];
@@ -201,6 +201,11 @@ Bytes PlcModel::Handle(std::span<const std::uint8_t> request) {
     if (refusals_[cmd] != 0)
         return Reply1(cmd, refusals_[cmd]);
     const auto data = request.subspan(kFrameHeader);
+    if (cmd == 0x80)
+        return Password80(data, connection);
+    // Not logged in on this connection: nothing but the log-in is answered.
+    if (options_.loginPerConnection && password_ && !LoggedInOn(connection))
+        return Empty(cmd);
     // The hold monitor's and the ON/OFF trace's commands keep their own state.
     if (auto held = hold_.Handle(cmd, data))
         return *held;
@@ -509,21 +514,24 @@ Bytes PlcModel::Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d) {
         PutU32(r, ufStart_);
         return Reply(cmd, r);
     }
-    case 0x80:
-        return Password80(d);
     default:
         return Empty(cmd);
     }
 }
 
-Bytes PlcModel::Password80(std::span<const std::uint8_t> d) {
+bool PlcModel::LoggedInOn(std::uint64_t connection) const {
+    const std::uint64_t who = options_.loginPerConnection ? connection : 0;
+    return std::find(loggedIn_.begin(), loggedIn_.end(), who) != loggedIn_.end();
+}
+
+Bytes PlcModel::Password80(std::span<const std::uint8_t> d, std::uint64_t connection) {
     constexpr std::uint8_t cmd = 0x80;
     if (!options_.passwordFunction)
         return Empty(cmd);
     if (d.size() == 1) {
         switch (d[0]) {
         case 3:  // state: 0x10 log-in needed, 0x20 locked, 0x30 free
-            return Reply1(cmd, locked_ ? 0x20 : (password_ && !loggedIn_) ? 0x10 : 0x30);
+            return Reply1(cmd, locked_ ? 0x20 : (password_ && !LoggedInOn(connection)) ? 0x10 : 0x30);
         case 2:  // a fresh challenge
             for (auto& c : challenge_) {
                 rng_ ^= rng_ << 13;
@@ -538,7 +546,7 @@ Bytes PlcModel::Password80(std::span<const std::uint8_t> d) {
                 return Reply1(cmd, 1);
             ClearProgram();
             password_.reset();
-            loggedIn_ = false;
+            loggedIn_.clear();
             return Reply1(cmd, 0);
         default:
             return Empty(cmd);
@@ -554,11 +562,13 @@ Bytes PlcModel::Password80(std::span<const std::uint8_t> d) {
         const auto expect = PasswordAnswer(challenge_, password_.value_or(0));
         if (!std::equal(expect.begin(), expect.end(), d.begin()))
             return Reply1(cmd, 1);
-        loggedIn_ = true;
+        const std::uint64_t who = options_.loginPerConnection ? connection : 0;
+        if (!LoggedInOn(connection))
+            loggedIn_.push_back(who);
         return Reply1(cmd, 0);
     }
     if (mode == 0) {  // set a new password: only when free or logged in
-        if (password_ && !loggedIn_)
+        if (password_ && !LoggedInOn(connection))
             return Reply1(cmd, 1);
         std::uint16_t number = 0;
         for (int i = 0; i < 16; ++i) {
@@ -572,7 +582,7 @@ Bytes PlcModel::Password80(std::span<const std::uint8_t> d) {
                 number = static_cast<std::uint16_t>(number | (1u << i));
         }
         password_ = number;
-        loggedIn_ = false;
+        loggedIn_.clear();
         return Reply1(cmd, 0);
     }
     return Reply1(cmd, 1);

@@ -30,6 +30,10 @@ struct PlcOptions {
     // Answer of the password state query: no function gives an empty reply.
     bool passwordFunction = true;
     std::optional<std::uint16_t> password;  // set: the controller asks for a log-in
+    // A log-in lasts only as long as the TCP connection it was made on, and
+    // while a password is set and the connection has not logged in, every
+    // request but the password commands (0x80) gets an empty reply.
+    bool loginPerConnection = false;
     bool locked = false;
     // The bit mask and addend that the controller and the program share for
     // the password answer; the program takes the same values from its settings.
@@ -69,8 +73,9 @@ public:
 
     // One request frame (command, length high byte first, data) to its reply
     // frame. A frame whose stated length does not match its size, an unknown
-    // command or data the command cannot take get an empty reply.
-    [[nodiscard]] Bytes Handle(std::span<const std::uint8_t> request);
+    // command or data the command cannot take get an empty reply. `connection`
+    // is the TCP connection the request came on (0: a link without any).
+    [[nodiscard]] Bytes Handle(std::span<const std::uint8_t> request, std::uint64_t connection = 0);
 
     // Memory access for tests and presets; nullptr/false for an unknown area.
     [[nodiscard]] std::vector<std::uint8_t>* AreaMemory(Area area);
@@ -111,9 +116,12 @@ public:
     TraceRecorder& OnOffTrace() { return onOffTrace_; }
 
     // Password state as the controller keeps it.
-    void SetPassword(std::optional<std::uint16_t> number) { password_ = number; loggedIn_ = false; }
+    void SetPassword(std::optional<std::uint16_t> number) { password_ = number; loggedIn_.clear(); }
     [[nodiscard]] std::optional<std::uint16_t> Password() const { return password_; }
-    [[nodiscard]] bool LoggedIn() const { return loggedIn_; }
+    // See PlcOptions::loginPerConnection; every log-in so far ends.
+    void SetLogInPerConnection(bool on) { options_.loginPerConnection = on; loggedIn_.clear(); }
+    // Logged in on some connection (any, without the per-connection log-in).
+    [[nodiscard]] bool LoggedIn() const { return !loggedIn_.empty(); }
     void SetLocked(bool locked) { locked_ = locked; }
     // The 16-byte answer the program must send for `challenge` and `number`.
     [[nodiscard]] std::array<std::uint8_t, 16> PasswordAnswer(std::span<const std::uint8_t> challenge,
@@ -151,7 +159,8 @@ private:
     Bytes Dispatch(std::uint8_t cmd, std::span<const std::uint8_t> d);
     Bytes ReadRange(std::vector<std::uint8_t>* mem, std::size_t base, std::size_t address, std::size_t count);
     std::uint8_t WriteRange(std::vector<std::uint8_t>* mem, std::size_t address, std::span<const std::uint8_t> in);
-    Bytes Password80(std::span<const std::uint8_t> d);
+    Bytes Password80(std::span<const std::uint8_t> d, std::uint64_t connection);
+    [[nodiscard]] bool LoggedInOn(std::uint64_t connection) const;
     bool ProgramLocked() const { return running_ && !runChange_; }
     std::size_t PageBase() const { return static_cast<std::size_t>(page_) * 0x10000; }
     void ClearProgram();
@@ -173,7 +182,7 @@ private:
     std::uint16_t errorWord_ = 0, alarmWord_ = 0, compositionWord_ = 0;
     std::string userMessage_;
     std::optional<std::uint16_t> password_;
-    bool loggedIn_ = false;
+    std::vector<std::uint64_t> loggedIn_;  // the connections logged in (0 stands for every one without the per-connection log-in)
     bool locked_ = false;
     bool challengeValid_ = false;
     std::array<std::uint8_t, 16> challenge_{};

@@ -209,6 +209,8 @@ void PtyServer::OnLineByte(std::uint8_t b, Clock::time_point t) {
     std::span<const std::uint8_t> out(plan.frame);
     if (plan.cutMidReply)
         out = out.first(std::max<std::size_t>(1, out.size() / 2));
+    Queue(tail_);
+    tail_ = plan.tail;
     Queue(out);
 }
 

@@ -60,6 +60,7 @@ private:
     std::deque<std::pair<std::uint8_t, Clock::time_point>> rx_;  // byte, when it has fully arrived
     Clock::time_point rxClock_{};
     std::deque<std::uint8_t> tx_;
+    Bytes tail_;  // what the last reply carried beyond its length, sent before the next
     Clock::time_point txClock_{};
     // The client's rate (its termios), the one before it, and when it changed;
     // 0 until a client has sent (our own setting at start is no client's).

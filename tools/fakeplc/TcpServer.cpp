@@ -152,7 +152,9 @@ void TcpServer::AcceptLoop() {
     }
 }
 
-bool TcpServer::SendPlan(int fd, const ReplyPlan& plan) {
+bool TcpServer::SendPlan(int fd, const ReplyPlan& plan, const Bytes& tail) {
+    if (!tail.empty() && !WriteAll(fd, tail, stop_))
+        return false;
     Bytes out;
     if (options_.header != TcpHeader::None) {
         const auto h = MakeTcpHeader(plan.frame.size());
@@ -175,6 +177,8 @@ bool TcpServer::SendPlan(int fd, const ReplyPlan& plan) {
 
 void TcpServer::Serve(int fd) {
     const bool headerIn = options_.header == TcpHeader::Both;
+    const std::uint64_t connection = plc_.NewConnection();
+    Bytes tail;
     while (!stop_.load()) {
         Bytes prefix(headerIn ? kTcpHeader : 0);
         std::uint8_t head[kFrameHeader];
@@ -187,7 +191,7 @@ void TcpServer::Serve(int fd) {
         frame.resize(kFrameHeader + n);
         if (!ReadAll(fd, std::span(frame).subspan(kFrameHeader), stop_))
             break;
-        const ReplyPlan plan = plc_.Serve(Transport::Tcp, prefix, frame);
+        const ReplyPlan plan = plc_.Serve(Transport::Tcp, prefix, frame, connection);
         if (plan.silent || plan.cardError)
             continue;
         const auto delay = options_.replyDelay + plc_.ExtraReplyDelay();
@@ -201,10 +205,14 @@ void TcpServer::Serve(int fd) {
         while (late && !stop_.load() && std::chrono::steady_clock::now() < due && plc_.LateReleases() == releases)
             std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
                 due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
-        if (!SendPlan(fd, plan))
-            break;
+        const bool sent = SendPlan(fd, plan, tail);
+        tail = plan.tail;
+        // Counted also when the program has closed the connection meanwhile:
+        // its time has come, and no later reply waits for it.
         if (late)
             plc_.CountLateReplySent();
+        if (!sent)
+            break;
         if (plan.cutMidReply && !plan.keepLinkAfterCut)
             break;
     }

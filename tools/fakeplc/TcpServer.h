@@ -26,7 +26,8 @@ public:
 private:
     void AcceptLoop();
     void Serve(int fd);
-    bool SendPlan(int fd, const ReplyPlan& plan);
+    // tail: bytes an earlier reply carried beyond its length, sent first.
+    bool SendPlan(int fd, const ReplyPlan& plan, const Bytes& tail);
 
     FakePlc& plc_;
     TcpOptions options_;

@@ -42,6 +42,8 @@ void Usage() {
         "  --trace-samples N      samples per ON/OFF trace channel (30)\n"
         "  --run                  start in RUN (default STOP)\n"
         "  --password N           a password is set (0-65535)\n"
+        "  --login-per-connection a log-in lasts as long as its TCP connection; before it only\n"
+        "                         the password commands are answered\n"
         "  --locked               the controller is locked\n"
         "  --no-password-function the password query gets an empty reply\n"
         "  --password-mask N      --password-addend N   shared answer constants\n"
@@ -56,7 +58,7 @@ void Usage() {
         "faults (N replies; -1 until the program ends):\n"
         "  --wrong-echo N  --empty-reply N  --wrong-length N  --refuse N\n"
         "  --split N  --close-mid-reply N  --silence N  --silence-ms MS  --card-error N\n"
-        "  --short-reply N\n"
+        "  --short-reply N  --drop-reply N  --long-reply N\n"
         "  --fault-command CMD    the faults hit only requests of command CMD (e.g. 0x01)\n"
         "  --fault-area N         ... and of read/write memory only those of area N\n"
         "hold trace:\n"
@@ -229,6 +231,8 @@ int main(int argc, char** argv) {
             plc.password = static_cast<std::uint16_t>(number(0, 65535));
         } else if (a == "--locked") {
             plc.locked = true;
+        } else if (a == "--login-per-connection") {
+            plc.loginPerConnection = true;
         } else if (a == "--no-password-function") {
             plc.passwordFunction = false;
         } else if (a == "--password-mask") {
@@ -257,7 +261,7 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--wrong-echo" || a == "--empty-reply" || a == "--wrong-length" || a == "--refuse" ||
                    a == "--split" || a == "--close-mid-reply" || a == "--silence" || a == "--card-error" ||
-                   a == "--short-reply") {
+                   a == "--short-reply" || a == "--drop-reply" || a == "--long-reply") {
             const Fault f = a == "--wrong-echo"        ? Fault::WrongEcho
                             : a == "--empty-reply"     ? Fault::EmptyReply
                             : a == "--wrong-length"    ? Fault::WrongLength
@@ -266,6 +270,8 @@ int main(int argc, char** argv) {
                             : a == "--close-mid-reply" ? Fault::CloseMidReply
                             : a == "--silence"         ? Fault::Silence
                             : a == "--short-reply"     ? Fault::ShortReply
+                            : a == "--drop-reply"      ? Fault::DropReply
+                            : a == "--long-reply"      ? Fault::LongReply
                                                        : Fault::CardError;
             faults.push_back({f, static_cast<int>(number(-1, 1000000))});
         } else if (a == "--fault-command") {

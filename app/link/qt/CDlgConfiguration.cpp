@@ -11,6 +11,7 @@
 #include "comm/CommState.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 
 #include <QButtonGroup>
@@ -77,6 +78,8 @@ CDlgConfiguration::CDlgConfiguration(QWidget* parent)
     ip_->setObjectName(QStringLiteral("Edit1010"));
     port_->setObjectName(QStringLiteral("Edit1012"));
     port_->setValidator(new QIntValidator(0, 65535, port_));
+    for (QLineEdit* e : {tel_, otherCom_, ip_})
+        platform::CTextLengthBound::Apply(e, platform::kMaxSettingTextChars);
     property_->setObjectName(QStringLiteral("Button1005"));
     timeOut_->setObjectName(QStringLiteral("Button1006"));
     connect_->setObjectName(QStringLiteral("Button1095"));

@@ -1,5 +1,7 @@
 #include "app/link/qt/CDlgModemLineConfig.h"
 
+#include "platform/Settings.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 
 #include <QDialogButtonBox>
@@ -26,6 +28,8 @@ CDlgModemLineConfig::CDlgModemLineConfig(const comm::ModemLineSettings& settings
     device_->setObjectName(QStringLiteral("device"));
     init_->setObjectName(QStringLiteral("init"));
     device_->setMinimumWidth(220);
+    platform::CTextLengthBound::Apply(device_, platform::kMaxSettingTextChars);
+    platform::CTextLengthBound::Apply(init_, platform::kMaxSettingTextChars);
     auto* form = new QFormLayout(this);
     form->addRow(platform::UiText(kDeviceLabel), device_);
     form->addRow(platform::UiText(kInitLabel), init_);

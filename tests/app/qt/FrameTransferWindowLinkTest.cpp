@@ -6,14 +6,18 @@
 // messages; a communication error on the way ends it too. Also Verify of a
 // ladder program and the link table hand-over from the Transfer dialog to the
 // frame. Program files and the controller's copy are written out word by word.
-// And what the driven start shows: one box for a model list of no model, and
-// its windows maximized however they come to the top.
+// And what the driven start shows: one box for a model list of no model or a
+// model file that cannot be read, and its windows maximized however they
+// come to the top.
 
 #include "support/HangGuard.h"
+#include "support/LinkRecords.h"
 #include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
+#include "app/main/ProgramMain.h"
 #include "app/startup/AppSettings.h"
+#include "app/TableEditorServices.h"
 #include "app/online/COnlineOperation.h"
 #include "app/startup/CommandOptions.h"
 #include "app/shell/ControllingChannel.h"
@@ -46,6 +50,8 @@
 #include "tools/fakeplc/FakePlc.h"
 #include "tools/fakeplc/PlcModel.h"
 #include "support/state/ProcessState.h"
+#include "tables/qt/CDocLinkTableEditor.h"
+#include "tables/qt/CViewLinkTableEditor.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -548,6 +554,82 @@ TEST_F(TransferFrame, LinkTableFileIsCheckedAndSentOrRefusedWhole)
         EXPECT_EQ(frame->GetStatusText(0), Text(kIdsDataErrorPane));
         EXPECT_TRUE(sent.empty()) << sent.size();
         EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 33792), before);
+    }
+}
+
+// A link table as long as the controller's link table area, and one, two
+// and three words short of it, on the 33,792-byte area and on the 8,448-byte
+// one of the smaller models: its .klk file (the records word by word, low
+// byte first, zero-filled to 33,792 bytes as the table editor saves it) goes
+// to the controller by File > Transfer, and Tool > Link table editor reads
+// it back into the online window whole.
+TEST_F(TransferFrame, ALinkTableUpToItsAreaIsSentAndReadBackWhole)
+{
+    RegisterWindowKinds();
+    const struct {
+        const char* model;
+        int kind;
+        std::size_t areaWords;
+    } areas[] = {{"rqx42", 7, 33792 / 2}, {"zk480w", 0, 8448 / 2}};
+    for (const auto& area : areas) {
+        SCOPED_TRACE(area.model);
+        const auto id = fakeplc::IdentificationForModel(area.model);
+        ASSERT_TRUE(id);
+        plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
+        CMfrmKorveld* frame = StartConnected(app_);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->GetPlcKind(), area.kind);
+        for (std::size_t shortBy = 0; shortBy <= 3; ++shortBy) {
+            SCOPED_TRACE(shortBy);
+            const std::vector<std::uint16_t> records = testsupport::LinkRecordsOfWords(area.areaWords - shortBy);
+            ASSERT_EQ(records.size(), area.areaWords - shortBy);
+            Bytes klk(33792, 0);
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                klk[2 * i] = static_cast<std::uint8_t>(records[i]);
+                klk[2 * i + 1] = static_cast<std::uint8_t>(records[i] >> 8);
+            }
+            const std::string path = File("area.klk", klk);
+            ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::LinkTable, 0, Bytes(33792, 0xA5)));
+            platform::ScopedScriptedPrompt prompt;
+            frame->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+                dlg.Model().SetTransferFile(comm::kWinToPlc, comm::kAreaNormal, path);
+                dlg.InitDialog();
+                dlg.OnTransfer();
+                return dlg.result();
+            };
+            auto runs = frame->Online().Finishes();
+            EXPECT_TRUE(frame->RunCommand(res::cmd::kFileTransfer));
+            ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the frame's write of the link table"));
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kIdsTransferredFile});
+            Bytes stored(33792, 0); // high byte first; the area clear emptied the rest
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                stored[2 * i] = static_cast<std::uint8_t>(records[i] >> 8);
+                stored[2 * i + 1] = static_cast<std::uint8_t>(records[i]);
+            }
+            EXPECT_EQ(plc_.ReadArea(fakeplc::Area::LinkTable, 0, 2 * area.areaWords),
+                      Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(2 * area.areaWords)));
+
+            prompt->Clear();
+            runs = frame->Online().Finishes();
+            EXPECT_TRUE(frame->RunCommand(res::cmd::kToolLinkTable));
+            ASSERT_TRUE(PumpUntilOnlineFinished(frame->Online(), runs, "the read of the link table"));
+            EXPECT_TRUE(prompt->Shown().empty()) << ::testing::PrintToString(prompt->ShownIds());
+            auto* doc = dynamic_cast<tables::qt::CDocLinkTableEditor*>(Online().linkTableDoc);
+            ASSERT_NE(doc, nullptr) << "the online window opened";
+            std::vector<std::uint16_t> shown(doc->Table().CapacityWords());
+            tables::LinkCell error;
+            std::size_t used = 0;
+            ASSERT_EQ(doc->Table().WriteWordImage(shown.data(), error, shown.size(), used), 0);
+            shown.resize(used);
+            EXPECT_EQ(shown, records) << "the online window holds every line sent";
+            frame->MdiArea()->closeAllSubWindows();
+            ASSERT_TRUE(PumpUntil([&] { return frame->MdiArea()->subWindowList().isEmpty(); }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        (void)frame->GetPlcPort()->Disconnect();
+        app_.reset();
+        EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
+        QCoreApplication::sendPostedEvents();
     }
 }
 

@@ -3,7 +3,8 @@
 // files, a drop, a project's tree), its document holds the file's absolute
 // path, and a project opened by a relative name shows where it lies; the main
 // window's close asks every window's question before any window goes, and one
-// answer that keeps its window keeps them all and the program.
+// answer that keeps its window keeps them all and the program; every question
+// of a close, on each of its roads, does what its answer says and no more.
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
@@ -22,7 +23,12 @@
 #include "editor/EditorStrings.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
+#include "ladder/CLadderCircuit.h"
+#include "ladder/CLadderProgram.h"
+#include "ladder/CLadderRow.h"
+#include "ladder/COutputBox.h"
 #include "ladder/CSymbolBitmaps.h"
+#include "ladder/LadderSketch.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/qt/CGridCtrl.h"
@@ -34,6 +40,7 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/qt/CDocAdrsmapEditor.h"
+#include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CDocExtendedIO.h"
 #include "tables/qt/CDocFileRegisterEditor.h"
@@ -42,6 +49,7 @@
 #include "tables/qt/CDocRioTableEditor.h"
 #include "tables/qt/CDocTaskTableEditor.h"
 #include "tables/qt/CViewAdrsmapEditor.h"
+#include "tables/qt/CViewAdrsmapError.h"
 #include "tables/qt/CViewCommentEditor.h"
 #include "tables/qt/CViewExtendedIO.h"
 #include "tables/qt/CViewFileRegisterEditor.h"
@@ -56,12 +64,14 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -72,6 +82,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +92,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using Ids = std::vector<std::uint32_t>;
 
 using testsupport::PumpPostedAndDeletes;
 
@@ -143,6 +155,144 @@ void ClickAt(QWidget* viewport, QPoint at, bool twice)
         Mouse(viewport, QEvent::MouseButtonRelease, at);
     }
     PumpPostedAndDeletes();
+}
+
+// The questions, by their string ids.
+constexpr std::uint32_t kSave = 65421;          // "<file>  Save change in ...?"
+constexpr std::uint32_t kOld = 65410;           // "%1 is old format file. ..."
+constexpr std::uint32_t kOldRio = 62287;        // the same, the remote I/O table's
+constexpr std::uint32_t kOldLinkTask = 65476;   // the same, the link and task tables'
+constexpr std::uint32_t kBuildFailed = 65401;   // "Build failed." with its fault
+constexpr std::uint32_t kIllegalKld = 65411;    // "Cannot save as ladder program (*.ksq) due to illegal circuit. ..."
+constexpr std::uint32_t kLogicalKld = 65412;    // "Save as editor program (*.kld)?"
+constexpr std::uint32_t kCommentKld = 65413;    // "Cannot save comment data in ladder program (*.ksq). ..."
+constexpr std::uint32_t kLinkNoDest = 65475;    // "All dest. data are not input. ... Close without change.\nOK?"
+constexpr std::uint32_t kMakeFolder = 64916;    // "Make new folder\nOK?"
+constexpr std::uint32_t kCommentImport = 33009; // File > Comment > Import
+constexpr std::uint32_t kLogicalMode = 33007;   // View > Logical address
+constexpr int kYes = platform::kIdYes;
+constexpr int kNo = platform::kIdNo;
+constexpr int kCancel = platform::kIdCancel;
+constexpr int kOk = platform::kIdOk;
+
+Bytes Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Answers the file dialogs that come up while it lives, in order: a name
+// takes the file of that name in the folder, an empty one cancels. A dialog
+// past the script is cancelled and counted, so that none is left open.
+class FileDialogAnswers {
+public:
+    FileDialogAnswers(const fs::path& folder, std::vector<std::string> names) : names_(std::move(names))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, folder] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dlg == nullptr)
+                return;
+            // One that stayed up after its answer (a name it refused) is
+            // cancelled: the row did not expect it.
+            if (dlg == last_) {
+                ++extra_;
+                dlg->reject();
+                return;
+            }
+            last_ = dlg;
+            if (next_ >= names_.size() || names_[next_].empty()) {
+                extra_ += next_ >= names_.size() ? 1 : 0;
+                ++next_;
+                dlg->reject();
+                return;
+            }
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const std::string path = (folder / names_[next_++]).string();
+            if (name != nullptr)
+                name->setText(QString::fromStdString(path));
+            else
+                dlg->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        timer_.start(5);
+    }
+    [[nodiscard]] std::size_t Answered() const { return next_ - extra_; }
+    [[nodiscard]] std::size_t Extra() const { return extra_; }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t next_ = 0;
+    std::size_t extra_ = 0;
+    QPointer<QFileDialog> last_;
+    QTimer timer_;
+};
+
+// A window's modified flag, as its edits set it; with `set`, set first.
+template <class D>
+bool Flag(D& d, std::optional<bool> set)
+{
+    if (set)
+        d.SetModifiedFlag(*set);
+    return d.IsModified();
+}
+
+// The flag of the table document of the kinds named that `d` is.
+template <class... D>
+bool FlagOfOne(app::CDocument* d, std::optional<bool> set)
+{
+    bool flag = false;
+    (void)((dynamic_cast<D*>(d) != nullptr && (flag = Flag(*dynamic_cast<D*>(d), set), true)) || ...);
+    return flag;
+}
+
+bool ModifiedFlag(CDocument* d, std::optional<bool> set = std::nullopt)
+{
+    using namespace tables::qt;
+    if (auto* x = dynamic_cast<editor::qt::CLadderDocument*>(d))
+        return Flag(x->Ladder(), set);
+    if (auto* x = dynamic_cast<CDocCommentEditor*>(d))
+        return Flag(x->Model(), set);
+    if (auto* x = dynamic_cast<project::qt::CProjectDocument*>(d))
+        return Flag(x->Project(), set);
+    if (auto* x = dynamic_cast<CDocExtendedIO*>(d)) {
+        if (set)
+            x->SetModified(*set);
+        return x->IsModified();
+    }
+    return FlagOfOne<CDocRegisterEditor, CDocFileRegisterEditor, CDocLinkTableEditor, CDocRioTableEditor,
+                     CDocTaskTableEditor, CDocAdrsmapEditor>(d, set);
+}
+bool IsModified(CDocument* d) { return ModifiedFlag(d); }
+void Mark(CDocument* d, bool on) { (void)ModifiedFlag(d, on); }
+
+// What the window that asks holds before it is closed.
+enum class Setup {
+    Ladder,         // prog.ksq with a contact changed
+    LadderComments, // prog.ksq with comments imported from a .kcm
+    LadderDualCoil, // prog.ksq whose two circuits drive one coil: its build fails
+    LadderLogical,  // prog.ksq changed, in the logical address mode
+    LadderSeq,      // an old-format program, OLD.SEQ, changed
+    New,            // File > New of the kind named, changed
+    OldFile,        // an old-format table, the file named, changed
+    MapWithResults, // dup.kam naming one device twice: its results window is open
+    LinkWithoutDest // a new link table with a source and no destination
+};
+
+enum class Own { Kept, Written, Either };
+
+struct Row {
+    const char* name;
+    Setup setup;
+    const char* what; // the kind File > New makes, or the old-format file
+    std::vector<int> answers;
+    Ids asked;                      // the window's own questions
+    std::vector<std::string> dialogs; // file names the file dialogs take ("" cancels)
+    bool goes;                      // the answers let the window go
+    bool markedAfter;               // its mark, where it stays
+    const char* written;            // a file the answers write, or none
+    Own own = Own::Kept;            // the window's own file
+};
+
+enum class Road { OwnClose, CloseAll, MainWindowClose };
+const char* RoadName(Road r)
+{
+    return r == Road::OwnClose ? "its own close" : r == Road::CloseAll ? "Window > Close all" : "the main window's close";
 }
 
 class MainWindowDocuments : public ::testing::Test {
@@ -227,6 +377,53 @@ protected:
         PumpPostedAndDeletes();
         return doc;
     }
+
+    [[nodiscard]] QList<QMdiSubWindow*> Windows() const
+    {
+        return Frame()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    }
+    // The windows go unasked.
+    void CloseUnasked()
+    {
+        if (!app_ || Frame() == nullptr)
+            return;
+        platform::ScopedScriptedPrompt unasked;
+        for (QMdiSubWindow* w : Windows())
+            if (auto* c = qobject_cast<CChildFrame*>(w))
+                Mark(c->Document(), false);
+        Frame()->MdiArea()->closeAllSubWindows();
+        PumpPostedAndDeletes();
+    }
+    CDocument* NewWindow(const std::string& kind)
+    {
+        app_->chooseNewType = [kind](const std::vector<const CDocTemplate*>& types) {
+            for (std::size_t i = 0; i < types.size(); ++i)
+                if (types[i]->strings.docName == kind)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        EXPECT_TRUE(Frame()->RunCommand(res::cmd::kFileNew));
+        PumpPostedAndDeletes();
+        app_->chooseNewType = {};
+        auto* c = Windows().isEmpty() ? nullptr : qobject_cast<CChildFrame*>(Windows().back());
+        return c == nullptr ? nullptr : c->Document();
+    }
+    CDocument* OpenWindow(const fs::path& path)
+    {
+        CDocument* d = app_->OpenFile(path.string());
+        PumpPostedAndDeletes();
+        return d;
+    }
+    // Runs the command of the active window, its file dialogs answered.
+    void RunWithDialogs(std::uint32_t command, const fs::path& folder, std::vector<std::string> names)
+    {
+        FileDialogAnswers dialogs(folder, std::move(names));
+        EXPECT_TRUE(Frame()->RunCommand(command));
+        PumpPostedAndDeletes();
+        EXPECT_EQ(dialogs.Extra(), 0u);
+    }
+    // The window that asks, made as the row says, in the folder.
+    CDocument* Prepare(const Row& row, const fs::path& folder);
 
     platform::QtDispatcher dispatcher_;
     std::unique_ptr<platform::ISettingsStore> previousStore_;
@@ -608,6 +805,263 @@ TEST_F(MainWindowDocuments, TheSaveQuestionOfANewWindowNamesItsWindow)
     PumpPostedAndDeletes();
     ASSERT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65421});
     EXPECT_EQ(prompt->Shown()[0].text, InWork("P.kpj") + " " + question);
+}
+
+CDocument* MainWindowDocuments::Prepare(const Row& row, const fs::path& folder)
+{
+    const auto ladder = [](CDocument* d) { return dynamic_cast<editor::qt::CLadderDocument*>(d); };
+    const auto changeContact = [&](CDocument* d, const char* text) {
+        editor::CDocLadder& l = ladder(d)->Ladder();
+        const int step = l.BeginUndoStep();
+        EXPECT_EQ(l.Replace(0, 0, text, false), 0);
+        l.EndUndoStep(step);
+    };
+    switch (row.setup) {
+    case Setup::Ladder:
+    case Setup::LadderComments:
+    case Setup::LadderDualCoil:
+    case Setup::LadderLogical: {
+        PutFile(folder / "prog.ksq", LadderImage());
+        CDocument* d = OpenWindow(folder / "prog.ksq");
+        if (ladder(d) == nullptr)
+            return nullptr;
+        if (row.setup == Setup::LadderComments) {
+            PutFile(folder / "in.kcm", Kcm({"X000", "Start", "Y010", "Lamp"}));
+            platform::ScopedScriptedPrompt prompt;
+            RunWithDialogs(kCommentImport, folder, {"in.kcm"});
+            EXPECT_EQ(ladder(d)->Ladder().GetCommentCount(), 2);
+        } else if (row.setup == Setup::LadderDualCoil) {
+            ladder(d)->Ladder().GetProgram()->CopyFrom(*ladder::sketch::Build({{"X000 | Y000"}, {"X001 | Y000"}}));
+            ladder(d)->Ladder().SetModifiedFlag(true);
+        } else if (row.setup == Setup::LadderLogical) {
+            // The contact and the coil by the signal names the map gives them.
+            PutFile(folder / "map.kam", Text("START,X007\nLAMP,Y010\n"));
+            RunWithDialogs(kLogicalMode, folder, {"map.kam"});
+            EXPECT_EQ(ladder(d)->Ladder().GetAddressMode(), 1);
+            changeContact(d, "START");
+            ladder(d)->Ladder().GetProgram()->GetCircuit(0)->GetRow(0)->Box()->SetMnemonic("LAMP");
+        } else {
+            changeContact(d, "X007");
+        }
+        return d;
+    }
+    case Setup::LadderSeq: {
+        PutFile(folder / "OLD.SEQ", LadderImage());
+        CDocument* d = OpenWindow(folder / "OLD.SEQ");
+        if (ladder(d) != nullptr)
+            changeContact(d, "X007");
+        return d;
+    }
+    case Setup::New: {
+        CDocument* d = NewWindow(row.what);
+        if (d != nullptr)
+            Mark(d, true);
+        return d;
+    }
+    case Setup::OldFile: {
+        const std::string name = row.what;
+        const std::string ext = name.substr(name.size() - 3);
+        Bytes bytes;
+        if (ext == "CMT")
+            bytes = Text(std::string("\x00\x08", 2) + "Pump            "); // R000 "Pump"
+        else if (ext == "DAT")
+            bytes = Bytes(0x7000, 0);
+        else if (ext == "LNK")
+            bytes = Bytes(33792, 0);
+        else if (ext == "STS")
+            bytes = Bytes(256, 0);
+        else if (ext == "TSK")
+            bytes = Bytes(4, 0); // the header of a table of no tasks
+        PutFile(folder / name, bytes);
+        CDocument* d = OpenWindow(folder / name);
+        if (d != nullptr)
+            Mark(d, true);
+        return d;
+    }
+    case Setup::MapWithResults: {
+        PutFile(folder / "dup.kam", Text("A,X000\nB,X000\n"));
+        CDocument* d = OpenWindow(folder / "dup.kam");
+        if (d == nullptr)
+            return nullptr;
+        // A map with errors is checked as it opens.
+        EXPECT_EQ(tables::qt::CDocAdrsmapError::LiveDocuments().size(), 1u);
+        Frame()->MdiArea()->setActiveSubWindow(Windows().front());
+        Mark(d, true);
+        return d;
+    }
+    case Setup::LinkWithoutDest: {
+        auto* d = dynamic_cast<tables::qt::CDocLinkTableEditor*>(NewWindow("Link table"));
+        if (d == nullptr)
+            return nullptr;
+        int half = 0;
+        EXPECT_EQ(d->SetEntryTexts({0, 0}, "01", "D010", half), 0);
+        EXPECT_TRUE(d->IsModified());
+        return d;
+    }
+    }
+    return nullptr;
+}
+
+// Each question of each window kind, each answer, each road. On the two
+// roads that close every window a changed comment table stands after the
+// window and answers Cancel whenever it is asked: nothing may have gone then,
+// and a window that was let go unsaved keeps its mark.
+TEST_F(MainWindowDocuments, CancelKeepsEveryWindowAsMarkedAsItWasAndYesOrNoDoWhatTheQuestionSays)
+{
+    Start({});
+    // clang-format off
+    const std::vector<Row> rows = {
+        // A ladder program's save question.
+        {"program: Cancel", Setup::Ladder, "", {kCancel}, {kSave}, {}, false, true, nullptr},
+        {"program: No", Setup::Ladder, "", {kNo}, {kSave}, {}, true, true, nullptr},
+        {"program: Yes", Setup::Ladder, "", {kYes}, {kSave}, {}, true, false, nullptr, Own::Written},
+        // Imported comments, which the .ksq does not hold: the offer of the editor program.
+        {"comments: Cancel", Setup::LadderComments, "", {kCancel}, {kSave}, {}, false, true, nullptr},
+        {"comments: Yes, offer Cancel", Setup::LadderComments, "", {kYes, kCancel}, {kSave, kCommentKld}, {}, false, true, nullptr, Own::Either},
+        {"comments: Yes, offer No", Setup::LadderComments, "", {kYes, kNo}, {kSave, kCommentKld}, {}, true, true, nullptr, Own::Either},
+        {"comments: Yes, offer Yes", Setup::LadderComments, "", {kYes, kYes}, {kSave, kCommentKld}, {"prog.kld"}, true, false, "prog.kld", Own::Either},
+        {"comments: Yes, offer Yes, dialog cancelled", Setup::LadderComments, "", {kYes, kYes}, {kSave, kCommentKld}, {""}, false, true, nullptr, Own::Either},
+        // A build that fails: "Build failed.", then the offer.
+        {"dual coil: Yes, offer Cancel", Setup::LadderDualCoil, "", {kYes, kOk, kCancel}, {kSave, kBuildFailed, kIllegalKld}, {}, false, true, nullptr},
+        {"dual coil: Yes, offer No", Setup::LadderDualCoil, "", {kYes, kOk, kNo}, {kSave, kBuildFailed, kIllegalKld}, {}, false, true, nullptr},
+        {"dual coil: Yes, offer Yes", Setup::LadderDualCoil, "", {kYes, kOk, kYes}, {kSave, kBuildFailed, kIllegalKld}, {"prog.kld"}, true, false, "prog.kld"},
+        // The logical address mode's offer.
+        {"logical: Yes, offer Cancel", Setup::LadderLogical, "", {kYes, kCancel}, {kSave, kLogicalKld}, {}, false, true, nullptr, Own::Written},
+        {"logical: Yes, offer No", Setup::LadderLogical, "", {kYes, kNo}, {kSave, kLogicalKld}, {}, true, true, nullptr, Own::Written},
+        {"logical: Yes, offer Yes", Setup::LadderLogical, "", {kYes, kYes}, {kSave, kLogicalKld}, {"prog.kld"}, true, false, "prog.kld", Own::Written},
+        // An old-format program.
+        {"old program: Cancel", Setup::LadderSeq, "", {kCancel}, {kOld}, {}, false, true, nullptr},
+        {"old program: No", Setup::LadderSeq, "", {kNo}, {kOld}, {}, true, true, nullptr},
+        {"old program: Yes", Setup::LadderSeq, "", {kYes}, {kOld}, {"new.ksq"}, true, false, "new.ksq"},
+    };
+    // clang-format on
+    std::vector<Row> all = rows;
+    // Each kind's save question in a new window; Yes is its Save As.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Ladder program", "t.ksq"},
+        {"Comment", "t.kcm"},          {"Register data", "t.kdt"},  {"File register data", "t.kfr"},
+        {"Link table", "t.klk"},       {"Remote io table", "t.rio"}, {"Task table", "t.ktk"},
+        {"Address map", "t.kam"},      {"Extend io table", "t.eio"}, {"Project", "t.kpj"},
+    };
+    for (const auto& [kind, file] : kinds) {
+        // A project's Save As makes the project's folder too.
+        const bool project = std::string(kind) == "Project";
+        std::vector<int> yes{kYes};
+        Ids yesAsked{kSave};
+        if (project) {
+            yes.push_back(kYes);
+            yesAsked.push_back(kMakeFolder);
+        }
+        all.push_back({"Cancel", Setup::New, kind, {kCancel}, {kSave}, {}, false, true, nullptr});
+        all.push_back({"No", Setup::New, kind, {kNo}, {kSave}, {}, true, true, nullptr});
+        all.push_back({"Yes, saved as", Setup::New, kind, yes, yesAsked, {file}, true, false, file});
+        all.push_back({"Yes, Save As cancelled", Setup::New, kind, {kYes}, {kSave}, {""}, false, true, nullptr});
+    }
+    // Every old-format table: its question; Yes saves it as a new file.
+    const std::tuple<const char*, std::uint32_t, const char*> olds[] = {
+        {"OLD.CMT", kOld, "t.kcm"}, {"OLD.DAT", kOld, "t.kdt"},       {"OLD.LNK", kOldLinkTask, "t.klk"},
+        {"OLD.STS", kOldRio, "t.rio"}, {"OLD.TSK", kOldLinkTask, "t.ktk"},
+    };
+    for (const auto& [file, id, saved] : olds) {
+        all.push_back({"Cancel", Setup::OldFile, file, {kCancel}, {id}, {}, false, true, nullptr});
+        all.push_back({"No", Setup::OldFile, file, {kNo}, {id}, {}, true, true, nullptr});
+        all.push_back({"Yes", Setup::OldFile, file, {kYes}, {id}, {saved}, true, false, saved});
+    }
+    // The address map's results window goes with the map, and only then.
+    all.push_back({"map with results: Cancel", Setup::MapWithResults, "", {kCancel}, {kSave}, {}, false, true, nullptr});
+    all.push_back({"map with results: No", Setup::MapWithResults, "", {kNo}, {kSave}, {}, true, true, nullptr});
+    // A link table its file could not hold: the question to go without saving.
+    all.push_back({"link without destination: Yes", Setup::LinkWithoutDest, "", {kYes}, {kLinkNoDest}, {}, true, true, nullptr});
+    all.push_back({"link without destination: No", Setup::LinkWithoutDest, "", {kNo}, {kLinkNoDest}, {}, false, true, nullptr});
+
+    int run = 0;
+    for (const Row& row : all) {
+        for (Road road : {Road::OwnClose, Road::CloseAll, Road::MainWindowClose}) {
+            SCOPED_TRACE(std::string(row.what) + " " + row.name + ", by " + RoadName(road));
+            const fs::path folder = fs::path(dir_) / ("run" + std::to_string(run++));
+            fs::create_directories(folder);
+            CDocument* asker = nullptr;
+            {
+                platform::ScopedScriptedPrompt quiet;
+                asker = Prepare(row, folder);
+            }
+            ASSERT_NE(asker, nullptr);
+            EXPECT_TRUE(IsModified(asker)) << "the window is changed";
+            QPointer<QMdiSubWindow> window = Windows().front();
+            const std::string own = asker->Path();
+            const Bytes ownBefore = own.empty() ? Bytes{} : FileBytes(own);
+            const bool everyWindow = road != Road::OwnClose;
+            CDocument* after = nullptr;
+            QPointer<QMdiSubWindow> afterWindow;
+            if (everyWindow) {
+                platform::ScopedScriptedPrompt quiet;
+                after = NewWindow("Comment");
+                afterWindow = Windows().back();
+            }
+            if (everyWindow) {
+                ASSERT_NE(after, nullptr);
+                Mark(after, true);
+            }
+            const auto before = Windows().size();
+
+            platform::ScopedScriptedPrompt prompt;
+            for (int a : row.answers)
+                prompt->Answer(a);
+            prompt->Answer(kCancel); // the window after, when it is asked
+            bool closed = false;
+            {
+                FileDialogAnswers dialogs(folder, row.dialogs);
+                switch (road) {
+                case Road::OwnClose: window->close(); break;
+                case Road::CloseAll: EXPECT_TRUE(Frame()->RunCommand(res::cmd::kWindowCloseAll)); break;
+                case Road::MainWindowClose: closed = Frame()->close(); break;
+                }
+                PumpPostedAndDeletes();
+                EXPECT_EQ(dialogs.Answered(), row.dialogs.size()) << "the file dialogs that came";
+                EXPECT_EQ(dialogs.Extra(), 0u) << "file dialogs no answer of the row opened";
+            }
+            Ids asked = row.asked;
+            if (everyWindow && row.goes)
+                asked.push_back(kSave);
+            EXPECT_EQ(prompt->ShownIds(), asked);
+            EXPECT_FALSE(closed);
+            EXPECT_TRUE(Frame()->isVisible());
+
+            const bool gone = !everyWindow && row.goes;
+            const int goingWithIt = row.setup == Setup::MapWithResults ? 1 : 0;
+            EXPECT_EQ(Windows().size(), gone ? before - 1 - goingWithIt : before);
+            const bool stays = window && Windows().contains(window.data());
+            EXPECT_EQ(stays, !gone);
+            if (stays && !gone) {
+                EXPECT_EQ(IsModified(asker), row.markedAfter);
+                if (row.setup == Setup::MapWithResults) {
+                    EXPECT_EQ(tables::qt::CDocAdrsmapError::LiveDocuments().size(), 1u) << "the results window stays";
+                }
+            }
+            if (everyWindow) {
+                EXPECT_TRUE(afterWindow && Windows().contains(afterWindow.data()) && IsModified(after))
+                    << "the window after stays, marked";
+            }
+            if (row.written != nullptr) {
+                EXPECT_TRUE(fs::exists(folder / row.written)) << row.written;
+            }
+            // Nothing written over the window's own file unless a save of it was asked for.
+            if (!own.empty() && row.own == Own::Kept) {
+                EXPECT_EQ(FileBytes(own), ownBefore) << own;
+            }
+            if (!own.empty() && row.own == Own::Written) {
+                EXPECT_NE(FileBytes(own), ownBefore) << own;
+            }
+            // A close that should not have ended the program (and did) leaves
+            // the next row a program of its own.
+            if (closed || !Frame()->isVisible()) {
+                End();
+                Start({});
+            }
+            CloseUnasked();
+            ASSERT_TRUE(Windows().isEmpty());
+        }
+    }
 }
 
 } // namespace

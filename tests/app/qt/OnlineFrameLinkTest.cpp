@@ -11,7 +11,9 @@
 #include "app/startup/StartupSteps.h"
 #include "app/online/COnlineOperation.h"
 #include "app/shell/ControllingChannel.h"
+#include "app/link/Connections.h"
 #include "app/link/FrameLink.h"
+#include "app/link/qt/CDlgPasswordInput.h"
 #include "app/online/OnlineStrings.h"
 #include "app/qt/CChildFrame.h"
 #include "comm/qt/CDlgTransferProgress.h"
@@ -22,6 +24,7 @@
 #include "comm/CCommThread.h"
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
+#include "comm/CommStrings.h"
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
@@ -30,6 +33,7 @@
 #include "ladder/GoldenImage.h"
 #include "platform/Prompt.h"
 #include "res/Resources.h"
+#include "res/StringTable.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtDispatcher.h"
 #include "platform/qt/QtSettingsStore.h"
@@ -49,6 +53,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -810,6 +815,234 @@ TEST_F(OnlineWindowsFront, TheMainWindowsCloseAsksEveryOnlineWindowBeforeAnyGoes
         ASSERT_TRUE(PumpUntil([this] { return frame_->MdiArea()->subWindowList().isEmpty(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+
+// The link when the controller drops a reply on a connection that stays up,
+// cuts one short, sends one longer than its length, or goes and comes back on
+// its port: the main window's link comes back by itself, logged in as its
+// connect left it, with one communication error box for each episode. The
+// keys are the main menu's (Shift+F7, F7, Ctrl+Shift+S, F8).
+class OnlineFrameLinkBack : public OnlineFrame {
+    // Put back what the test changed of the process (see HACKING.md).
+    testsupport::KeepProcessState keep_;
+
+protected:
+    void SetUp() override
+    {
+        OnlineFrame::SetUp();
+        if (HasFatalFailure())
+            return;
+        QObject::connect(frame_, &CMfrmKorveld::StatusTextShown, frame_,
+                         [this](int pane, const QString& text) { shown_.at(pane).push_back(text.toStdString()); });
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_, testsupport::kHangGuardMs));
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_, testsupport::kHangGuardMs));
+        frame_->MdiArea()->setFocus();
+        testsupport::PumpPosted();
+        frame_->UpdateCommandUi();
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, key, modifiers);
+    }
+
+    [[nodiscard]] std::size_t CommBoxes(const platform::ScriptedPrompt& prompt) const
+    {
+        const auto ids = prompt.ShownIds();
+        return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), comm::kIdsCommErrorBox));
+    }
+
+    // Status polls the controller answered as the model had them, on
+    // connections opened after `connection`.
+    [[nodiscard]] std::size_t StatusAnsweredAfter(std::uint64_t connection) const
+    {
+        std::size_t n = 0;
+        for (const auto& e : plc_.Trace())
+            n += e.connection > connection && !e.frame.empty() && e.frame[0] == 0x09 && e.answered && !e.faulted;
+        return n;
+    }
+
+    // The link is back after `lost`, the connection a request failed on: a
+    // status poll has been answered on a connection opened after it, and the
+    // frame has taken two status replies since.
+    ::testing::AssertionResult UntilBack(std::uint64_t lost)
+    {
+        if (auto r = PumpUntil([&] { return StatusAnsweredAfter(lost) >= 1; }, "a status poll on a new connection");
+            !r)
+            return r;
+        const std::uint64_t taken = frame_->Link().StatusRepliesDone();
+        return PumpUntil([&] { return frame_->Link().StatusRepliesDone() >= taken + 2; }, "two status replies taken");
+    }
+
+    // Each pane's texts as the frame showed them.
+    std::array<std::vector<std::string>, 6> shown_;
+};
+
+// One reply lost on a connection that stays up, by the status poll, a read
+// and a STOP, each with the short time-out its exchange waits out: the
+// exchange fails with one box, the link comes back within the time-out once
+// more, and the status that comes back is the controller's own. The STOP
+// reached the controller: it shows stopped. A reply's data never serves
+// another exchange: no error row or run state the controller does not have.
+TEST_F(OnlineFrameLinkBack, ADroppedCutOrLongReplyShowsOneBoxAndTheLinkComesBackByItself)
+{
+    platform::ScopedScriptedPrompt prompt;
+    plc_.WithModel([](fakeplc::PlcModel& m) { m.SetRunning(true); });
+    ASSERT_TRUE(PumpUntil([this] { return frame_->GetStatusText(5) == " RUN "; }));
+    struct Case {
+        const char* what;
+        fakeplc::Fault fault;
+        fakeplc::FaultTarget target;
+        std::function<void()> press; // the user's key that sends the request, none for the poll
+    } cases[] = {
+        {"the status poll's reply dropped", fakeplc::Fault::DropReply, {.command = 0x09}, {}},
+        {"half the status poll's reply, then silence", fakeplc::Fault::ShortReply, {.command = 0x09}, {}},
+        {"a status reply 7 bytes longer than its length", fakeplc::Fault::LongReply, {.command = 0x09}, {}},
+        // The ladder read's first request reads the program's size word.
+        {"the ladder read's first reply dropped", fakeplc::Fault::DropReply, {.command = 0x01, .area = 1},
+         [this] { Key(Qt::Key_F8); }},
+        {"the STOP's reply dropped", fakeplc::Fault::DropReply, {.command = 0x0B},
+         [this] { Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t boxes = CommBoxes(*prompt);
+        const std::size_t traced = plc_.Trace().size();
+        const std::array<std::size_t, 6> seen = {shown_[0].size(), shown_[1].size(), shown_[2].size(),
+                                                 shown_[3].size(), shown_[4].size(), shown_[5].size()};
+        const auto runs = frame_->Online().Finishes();
+        plc_.TargetFaults(c.target);
+        plc_.InjectFault(c.fault, 1);
+        Connections().tcpip->SetTimeoutConstant(300);
+        if (c.press)
+            c.press();
+        // The request that fails has gone: the faulted one, or the one after
+        // a long reply, which meets its surplus bytes.
+        const bool meetsTheSurplus = c.fault == fakeplc::Fault::LongReply;
+        std::uint64_t lost = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto trace = plc_.Trace();
+            for (std::size_t i = traced; i < trace.size(); ++i)
+                if (trace[i].faulted && (!meetsTheSurplus || i + 1 < trace.size())) {
+                    lost = trace[i].connection;
+                    return true;
+                }
+            return false;
+        }, "the request that fails sent"));
+        testsupport::GiveTheTcpLinkTheHangGuard();
+        ASSERT_TRUE(UntilBack(lost));
+        EXPECT_FALSE(frame_->Link().LastPollFailed());
+        EXPECT_EQ(CommBoxes(*prompt), boxes + 1) << "one box for the episode";
+        if (c.press && c.target.command == 0x01)
+            ASSERT_TRUE(testsupport::PumpUntilOnlineFinished(frame_->Online(), runs, "the failed read to end"));
+        plc_.ClearFaults();
+        plc_.TargetFaults({});
+        const bool stopped = c.target.command == 0x0B;
+        bool running = true;
+        plc_.WithModel([&](fakeplc::PlcModel& m) { running = m.IsRunning(); });
+        EXPECT_EQ(running, !stopped);
+        EXPECT_EQ(frame_->GetStatusText(5), stopped ? "STOP" : " RUN ");
+        for (std::size_t i = seen[5]; i < shown_[5].size(); ++i)
+            EXPECT_NE(shown_[5][i], stopped ? " RUN " : "STOP") << "a run state the controller did not have";
+        for (std::size_t i = seen[0]; i < shown_[0].size(); ++i)
+            for (const StatusRow& row : StatusRows())
+                EXPECT_NE(shown_[0][i], std::string(res::LoadString(row.paneText))) << "an error the controller has not";
+    }
+    // The read goes through on the link that came back.
+    const auto runs = frame_->Online().Finishes();
+    Key(Qt::Key_F8);
+    ASSERT_TRUE(testsupport::PumpUntilOnlineFinished(frame_->Online(), runs, "the read"));
+    EXPECT_EQ(frame_->GetStatusText(0), "Transfer finished.");
+}
+
+// A controller with a log-in that lasts as long as its TCP/IP connection and
+// answers nothing else before it. The user logs in once, at Connect; each
+// connection the program opens afresh by itself (the controller gone and
+// back on its port; a reply dropped and not come within its bound) asks the
+// password state and logs in with the user's answer before any other
+// request, and the polls go on without asking the user again.
+TEST_F(OnlineFrameLinkBack, AConnectionOpenedAfreshLogsInAsTheConnectDidBeforeAnyOtherRequest)
+{
+    platform::ScopedScriptedPrompt prompt;
+    plc_.WithModel([](fakeplc::PlcModel& m) {
+        m.SetPassword(1234);
+        m.SetLogInPerConnection(true);
+    });
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    ASSERT_TRUE(PumpUntil([this] { return !frame_->Link().IsConnected(); }));
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&asked] {
+        auto* dlg = qobject_cast<CDlgPasswordInput*>(QApplication::activeModalWidget());
+        if (dlg == nullptr)
+            return;
+        ++asked;
+        QTest::keyClicks(dlg->Edit(), QStringLiteral("1234"));
+        QTest::keyClick(dlg->Edit(), Qt::Key_Return);
+    });
+    answer.start();
+    const auto polled = frame_->Link().StatusRepliesDone();
+    Key(Qt::Key_F7);
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame_->GetPlcKind() != kPlcKindNone && frame_->Link().StatusRepliesDone() >= polled + 2;
+    }, "connected, logged in and polled"));
+    ASSERT_EQ(asked, 1);
+    ASSERT_FALSE(frame_->Link().LastPollFailed());
+
+    struct Road {
+        const char* what;
+        std::function<void()> go;
+    } roads[] = {
+        {"the controller gone and back on its port",
+         [this] {
+             plc_.Stop();
+             ASSERT_EQ(plc_.StartTcp({.port = tcpPort_}), tcpPort_) << plc_.LastError();
+         }},
+        {"a status reply dropped",
+         [this] {
+             plc_.TargetFaults({.command = 0x09});
+             plc_.InjectFault(fakeplc::Fault::DropReply, 1);
+             Connections().tcpip->SetTimeoutConstant(300);
+             ASSERT_TRUE(PumpUntil([this] {
+                 const auto trace = plc_.Trace();
+                 return std::any_of(trace.begin(), trace.end(), [](const fakeplc::TraceEntry& e) { return e.faulted; });
+             }, "the dropped poll sent"));
+             testsupport::GiveTheTcpLinkTheHangGuard();
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const std::size_t boxes = CommBoxes(*prompt);
+        const std::uint64_t before = plc_.Trace().back().connection;
+        plc_.ClearTrace();
+        road.go();
+        ASSERT_TRUE(UntilBack(before));
+        EXPECT_FALSE(frame_->Link().LastPollFailed()) << "the polls are answered: logged in";
+        EXPECT_EQ(CommBoxes(*prompt), boxes + 1) << "one box for the episode";
+        EXPECT_EQ(asked, 1) << "the user's answer was used again";
+        plc_.ClearFaults();
+        plc_.TargetFaults({});
+        // On the connection that came back, the log-in came first.
+        std::vector<fakeplc::Bytes> first;
+        for (const auto& e : plc_.Trace())
+            if (e.connection > before && first.size() < 3)
+                first.push_back(e.frame);
+        ASSERT_EQ(first.size(), 3u);
+        EXPECT_EQ(first[0], (fakeplc::Bytes{0x80, 0x00, 0x01, 0x03})) << "the password state";
+        EXPECT_EQ(first[1], (fakeplc::Bytes{0x80, 0x00, 0x01, 0x02})) << "the challenge";
+        ASSERT_EQ(first[2].size(), 20u);
+        EXPECT_EQ(first[2][0], 0x80);
+        EXPECT_EQ(first[2][19], 0x01) << "the answer, to log in";
+    }
+    bool loggedIn = false;
+    plc_.WithModel([&](fakeplc::PlcModel& m) { loggedIn = m.LoggedIn(); });
+    EXPECT_TRUE(loggedIn);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/startup/CommandOptions.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/qt/CMfrmKorveld.h"
+#include "editor/BuildSaveStrings.h"
 #include "editor/CLadderOutputCommands.h"
 #include "editor/IntelHexImage.h"
 #include "editor/LadderEditorGlobals.h"
@@ -380,7 +381,7 @@ TEST_F(LadderOutputWindow, CommentExportAndImportRunFromTheirCommands)
     PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCommentImportFinished});
     ASSERT_EQ(doc->Ladder().GetCommentCount(), 2);
-    EXPECT_FALSE(doc->Ladder().IsModified());
+    EXPECT_TRUE(doc->Ladder().IsModified()) << "the imported comments are the program's edit";
     prompt->Clear();
     const std::string out = Path("out.kcm");
     WhenDialogs({ChooseFile(out)});
@@ -388,6 +389,17 @@ TEST_F(LadderOutputWindow, CommentExportAndImportRunFromTheirCommands)
     PumpPosted();
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kCommentExportFinished});
     EXPECT_EQ(ReadText(out), std::string("\x04X001\x05Start\x04Y010\x04Lamp", 21));
+
+    // Closing the window asks before the imported comments go; Cancel keeps it.
+    prompt->Clear();
+    prompt->Answer(platform::kIdCancel);
+    QMdiSubWindow* sub = app_->MainFrame()->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    PumpPosted();
+    EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kSaveChangeQuestion});
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(doc->Ladder().GetCommentCount(), 2);
 }
 
 } // namespace

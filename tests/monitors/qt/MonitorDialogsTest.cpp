@@ -283,11 +283,12 @@ TEST_F(MonitorDialogs, IndirectMonitorWithTheControllerGone)
     EXPECT_EQ(CommErrors(), 1u);
 }
 
-// Two indirect monitors read at once while the controller stalls on one of
-// their reads (its replies kept back until the test lets them go, as a
-// controller stopped and continued): each monitor only ever shows what its
-// own register points to, the stall gives one box however many reads and
-// polls fail in it, and once the controller answers again both go on.
+// Two indirect monitors read at once while the controller stalls on their
+// reads (each reply kept back until the test lets them go, as a controller
+// stopped and continued, on every connection the link opens afresh
+// meanwhile): each monitor only ever shows what its own register points to,
+// the stall gives one box however many reads fail in it, and once the
+// controller answers again both go on.
 TEST_F(MonitorDialogs, TwoIndirectMonitorsThroughAStallShowOnlyTheirOwnRegisters)
 {
     const std::uint8_t pointers[2][2] = {{0x00, 0x20}, {0x00, 0x40}}; // D010 in D100, D020 in D200
@@ -344,7 +345,7 @@ TEST_F(MonitorDialogs, TwoIndirectMonitorsThroughAStallShowOnlyTheirOwnRegisters
     reads.command = 0x01;
     plc_.TargetFaults(reads);
     plc_.SetLateBy(testsupport::kNeverWaitedOut);
-    plc_.InjectFault(fakeplc::Fault::LateReply, 1);
+    plc_.InjectFault(fakeplc::Fault::LateReply, -1);
     ASSERT_TRUE(PumpUntil([&] {
         return CommErrors() >= 1 && dlg[0]->Core().Failures() >= failed[0] + 2 &&
                dlg[1]->Core().Failures() >= failed[1] + 2;
@@ -353,6 +354,7 @@ TEST_F(MonitorDialogs, TwoIndirectMonitorsThroughAStallShowOnlyTheirOwnRegisters
 
     // The controller answers again.
     testsupport::GiveTheTcpLinkTheHangGuard();
+    plc_.ClearFaults();
     plc_.ReleaseLateReplies();
     setValues(819, 1092);
     ASSERT_TRUE(PumpUntil([&] { return shown[0]->Has("00819") && shown[1]->Has("01092"); }, "both reading again"));

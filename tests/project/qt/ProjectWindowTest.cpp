@@ -24,6 +24,7 @@
 #include "project/qt/CCfrmProjectManager.h"
 #include "project/qt/CDlgAddToProject.h"
 #include "project/qt/CDlgEditFileComment.h"
+#include "platform/qt/CPlainTextLengthBound.h"
 #include "project/qt/CProjectDocument.h"
 #include "project/qt/CTreeViewProject.h"
 #include "project/qt/CViewProjectManager.h"
@@ -46,6 +47,7 @@
 #include <set>
 #include <functional>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QElapsedTimer>
@@ -1441,6 +1443,144 @@ TEST_F(ProjectWindow, SaveAsIntoAnExistingFolderOverwritesAndPassesOverACopyThat
     EXPECT_TRUE(prompt->Shown().empty());
     EXPECT_EQ(ReadBytes(t / "line3/Comment/C.kcm"), (Bytes{'c', 'c'}));
     EXPECT_FALSE(doc->Project().IsModified());
+}
+
+// One member, the comment file c.kcm, with a comment of the given bytes, by
+// hand: its length behind 0xFF and 0xFFFF from 65,534 bytes on, as the
+// writer puts it.
+Bytes OneCommentMemberProject(const std::string& comment)
+{
+    Bytes b;
+    Add(b, {0x01, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00});
+    AddAscii(b, "CDataProject");
+    Add(b, {0x03, 0x00, 0x00, 0x00, 0x05});
+    AddAscii(b, "c.kcm");
+    const std::size_t n = comment.size();
+    if (n < 255) {
+        Add(b, {static_cast<int>(n)});
+    } else if (n < 0xFFFE) {
+        Add(b, {0xFF, static_cast<int>(n & 0xFF), static_cast<int>(n >> 8)});
+    } else {
+        Add(b, {0xFF, 0xFF, 0xFF});
+        for (int k = 0; k < 4; ++k)
+            Add(b, {static_cast<int>((n >> (8 * k)) & 0xFF)});
+    }
+    AddAscii(b, comment);
+    return b;
+}
+
+// The pane left of the comment box: the labels, drawn as without a comment.
+QImage LeftOfTheBox(CViewProjectManager& pane)
+{
+    pane.viewport()->repaint();
+    return pane.viewport()->grab().toImage().copy(0, 0, pane.ValueColumn() - 3, pane.viewport()->height());
+}
+
+// A member comment is what its dialog takes, 32,767 characters: a project of
+// a longer one is refused whole, as a file of another format, and the pane
+// shows the longest right of its label, as it would the first 32,767
+// characters of any longer text.
+TEST_F(ProjectWindow, AMemberCommentIsNoLongerThanItsDialogTakes)
+{
+    const auto& t = tree_;
+    WriteText(t / "p/Comment/c.kcm", "cc");
+    const std::string katakanaA = "\x83\x41";
+    std::string longest;
+    for (std::size_t i = 0; i < kMaxMemberCommentChars; ++i)
+        longest += katakanaA;
+    struct Case {
+        const char* what;
+        std::string comment;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the longest, of double-byte characters", longest, true},
+        {"one character more", std::string(kMaxMemberCommentChars + 1, 'w'), false},
+        {"16 MiB", std::string(std::size_t{16} << 20, 'w'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(t / "p.kpj", OneCommentMemberProject(c.comment));
+        platform::ScopedScriptedPrompt prompt;
+        auto* doc = dynamic_cast<CProjectDocument*>(app_->OpenFile(t / "p.kpj"));
+        if (!c.opens) {
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kReadFailed});
+            continue;
+        }
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->Project().GetProjectArray()[0]->GetComment(), c.comment);
+        CTreeViewProject* tree = Show(doc);
+        ClickItem(tree, tree->Root()->child(0), false);
+        ClickItem(tree, tree->Root()->child(0)->child(0), false);
+        CViewProjectManager& pane = *doc->Pane();
+        const QImage shown = LeftOfTheBox(pane);
+        EXPECT_GT(pane.CommentBox().right(), pane.ValueColumn() + static_cast<int>(kMaxMemberCommentChars))
+            << "the box reaches past the text";
+        // The same member without its comment, and with a longer one than
+        // any file or dialog gives it.
+        for (const std::string& other : {std::string(), std::string(std::size_t{16} << 20, 'w')}) {
+            doc->Project().GetProjectArray()[0]->SetComment(other);
+            ClickItem(tree, tree->Root()->child(0), false);
+            ClickItem(tree, tree->Root()->child(0)->child(0), false);
+            EXPECT_TRUE(LeftOfTheBox(pane) == shown) << other.size() << " bytes drawn over the labels";
+        }
+        EXPECT_TRUE(prompt->Shown().empty());
+        app_->MainFrame()->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+}
+
+// The comment's dialog takes no longer comment, a line break counting two
+// characters (CR LF): a paste or a key past it is refused whole, the box
+// keeps what it held and says so once; a paste as long is taken.
+TEST_F(ProjectWindow, TheCommentDialogRefusesALongerCommentAndKeepsItsText)
+{
+    platform::ScopedScriptedPrompt prompt;
+    CProjectDocument* doc = OpenLine1();
+    ASSERT_NE(doc, nullptr);
+    CTreeViewProject* tree = doc->Tree();
+    ClickItem(tree, tree->Root()->child(2)->child(0), false);
+    const auto withBreak = [](std::size_t chars) {
+        return QString(static_cast<qsizetype>(chars) - 2, QLatin1Char('w')) + QLatin1Char('\n');
+    };
+    std::vector<QString> held;
+    std::vector<std::vector<std::uint32_t>> told;
+    WhenShown<CDlgEditFileComment>([&](CDlgEditFileComment& dlg) {
+        auto* edit = dlg.findChild<QPlainTextEdit*>(QStringLiteral("id1015"));
+        ASSERT_NE(edit, nullptr);
+        const auto after = [&] {
+            PumpPosted();
+            held.push_back(edit->toPlainText());
+            told.push_back(prompt->ShownIds());
+            prompt->Clear();
+        };
+        const auto paste = [&](const QString& text) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            after();
+        };
+        QTest::keyClicks(edit, QStringLiteral("kept"));
+        paste(withBreak(kMaxMemberCommentChars + 1));
+        paste(withBreak(kMaxMemberCommentChars));
+        QTest::keyClick(edit, Qt::Key_W);
+        after();
+        QTest::keyClick(edit, Qt::Key_Return);
+        after();
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                b->click();
+    });
+    QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
+    PumpPosted();
+    QApplication::clipboard()->clear();
+    const std::vector<std::uint32_t> once = {platform::CPlainTextLengthBound::kDataTooLarge};
+    EXPECT_EQ(held, (std::vector<QString>{QStringLiteral("kept"), withBreak(kMaxMemberCommentChars),
+                                          withBreak(kMaxMemberCommentChars), withBreak(kMaxMemberCommentChars)}));
+    EXPECT_EQ(told, (std::vector<std::vector<std::uint32_t>>{once, {}, once, once}));
+    EXPECT_EQ(doc->Project().GetProjectArray()[2]->GetComment(),
+              std::string(kMaxMemberCommentChars - 2, 'w') + "\r\n");
 }
 
 } // namespace

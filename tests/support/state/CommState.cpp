@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct CommValues {
-    std::array<int, 18> numbers{};
+    std::array<int, 19> numbers{};
     std::string host;
     int port = 0;
     std::string telNo;
@@ -30,7 +30,7 @@ void EachNumber(State& s, F f)
 {
     std::size_t i = 0;
     for (auto* a : {&s.stopFlag, &s.secondStopFlag, &s.disconnectFlag, &s.errorBoxShown, &s.errorBoxOpen,
-                    &s.connectCount, &s.retryCount, &s.retryWait, &s.tcpHeaderMode, &s.automaticTransferState})
+                    &s.errorBoxAgain, &s.connectCount, &s.retryCount, &s.retryWait, &s.tcpHeaderMode, &s.automaticTransferState})
         f(i++, *a);
     for (auto& a : s.timeoutConstant)
         f(i++, a);

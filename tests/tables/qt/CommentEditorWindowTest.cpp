@@ -579,11 +579,19 @@ TEST_F(CommentWindow, PasteKeepsToTheListAndItsRules)
         EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{64929});
     }
 
-    // A paste of more lines than the grid may have rows stops at its last row.
+    // A paste of more lines than the grid may have rows is refused whole;
+    // one that reaches its last row is taken.
     std::string many;
-    many.reserve(70000 * 6);
-    for (int i = 0; i < 70000; ++i)
+    many.reserve(65534 * 3);
+    for (int i = 0; i < 65533; ++i)
         many += ",c\n";
+    {
+        platform::ScopedScriptedPrompt prompt;
+        const Texts before = doc->Model().straryComment;
+        paste(1, many + ",c\n");
+        EXPECT_EQ(doc->Model().straryComment, before);
+        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{65470});
+    }
     paste(1, many);
     EXPECT_EQ(doc->Model().EntryCount(), 65533u);
     EXPECT_EQ(doc->Model().wRowCount, 65535);
