@@ -688,33 +688,42 @@ TEST_F(TransferFrame, CommunicationErrorDuringTheDrivenTransferEndsTheRun)
     EXPECT_EQ(ControllerProgram(plc_, 6), (Bytes{0x80, 0x01, 0xC0, 0x10, 0x80, 0x02})) << "nothing written";
 }
 
+// The start-up's folder, where it reads KORVELD.INI, with the real boxes,
+// and a controller of a model such a list would name; the configuration
+// list as it was when it goes.
+struct StartUpFolder {
+    StartUpFolder(fakeplc::FakePlc& plc, fs::path folder) : work(std::move(folder))
+    {
+        LoadController(plc, Words());
+        const auto id = fakeplc::IdentificationForModel("rqx42");
+        EXPECT_TRUE(id);
+        if (id)
+            plc.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
+        fs::create_directories(work);
+        fs::current_path(work);
+    }
+    ~StartUpFolder()
+    {
+        fs::current_path(was);
+        platform::SetPrompt(std::move(prompt));
+        auto& list = plcdef::PlcConfigList();
+        (void)list.SelectConnectedConfig("");
+        list.ClearModels();
+        list.SetModelListFlag(false);
+    }
+    fs::path was = fs::current_path();
+    fs::path work;
+    std::unique_ptr<platform::IPrompt> prompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
+};
+
 // A KORVELD.INI that names no model says so while the driven start connects
 // under its box: the controller, of a model such a list would name, is
 // identified with the default serving, and no second box comes over the
 // first.
 TEST_F(TransferFrame, AModelListOfNoModelShowsOneBoxWhileTheDrivenStartConnects)
 {
-    LoadController(plc_, Words());
-    const auto id = fakeplc::IdentificationForModel("rqx42");
-    ASSERT_TRUE(id);
-    plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
-    const fs::path work = fs::path(runtimeDir_) / "work";
-    fs::create_directories(work);
-    std::ofstream((work / "KORVELD.INI").string()) << "REM no model\n";
-    struct Restore {
-        fs::path folder = fs::current_path();
-        std::unique_ptr<platform::IPrompt> prompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
-        ~Restore()
-        {
-            fs::current_path(folder);
-            platform::SetPrompt(std::move(prompt));
-            auto& list = plcdef::PlcConfigList();
-            (void)list.SelectConnectedConfig("");
-            list.ClearModels();
-            list.SetModelListFlag(false);
-        }
-    } restore;
-    fs::current_path(work);
+    StartUpFolder folder(plc_, fs::path(runtimeDir_) / "work");
+    std::ofstream((folder.work / "KORVELD.INI").string()) << "REM no model\n";
 
     struct Seen {
         std::string text;
@@ -759,29 +768,10 @@ TEST_F(TransferFrame, AModelListOfNoModelShowsOneBoxWhileTheDrivenStartConnects)
 // controller again, and finds the default in place.
 TEST_F(TransferFrame, AModelFileThatCannotBeReadIsToldOfOnceWhileTheLinkPolls)
 {
-    LoadController(plc_, Words());
-    const auto id = fakeplc::IdentificationForModel("rqx42");
-    ASSERT_TRUE(id);
-    plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
-    const fs::path work = fs::path(runtimeDir_) / "work";
-    fs::create_directories(work);
-    const fs::path model = work / "rqx42.cfg";
+    StartUpFolder folder(plc_, fs::path(runtimeDir_) / "work");
+    const fs::path model = folder.work / "rqx42.cfg";
     std::ofstream(model.string()) << "TARGET=\"RQX42\"\n";
-    std::ofstream((work / "KORVELD.INI").string()) << model.string() << "\n";
-    struct Restore {
-        fs::path folder = fs::current_path();
-        std::unique_ptr<platform::IPrompt> prompt = platform::SetPrompt(std::make_unique<platform::QtPrompt>());
-        ~Restore()
-        {
-            fs::current_path(folder);
-            platform::SetPrompt(std::move(prompt));
-            auto& list = plcdef::PlcConfigList();
-            (void)list.SelectConnectedConfig("");
-            list.ClearModels();
-            list.SetModelListFlag(false);
-        }
-    } restore;
-    fs::current_path(work);
+    std::ofstream((folder.work / "KORVELD.INI").string()) << model.string() << "\n";
     app_ = std::make_unique<CKorveldApp>();
     ASSERT_TRUE(app_->InitInstance({"/MD:1"}));
     CMfrmKorveld* frame = app_->MainFrame();
