@@ -436,13 +436,20 @@ Bytes TskRecord(std::uint8_t number, const std::string& name8, const std::string
     return r;
 }
 
+// A .TSK of two tasks, 3 from task 1 of `first` and 4 from task 3 of `second`,
+// each name blank-filled to its eight bytes.
+Bytes TwoTaskTsk(const std::string& first8, const std::string& second8)
+{
+    Bytes tsk = {0, 0, 0, 0};
+    for (const Bytes& r : {TskRecord(3, first8, "1   "), TskRecord(4, second8, "3   ")})
+        tsk.insert(tsk.end(), r.begin(), r.end());
+    return tsk;
+}
+
 TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
 {
     WriteBytes(Path("LINE1.SEQ"), ProgramA());
-    Bytes tsk = {0, 0, 0, 0};
-    for (const Bytes& r : {TskRecord(3, "line1   ", "1   "), TskRecord(4, "GONE    ", "3   ")})
-        tsk.insert(tsk.end(), r.begin(), r.end());
-    WriteBytes(Path("OLD.TSK"), tsk);
+    WriteBytes(Path("OLD.TSK"), TwoTaskTsk("line1   ", "GONE    "));
     platform::ScopedScriptedPrompt prompt;
     CDocTaskTableEditor* doc = Open(Path("OLD.TSK"));
     ASSERT_NE(doc, nullptr);
@@ -486,10 +493,7 @@ TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
 TEST_F(TaskWindow, TskNamesInTheCodePageAreFoundToldAndSavedAsTheyCame)
 {
     WriteBytes(Path("ΩΣ.SEQ"), ProgramA());
-    Bytes tsk = {0, 0, 0, 0};
-    for (const Bytes& r : {TskRecord(3, "\x83\xB6\x83\xB0    ", "1   "), TskRecord(4, "\x83\xB0\x83\xB6    ", "3   ")})
-        tsk.insert(tsk.end(), r.begin(), r.end());
-    WriteBytes(Path("OLD.TSK"), tsk);
+    WriteBytes(Path("OLD.TSK"), TwoTaskTsk("\x83\xB6\x83\xB0    ", "\x83\xB0\x83\xB6    "));
     platform::ScopedScriptedPrompt prompt;
     CDocTaskTableEditor* doc = Open(Path("OLD.TSK"));
     ASSERT_NE(doc, nullptr);
