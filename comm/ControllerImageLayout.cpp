@@ -106,7 +106,8 @@ void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& fileNam
     const std::string shortName = plcdef::MakeShortName(platform::FromUtf8Replacing(fileName), 16, 0);
     // The last four bytes go, and no more than the whole characters before them.
     std::size_t at = 0;
-    const std::string title = shortName.size() > 4 ? plcdef::TakeMbcsText(shortName, at, static_cast<int>(shortName.size() - 4)) : std::string();
+    const std::string title =
+        shortName.size() > 4 ? plcdef::TakeMbcsText(shortName, at, static_cast<int>(shortName.size() - 4)) : "";
     std::uint8_t* p = image.data() + L::kProgramNameOffset;
     std::fill_n(p, L::kProgramNameBytes, std::uint8_t{' '});
     std::copy_n(title.begin(), std::min(title.size(), L::kProgramNameBytes), p);

@@ -284,11 +284,11 @@ bool IsUtf8(std::string_view bytes)
     return true;
 }
 
-std::vector<Utf8Character> Utf8Characters(std::string_view utf8)
+std::vector<CharacterWidth> Utf8Characters(std::string_view utf8)
 {
-    std::vector<Utf8Character> out;
+    std::vector<CharacterWidth> out;
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.assign(utf8.size(), Utf8Character{1, 1});
+        out.assign(utf8.size(), CharacterWidth{1, 1});
         return out;
     }
     const std::string page = CodePageName();
@@ -309,7 +309,7 @@ std::vector<Utf8Character> Utf8Characters(std::string_view utf8)
             j += w;
         }
         std::size_t taken = 0;
-        for (const Utf8Character& c : out)
+        for (const CharacterWidth& c : out)
             taken += c.bytes;
         if (taken == utf8.size() && j == bytes->size())
             return out;

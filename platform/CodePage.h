@@ -54,13 +54,13 @@ std::size_t ReplaceCharacters(std::string& text, std::string_view what, std::str
 // code page gives it, its bytes in the page (1 or 2; 2 for a character the
 // page cannot hold). A name is measured and cut as the controller's fields
 // and the old widths count it, without losing the characters the page lacks.
-struct Utf8Character {
+struct CharacterWidth {
     std::size_t bytes;
     std::size_t width;
 };
 // The characters of a UTF-8 text, in order; a byte that begins no UTF-8
 // character is one of its own, of width 1.
-[[nodiscard]] std::vector<Utf8Character> Utf8Characters(std::string_view utf8);
+[[nodiscard]] std::vector<CharacterWidth> Utf8Characters(std::string_view utf8);
 
 // UTF-8 input to code-page bytes; nullopt when the code page cannot hold it.
 [[nodiscard]] std::optional<std::string> FromUtf8(std::string_view utf8);

@@ -13,9 +13,9 @@ namespace {
 
 // The characters of code-page bytes with their widths, as the UTF-8 ones are
 // given: a double-byte character takes two bytes and is two wide.
-std::vector<platform::Utf8Character> CodePageCharacters(std::string_view text)
+std::vector<platform::CharacterWidth> CodePageCharacters(std::string_view text)
 {
-    std::vector<platform::Utf8Character> out;
+    std::vector<platform::CharacterWidth> out;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t w =
             platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
@@ -25,30 +25,30 @@ std::vector<platform::Utf8Character> CodePageCharacters(std::string_view text)
     return out;
 }
 
-std::size_t WidthOf(std::span<const platform::Utf8Character> chars)
+std::size_t WidthOf(std::span<const platform::CharacterWidth> chars)
 {
     std::size_t w = 0;
-    for (const platform::Utf8Character& c : chars)
+    for (const platform::CharacterWidth& c : chars)
         w += c.width;
     return w;
 }
 
-std::size_t BytesOf(std::span<const platform::Utf8Character> chars)
+std::size_t BytesOf(std::span<const platform::CharacterWidth> chars)
 {
     std::size_t n = 0;
-    for (const platform::Utf8Character& c : chars)
+    for (const platform::CharacterWidth& c : chars)
         n += c.bytes;
     return n;
 }
 
 // MakeShortName over the text's characters: the width counts as the code
 // page's bytes do, and every cut falls between two characters.
-std::string ShortName(std::string_view text, std::span<const platform::Utf8Character> chars, int n,
+std::string ShortName(std::string_view text, std::span<const platform::CharacterWidth> chars, int n,
                       int keepExtension)
 {
     if (n <= 3)
         return std::string(text);
-    std::span<const platform::Utf8Character> rest = chars;
+    std::span<const platform::CharacterWidth> rest = chars;
     std::string_view extension;
     if (keepExtension == 1) {
         // A text shorter than its extension is kept whole.
@@ -61,7 +61,7 @@ std::string ShortName(std::string_view text, std::span<const platform::Utf8Chara
     std::string out;
     if (WidthOf(rest) > limit) {
         std::size_t width = 0, bytes = 0;
-        for (const platform::Utf8Character& c : rest) {
+        for (const platform::CharacterWidth& c : rest) {
             if (width + c.width > limit - 2)
                 break;
             width += c.width;
@@ -77,12 +77,12 @@ std::string ShortName(std::string_view text, std::span<const platform::Utf8Chara
 }
 
 std::string Shortened(int n, std::string_view text, int keepExtension,
-                      std::vector<platform::Utf8Character> (*characters)(std::string_view))
+                      std::vector<platform::CharacterWidth> (*characters)(std::string_view))
 {
     if (keepExtension != 0)
         return ShortName(text, characters(text), n - 4, 1);
     const std::string_view line = text.substr(0, text.find('\r'));
-    const std::vector<platform::Utf8Character> chars = characters(line);
+    const std::vector<platform::CharacterWidth> chars = characters(line);
     if (n < 5 || WidthOf(chars) <= static_cast<std::size_t>(n))
         return std::string(line);
     std::string s = ShortName(line, chars, n - 1, 0);

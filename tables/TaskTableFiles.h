@@ -45,7 +45,7 @@ inline constexpr std::size_t kLargestKtkFile = kTaskTableMaxTasks * 3 * (7 + 2 *
 
 // A program path as the program names files (UTF-8) from the code-page bytes
 // a table file keeps of it. Bytes that are no text of the page are kept as
-// they are: a path written in UTF-8 still finds its file.
+// they are, and so written back: a damaged path is not made another.
 [[nodiscard]] std::string TaskPathFromFile(std::string_view bytes);
 // The bytes a table file keeps of a path: its code-page text; a path that is
 // no UTF-8 text goes back as the bytes it was read from. None for a path with
