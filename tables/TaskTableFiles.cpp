@@ -141,14 +141,7 @@ std::string TaskPathFromFile(std::string_view bytes)
     return platform::ToUtf8Exact(bytes).value_or(std::string(bytes));
 }
 
-std::optional<std::string> TaskPathToFile(const std::string& path)
-{
-    if (auto bytes = platform::FromUtf8(path))
-        return bytes;
-    if (!platform::IsUtf8(path))
-        return path;
-    return std::nullopt;
-}
+std::string TaskPathToFile(const std::string& path) { return platform::FromUtf8(path).value_or(path); }
 
 std::optional<std::array<std::string, 3>> ConvertTskRecord(std::span<const std::uint8_t, kTskRecordBytes> record)
 {

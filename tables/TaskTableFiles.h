@@ -47,10 +47,10 @@ inline constexpr std::size_t kLargestKtkFile = kTaskTableMaxTasks * 3 * (7 + 2 *
 // a table file keeps of it. Bytes that are no text of the page are kept as
 // they are, and so written back: a damaged path is not made another.
 [[nodiscard]] std::string TaskPathFromFile(std::string_view bytes);
-// The bytes a table file keeps of a path: its code-page text; a path that is
-// no UTF-8 text goes back as the bytes it was read from. None for a path with
-// a character the code page cannot hold: the table would not find it again.
-[[nodiscard]] std::optional<std::string> TaskPathToFile(const std::string& path);
+// The bytes a table file keeps of a path: its code-page text. A path the page
+// cannot hold is one the file gave as it is (Input data takes no other), and
+// goes back as it came.
+[[nodiscard]] std::string TaskPathToFile(const std::string& path);
 
 // One .TSK record as its three strings; none when its file name is blank.
 // The path is the DOS one: drive + ":\" + folder + "\" + name + ".SEQ".

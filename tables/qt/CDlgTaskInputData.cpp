@@ -144,9 +144,8 @@ void CDlgTaskInputData::accept()
         path += ".ksq";
     // The table file keeps the path in the code page: a character it cannot
     // hold is named, and the dialog stays.
-    const std::optional<std::string> kept = TaskPathToFile(path);
+    const std::optional<std::string> kept = platform::TypedTextToCodePage(path);
     if (!kept) {
-        (void)platform::TypedTextToCodePage(path);
         path_->setFocus();
         path_->selectAll();
         return;

@@ -1,6 +1,5 @@
 #include "tables/qt/CDocTaskTableEditor.h"
 
-#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
@@ -136,14 +135,8 @@ bool CDocTaskTableEditor::OnSaveDocument(const std::string& path)
         view_->OnViewSort();
     // The file keeps the paths in the code page.
     std::vector<std::string> kept = strings_;
-    for (std::size_t k = 1; k < kept.size(); k += 3) {
-        auto bytes = TaskPathToFile(kept[k]);
-        if (!bytes) {
-            (void)platform::TypedTextToCodePage(kept[k]); // names the character
-            return false;
-        }
-        kept[k] = std::move(*bytes);
-    }
+    for (std::size_t k = 1; k < kept.size(); k += 3)
+        kept[k] = TaskPathToFile(kept[k]);
     if (!platform::WriteFileReplacing(path, EncodeKtkStrings(kept))) {
         (void)platform::ShowMessage(str::kTaskSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
         return false;
