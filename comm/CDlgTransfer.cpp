@@ -144,7 +144,8 @@ void CDlgTransfer::SetTransferFile(TransferDirection direction, TransferArea are
     area_ = area;
     path_ = std::move(path);
     auto slash = path_.find_last_of("\\/");
-    shortName_ = plcdef::MakeShortName(slash == std::string::npos ? path_ : path_.substr(slash + 1), 16, 0);
+    fileName_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    shortName_ = plcdef::MakeShortNameUtf8(fileName_, 16, 0);
 }
 
 void CDlgTransfer::SetRegisterVerifyMode() { registerVerify_ = true; }
@@ -178,6 +179,7 @@ bool CDlgTransfer::ChooseFile(const std::string& path)
     if (!IsAcceptedFile(area_, frame_.GetPlcKind(), path)) {
         platform::ShowMessage(kIdsCannotTransferFile);
         path_.clear();
+        fileName_.clear();
         shortName_.clear();
         return false;
     }

@@ -279,7 +279,9 @@ private:
     TransferArea area_ = kAreaNormal;
     int cardDirection_ = 0;
     int cardType_ = 0;
-    std::string path_, shortName_;
+    // The file's name without its folder; shown cut to the short name, and
+    // the title a program read into the file carries.
+    std::string path_, fileName_, shortName_;
     std::array<std::string, 4> rangeTexts_;
     RegisterRange registers_;
     BankRange banks_;

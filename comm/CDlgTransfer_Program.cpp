@@ -238,7 +238,7 @@ void CDlgTransfer::OnProgramRead(int result)
     // The size word as the controller gave it; FinishReadImage turns it to the file's order.
     programImage_[L::kSizeWordOffset] = sizeWord_[0];
     programImage_[L::kSizeWordOffset + 1] = sizeWord_[1];
-    WriteProgramTitle(programImage_, shortName_);
+    WriteProgramTitle(programImage_, fileName_);
     FinishReadImage(programImage_);
     const bool written = WriteWholeFile({}, programImage_);
     programImage_.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "plcdef/NumberText.h"
+#include "plcdef/TextUtil.h"
 
 #include <algorithm>
 
@@ -78,20 +79,18 @@ std::string ProgramNameFromImage(std::span<const std::uint8_t> image)
 {
     if (image.size() < L::kProgramNameOffset + L::kProgramNameBytes)
         return {};
-    const std::uint8_t* p = image.data() + L::kProgramNameOffset;
+    const auto* p = reinterpret_cast<const char*>(image.data() + L::kProgramNameOffset);
+    // The title is code-page text; the program names files in UTF-8. It is
+    // made safe as UTF-8, where a byte below 0x80 is always a character of its
+    // own: a byte pair that is no character of the page, whose second byte
+    // may be a backslash, has become '?' and that byte.
     std::string name;
-    for (std::size_t i = 0; i < L::kProgramNameBytes; ++i) {
-        const unsigned char c = p[i];
-        if (platform::IsLeadByte(c) && i + 1 < L::kProgramNameBytes && p[i + 1] >= 0x40) {
-            name.push_back(static_cast<char>(c));
-            name.push_back(static_cast<char>(p[i + 1]));
-            ++i;
-            continue;
-        }
+    for (const char ch : platform::ToUtf8(std::string_view(p, L::kProgramNameBytes))) {
+        const auto c = static_cast<unsigned char>(ch);
         // The name becomes a file path and a title: no separators, no control bytes.
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
             continue;
-        name.push_back(static_cast<char>(c));
+        name.push_back(ch);
     }
     for (std::size_t at; (at = name.find("..")) != std::string::npos;)
         name.erase(at, 2);
@@ -100,14 +99,18 @@ std::string ProgramNameFromImage(std::span<const std::uint8_t> image)
     return name;
 }
 
-void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& shortName)
+void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& fileName)
 {
     if (image.size() < L::kProgramNameOffset + L::kProgramNameBytes)
         return;
-    const std::size_t n = shortName.size() > 4 ? std::min(shortName.size() - 4, L::kProgramNameBytes) : 0;
+    const std::string shortName = plcdef::MakeShortName(platform::FromUtf8Replacing(fileName), 16, 0);
+    // The last four bytes go, and no more than the whole characters before them.
+    std::size_t at = 0;
+    const std::string title =
+        shortName.size() > 4 ? plcdef::TakeMbcsText(shortName, at, static_cast<int>(shortName.size() - 4)) : "";
     std::uint8_t* p = image.data() + L::kProgramNameOffset;
     std::fill_n(p, L::kProgramNameBytes, std::uint8_t{' '});
-    std::copy_n(shortName.begin(), n, p);
+    std::copy_n(title.begin(), std::min(title.size(), L::kProgramNameBytes), p);
 }
 
 } // namespace korveld::comm

@@ -60,13 +60,17 @@ void FinishReadImage(std::span<std::uint8_t> image);
 // that the write command's own word swap leaves them in stored order.
 void PreSwapForWrite(std::span<std::uint8_t> image);
 
-// The program name of image bytes 0x810-0x81F, with trailing blanks cut, made
-// safe for a path and a title: path separators, "..", control characters and
-// NUL go. Empty when nothing remains.
+// The program name of image bytes 0x810-0x81F as UTF-8 (the bytes are the
+// code page's), with trailing blanks cut, made safe for a path and a title:
+// path separators, "..", control characters and NUL go. Empty when nothing
+// remains.
 [[nodiscard]] std::string ProgramNameFromImage(std::span<const std::uint8_t> image);
 
 // The program title a file read by Transfer carries at 0x810: the short file
-// name without its last four characters (the extension), blank-padded to 16 bytes.
-void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& shortName);
+// name without its last four characters (the extension), blank-padded to 16
+// bytes. The title is code-page text, as the controller and the monitors show
+// it: the file name (UTF-8) is converted and then cut, a character the page
+// cannot hold standing as '?'.
+void WriteProgramTitle(std::span<std::uint8_t> image, const std::string& fileName);
 
 } // namespace korveld::comm

@@ -7,6 +7,7 @@
 #include "editor/LadderBuildFaults.h"
 #include "editor/LadderEditorGlobals.h"
 #include "editor/UndoLimits.h"
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 #include "tables/CAddressMap.h"
@@ -94,7 +95,9 @@ int CDocLadder::Build()
         }
     }
 
-    image_.SetHeaderText2(fileTitle_);
+    // The program's title field is code-page text, as the controller shows
+    // it; the file's title is the platform's UTF-8.
+    image_.SetHeaderText2(platform::FromUtf8Replacing(fileTitle_));
     ladder::CheckPosition reported;
     const int status = image_.Build(addressMode_ == 1, reported);
 

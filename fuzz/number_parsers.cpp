@@ -1,5 +1,6 @@
 // Every number parser and text utility on arbitrary bytes: no crash, no
 // overflow, and the parsers' results stay within their ranges.
+#include "platform/CodePage.h"
 #include "plcdef/NumberText.h"
 #include "plcdef/TextUtil.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace korveld::plcdef;
+namespace platform = korveld::platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -35,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)MakeShortName(text, n, 0);
     (void)ShortenText(n, text, 0);
     (void)ShortenText(n, text, 1);
+    // A name cut as UTF-8 stays UTF-8.
+    if (platform::IsUtf8(text) &&
+        (!platform::IsUtf8(MakeShortNameUtf8(text, n, 1)) || !platform::IsUtf8(ShortenTextUtf8(n, text, 0))))
+        std::abort();
     std::size_t pos = size > 1 ? data[1] % (size + 1) : 0;
     const std::size_t before = pos;
     std::string taken = TakeMbcsText(text, pos, n);

@@ -7,6 +7,7 @@
 #include "ladder/CUsageCounterTable.h"
 #include "ladder/ImageReader.h"
 #include "ladder/ImageWriter.h"
+#include "plcdef/TextUtil.h"
 
 #include <algorithm>
 #include <functional>
@@ -42,10 +43,14 @@ std::uint16_t SizeWord(std::uint32_t codeBytes)
     return static_cast<std::uint16_t>(codeBytes < 0x10000 ? codeBytes - 2 : codeBytes / 2 - 1);
 }
 
+// A longer text is cut between two characters: the controller shows the
+// field through the code page, where a lone lead byte is no character.
 void PutText(std::span<std::uint8_t> field, const std::string& text)
 {
+    std::size_t at = 0;
+    const std::string fits = plcdef::TakeMbcsText(text, at, static_cast<int>(field.size()));
     for (std::size_t i = 0; i < field.size(); ++i)
-        field[i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : ' ');
+        field[i] = static_cast<std::uint8_t>(i < fits.size() ? fits[i] : ' ');
 }
 } // namespace
 

@@ -232,6 +232,29 @@ std::optional<std::string> FromUtf8(std::string_view utf8)
 
 namespace {
 
+// The bytes of the UTF-8 character at `at`; 0 when none begins there (a
+// stray continuation byte, an overlong or cut-off sequence, a surrogate).
+std::size_t Utf8Length(std::string_view s, std::size_t at)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
+    const unsigned char lead = b(0);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4                                  ? 4
+                                                                                          : 0;
+    if (n == 0 || s.size() - at < n)
+        return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((b(i) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char second = b(1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return n;
+}
+
 // Walks the UTF-8 characters of a text that does not convert whole: each
 // one's code-page bytes, or nullopt for one the page cannot hold. Stops when
 // `each` returns false.
@@ -240,9 +263,7 @@ void ForEachCharacter(const std::string& page, std::string_view utf8, Each each)
 {
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        n = std::min(n, utf8.size() - at);
+        const std::size_t n = std::max<std::size_t>(1, Utf8Length(utf8, at));
         const std::string_view one = utf8.substr(at, n);
         if (!each(one, Convert(page.c_str(), "UTF-8", one, false)))
             return;
@@ -251,6 +272,62 @@ void ForEachCharacter(const std::string& page, std::string_view utf8, Each each)
 }
 
 } // namespace
+
+bool IsUtf8(std::string_view bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = Utf8Length(bytes, at);
+        if (n == 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+std::vector<CharacterWidth> Utf8Characters(std::string_view utf8)
+{
+    std::vector<CharacterWidth> out;
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(utf8.size(), CharacterWidth{1, 1});
+        return out;
+    }
+    const std::string page = CodePageName();
+    std::array<bool, 256> lead{};
+    {
+        std::lock_guard<std::mutex> g(Lock());
+        lead = ReadyState().lead;
+    }
+    // Mostly the whole text converts: each character's width is then read
+    // off its bytes in the page, and the page is asked once.
+    if (const auto bytes = Convert(page.c_str(), "UTF-8", utf8, false)) {
+        std::size_t j = 0;
+        for (std::size_t at = 0; at < utf8.size() && j < bytes->size();) {
+            const std::size_t n = std::max<std::size_t>(1, Utf8Length(utf8, at));
+            const std::size_t w = lead[static_cast<unsigned char>((*bytes)[j])] && j + 1 < bytes->size() ? 2 : 1;
+            out.push_back({n, w});
+            at += n;
+            j += w;
+        }
+        std::size_t taken = 0;
+        for (const CharacterWidth& c : out)
+            taken += c.bytes;
+        if (taken == utf8.size() && j == bytes->size())
+            return out;
+        out.clear();
+    }
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t n = Utf8Length(utf8, at);
+        if (n <= 1) {
+            out.push_back({1, 1});
+            ++at;
+            continue;
+        }
+        const auto one = Convert(page.c_str(), "UTF-8", utf8.substr(at, n), false);
+        out.push_back({n, one && one->size() == 1 ? std::size_t{1} : std::size_t{2}});
+        at += n;
+    }
+    return out;
+}
 
 std::string FromUtf8Replacing(std::string_view utf8)
 {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korveld::platform {
 
@@ -45,11 +46,27 @@ std::size_t ReplaceCharacters(std::string& text, std::string_view what, std::str
 // Code-page bytes to UTF-8 when every byte is part of a character of the
 // page; nullopt otherwise (a name that must find its file again).
 [[nodiscard]] std::optional<std::string> ToUtf8Exact(std::string_view bytes);
+// True when the bytes are UTF-8 text (a name from the file system or input),
+// not code-page bytes kept as they were read.
+[[nodiscard]] bool IsUtf8(std::string_view bytes);
+
+// One character of a UTF-8 text: the bytes it takes there, and the width the
+// code page gives it, its bytes in the page (1 or 2; 2 for a character the
+// page cannot hold). A name is measured and cut as the controller's fields
+// and the old widths count it, without losing the characters the page lacks.
+struct CharacterWidth {
+    std::size_t bytes;
+    std::size_t width;
+};
+// The characters of a UTF-8 text, in order; a byte that begins no UTF-8
+// character is one of its own, of width 1.
+[[nodiscard]] std::vector<CharacterWidth> Utf8Characters(std::string_view utf8);
+
 // UTF-8 input to code-page bytes; nullopt when the code page cannot hold it.
 [[nodiscard]] std::optional<std::string> FromUtf8(std::string_view utf8);
 
-// UTF-8 to code-page bytes for output only (printing): a character the code
-// page cannot hold becomes '?'.
+// UTF-8 to code-page bytes for output only (a file's name in a program title
+// the controller shows): a character the code page cannot hold becomes '?'.
 [[nodiscard]] std::string FromUtf8Replacing(std::string_view utf8);
 
 // The first character of a UTF-8 text that the code page cannot hold (as

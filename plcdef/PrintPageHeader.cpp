@@ -26,7 +26,7 @@ void PrintPageHeader(std::string_view fileName, const PageRect& area, int x, int
         header.append(fileName);
         int room = ps.printPageNumber ? (area.right - pageLen * cw - area.left) / cw : (area.right - area.left) / cw;
         int keepExtension = header.size() >= 4 && header[header.size() - 4] == '.' ? 1 : 0;
-        canvas.DrawText(x, y, ShortenText(room, header, keepExtension));
+        canvas.DrawText(x, y, ShortenTextUtf8(room, header, keepExtension));
     }
     if (ps.printPageNumber)
         canvas.DrawText(area.right - pageLen * cw, y, page);

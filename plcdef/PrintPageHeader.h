@@ -20,7 +20,8 @@ struct PrintSettings {
 
 PrintSettings& GetPrintSettings();
 
-// What the header needs of the printer's device context.
+// What the header needs of the printer's device context. The header's text
+// is UTF-8: a document's title is its file's name.
 class IPageHeaderCanvas {
 public:
     virtual ~IPageHeaderCanvas() = default;
@@ -40,6 +41,7 @@ struct PrintPageInfo {
     int lastPage = 1;
 };
 
+// `fileName` is the document's title, UTF-8.
 void PrintPageHeader(std::string_view fileName, const PageRect& area, int x, int y, IPageHeaderCanvas& canvas,
                      const PrintPageInfo& info);
 

@@ -5,63 +5,112 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 namespace korveld::plcdef {
 
 namespace {
 
-// Cut to keep bytes, or one less when the byte at keep - 1 opens a double-byte
-// character whose trail byte would be lost. The characters are walked from the
-// start, so that a trail byte with a lead-byte value is never taken for one.
-std::size_t CutWithoutSplitting(std::string_view s, std::size_t keep)
+// The characters of code-page bytes with their widths, as the UTF-8 ones are
+// given: a double-byte character takes two bytes and is two wide.
+std::vector<platform::CharacterWidth> CodePageCharacters(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < keep) {
-        std::size_t w = platform::IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
-        if (i + w > keep)
-            return i;
+    std::vector<platform::CharacterWidth> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t w =
+            platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        out.push_back({w, w});
         i += w;
     }
-    return i;
+    return out;
+}
+
+std::size_t WidthOf(std::span<const platform::CharacterWidth> chars)
+{
+    std::size_t w = 0;
+    for (const platform::CharacterWidth& c : chars)
+        w += c.width;
+    return w;
+}
+
+std::size_t BytesOf(std::span<const platform::CharacterWidth> chars)
+{
+    std::size_t n = 0;
+    for (const platform::CharacterWidth& c : chars)
+        n += c.bytes;
+    return n;
+}
+
+// MakeShortName over the text's characters: the width counts as the code
+// page's bytes do, and every cut falls between two characters.
+std::string ShortName(std::string_view text, std::span<const platform::CharacterWidth> chars, int n,
+                      int keepExtension)
+{
+    if (n <= 3)
+        return std::string(text);
+    std::span<const platform::CharacterWidth> rest = chars;
+    std::string_view extension;
+    if (keepExtension == 1) {
+        // A text shorter than its extension is kept whole.
+        const std::size_t e = std::min<std::size_t>(4, rest.size());
+        extension = text.substr(text.size() - BytesOf(rest.last(e)));
+        rest = rest.first(rest.size() - e);
+    }
+    const std::string_view restText = text.substr(0, text.size() - extension.size());
+    const auto limit = static_cast<std::size_t>(n);
+    std::string out;
+    if (WidthOf(rest) > limit) {
+        std::size_t width = 0, bytes = 0;
+        for (const platform::CharacterWidth& c : rest) {
+            if (width + c.width > limit - 2)
+                break;
+            width += c.width;
+            bytes += c.bytes;
+        }
+        out.assign(restText.substr(0, bytes));
+        out += "~1";
+    } else {
+        out.assign(restText);
+    }
+    out += extension;
+    return out;
+}
+
+std::string Shortened(int n, std::string_view text, int keepExtension,
+                      std::vector<platform::CharacterWidth> (*characters)(std::string_view))
+{
+    if (keepExtension != 0)
+        return ShortName(text, characters(text), n - 4, 1);
+    const std::string_view line = text.substr(0, text.find('\r'));
+    const std::vector<platform::CharacterWidth> chars = characters(line);
+    if (n < 5 || WidthOf(chars) <= static_cast<std::size_t>(n))
+        return std::string(line);
+    std::string s = ShortName(line, chars, n - 1, 0);
+    s.resize(s.size() - 2); // the "~1"
+    s += "...";
+    return s;
 }
 
 } // namespace
 
 std::string MakeShortName(std::string_view text, int n, int keepExtension)
 {
-    if (n <= 3)
-        return std::string(text);
-    std::string_view rest = text;
-    std::string_view extension;
-    if (keepExtension == 1) {
-        // A text shorter than its extension is kept whole.
-        std::size_t e = rest.size() >= 4 ? 4 : rest.size();
-        extension = rest.substr(rest.size() - e);
-        rest = rest.substr(0, rest.size() - e);
-    }
-    std::string out;
-    const auto limit = static_cast<std::size_t>(n);
-    if (rest.size() > limit) {
-        out.assign(rest.substr(0, CutWithoutSplitting(rest, limit - 2)));
-        out += "~1";
-    } else {
-        out.assign(rest);
-    }
-    out += extension;
-    return out;
+    return ShortName(text, CodePageCharacters(text), n, keepExtension);
 }
 
 std::string ShortenText(int n, std::string_view text, int keepExtension)
 {
-    if (keepExtension != 0)
-        return MakeShortName(text, n - 4, 1);
-    std::string_view line = text.substr(0, text.find('\r'));
-    if (n < 5 || line.size() <= static_cast<std::size_t>(n))
-        return std::string(line);
-    std::string s = MakeShortName(line, n - 1, 0);
-    s.resize(s.size() - 2); // the "~1"
-    s += "...";
-    return s;
+    return Shortened(n, text, keepExtension, &CodePageCharacters);
+}
+
+std::string MakeShortNameUtf8(std::string_view text, int n, int keepExtension)
+{
+    return ShortName(text, platform::Utf8Characters(text), n, keepExtension);
+}
+
+std::string ShortenTextUtf8(int n, std::string_view text, int keepExtension)
+{
+    return Shortened(n, text, keepExtension, &platform::Utf8Characters);
 }
 
 std::string TakeMbcsText(std::string_view text, std::size_t& position, int byteCount)

@@ -70,9 +70,6 @@ std::optional<ProjectPrintLayout> LayoutProjectPrint(int width, int height, doub
 
 namespace {
 
-// The printer draws code-page text; names and paths are the platform's.
-std::string Printed(const std::string& platformText) { return platform::FromUtf8Replacing(platformText); }
-
 std::string RowValue(int row, const CDataProject* m, const CDocProjectManager& doc)
 {
     if (m == nullptr)
@@ -82,12 +79,12 @@ std::string RowValue(int row, const CDataProject* m, const CDocProjectManager& d
     if (row >= 2 && row <= 4 && !doc.MemberLink(*m).empty())
         return {};
     switch (row) {
-    case 0: return Printed(m->GetFileName());
-    case 1: return Printed(m->GetFolder());
+    case 0: return m->GetFileName();
+    case 1: return m->GetFolder();
     case 2: return CDataProject::GetSizeText(path);
     case 3: return CDataProject::GetCreatedTimeText(path);
     case 4: return CDataProject::GetWrittenTimeText(path);
-    default: return m->GetComment();
+    default: return platform::ToUtf8(m->GetComment());
     }
 }
 
@@ -102,7 +99,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
     const int H = l.textHeight, A = std::max(1, l.charWidth);
     const int row = H + 40;
     if (ps.printFileName || ps.printPageNumber)
-        plcdef::PrintPageHeader(Printed(title), l.body, l.headerX, l.headerY, canvas, {c, l.lastPage});
+        plcdef::PrintPageHeader(title, l.body, l.headerX, l.headerY, canvas, {c, l.lastPage});
 
     const auto verticals = [&](int y, std::initializer_list<int> xs) {
         for (int x : xs)
@@ -111,7 +108,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
     int p = 1;
     int y = top + 20;
     if (c == 1) {
-        canvas.DrawText(left + 40, y, plcdef::ShortenText((right - left - 80) / A, Printed(tree.root), 0));
+        canvas.DrawText(left + 40, y, plcdef::ShortenTextUtf8((right - left - 80) / A, tree.root, 0));
         canvas.ThickLine(left, y - 20, right, y - 20);
         verticals(y, {left, right});
     }
@@ -130,7 +127,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
     const int lastRow = sw.comment ? 5 : sw.writeTime ? 4 : sw.newTime ? 3 : sw.fileSize ? 2 : sw.path ? 1 : 0;
     for (const auto& folder : tree.folders) {
         if (p == c) {
-            canvas.DrawText(l.x1 + 40, y, Printed(folder.label));
+            canvas.DrawText(l.x1 + 40, y, folder.label);
             canvas.ThickLine(l.x1, y - 20, right, y - 20);
             verticals(y, {l.x1, left, right});
             canvas.ThickLine(l.x2, y + H + 20, right, y + H + 20);
@@ -149,7 +146,7 @@ void PrintProjectPage(int c, const ProjectPrintLayout& l, const PrintedTree& tre
                     continue;
                 if (p == c) {
                     const int n = (right - l.x3 - 80) / A;
-                    const std::string value = plcdef::ShortenText(n, RowValue(r, member, doc), r == 0 ? 1 : 0);
+                    const std::string value = plcdef::ShortenTextUtf8(n, RowValue(r, member, doc), r == 0 ? 1 : 0);
                     const std::string label(res::LoadString(str::kPrintLabelFirst + static_cast<std::uint32_t>(r)));
                     canvas.DrawText(l.x2 + (l.x3 - l.x2 - static_cast<int>(label.size()) * A) / 2, y, label);
                     canvas.DrawText(l.x3 + 40, y, value);

@@ -55,7 +55,7 @@ public:
 
 // The tree as shown: the root's text, the folders in order and their files
 // in order (the platform's texts, as the members' names). The canvas gets
-// code-page text.
+// UTF-8 text: the names as they are, the comments converted from the code page.
 struct PrintedTree {
     struct Folder {
         std::string label;

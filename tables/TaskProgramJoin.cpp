@@ -1,5 +1,6 @@
 #include "tables/TaskProgramJoin.h"
 
+#include "platform/CodePage.h"
 #include "platform/RegularFileRead.h"
 #include "platform/SafeFileWrite.h"
 #include "plcdef/TextUtil.h"
@@ -167,7 +168,9 @@ std::vector<std::uint8_t> JoinedProgramImage(const JoinedSetValues& setValues, c
     std::string name = outputPath.substr(outputPath.find_last_of("\\/") + 1);
     if (const auto dot = name.rfind('.'); dot != std::string::npos)
         name.resize(dot);
-    name = plcdef::MakeShortName(name, 16, 0);
+    // The program name is code-page text, as the controller shows it; the
+    // output's name is the platform's UTF-8.
+    name = plcdef::MakeShortName(platform::FromUtf8Replacing(name), 16, 0);
     for (std::size_t k = 0; k < 16; ++k)
         header[0x10 + k] = static_cast<std::uint8_t>(k < name.size() ? name[k] : ' ');
     std::copy(setValues.usage.begin(), setValues.usage.end(), header.begin() + 0x620);

@@ -136,6 +136,13 @@ std::vector<std::uint8_t> EncodeKtkStrings(const std::vector<std::string>& strin
     return out;
 }
 
+std::string TaskPathFromFile(std::string_view bytes)
+{
+    return platform::ToUtf8Exact(bytes).value_or(std::string(bytes));
+}
+
+std::string TaskPathToFile(const std::string& path) { return platform::FromUtf8(path).value_or(path); }
+
 std::optional<std::array<std::string, 3>> ConvertTskRecord(std::span<const std::uint8_t, kTskRecordBytes> record)
 {
     const auto folder = record.subspan<3, 6>();
@@ -188,7 +195,7 @@ std::vector<std::optional<std::string>> FindBesideTsk(const std::string& tskPath
                 from = i + 1;
         }
         const std::string_view bytes = std::string_view(dos).substr(std::min(from, dos.size()));
-        std::string name = Upper(platform::ToUtf8Exact(bytes).value_or(std::string(bytes)));
+        std::string name = Upper(TaskPathFromFile(bytes));
         if (!name.empty())
             wanted[std::move(name)].push_back(k);
     }

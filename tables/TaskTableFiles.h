@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korveld::tables {
@@ -41,6 +42,15 @@ inline constexpr std::size_t kLargestKtkFile = kTaskTableMaxTasks * 3 * (7 + 2 *
 // The strings of a .ktk file, in file order; none as for CountKtkStrings.
 [[nodiscard]] std::optional<std::vector<std::string>> ReadKtkStrings(std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::vector<std::uint8_t> EncodeKtkStrings(const std::vector<std::string>& strings);
+
+// A program path as the program names files (UTF-8) from the code-page bytes
+// a table file keeps of it. Bytes that are no text of the page are kept as
+// they are, and so written back: a damaged path is not made another.
+[[nodiscard]] std::string TaskPathFromFile(std::string_view bytes);
+// The bytes a table file keeps of a path: its code-page text. A path the page
+// cannot hold is one the file gave as it is (Input data takes no other), and
+// goes back as it came.
+[[nodiscard]] std::string TaskPathToFile(const std::string& path);
 
 // One .TSK record as its three strings; none when its file name is blank.
 // The path is the DOS one: drive + ":\" + folder + "\" + name + ".SEQ".

@@ -343,7 +343,7 @@ std::string ProgressFileText(const std::string& path)
     const auto cut = path.find_last_of("\\/");
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     const bool ext = name.size() >= 4 && name[name.size() - 4] == '.';
-    return plcdef::ShortenText(16, name, ext ? 1 : 0);
+    return plcdef::ShortenTextUtf8(16, name, ext ? 1 : 0);
 }
 
 } // namespace korveld::app

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QStaticText>
 
 #include <cstdio>
 
@@ -83,8 +84,13 @@ void CLadderPrintJob::PrintPage(QPainter& painter, int page, const std::string& 
         painter.scale(hz, hz);
         painter.setClipRect(l.left / hz, 0, (l.right - l.left) / hz, l.top / hz);
         ladder::qt::CQtLadderCanvas canvas(painter);
-        if (page_.printFileName)
-            canvas.DrawText(l.fileNameX, l.fileNameY, "File Name: " + title);
+        if (page_.printFileName) {
+            // The title is its file's name, UTF-8, where the canvas draws the
+            // program's code-page texts; placed as the canvas places a text.
+            QStaticText header(QString::fromStdString("File Name: " + title));
+            header.setTextFormat(Qt::PlainText);
+            painter.drawStaticText(l.fileNameX, l.fileNameY, header);
+        }
         if (page_.printPageNumber) {
             char text[64];
             std::snprintf(text, sizeof text, "Page: %d / %d", page, pages_);

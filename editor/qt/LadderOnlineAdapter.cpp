@@ -10,7 +10,6 @@
 #include "editor/qt/CCfrmLadder.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
-#include "platform/CodePage.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -32,7 +31,7 @@ void LadderOnlineAdapter::SetTitle(const std::string& title)
     doc_.Ladder().SetTitle(title);
     doc_.Ladder().SetOnlineTitle(title);
     if (window_)
-        window_->setWindowTitle(QString::fromStdString(platform::ToUtf8(title)));
+        window_->setWindowTitle(QString::fromStdString(title));
 }
 
 void LadderOnlineAdapter::SetOnline(bool online)

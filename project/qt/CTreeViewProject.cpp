@@ -1,6 +1,5 @@
 #include "project/qt/CTreeViewProject.h"
 
-#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "platform/qt/KeyModifiers.h"
 #include "project/CDocProjectManager.h"
@@ -60,7 +59,7 @@ public:
     [[nodiscard]] int AverageCharWidth() const override { return fm_.averageCharWidth(); }
     void DrawText(int x, int y, const std::string& text) override
     {
-        p_.drawText(QPoint(x, y + fm_.ascent()), QString::fromStdString(platform::ToUtf8(text)));
+        p_.drawText(QPoint(x, y + fm_.ascent()), Shown(text));
     }
     void ThickLine(int x1, int y1, int x2, int y2) override
     {

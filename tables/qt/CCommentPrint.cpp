@@ -54,7 +54,7 @@ void CCommentPrint::PrintPage(QPainter& p, int page, const std::string& title)
     p.setFont(font_);
     p.setPen(Qt::black);
     if (l.header) {
-        PainterHeaderCanvas canvas(p, l.charWidth, ascent_, &ToQt);
+        PainterHeaderCanvas canvas(p, l.charWidth, ascent_);
         const plcdef::PageRect rect{l.left, l.headerTop, l.right, l.bottom};
         plcdef::PrintPageHeader(title, rect, l.left, l.headerTop, canvas, {page, l.pages});
     }

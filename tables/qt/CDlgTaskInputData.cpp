@@ -139,10 +139,20 @@ void CDlgTaskInputData::accept()
                 return (void)Refuse(str::kTaskAlreadyExists, new_, number);
     // A dot in a folder's name is no extension.
     const auto slash = path.find_last_of("\\/");
-    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
+    const bool extended = path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
+    if (extended)
         path += ".ksq";
+    // The table file keeps the path in the code page: a character it cannot
+    // hold is named, and the dialog stays.
+    const std::optional<std::string> kept = platform::TypedTextToCodePage(path);
+    if (!kept) {
+        path_->setFocus();
+        path_->selectAll();
+        return;
+    }
+    if (extended) {
         // The extension added is part of what the table file holds of it.
-        if (path.size() > kMaxTaskTextChars && platform::CharacterCount(path) > kMaxTaskTextChars)
+        if (kept->size() > kMaxTaskTextChars && platform::CharacterCount(*kept) > kMaxTaskTextChars)
             return (void)Refuse(platform::CTextLengthBound::kDataTooLarge, path_);
         path_->setText(QString::fromStdString(path));
     }

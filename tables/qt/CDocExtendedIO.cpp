@@ -99,7 +99,7 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
     SetPathName(path, true);
     const std::string name = FileNameOf(path);
     // The online window stays the controller's: only its title names the file.
-    SetTitle(online_ ? plcdef::MakeShortName(name, 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)) : name);
+    SetTitle(online_ ? plcdef::MakeShortNameUtf8(name, 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)) : name);
     if (view_)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(view_->parentWidget()))
             sub->setWindowTitle(QString::fromStdString(Title()));

@@ -208,7 +208,8 @@ bool CDocLinkTableEditor::OnFileSaveAs()
         return false;
     SetPathName(*chosen, true);
     if (IsOnline())
-        SetTitle(plcdef::MakeShortName(FileNameOf(*chosen), 16, 0) + std::string(res::LoadString(str::kOnlineSuffix)));
+        SetTitle(plcdef::MakeShortNameUtf8(FileNameOf(*chosen), 16, 0) +
+                 std::string(res::LoadString(str::kOnlineSuffix)));
     else
         SetTitle(FileNameOf(*chosen));
     if (view_ && view_->window())

@@ -75,7 +75,10 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
     }
     std::vector<std::string> strings = tsk ? ReadTskStrings(*bytes) : *ReadKtkStrings(*bytes);
     std::string missing;
-    if (tsk) {
+    if (!tsk) {
+        for (std::size_t k = 1; k < strings.size(); k += 3)
+            strings[k] = TaskPathFromFile(strings[k]);
+    } else {
         // The DOS paths name drives and folders of another machine: the
         // programs are sought beside the table.
         std::vector<std::string> dosPaths;
@@ -83,10 +86,9 @@ bool CDocTaskTableEditor::OnOpenDocument(const std::string& path)
             dosPaths.push_back(strings[k]);
         const auto found = FindBesideTsk(path, dosPaths);
         for (std::size_t t = 0; t < found.size(); ++t) {
-            if (found[t])
-                strings[3 * t + 1] = *found[t];
-            else if (missing.empty())
-                missing = dosPaths[t];
+            strings[3 * t + 1] = found[t] ? *found[t] : TaskPathFromFile(dosPaths[t]);
+            if (!found[t] && missing.empty())
+                missing = strings[3 * t + 1];
         }
     }
     strings_ = std::move(strings);
@@ -131,7 +133,11 @@ bool CDocTaskTableEditor::OnSaveDocument(const std::string& path)
         return false;
     if (view_)
         view_->OnViewSort();
-    if (!platform::WriteFileReplacing(path, EncodeKtkStrings(strings_))) {
+    // The file keeps the paths in the code page.
+    std::vector<std::string> kept = strings_;
+    for (std::size_t k = 1; k < kept.size(); k += 3)
+        kept[k] = TaskPathToFile(kept[k]);
+    if (!platform::WriteFileReplacing(path, EncodeKtkStrings(kept))) {
         (void)platform::ShowMessage(str::kTaskSaveFailed, PromptButtons::Ok, PromptIcon::Warning);
         return false;
     }

@@ -92,9 +92,7 @@ void CTaskTablePrint::PrintPage(QPainter& p, const std::vector<TaskPrintRow>& ro
     for (std::size_t k = first; k < last; ++k) {
         const TaskPrintRow& r = rows[k];
         centred(left, W, y, QString::fromStdString(r.newNumber));
-        std::string path = r.path;
-        if (static_cast<int>(path.size()) > maxChars_)
-            path = plcdef::MakeShortName(path, maxChars_ - 4, 1);
+        const std::string path = plcdef::MakeShortNameUtf8(r.path, maxChars_ - 4, 1);
         p.drawText(QRect(x1 + 40, y + 20, x2 - x1 - 40, charHeight_), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromStdString(path));
         centred(x2, W, y, QString::fromStdString(r.previousNumber));

@@ -102,8 +102,7 @@ void CViewTaskTableEditor::OnDraw()
         const int row = static_cast<int>(k) + 1;
         const std::string number = doc_.At(3 * k), path = doc_.At(3 * k + 1), previous = doc_.At(3 * k + 2);
         c.SetTextMatrix(row, kColNew, number);
-        c.SetTextMatrix(row, kColFile,
-                        path.size() > kShownPathChars ? plcdef::MakeShortName(path, kShownPathChars, 1) : path);
+        c.SetTextMatrix(row, kColFile, plcdef::MakeShortNameUtf8(path, kShownPathChars, 1));
         c.SetTextMatrix(row, kColPath, path);
         c.SetTextMatrix(row, kColPrevious, previous);
         c.SetTextMatrix(row, kColKey, number.empty() ? "999" : number);

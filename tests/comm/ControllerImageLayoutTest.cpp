@@ -4,6 +4,8 @@
 
 #include "comm/ControllerImageLayout.h"
 
+#include "platform/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -83,6 +85,10 @@ TEST(ProgramName, UnsafeBytesGoBeforeItIsAPathOrTitle)
         {std::string("AB\0CD\x01\x1F\x7F", 8) + "EF      ", "ABCDEF"},
         {"....            ", ""},
         {"                ", ""},
+        // Code-page text, and the program names its files in UTF-8; a pair
+        // that is no character of the page keeps no backslash.
+        {"\x90\xA7\x8C\xE4\x94\xD5 01       ", "制御盤 01"},
+        {"AB\x85\x5C" "CD          ", "AB?CD"},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> img(0x1500, 0);
@@ -92,18 +98,27 @@ TEST(ProgramName, UnsafeBytesGoBeforeItIsAPathOrTitle)
     EXPECT_EQ(ProgramNameFromImage(std::vector<std::uint8_t>(0x100, 'A')), "");
 }
 
+// The title is code-page text: the file's name (UTF-8) converted, then cut
+// to 16 bytes of whole characters less the last four.
 TEST(ProgramTitle, ShortNameWithoutItsExtensionBlankPadded)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"PUMP.ksq", "PUMP            "},
-        {"ABCDEFGHIJKLMN~1", "ABCDEFGHIJKL    "},
+        {"ABCDEFGHIJKLMNOPQR.ksq", "ABCDEFGHIJKL    "},
         {".ksq", "                "},
         {"ab", "                "},
+        {"制御盤.ksq", "\x90\xA7\x8C\xE4\x94\xD5          "},
+        // 23 bytes in the page: 13 of whole characters and "~1", less four.
+        {"a制御盤制御盤制御盤.ksq", "a\x90\xA7\x8C\xE4\x94\xD5\x90\xA7\x8C\xE4     "},
+        // Six bytes less four would end inside the first double-byte character.
+        {"a制御b", "a               "},
+        {"zähler.ksq", "z?hler          "},
     };
-    for (const auto& [shortName, field] : cases) {
+    ASSERT_TRUE(platform::SetCodePage("CP932"));
+    for (const auto& [fileName, field] : cases) {
         std::vector<std::uint8_t> img(0x1500, 0);
-        WriteProgramTitle(img, shortName);
-        EXPECT_EQ(std::string(img.begin() + 0x810, img.begin() + 0x820), field) << shortName;
+        WriteProgramTitle(img, fileName);
+        EXPECT_EQ(std::string(img.begin() + 0x810, img.begin() + 0x820), field) << fileName;
         EXPECT_EQ(img[0x80F], 0);
         EXPECT_EQ(img[0x820], 0);
     }

@@ -73,10 +73,12 @@ public:
     std::vector<int> pauses;
     std::vector<RangeEdit> focus;
 
-    void StartProgressWindow(const std::string&, const std::string&, const std::string&) override
+    void StartProgressWindow(const std::string&, const std::string&, const std::string& file) override
     {
         progressOpen = true;
+        fileText = file;
     }
+    std::string fileText; // the file the progress window names
     void StartProgress(int r) override { range = r; }
     void SetProgress(int kind, std::uint32_t pos, std::uint32_t total, std::uint32_t extra) override
     {
@@ -942,6 +944,42 @@ TEST_F(TransferLink, Kind0ProgramReadGivesTheFileByteForByte)
     EXPECT_EQ(win_.log.back(), "Seq. program area : 258/258Byte");
     EXPECT_EQ(win_.pauses, (std::vector<int>{500}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1); // no temporary left
+}
+
+// The title a program read into a file carries is code-page text, as the
+// controller shows it: the file's name converted, then cut to whole
+// characters ('?' for one the page cannot hold). The progress window names
+// the file by whole characters of its own. Sent back, the file gives the
+// controller that title.
+TEST_F(TransferLink, AProgramReadIntoAFileOfAnyNameCarriesItsCodePageTitle)
+{
+    Connect();
+    const auto c = SmallProgram();
+    LoadController(plc_, c);
+    struct Case {
+        std::string name, shown, title;
+    };
+    const Case cases[] = {
+        {"prog.ksq", "prog.ksq", "prog            "},
+        {"制御盤.ksq", "制御盤.ksq", "\x90\xA7\x8C\xE4\x94\xD5          "},
+        // 23 bytes in the page: 14 of them and "~1" short, the last four off.
+        {"a制御盤制御盤制御盤.ksq", "a制御盤制御盤~1", "a\x90\xA7\x8C\xE4\x94\xD5\x90\xA7\x8C\xE4     "},
+        {"zähler.ksq", "zähler.ksq", "z?hler          "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        win_.ended.reset();
+        Dialog().SetTransferFile(kPlcToWin, kAreaNormal, File(k.name));
+        ASSERT_EQ(Run(), kFinishDone);
+        EXPECT_EQ(win_.fileText, k.shown);
+        EXPECT_EQ(Load(File(k.name)), GoldenKsq(c, k.title));
+    }
+
+    ASSERT_TRUE(plc_.WriteArea(Area::System, 0x10, Bytes(16, 0)));
+    win_.ended.reset();
+    Dialog().SetTransferFile(kWinToPlc, kAreaNormal, File(cases[2].name));
+    ASSERT_EQ(Run(), kFinishDone);
+    EXPECT_EQ(plc_.ReadArea(Area::System, 0x10, 16), Bytes(cases[2].title.begin(), cases[2].title.end()));
 }
 
 TEST_F(TransferLink, Kind0ProgramWriteFillsTheAreasTheWriteSends)

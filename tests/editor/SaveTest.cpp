@@ -293,6 +293,29 @@ TEST(LadderSave, SavedFilesReopenByteIdentical)
     }
 }
 
+// The program's title field (image 0x810, 16 bytes) is code-page text, as
+// the controller shows it after a transfer: the file's title converted, then
+// cut to whole characters ('?' for one the page cannot hold).
+TEST(LadderSave, TheTitleFieldIsTheFileTitleInTheCodePage)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"pump.ksq", "pump            "},
+        {"制御盤.ksq", "\x90\xA7\x8C\xE4\x94\xD5          "},
+        // Nineteen bytes in the page: the eighth double-byte character would end at the 17th.
+        {"a制御盤制御盤制御盤.ksq", "a\x90\xA7\x8C\xE4\x94\xD5\x90\xA7\x8C\xE4\x94\xD5\x90\xA7 "},
+        {"zähler.ksq", "z?hler          "},
+    };
+    for (const auto& [name, field] : cases) {
+        SCOPED_TRACE(name);
+        platform::ScopedScriptedPrompt prompt;
+        SaveBench b(kFileKsq, false, true, name);
+        ASSERT_EQ(b.doc.OnFileSave(), 1);
+        const auto saved = ReadAll(b.path);
+        ASSERT_GE(saved.size(), 0x820u);
+        EXPECT_EQ(std::string(saved.begin() + 0x810, saved.begin() + 0x820), field);
+    }
+}
+
 TEST(LadderSave, WriteToPlcAsksAndKeepsTheModifiedFlag)
 {
     platform::ScopedScriptedPrompt prompt;

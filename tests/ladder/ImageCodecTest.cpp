@@ -365,6 +365,10 @@ TEST(ImageCodec, HeaderTextsAndKeptFields)
     const auto bytes = Encode(p);
     EXPECT_EQ(std::string(bytes.begin() + g::kText1, bytes.begin() + g::kText1 + 32),
               "ABC             TWENTY CHARACTER");
+    // A double-byte character across the field's end is left out whole.
+    p.SetHeaderText2("ABCDEFGHIJKLMNO\x90\xA7");
+    const auto cut = Encode(p);
+    EXPECT_EQ(std::string(cut.begin() + g::kText2, cut.begin() + g::kText2 + 16), "ABCDEFGHIJKLMNO ");
 }
 
 // ---------------------------------------------------------------------------

@@ -187,6 +187,36 @@ TEST(TextUtil, ShortNamesAndFittedTexts)
     EXPECT_EQ(ShortenText(4, "first line", 0), "first line");
     EXPECT_EQ(ShortenText(20, name20 + ".ksq", 1), "ABCDEFGHIJKLMN~1.ksq");
 
+    // A UTF-8 name is cut between two of its characters, each as wide as its
+    // bytes in the code page (two for one the page cannot hold): the room its
+    // code-page form takes in a field or a column.
+    struct Utf8Case {
+        std::string text;
+        int n, keepExtension;
+        std::string shortName;
+    };
+    const Utf8Case utf8[] = {
+        {name20 + ".ksq", 16, 1, "ABCDEFGHIJKLMN~1.ksq"},
+        // 1 + 9 x 2 wide: the cut at 14 keeps six double-byte characters.
+        {"a制御盤制御盤制御盤.ksq", 16, 1, "a制御盤制御盤~1.ksq"},
+        {"制御盤制御盤制御.ksq", 16, 1, "制御盤制御盤制御.ksq"},
+        // Half-width katakana: one byte in the page, three in UTF-8.
+        {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁ.ksq", 16, 1, "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾ~1.ksq"},
+        {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ.ksq", 16, 1, "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ.ksq"},
+        // Outside the code page: two wide, never cut.
+        {"äääääääää.ksq", 16, 1, "äääääää~1.ksq"},
+        {"ääääääää.ksq", 16, 1, "ääääääää.ksq"},
+        {"制御", 16, 1, "制御"},
+        {"制御盤制御盤制御盤", 16, 0, "制御盤制御盤制~1"},
+    };
+    for (const Utf8Case& c : utf8)
+        EXPECT_EQ(MakeShortNameUtf8(c.text, c.n, c.keepExtension), c.shortName) << c.text;
+    // n - 1 wide with "..." where the next character would not fit.
+    EXPECT_EQ(ShortenTextUtf8(8, "制御盤制御盤\r2行目", 0), "制御...");
+    EXPECT_EQ(ShortenTextUtf8(9, "a制御盤制御盤", 0), "a制御...");
+    EXPECT_EQ(ShortenTextUtf8(12, "制御盤制御盤\r2行目", 0), "制御盤制御盤");
+    EXPECT_EQ(ShortenTextUtf8(16, "a制御盤制御盤制御盤.ksq", 1), "a制御盤制~1.ksq");
+
     const std::string mixed = "A\x82\xA0"
                               "B";
     std::size_t pos = 0;
@@ -370,6 +400,12 @@ TEST(PrintPageHeader, FileNameAndPageNumber)
     PrintPageHeader("ABCDEFGHIJKLMNOPQRSTUVWXYZ.kdt", {0, 0, 400, 800}, 0, 0, c, {1, 1});
     ASSERT_EQ(c.drawn.size(), 2u);
     EXPECT_EQ(c.drawn[0].text, "File Name: ABCDEFGHIJKL~1.kdt");
+    // The title is its file's name, UTF-8: cut between two characters, each
+    // as wide as in the code page.
+    c.drawn.clear();
+    PrintPageHeader("a制御盤制御盤制御盤制御盤.kdt", {0, 0, 400, 800}, 0, 0, c, {1, 1});
+    ASSERT_EQ(c.drawn.size(), 2u);
+    EXPECT_EQ(c.drawn[0].text, "File Name: a制御盤制御~1.kdt");
 
     GetPrintSettings().printPageNumber = false;
     c.drawn.clear();

@@ -78,6 +78,24 @@ Bytes TskRecord(std::uint8_t number, char drive, const std::string& folder6, con
     return r;
 }
 
+// A path is code-page text in the file and UTF-8 in the program; bytes that
+// are no text of the page (a lone lead byte, UTF-8 of a character the page
+// lacks) are kept as they are both ways, so that the file is written back as
+// it came.
+TEST(TaskTableKtk, PathsAreCodePageTextInTheFileAndKeptWhereTheyAreNone)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\PLC\\LINE1.ksq", "C:\\PLC\\LINE1.ksq"},
+        {"/plant/\x83\xB6\x83\xB0.ksq", "/plant/ΩΣ.ksq"},
+        {"/plant/\x85\x5C.ksq", "/plant/\x85\x5C.ksq"},
+        {"/plant/\xC4\x80.ksq", "/plant/Ā.ksq"},
+    };
+    for (const auto& [filed, path] : cases) {
+        EXPECT_EQ(TaskPathFromFile(filed), path) << path;
+        EXPECT_EQ(TaskPathToFile(path), filed) << path;
+    }
+}
+
 TEST(TaskTableTsk, RecordsFromOffsetFourBlankNamesSkipped)
 {
     Bytes file = {'T', 'S', 'K', 0};

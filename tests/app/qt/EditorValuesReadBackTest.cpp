@@ -861,7 +861,9 @@ TEST_F(EditorValuesReadBack, NoWriterMakesAFileItsOwnReaderRefuses)
                                                         : Brief(doc->Ladder().GetCommentAt(0)->comment);
         },
         {}};
-    const std::string longestTaskPath = DoubleByteText(tables::kMaxTaskTextChars);
+    // A path is the platform's UTF-8 in the table; its file keeps the code
+    // page's two bytes a character.
+    const std::string longestTaskPath = platform::ToUtf8(DoubleByteText(tables::kMaxTaskTextChars));
     const auto taskTexts = [](CDocTaskTableEditor& doc) { return Digest(doc.Strings()); };
     const std::size_t kLinkArea = 33792 / 2;
     // A comment list of as many entries as the comment editor holds, in

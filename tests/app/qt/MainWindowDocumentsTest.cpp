@@ -5,6 +5,8 @@
 // window's close asks every window's question before any window goes, and one
 // answer that keeps its window keeps them all and the program; every question
 // of a close, on each of its roads, does what its answer says and no more.
+#include "support/PdfText.h"
+#include "support/PrintDialogPages.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
 #include "support/state/ProcessState.h"
@@ -30,6 +32,7 @@
 #include "ladder/CSymbolBitmaps.h"
 #include "ladder/LadderSketch.h"
 #include "platform/Prompt.h"
+#include "plcdef/PrintPageHeader.h"
 #include "platform/Settings.h"
 #include "platform/qt/CGridCtrl.h"
 #include "platform/qt/QtDispatcher.h"
@@ -62,6 +65,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -1061,6 +1065,61 @@ TEST_F(MainWindowDocuments, CancelKeepsEveryWindowAsMarkedAsItWasAndYesOrNoDoWha
             CloseUnasked();
             ASSERT_TRUE(Windows().isEmpty());
         }
+    }
+}
+
+// Ctrl+P in a window prints a header that names its file by its title,
+// UTF-8 as the file's name, whole: the ladder and the comment printouts draw
+// their other texts from the code page, and the project's list drew every
+// name through it ('?' for the a-umlaut it lacks). Omega and sigma are in the
+// code page and the print fonts.
+TEST_F(MainWindowDocuments, EachPrintoutNamesItsFileWhole)
+{
+    PutFile(work_ / "ΩΣ.ksq", LadderImage());
+    PutFile(work_ / "ΩΣ.kcm", Kcm({"X010", "Start"}));
+    PutFile(work_ / "Zählwerk.kpj", project::test::OneLadderMemberProject());
+    PutFile(work_ / "Zählwerk/Ladder program/A.ksq", LadderImage());
+    Start({});
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{};
+    struct Case {
+        std::string file;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"ΩΣ.ksq", {QStringLiteral("File Name: ΩΣ.ksq")}},
+        {"ΩΣ.kcm", {QStringLiteral("File Name: ΩΣ.kcm")}},
+        {"Zählwerk.kpj", {QStringLiteral("File Name: Zählwerk"), QStringLiteral("A.ksq")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::ScopedScriptedPrompt prompt;
+        CDocument* doc = app_->OpenFile(c.file);
+        ASSERT_NE(doc, nullptr);
+        PumpPostedAndDeletes();
+        QMdiSubWindow* sub = Frame()->MdiArea()->currentSubWindow();
+        ASSERT_NE(sub, nullptr);
+        const QString pdf = QString::fromStdString(dir_) + QStringLiteral("/printed.pdf");
+        QFile::remove(pdf);
+        bool asked = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !asked)
+                asked = testsupport::AnswerPrintDialog(modal, pdf);
+        });
+        watch.start();
+        QWidget* focus = sub->widget()->focusProxy() ? sub->widget()->focusProxy() : sub->widget();
+        if (auto* project = dynamic_cast<project::qt::CProjectDocument*>(doc))
+            focus = project->Tree();
+        focus->setFocus();
+        SendKey(focus, Qt::Key_P, Qt::ControlModifier);
+        watch.stop();
+        ASSERT_TRUE(asked) << "the print dialog";
+        const QString text = testsupport::PdfRawText(pdf);
+        ASSERT_FALSE(text.isEmpty()) << testsupport::kNoPdfText;
+        for (const QString& p : c.printed)
+            EXPECT_TRUE(text.contains(p)) << p.toStdString() << " in " << text.toStdString();
+        EXPECT_TRUE(prompt->Shown().empty());
     }
 }
 

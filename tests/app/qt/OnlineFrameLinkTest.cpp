@@ -271,6 +271,34 @@ TEST_F(OnlineFrame, WriteToPlcFromTheOnlineWindowHandsItsImageToTheFrame)
     EXPECT_EQ(prompt->ShownIds().front(), 65206u);
 }
 
+// The controller keeps the program's name in the code page; the online
+// window names it as the program names its files, in UTF-8 (its caption and
+// the document's title, which its printout and Save as take), and its Write
+// to PLC gives the controller the name's own bytes back.
+TEST_F(OnlineFrame, ACodePageProgramNameTitlesTheWindowAndIsWrittenBackAsItCame)
+{
+    platform::ScopedScriptedPrompt prompt;
+    Bytes name = {0x90, 0xA7, 0x8C, 0xE4, 0x94, 0xD5, '0', '1'}; // 制御盤01
+    name.resize(16, ' ');
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x10, name));
+    auto* doc = ReadLadder();
+    ASSERT_NE(doc, nullptr);
+    const std::string title =
+        frame_->GetPlcKind() == 2 ? "制御盤01.ksq - Normal area [online]" : "制御盤01.ksq [online]";
+    EXPECT_EQ(frame_->MdiArea()->currentSubWindow()->windowTitle().toStdString(), title);
+    EXPECT_EQ(doc->Title(), title);
+    EXPECT_EQ(doc->Ladder().GetOnlineTitle(), title);
+
+    ASSERT_TRUE(plc_.WriteArea(fakeplc::Area::System, 0x10, Bytes(16, 0)));
+    doc->Ladder().SetModifiedFlag(true);
+    prompt->Clear();
+    const auto runs = frame_->Online().Finishes();
+    doc->Ladder().OnMonitorMode(); // "Write to PLC?" Yes
+    ASSERT_TRUE(PumpUntilOnlineFinished(frame_->Online(), runs, "the write of the ladder program"))
+        << ::testing::PrintToString(prompt->ShownIds()) << frame_->GetStatusText(0);
+    EXPECT_EQ(plc_.ReadArea(fakeplc::Area::System, 0x10, 16), name);
+}
+
 // File > Save is the file program's, Operation > Write to PLC the online
 // program's while the controller is reachable: each greyed elsewhere, its
 // tool bar button and key doing nothing there.

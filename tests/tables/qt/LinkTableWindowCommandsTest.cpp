@@ -460,6 +460,14 @@ TEST_F(LinkWindowCommands, OnlineExtendedIoWindowOpensFittedFocusedAndKeepsOnlin
     EXPECT_EQ(sub->windowTitle().toStdString(), "line-three-ext~1 [online]");
     EXPECT_EQ(doc->Title(), sub->windowTitle().toStdString());
     EXPECT_EQ(proposed, "Extend io table setup - [online].eio");
+    // A name of more: cut between two characters, each as wide as in the
+    // code page (x and six double-byte letters take 13 of the 14 before
+    // "~1"; a seventh would end at 15).
+    doc->chooseSaveFile = [&](const std::string&) {
+        return std::optional<std::string>(dir_ + "/xΩΣΩΣΩΣΩΣ.eio");
+    };
+    ASSERT_TRUE(f->RunCommand(57604u));
+    EXPECT_EQ(sub->windowTitle().toStdString(), "xΩΣΩΣΩΣ~1 [online]");
     // Save stays disabled in the online window, Write to PLC needs a controller.
     EXPECT_FALSE(f->Handler(res::cmd::kFileSave).second().enabled);
     EXPECT_TRUE(f->Handler(57604u).second().enabled);

@@ -318,8 +318,16 @@ TEST_F(TableWindows, LinkTableIsReadEditedWrittenAndVerified)
         std::ifstream in(saved, std::ios::binary);
         EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), {}), file);
     }
-    // The name shortened to 16 characters as the program shortens names.
+    // The name shortened to 16 characters as the program shortens names:
+    // between two characters, each as wide as in the code page.
     EXPECT_EQ(sub->windowTitle().toStdString(), "verylongtablen~1 [online]");
+    doc->chooseSaveFile = [&](const std::string&) -> std::optional<std::string> {
+        return runtimeDir_ + "/xΩΣΩΣΩΣΩΣ.klk";
+    };
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    EXPECT_EQ(sub->windowTitle().toStdString(), "xΩΣΩΣΩΣ~1 [online]");
+    doc->chooseSaveFile = [&](const std::string&) -> std::optional<std::string> { return saved; };
+    ASSERT_TRUE(doc->OnFileSaveAs());
 
     // File > Verify of the saved file, then of the file with one byte changed.
     frame->TransferHost().runVerifyDialog = [&](const std::string&) -> std::optional<std::string> { return saved; };

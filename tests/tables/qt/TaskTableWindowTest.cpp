@@ -338,6 +338,95 @@ TEST_F(TaskWindow, DeleteJumpAndSaveSortedThroughTheTemporaryFile)
     EXPECT_EQ(doc->Path(), Path("copy.ktk"));
 }
 
+// A program path is the platform's UTF-8 in the window and code-page text in
+// the file. Input data refuses a path the page cannot hold, naming the
+// character; the grid and the printout cut a path between two characters,
+// each as wide as in the page; the file keeps the page's bytes and opens
+// again to the same path, with which Make ladder program finds the program
+// and titles the joined one in the page. Omega is two bytes in UTF-8 and in
+// the page (83 B6), and the print font has it.
+TEST_F(TaskWindow, ANonAsciiProgramPathIsFiledInTheCodePageAndFindsItsProgramAgain)
+{
+    ASSERT_EQ(dir_.size(), 29u) << "the cuts below are worked out for /tmp/korveld_tasktable_XXXXXX";
+    const std::string program = Path("ΩΩΩ.ksq");
+    WriteBytes(program, ProgramA());
+    WriteBytes(Path("plant.ktk"), {});
+    CDocTaskTableEditor* doc = Open(Path("plant.ktk"));
+    ASSERT_NE(doc, nullptr);
+    platform::ScopedScriptedPrompt prompt;
+    bool stayed = false;
+    WhenShown<CDlgTaskInputData>([&](CDlgTaskInputData& d) {
+        d.NewEdit()->setText(QStringLiteral("1"));
+        d.PathEdit()->setText(QString::fromStdString(Path("zähler")));
+        d.PreviousEdit()->setText(QStringLiteral("1"));
+        QTest::keyClick(d.PreviousEdit(), Qt::Key_Return);
+        stayed = d.isVisible();
+        d.PathEdit()->setText(QString::fromStdString(Path("ΩΩΩ"))); // .ksq added
+        QTest::keyClick(d.PathEdit(), Qt::Key_Return);
+    });
+    Key(doc->View()->Grid(), Qt::Key_Return);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "The character \"ä\" cannot be stored: texts are kept in code page CP932.");
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"1", program, "1"}));
+    // 36 wide without its extension (30 + 3 x 2): cut to 33, the second omega
+    // left out whole.
+    EXPECT_EQ(doc->View()->Grid()->TextMatrix(1, CViewTaskTableEditor::kColFile), dir_ + "/Ω~1.ksq");
+
+    Key(doc->View()->Grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadBytes(Path("plant.ktk")), Ktk({"1", dir_ + "/\x83\xB6\x83\xB6\x83\xB6.ksq", "1"}));
+
+    // Opened again, Ctrl+M joins the program the path names into a file
+    // whose program name is the page's (sigma: 83 B0).
+    app_->MainFrame()->MdiArea()->closeAllSubWindows();
+    testsupport::PumpPostedAndDeletes();
+    doc = Open(Path("plant.ktk"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"1", program, "1"}));
+    const std::string out = Path("ΣΣ.ksq");
+    doc->View()->chooseOutputFile = [&] { return std::optional<std::string>(out); };
+    prompt->Clear();
+    Key(doc->View()->Grid(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Created ladder program of 9 word size.");
+    const Bytes joined = ReadBytes(out);
+    ASSERT_GE(joined.size(), 0x820u);
+    EXPECT_EQ(std::string(joined.begin() + 0x810, joined.begin() + 0x820), "\x83\xB0\x83\xB0            ");
+
+    // The printout's path column, measured as the column edges are, holds
+    // `room` characters; a longer path is cut to room - 6 and "~1.ksq". The
+    // cut falls an odd number of bytes into the omegas, inside one.
+    plcdef::GetPrintSettings() = plcdef::PrintSettings{};
+    const QString pdf = QString::fromUtf8(KORVELD_TEST_OUT) + QStringLiteral("/task-table-omega.pdf");
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(64);
+    const int cw = QFontMetrics(font, &writer).averageCharWidth(), w = 10 * cw + 40;
+    const double perMm = 600 / 25.4;
+    const int left = static_cast<int>(20 * perMm), right = writer.width() - static_cast<int>(5 * perMm);
+    const int room = ((right - 2 * w) - (left + w) - 40) / cw;
+    const std::string pad = (room - 6 - 30) % 2 == 1 ? "" : "x";
+    const int omegas = (room - 6 - 30 - static_cast<int>(pad.size())) / 2;
+    std::string longPath = dir_ + "/" + pad, shown;
+    for (int k = 0; k < 40; ++k)
+        longPath += "Ω";
+    shown = longPath.substr(0, dir_.size() + 1 + pad.size() + 2 * static_cast<std::size_t>(omegas)) + "~1.ksq";
+    longPath += ".ksq";
+    doc->SetTask(1, "2", longPath, "0");
+    ASSERT_TRUE(doc->View()->PrintTo(writer));
+    const testsupport::PdfPageLines pages = testsupport::PdfText(pdf);
+    ASSERT_EQ(pages.size(), 1u) << "pdftotext (poppler-utils) gave no text";
+    const std::vector<std::string>& lines = pages[0];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1 " + program + " 1 8"), lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "2 " + shown + " 0"), lines.end())
+        << ::testing::PrintToString(lines);
+}
+
 // A .TSK record: number, unused, drive, folder (6), name (8), previous (4).
 Bytes TskRecord(std::uint8_t number, const std::string& name8, const std::string& previous4)
 {
@@ -347,13 +436,20 @@ Bytes TskRecord(std::uint8_t number, const std::string& name8, const std::string
     return r;
 }
 
+// A .TSK of two tasks, 3 from task 1 of `first` and 4 from task 3 of `second`,
+// each name blank-filled to its eight bytes.
+Bytes TwoTaskTsk(const std::string& first8, const std::string& second8)
+{
+    Bytes tsk = {0, 0, 0, 0};
+    for (const Bytes& r : {TskRecord(3, first8, "1   "), TskRecord(4, second8, "3   ")})
+        tsk.insert(tsk.end(), r.begin(), r.end());
+    return tsk;
+}
+
 TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
 {
     WriteBytes(Path("LINE1.SEQ"), ProgramA());
-    Bytes tsk = {0, 0, 0, 0};
-    for (const Bytes& r : {TskRecord(3, "line1   ", "1   "), TskRecord(4, "GONE    ", "3   ")})
-        tsk.insert(tsk.end(), r.begin(), r.end());
-    WriteBytes(Path("OLD.TSK"), tsk);
+    WriteBytes(Path("OLD.TSK"), TwoTaskTsk("line1   ", "GONE    "));
     platform::ScopedScriptedPrompt prompt;
     CDocTaskTableEditor* doc = Open(Path("OLD.TSK"));
     ASSERT_NE(doc, nullptr);
@@ -389,6 +485,25 @@ TEST_F(TaskWindow, TskProgramsAreFoundBesideItAndSaveBecomesSaveAs)
     prompt->Clear();
     EXPECT_EQ(app_->OpenFile(Path("many.ktk")), nullptr);
     EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{str::kTaskTooManyTasks});
+}
+
+// A .TSK names its programs in the code page: a program found beside it
+// takes the file system's name, one not found is told and kept in UTF-8,
+// and both go into the .ktk in the code page again (omega 83 B6, sigma 83 B0).
+TEST_F(TaskWindow, TskNamesInTheCodePageAreFoundToldAndSavedAsTheyCame)
+{
+    WriteBytes(Path("ΩΣ.SEQ"), ProgramA());
+    WriteBytes(Path("OLD.TSK"), TwoTaskTsk("\x83\xB6\x83\xB0    ", "\x83\xB0\x83\xB6    "));
+    platform::ScopedScriptedPrompt prompt;
+    CDocTaskTableEditor* doc = Open(Path("OLD.TSK"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Strings(), (std::vector<std::string>{"3", Path("ΩΣ.SEQ"), "1", "4", "C:\\PLC\\ΣΩ.SEQ", "3"}));
+    ASSERT_EQ(prompt->Shown().size(), 1u);
+    EXPECT_EQ(prompt->Shown()[0].text, "Cannot find specified file (C:\\PLC\\ΣΩ.SEQ).");
+    doc->chooseSaveFile = [&](const std::string&) { return std::optional<std::string>(Path("OLD.ktk")); };
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    EXPECT_EQ(ReadBytes(Path("OLD.ktk")),
+              Ktk({"3", dir_ + "/\x83\xB6\x83\xB0.SEQ", "1", "4", "C:\\PLC\\\x83\xB0\x83\xB6.SEQ", "3"}));
 }
 
 // A .TSK of 1 MiB holds 49,932 records: far more tasks than the grid has
