@@ -5,16 +5,14 @@
 // window's close asks every window's question before any window goes, and one
 // answer that keeps its window keeps them all and the program; every question
 // of a close, on each of its roads, does what its answer says and no more.
-#include "support/HangGuard.h"
-#include "support/LinkTimeout.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
+#include "support/SimulatedController.h"
 #include "support/state/ProcessState.h"
 #include "ladder/GoldenImage.h"
 #include "project/ProjectTestSupport.h"
 
 #include "app/MemoryCardExport.h"
-#include "app/link/FrameLink.h"
 #include "app/main/ProgramMain.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDocument.h"
@@ -26,9 +24,6 @@
 #include "app/startup/RecentFileList.h"
 #include "app/startup/qt/CKorveldApp.h"
 #include "app/transfer/qt/CFrameTransferHost.h"
-#include "comm/CCommThread.h"
-#include "comm/CPlcPort.h"
-#include "comm/CommState.h"
 #include "comm/qt/CDlgTransferWindow.h"
 #include "editor/EditorStrings.h"
 #include "editor/qt/CDlgLadRomSelect.h"
@@ -69,7 +64,6 @@
 #include "tables/qt/CViewRegisterEditor.h"
 #include "tables/qt/CViewRioTableEditor.h"
 #include "tables/qt/CViewTaskTableEditor.h"
-#include "tools/fakeplc/FakePlc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -345,50 +339,23 @@ protected:
     }
     void TearDown() override
     {
-        // A controller's connection ends, and its last exchange with it,
-        // before the frame goes.
-        if (plc_ && app_ && Frame() && Frame()->GetPlcPort())
-            (void)Frame()->GetPlcPort()->Disconnect();
+        if (controller_.Started() && app_)
+            testsupport::SimulatedController::Disconnect(Frame());
         End();
-        if (plc_) {
-            EXPECT_TRUE(comm::CCommThread::WaitForNoWorkers(testsupport::kHangGuard));
-            QCoreApplication::sendPostedEvents();
-            plc_->Stop();
-            plc_.reset();
-            comm::State().Reset();
-        }
+        controller_.Stop();
         project::qt::SetProjectFileOpener({});
         fs::current_path(was_);
         platform::SetDispatcher(nullptr);
         platform::SetSettingsStore(std::move(previousStore_));
         fs::remove_all(dir_);
     }
-    // The program started and connected to a simulated controller over
-    // TCP/IP (Communication > Connect); true once it has identified it.
+    // The program started and connected to a simulated controller.
     bool StartConnected()
     {
-        testsupport::GiveTheTcpLinkTheHangGuard();
-        fakeplc::PlcOptions options;
-        options.identification = fakeplc::IdentificationForModel("rqx42").value();
-        plc_ = std::make_unique<fakeplc::FakePlc>(options);
-        const std::uint16_t port = plc_->StartTcp();
-        if (port == 0)
+        if (!controller_.Start())
             return false;
-        auto& st = platform::SettingsStore();
-        st.WriteNumber("ConnectWay", 8);
-        st.WriteText("RemoteIp", "127.0.0.1");
-        st.WriteNumber("RemotePort", port);
-        st.WriteNumber("CheckAutoNegotiation", 0);
-        st.WriteNumber("CheckRunStop", 0);
-        PasswordState() = 3;
         Start({});
-        Frame()->Link().OnConnect();
-        return testsupport::PumpUntil(
-            [this] {
-                return Frame()->Link().IsConnected() && Frame()->GetPlcKind() != kPlcKindNone &&
-                       Frame()->Link().StatusRepliesDone() >= 1;
-            },
-            "the controller identified");
+        return controller_.Connect(*Frame());
     }
     void Start(const std::vector<std::string>& args)
     {
@@ -486,7 +453,7 @@ protected:
 
     platform::QtDispatcher dispatcher_;
     std::unique_ptr<platform::ISettingsStore> previousStore_;
-    std::unique_ptr<fakeplc::FakePlc> plc_;
+    testsupport::SimulatedController controller_;
     std::unique_ptr<CKorveldApp> app_;
     fs::path was_ = fs::current_path();
     fs::path work_;
