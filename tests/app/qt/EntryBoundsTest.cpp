@@ -84,6 +84,31 @@ std::function<QLineEdit*(QWidget&)> Field(QLineEdit* (*of)(D&))
     return [of](QWidget& d) { return of(static_cast<D&>(d)); };
 }
 
+// A paste one character past the bound refused with the box, one as long
+// taken, a key past it refused again.
+void ExpectBound(QLineEdit& edit, std::size_t bound, char typed, platform::ScriptedPrompt& prompt)
+{
+    // Whatever the dialog's other choices would grey.
+    edit.setEnabled(true);
+    const QString before = edit.text();
+    const QString longest(static_cast<qsizetype>(bound), QLatin1Char(typed));
+
+    prompt.Clear();
+    testsupport::PasteOver(edit, longest + QLatin1Char(typed));
+    EXPECT_EQ(edit.text(), before) << "a paste one character past the bound";
+    EXPECT_EQ(prompt.ShownIds(), std::vector<std::uint32_t>{kDataTooLarge});
+
+    prompt.Clear();
+    testsupport::PasteOver(edit, longest);
+    EXPECT_EQ(edit.text(), longest) << "a paste as long as the bound";
+    EXPECT_TRUE(prompt.Shown().empty());
+    edit.setEnabled(true);
+    QTest::keyClick(&edit, typed);
+    testsupport::PumpPosted();
+    EXPECT_EQ(edit.text(), longest) << "a key past the bound";
+    EXPECT_EQ(prompt.ShownIds(), std::vector<std::uint32_t>{kDataTooLarge});
+}
+
 TEST(EntryBounds, AnEntryPastItsStoresBoundIsRefusedWholeAndOneAsLongIsTaken)
 {
     testsupport::QtTestApp();
@@ -174,24 +199,7 @@ TEST(EntryBounds, AnEntryPastItsStoresBoundIsRefusedWholeAndOneAsLongIsTaken)
         dialog->show();
         QLineEdit* edit = e.edit(*dialog);
         ASSERT_NE(edit, nullptr);
-        // Whatever the dialog's other choices would grey.
-        edit->setEnabled(true);
-        const QString before = edit->text();
-        const QString longest(static_cast<qsizetype>(e.bound), QLatin1Char(e.typed));
-
-        testsupport::PasteOver(*edit, longest + QLatin1Char(e.typed));
-        EXPECT_EQ(edit->text(), before) << "a paste one character past the bound";
-        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kDataTooLarge});
-
-        prompt->Clear();
-        testsupport::PasteOver(*edit, longest);
-        EXPECT_EQ(edit->text(), longest) << "a paste as long as the bound";
-        EXPECT_TRUE(prompt->Shown().empty());
-        edit->setEnabled(true);
-        QTest::keyClick(edit, e.typed);
-        testsupport::PumpPosted();
-        EXPECT_EQ(edit->text(), longest) << "a key past the bound";
-        EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kDataTooLarge});
+        ExpectBound(*edit, e.bound, e.typed, *prompt);
         // Gone as its command's exec leaves it: hidden first.
         dialog->hide();
     }
@@ -328,20 +336,7 @@ TEST_F(EntryBoundsInWindows, AnEntryPastItsStoresBoundIsRefusedWholeAndOneAsLong
             ++checked;
             QLineEdit* edit = e.edit(*dialog);
             if (edit != nullptr) {
-                edit->setEnabled(true);
-                const QString before = edit->text();
-                const QString longest(static_cast<qsizetype>(e.bound), QLatin1Char(e.typed));
-                testsupport::PasteOver(*edit, longest + QLatin1Char(e.typed));
-                EXPECT_EQ(edit->text(), before) << "a paste one character past the bound";
-                EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kDataTooLarge});
-                prompt->Clear();
-                testsupport::PasteOver(*edit, longest);
-                EXPECT_EQ(edit->text(), longest) << "a paste as long as the bound";
-                EXPECT_TRUE(prompt->Shown().empty());
-                QTest::keyClick(edit, e.typed);
-                testsupport::PumpPosted();
-                EXPECT_EQ(edit->text(), longest) << "a key past the bound";
-                EXPECT_EQ(prompt->ShownIds(), std::vector<std::uint32_t>{kDataTooLarge});
+                ExpectBound(*edit, e.bound, e.typed, *prompt);
             } else {
                 ADD_FAILURE() << "no entry in " << dialog->metaObject()->className();
             }
