@@ -18,7 +18,7 @@ namespace korveld::tables::qt {
 enum class SaveAnswer {
     Saved,    // the file holds the document (or it was not modified)
     AsItIs,   // not saved: the file may go as it is
-    NotSaved, // not saved: the window may close, a command stops
+    NotSaved, // not saved: the window may close, a command that needs the saved file stops
     Stop,     // the window stays, a command stops
 };
 

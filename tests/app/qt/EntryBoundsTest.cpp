@@ -316,7 +316,8 @@ TEST_F(EntryBoundsInWindows, AnEntryPastItsStoresBoundIsRefusedWholeAndOneAsLong
         {"the Transfer window's last address", opensFile("plant.kdt", 0x7000), 32830,
          [](QDialog& d) { return dynamic_cast<comm::CDlgTransferWindow&>(d).RangeEdit(1); }, always, 4, 'D'},
         {"the comment editor's replacement", opensNew("Comment"), 32882,
-         [](QDialog& d) { return dynamic_cast<CDlgCommentReplace&>(d).replaceEdit; }, always, tables::kMaxCommentChars, 'c'},
+         [](QDialog& d) { return dynamic_cast<CDlgCommentReplace&>(d).replaceEdit; }, always,
+         tables::kMaxCommentChars, 'c'},
         {"the link table's replacement", opensNew("Link table"), 32907, Named("Edit1270"), always,
          platform::CTextLengthBound::kCheckedEntryChars, '0'},
     };

@@ -1220,8 +1220,10 @@ TEST_F(MainWindowDocuments, ACommandThatSavesFirstGoesOnOnlyWhereTheAnswerSaysAn
         rows.push_back({"OLD.SEQ", use, "Yes, Save As cancelled", {kYes}, {kOld}, {""}, nullptr, true});
     }
     // A remote I/O table that claims a word twice: the list, then leave it unsaved?
-    rows.push_back({"dup.rio", Use::Export, "leave it unsaved: Yes", {kYes}, {kLeaveDuplicates}, {}, "dup.rio", true, true, {dual}});
-    rows.push_back({"dup.rio", Use::Export, "leave it unsaved: No", {kNo}, {kLeaveDuplicates}, {}, nullptr, true, true, {dual}});
+    rows.push_back({"dup.rio", Use::Export, "leave it unsaved: Yes", {kYes}, {kLeaveDuplicates}, {}, "dup.rio", true,
+                    true, {dual}});
+    rows.push_back(
+        {"dup.rio", Use::Export, "leave it unsaved: No", {kNo}, {kLeaveDuplicates}, {}, nullptr, true, true, {dual}});
     rows.push_back({"dup.rio", Use::Transfer, "the list only", {}, {}, {}, nullptr, true, true, {dual}});
 
     std::string transferred;
@@ -1245,7 +1247,8 @@ TEST_F(MainWindowDocuments, ACommandThatSavesFirstGoesOnOnlyWhereTheAnswerSaysAn
             platform::ScopedScriptedPrompt quiet;
             const std::string file = row.file;
             if (file == "prog.ksq" || file == "OLD.SEQ") {
-                asker = Prepare({"", file == "prog.ksq" ? Setup::Ladder : Setup::LadderSeq, "", {}, {}, {}, false, false, nullptr}, folder);
+                const auto setup = file == "prog.ksq" ? Setup::Ladder : Setup::LadderSeq;
+                asker = Prepare({"", setup, "", {}, {}, {}, false, false, nullptr}, folder);
             } else {
                 PutFile(folder / file, TableFile(file));
                 asker = OpenWindow(folder / file);
