@@ -3,6 +3,7 @@
 #include "editor/EditorStrings.h"
 #include "plcdef/NumberText.h"
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 
 #include <QCheckBox>
@@ -48,6 +49,10 @@ CDlgLadChangeData::CDlgLadChangeData(const ChangeDataValues& values, QWidget* pa
     check2_ = new QCheckBox(group);
     label2_ = new QLabel(Text(str::kCurrentValueLabel), group);
     edit2_ = new QLineEdit(group);
+    edit1_->setObjectName(QStringLiteral("Edit1157"));
+    edit2_->setObjectName(QStringLiteral("Edit1159"));
+    for (QLineEdit* e : {edit1_, edit2_})
+        platform::CTextLengthBound::Apply(e, platform::CTextLengthBound::kCheckedEntryChars);
     label1_->setBuddy(edit1_);
     label2_->setBuddy(edit2_);
     grid->addWidget(check2_, 2, 0);

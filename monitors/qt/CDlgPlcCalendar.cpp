@@ -2,6 +2,7 @@
 
 #include "app/qt/CMfrmKorveld.h"
 #include "monitors/MonitorStrings.h"
+#include "platform/qt/CTextLengthBound.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -37,6 +38,7 @@ CDlgPlcCalendar::CDlgPlcCalendar(app::CMfrmKorveld& frame)
     for (std::size_t i = 0; i < 6; ++i) {
         edits_[i] = new QLineEdit(QString::number(initial[i]), this);
         edits_[i]->setObjectName(QStringLiteral("Edit%1").arg(kEditIds[i]));
+        platform::CTextLengthBound::Apply(edits_[i], platform::CTextLengthBound::kCheckedEntryChars);
         edits_[i]->setMaximumWidth(44);
     }
     auto* g = new QGridLayout(this);

@@ -3,6 +3,7 @@
 #include "monitors/HoldMonitorStrings.h"
 #include "monitors/qt/FrameMonitorHost.h"
 #include "platform/CodePage.h"
+#include "platform/qt/CTextLengthBound.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -23,6 +24,7 @@ CDlgSetTrigger::CDlgSetTrigger(QWidget* parent)
     setObjectName(QStringLiteral("Dialog212"));
     setWindowTitle(Text(str::kSetTriggerTitle));
     edit_->setObjectName(QStringLiteral("Edit1448"));
+    platform::CTextLengthBound::Apply(edit_, platform::CTextLengthBound::kCheckedEntryChars);
     up_->setObjectName(QStringLiteral("Radio1450"));
     down_->setObjectName(QStringLiteral("Radio1452"));
     group_ = new QButtonGroup(this);

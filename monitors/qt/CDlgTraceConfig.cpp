@@ -3,6 +3,7 @@
 #include "monitors/TraceStrings.h"
 #include "monitors/qt/FrameMonitorHost.h"
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,6 +63,10 @@ CDlgTraceConfig::CDlgTraceConfig(QWidget* parent) : QDialog(parent)
         trigger_[u] = new QCheckBox(this);
         address_[u] = new QLineEdit(this);
         setValue_[u] = new QLineEdit(this);
+        address_[u]->setObjectName(QStringLiteral("Edit%1").arg(1354 + i));
+        setValue_[u]->setObjectName(QStringLiteral("Edit%1").arg(i == 0 ? 1363 : 1382 + i));
+        for (QLineEdit* e : {address_[u], setValue_[u]})
+            platform::CTextLengthBound::Apply(e, platform::CTextLengthBound::kCheckedEntryChars);
         grid->addWidget(trigger_[u], i + 1, 1);
         grid->addWidget(address_[u], i + 1, 2);
         grid->addWidget(setValue_[u], i + 1, 3);

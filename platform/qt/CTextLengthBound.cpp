@@ -9,9 +9,11 @@
 
 namespace korveld::platform {
 
-CTextLengthBound::CTextLengthBound(QLineEdit* edit, std::size_t maxChars, std::uint32_t messageId)
-    : QValidator(edit), edit_(edit), maxChars_(maxChars), messageId_(messageId)
+CTextLengthBound::CTextLengthBound(QLineEdit* edit, std::size_t maxChars, std::uint32_t messageId, QValidator* within)
+    : QValidator(edit), edit_(edit), maxChars_(maxChars), messageId_(messageId), within_(within)
 {
+    if (within_ != nullptr)
+        within_->setParent(this);
     connect(edit, &QLineEdit::inputRejected, this, &CTextLengthBound::Refused);
 }
 
@@ -20,7 +22,13 @@ void CTextLengthBound::Apply(QLineEdit* edit, std::size_t maxChars, std::uint32_
     // Nothing is cut before the bound sees it: a line edit takes 32,767
     // characters of its own unless told otherwise.
     edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setValidator(new CTextLengthBound(edit, maxChars, messageId));
+    edit->setValidator(new CTextLengthBound(edit, maxChars, messageId, nullptr));
+}
+
+void CTextLengthBound::Apply(QLineEdit* edit, std::size_t maxChars, QValidator* within)
+{
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new CTextLengthBound(edit, maxChars, kDataTooLarge, within));
 }
 
 bool CTextLengthBound::Fits(const QString& text, std::size_t maxChars)
@@ -37,16 +45,26 @@ bool CTextLengthBound::Fits(const QString& text, std::size_t maxChars)
     return true;
 }
 
-QValidator::State CTextLengthBound::validate(QString& text, int&) const
+QValidator::State CTextLengthBound::validate(QString& text, int& pos) const
 {
-    return Fits(text, maxChars_) ? Acceptable : Invalid;
+    tooLong_ = !Fits(text, maxChars_);
+    if (tooLong_)
+        return Invalid;
+    return within_ != nullptr ? within_->validate(text, pos) : Acceptable;
+}
+
+void CTextLengthBound::fixup(QString& text) const
+{
+    if (within_ != nullptr)
+        within_->fixup(text);
 }
 
 void CTextLengthBound::Refused()
 {
     // The edit tells of a refused change before it puts its text back, and
     // from inside the key or paste that brought it: the box comes after.
-    if (telling_)
+    // What the edit's own check refused it refuses as it always did.
+    if (telling_ || !tooLong_)
         return;
     telling_ = true;
     QMetaObject::invokeMethod(

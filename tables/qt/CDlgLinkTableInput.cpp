@@ -1,5 +1,6 @@
 #include "tables/qt/CDlgLinkTableInput.h"
 
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableStrings.h"
 
@@ -23,6 +24,10 @@ CDlgLinkTableInput::CDlgLinkTableInput(QWidget* parent)
     : QDialog(parent), plc_(new QLineEdit(this)), address_(new QLineEdit(this))
 {
     setWindowTitle(T(str::kLinkInputCaption));
+    plc_->setObjectName(QStringLiteral("Edit1266"));
+    address_->setObjectName(QStringLiteral("Edit1267"));
+    for (QLineEdit* e : {plc_, address_})
+        platform::CTextLengthBound::Apply(e, platform::CTextLengthBound::kCheckedEntryChars);
     auto* form = new QFormLayout;
     form->addRow(T(str::kLinkInputPlcLabel), plc_);
     form->addRow(T(str::kLinkInputAddressLabel), address_);

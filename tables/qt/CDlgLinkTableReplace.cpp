@@ -1,6 +1,7 @@
 #include "tables/qt/CDlgLinkTableReplace.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 #include "tables/LinkTableReplace.h"
 #include "tables/LinkTableStrings.h"
@@ -39,6 +40,8 @@ CDlgLinkTableReplace::CDlgLinkTableReplace(CViewLinkTableEditor& view, QWidget* 
       replaceAll_(new QPushButton(T(str::kLinkReplaceAllButton), this))
 {
     setWindowTitle(T(str::kLinkReplaceCaption));
+    replacing_->setObjectName(QStringLiteral("Edit1270"));
+    platform::CTextLengthBound::Apply(replacing_, platform::CTextLengthBound::kCheckedEntryChars);
     auto* group = new QButtonGroup(this);
     group->addButton(plc_);
     group->addButton(address_);

@@ -107,42 +107,43 @@ bool CDocExtendedIO::SaveToChosen(bool alwaysAsk)
     return true;
 }
 
-void CDocExtendedIO::PrepareTransfer(bool& toPlc, std::string& path)
+bool CDocExtendedIO::PrepareTransfer(bool& toPlc, std::string& path)
 {
     toPlc = !online_;
     path.clear();
     if (online_)
-        return;
+        return true;
     const bool before = modified_;
-    bool marked = false;
-    if (Path().empty()) {
+    if (Path().empty())
         modified_ = true;
-        marked = true;
-    }
-    (void)SaveModified();
-    if (marked && !before && modified_)
-        modified_ = false;
+    const SaveAnswer answer = AskSaveModified();
+    // Only a save clears the mark: the edits of a set sent unsaved stay marked.
+    if (modified_)
+        modified_ = before;
+    if (answer == SaveAnswer::Stop)
+        return false;
     path = Path();
+    return true;
 }
 
 bool CDocExtendedIO::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    if (!SaveBeforeUse(modified_, Path().empty(), [this] { (void)SaveModified(); }))
+    if (!SaveBeforeUse(modified_, Path().empty(), [this] { return AskSaveModified(); }))
         return false;
     return ExportFileToMemoryCard(Path());
 }
 
-bool CDocExtendedIO::SaveModified()
+SaveAnswer CDocExtendedIO::AskSaveModified()
 {
     if (!modified_)
-        return true;
+        return SaveAnswer::Saved;
     if (!online_) {
         const int a = AskSaveChanges(*this, str::kSaveChange);
         if (a == platform::kIdYes)
-            return OnFileSave();
-        return a == platform::kIdNo;
+            return OnFileSave() ? SaveAnswer::Saved : SaveAnswer::Stop;
+        return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
     }
     const int a =
         platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::None, platform::kIdCancel);
@@ -153,9 +154,9 @@ bool CDocExtendedIO::SaveModified()
         // them for the next close to ask about.
         if (postToMainFrame)
             postToMainFrame(0x1409, kDataKindExtendedIo, 1);
-        return false;
+        return SaveAnswer::Stop;
     }
-    return a == platform::kIdNo;
+    return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
 }
 
 void CDocExtendedIO::HandOverBytes()

@@ -6,6 +6,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "tables/CExtendedIoTable.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -51,12 +52,17 @@ public:
 
     // File > Save (offline): false, with a message, when the file was not written.
     bool OnFileSave();
-    bool SaveModified();
+    // The closing question.
+    SaveAnswer AskSaveModified();
+    // The closing question before closing; false keeps the window open.
+    bool SaveModified() { return AskSaveModified() != SaveAnswer::Stop; }
     // File > Export to memory card (offline): saved first when it must be.
     bool OnFileExportToMemoryCard();
     // The Transfer dialog's presets; an offline set runs its closing
-    // question first and goes with its path, empty when it stayed unsaved.
-    void PrepareTransfer(bool& toPlc, std::string& path);
+    // question first and goes with its path, as it is on disk (empty for a
+    // new set) where the user did not save: false where the answer was Cancel
+    // or the save failed.
+    bool PrepareTransfer(bool& toPlc, std::string& path);
     // File > Save as: an online set keeps its window online under the file's name.
     bool OnFileSaveAs();
     void WriteToPlc();

@@ -136,21 +136,24 @@ bool CDocFileRegisterEditor::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    if (!SaveBeforeUse(modified_, new_, [this] { (void)SaveModified(); }))
+    if (!SaveBeforeUse(modified_, new_, [this] { return AskSaveModified(); }))
         return false;
     return ExportFileToMemoryCard(Path());
 }
 
-bool CDocFileRegisterEditor::SaveModified()
+bool CDocFileRegisterEditor::SaveBeforeTransfer()
+{
+    return SaveBeforeUse(modified_, new_, [this] { return AskSaveModified(); });
+}
+
+SaveAnswer CDocFileRegisterEditor::AskSaveModified()
 {
     if (!modified_ || online_)
-        return true;
+        return SaveAnswer::Saved;
     const int answer = AskSaveChanges(*this, kSaveChangeQuestion, platform::kIdCancel);
     if (answer == platform::kIdYes)
-        return OnFileSave();
-    if (answer == platform::kIdNo)
-        return true;
-    return false;
+        return OnFileSave() ? SaveAnswer::Saved : SaveAnswer::Stop;
+    return answer == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
 }
 
 } // namespace korveld::tables::qt

@@ -7,6 +7,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "tables/FileRegisterImage.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QPointer>
 #include <functional>
@@ -43,8 +44,12 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     bool OnFileExportToMemoryCard();
-    // The save question; false keeps the window open.
-    bool SaveModified();
+    // The save question.
+    SaveAnswer AskSaveModified();
+    // The save question before closing; false keeps the window open.
+    bool SaveModified() { return AskSaveModified() != SaveAnswer::Stop; }
+    // File > Transfer's save first: true when the file on disk may go.
+    bool SaveBeforeTransfer();
     // Writes the file atomically; false leaves the old file whole and says so.
     bool SaveTo(const std::string& path);
 

@@ -217,23 +217,23 @@ bool CDocLinkTableEditor::OnFileSaveAs()
     return true;
 }
 
-bool CDocLinkTableEditor::SaveModified()
+SaveAnswer CDocLinkTableEditor::AskSaveModified()
 {
     if (!modified_)
-        return true;
+        return SaveAnswer::Saved;
     if (IsDosForm()) {
         const int a = AskSaveOldFormat(*this, str::kLinkOldFormat);
         if (a == platform::kIdYes)
-            return OnFileSaveAs();
-        return a == platform::kIdNo;
+            return OnFileSaveAs() ? SaveAnswer::Saved : SaveAnswer::Stop;
+        return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
     }
     LinkCell cell;
     if (int r = PrepareWordImage(true, cell); r != 0) {
         const std::uint32_t id = r == 1 ? str::kLinkCloseTooLarge : r == 3 ? str::kLinkCloseNoSource : str::kLinkCloseNoDest;
         if (platform::ShowMessage(id, PromptButtons::YesNo, PromptIcon::Question) == platform::kIdYes)
-            return true;
+            return SaveAnswer::NotSaved;
         PlaceCursor(cell);
-        return false;
+        return SaveAnswer::Stop;
     }
     if (IsOnline()) {
         const int a = platform::ShowMessage(str::kWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
@@ -244,21 +244,21 @@ bool CDocLinkTableEditor::SaveModified()
             // the edits for the next close to ask about.
             if (postToMainFrame)
                 postToMainFrame(kMsgWriteToPlc, kDataKindLink, 1);
-            return false;
+            return SaveAnswer::Stop;
         }
         FreeWordImage();
-        return a == platform::kIdNo;
+        return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
     }
     const int a = AskSaveChanges(*this, str::kSaveChange);
     if (a == platform::kIdYes) {
         if (isNew_ || Path().empty()) {
             FreeWordImage();
-            return OnFileSaveAs();
+            return OnFileSaveAs() ? SaveAnswer::Saved : SaveAnswer::Stop;
         }
-        return WriteFile(Path());
+        return WriteFile(Path()) ? SaveAnswer::Saved : SaveAnswer::Stop;
     }
     FreeWordImage();
-    return a == platform::kIdNo;
+    return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
 }
 
 bool CDocLinkTableEditor::PrepareTransfer(bool& toPlc, std::string& path)
@@ -267,7 +267,7 @@ bool CDocLinkTableEditor::PrepareTransfer(bool& toPlc, std::string& path)
     path.clear();
     if (IsOnline())
         return true;
-    if (!SaveBeforeUse(modified_, isNew_, [this] { (void)SaveModified(); })) {
+    if (!SaveBeforeUse(modified_, isNew_, [this] { return AskSaveModified(); })) {
         FreeWordImage();
         return false;
     }
@@ -279,7 +279,7 @@ bool CDocLinkTableEditor::OnFileExportToMemoryCard()
 {
     if (IsOnline())
         return false;
-    if (!SaveBeforeUse(modified_, IsDosForm() || isNew_, [this] { (void)SaveModified(); }))
+    if (!SaveBeforeUse(modified_, IsDosForm() || isNew_, [this] { return AskSaveModified(); }))
         return false;
     return ExportFileToMemoryCard(Path());
 }

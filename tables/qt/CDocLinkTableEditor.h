@@ -8,6 +8,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "tables/CLinkTable.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -63,8 +64,10 @@ public:
     // File > Save, File > Save as; true when the file was written.
     bool OnFileSave();
     bool OnFileSaveAs();
-    // The closing question; false keeps the window open.
-    bool SaveModified();
+    // The closing questions; no answer of them lets the file go unsaved.
+    SaveAnswer AskSaveModified();
+    // The closing questions before closing; false keeps the window open.
+    bool SaveModified() { return AskSaveModified() != SaveAnswer::Stop; }
     // File > Export to memory card (file window): saved first when it must be.
     bool OnFileExportToMemoryCard();
     // The Transfer dialog's presets: false when the file window was left

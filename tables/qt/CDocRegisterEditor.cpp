@@ -140,32 +140,30 @@ bool CDocRegisterEditor::OnFileExportToMemoryCard()
 {
     if (online_)
         return false;
-    if (!SaveBeforeUse(modified_, IsDosFile() || new_, [this] { (void)SaveModified(); }))
+    if (!SaveBeforeUse(modified_, IsDosFile() || new_, [this] { return AskSaveModified(); }))
         return false;
     return ExportFileToMemoryCard(Path());
 }
 
-bool CDocRegisterEditor::SaveModified(bool closing)
+bool CDocRegisterEditor::DoSaveModified()
+{
+    return SaveBeforeUse(modified_, new_, [this] { return AskSaveModified(); });
+}
+
+SaveAnswer CDocRegisterEditor::AskSaveModified()
 {
     if (!modified_ || online_)
-        return true;
+        return SaveAnswer::Saved;
     if (IsDosFile()) {
         const int answer = AskSaveOldFormat(*this, kOldFormatQuestion, platform::kIdCancel);
         if (answer == platform::kIdYes)
-            return OnFileSaveAs();
-        if (answer == platform::kIdNo) {
-            if (!closing)
-                modified_ = false;
-            return true;
-        }
-        return false;
+            return OnFileSaveAs() ? SaveAnswer::Saved : SaveAnswer::Stop;
+        return answer == platform::kIdNo ? SaveAnswer::AsItIs : SaveAnswer::Stop;
     }
     const int answer = AskSaveChanges(*this, kSaveChangeQuestion, platform::kIdCancel);
     if (answer == platform::kIdYes)
-        return OnFileSave();
-    if (answer == platform::kIdNo)
-        return true;
-    return false;
+        return OnFileSave() ? SaveAnswer::Saved : SaveAnswer::Stop;
+    return answer == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
 }
 
 } // namespace korveld::tables::qt

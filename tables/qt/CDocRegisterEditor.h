@@ -7,6 +7,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "tables/RegisterImage.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QPointer>
 #include <functional>
@@ -27,7 +28,7 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     QWidget* CreateView(QWidget* parent) override;
     app::ICancelableView* CancelableView() override;
-    bool CanCloseFrame() override { return SaveModified(true); }
+    bool CanCloseFrame() override { return SaveModified(); }
 
     // Online document.
     void SetOnline(bool keepData) override;
@@ -46,13 +47,13 @@ public:
     bool OnFileSaveAs();
     // File > Export to memory card: saved first when it must be.
     bool OnFileExportToMemoryCard();
-    // The save question before closing; false keeps the window open.
-    // The save question; false keeps the window. No to the old-format
-    // question goes on without saving: a close leaves the edits marked (another
-    // window's question may yet call it off), Export and Transfer go on with
-    // the file as it is.
-    bool SaveModified(bool closing = false);
-    bool DoSaveModified() { return SaveModified(); }
+    // The save questions; No to the old-format question lets the old file
+    // go as it is (Export), the edits still marked.
+    SaveAnswer AskSaveModified();
+    // The save questions before closing; false keeps the window open.
+    bool SaveModified() { return AskSaveModified() != SaveAnswer::Stop; }
+    // File > Transfer's save first: true when the file on disk may go.
+    bool DoSaveModified();
     // Writes the file atomically; false leaves the old file whole.
     bool SaveTo(const std::string& path);
 

@@ -162,50 +162,46 @@ bool CDocRioTableEditor::OnFileSaveAs()
     return saved;
 }
 
-bool CDocRioTableEditor::AskSave()
+SaveAnswer CDocRioTableEditor::AskSave()
 {
     const int a = AskSaveChanges(*this, str::kRioSaveChange);
     if (a == platform::kIdYes) {
-        if (isNew_ || Path().empty())
-            return OnFileSaveAs();
-        return WriteFile(Path());
+        const bool saved = isNew_ || Path().empty() ? OnFileSaveAs() : WriteFile(Path());
+        return saved ? SaveAnswer::Saved : SaveAnswer::Stop;
     }
-    return a == platform::kIdNo;
+    return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
 }
 
 bool CDocRioTableEditor::DoSaveModified(bool skipQuestion)
 {
     skipQuestion_ = skipQuestion;
-    return SaveModified();
+    const bool goes = SaveBeforeUse(modified_, isNew_, [this] { return AskSaveModified(); });
+    // Only this run goes without the question: a later close with
+    // duplicated words still asks it.
+    skipQuestion_ = false;
+    return goes;
 }
 
-bool CDocRioTableEditor::SaveModified(bool closing)
+SaveAnswer CDocRioTableEditor::AskSaveModified()
 {
     if (!modified_)
-        return true;
-    const auto goUnsaved = [this, closing] {
-        if (!closing)
-            modified_ = false;
-        return true;
-    };
+        return SaveAnswer::Saved;
     if (!UpdateTableFromView()) {
         if (skipQuestion_) {
             skipQuestion_ = false;
-            return false;
+            return SaveAnswer::Stop;
         }
         if (platform::ShowMessage(str::kRioCloseWithoutSaving, PromptButtons::YesNo, PromptIcon::Question,
                                   platform::kIdNo) == platform::kIdYes)
-            return goUnsaved();
-        return false;
+            return SaveAnswer::AsItIs;
+        return SaveAnswer::Stop;
     }
     if (IsDosFile()) {
         const int a = AskSaveOldFormat(*this, str::kRioOldFormat);
         if (a == platform::kIdYes)
-            return OnFileSaveAs();
-        if (a != platform::kIdNo)
-            return false;
+            return OnFileSaveAs() ? SaveAnswer::Saved : SaveAnswer::Stop;
         // An old-format file is never the online window's: nothing else to ask.
-        return goUnsaved();
+        return a == platform::kIdNo ? SaveAnswer::AsItIs : SaveAnswer::Stop;
     }
     if (IsOnline()) {
         const int a = platform::ShowMessage(str::kRioWriteToPlc, PromptButtons::YesNoCancel, PromptIcon::Question,
@@ -216,11 +212,9 @@ bool CDocRioTableEditor::SaveModified(bool closing)
             // the edits for the next close to ask about.
             if (postToMainFrame)
                 postToMainFrame(kMsgWriteToPlc, kDataKindRio, 1);
-            return false;
+            return SaveAnswer::Stop;
         }
-        if (a == platform::kIdNo)
-            return goUnsaved();
-        return false;
+        return a == platform::kIdNo ? SaveAnswer::NotSaved : SaveAnswer::Stop;
     }
     return AskSave();
 }
@@ -229,7 +223,7 @@ bool CDocRioTableEditor::OnFileExportToMemoryCard()
 {
     if (IsOnline())
         return false;
-    if (!SaveBeforeUse(modified_, IsDosFile() || isNew_, [this] { (void)SaveModified(); }))
+    if (!SaveBeforeUse(modified_, IsDosFile() || isNew_, [this] { return AskSaveModified(); }))
         return false;
     return ExportFileToMemoryCard(Path());
 }

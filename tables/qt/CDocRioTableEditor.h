@@ -8,6 +8,7 @@
 #include "app/TableEditorServices.h"
 #include "app/qt/CDocument.h"
 #include "tables/RioTable.h"
+#include "tables/qt/TableSaveQuestion.h"
 
 #include <QPointer>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
 
     bool OnOpenDocument(const std::string& path) override;
     QWidget* CreateView(QWidget* parent) override;
-    bool CanCloseFrame() override { return SaveModified(true); }
+    bool CanCloseFrame() override { return SaveModified(); }
 
     // IRioTableDocument: the main frame's side of the online window.
     void SetOnline(bool online) override;
@@ -49,11 +50,14 @@ public:
     // The table rebuilt from the grid; false (with the Dual address info)
     // when a register word is claimed twice or a range leaves the table.
     bool UpdateTableFromView();
-    // The closing question; false keeps the window open. An answer that
-    // goes on without saving leaves a closing window's edits marked (another
-    // window's question may yet call the close off); for Export and Transfer
-    // it clears the mark, and they go on with the file as it is.
-    bool SaveModified(bool closing = false);
+    // The closing questions. An answer that goes on without saving (No to
+    // the old-format question, Yes to close without saving duplicated words)
+    // lets the file go as it is, the edits still marked.
+    SaveAnswer AskSaveModified();
+    // The closing questions before closing; false keeps the window open.
+    bool SaveModified() { return AskSaveModified() != SaveAnswer::Stop; }
+    // File > Transfer's save first, where duplicated words stop it without
+    // the question: true when the file on disk may go.
     bool DoSaveModified(bool skipQuestion);
     // File > Save, Save as; true when the file was written.
     bool OnFileSave();
@@ -71,7 +75,7 @@ public:
 
 private:
     // The framework's save question (the file window's).
-    bool AskSave();
+    SaveAnswer AskSave();
     // Writes the table; false (with the message) leaves the file, the path
     // and the modified flag as they were.
     bool WriteFile(const std::string& path);

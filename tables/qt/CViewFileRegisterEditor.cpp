@@ -381,13 +381,8 @@ void CViewFileRegisterEditor::OnFileTransfer()
     comm::TransferDirection direction = comm::kPlcToWin;
     std::string path;
     if (!doc_.IsOnline()) {
-        if (doc_.IsNew())
-            doc_.SetModifiedFlag(true);
-        if (doc_.IsModified()) {
-            (void)doc_.SaveModified();
-            if (doc_.IsModified())
-                return;
-        }
+        if (!doc_.SaveBeforeTransfer())
+            return;
         direction = comm::kWinToPlc;
         path = doc_.Path();
     }

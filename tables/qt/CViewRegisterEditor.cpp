@@ -522,13 +522,8 @@ void CViewRegisterEditor::OnFileTransfer()
     comm::TransferDirection direction = comm::kPlcToWin;
     std::string path;
     if (!doc_.IsOnline()) {
-        if (doc_.IsNew())
-            doc_.SetModifiedFlag(true);
-        if (doc_.IsModified()) {
-            (void)doc_.DoSaveModified();
-            if (doc_.IsModified())
-                return;
-        }
+        if (!doc_.DoSaveModified())
+            return;
         direction = comm::kWinToPlc;
         path = doc_.Path();
     }

@@ -350,19 +350,8 @@ void CViewRioTableEditor::OnFileTransfer()
         RunTableTransfer(this, false, std::string());
         return;
     }
-    bool marked = false;
-    if (doc_.IsNew() && !doc_.IsModified()) {
-        doc_.SetModifiedFlag(true);
-        marked = true;
-    }
-    if (doc_.IsModified()) {
-        (void)doc_.DoSaveModified(true);
-        if (doc_.IsModified()) {
-            if (marked)
-                doc_.SetModifiedFlag(false);
-            return;
-        }
-    }
+    if (!doc_.DoSaveModified(true))
+        return;
     RunTableTransfer(this, true, doc_.Path());
 }
 

@@ -218,8 +218,8 @@ void RegisterLinkTableCommands()
             [f](Eio& d) {
                 bool toPlc = false;
                 std::string path;
-                d.PrepareTransfer(toPlc, path);
-                RunTableTransfer(f, toPlc, path);
+                if (d.PrepareTransfer(toPlc, path))
+                    RunTableTransfer(f, toPlc, path);
             },
             always);
         Chain<Eio>(f, 33045u, [](Eio& d) { (void)d.OnFileExportToMemoryCard(); }, [](Eio& d) { return !d.IsOnline(); });

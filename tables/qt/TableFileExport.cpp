@@ -13,18 +13,18 @@ namespace {
 constexpr std::uint32_t kChooseCardFolder = 62644;
 } // namespace
 
-bool SaveBeforeUse(bool& modified, bool mustSave, const std::function<void()>& saveModified)
+bool SaveBeforeUse(bool& modified, bool mustSave, const std::function<SaveAnswer()>& ask)
 {
     const bool before = modified;
     if (mustSave)
         modified = true;
     if (!modified)
         return true;
-    saveModified();
-    if (!modified)
+    const SaveAnswer answer = ask();
+    if (answer == SaveAnswer::Saved && !modified)
         return true;
     modified = before;
-    return false;
+    return answer == SaveAnswer::AsItIs;
 }
 
 bool ExportFileToMemoryCard(const std::string& path)

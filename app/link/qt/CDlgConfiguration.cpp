@@ -77,7 +77,7 @@ CDlgConfiguration::CDlgConfiguration(QWidget* parent)
     otherCom_->setObjectName(QStringLiteral("Edit1019"));
     ip_->setObjectName(QStringLiteral("Edit1010"));
     port_->setObjectName(QStringLiteral("Edit1012"));
-    port_->setValidator(new QIntValidator(0, 65535, port_));
+    platform::CTextLengthBound::Apply(port_, platform::CTextLengthBound::kCheckedEntryChars, new QIntValidator(0, 65535));
     for (QLineEdit* e : {tel_, otherCom_, ip_})
         platform::CTextLengthBound::Apply(e, platform::kMaxSettingTextChars);
     property_->setObjectName(QStringLiteral("Button1005"));

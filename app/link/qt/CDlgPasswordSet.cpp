@@ -3,6 +3,7 @@
 #include "app/link/FrameLink.h"
 #include "platform/Prompt.h"
 #include "platform/qt/DialogText.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "res/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -19,6 +20,8 @@ CDlgPasswordSet::CDlgPasswordSet(QWidget* parent)
     setWindowTitle(QString::fromUtf8(res::LoadString(64353).data()));
     password_->setObjectName(QStringLiteral("Edit1739"));
     check_->setObjectName(QStringLiteral("Edit1738"));
+    for (QLineEdit* e : {password_, check_})
+        platform::CTextLengthBound::Apply(e, platform::CTextLengthBound::kCheckedEntryChars);
     password_->setEchoMode(QLineEdit::NoEcho);
     check_->setEchoMode(QLineEdit::NoEcho);
     auto* box = new QDialogButtonBox(this);

@@ -1,6 +1,7 @@
 #include "app/link/qt/CDlgSetTimeOut.h"
 
 #include "platform/Prompt.h"
+#include "platform/qt/CTextLengthBound.h"
 #include "platform/qt/DialogText.h"
 #include "res/StringTable.h"
 
@@ -23,6 +24,7 @@ CDlgSetTimeOut::CDlgSetTimeOut(QWidget* parent)
     multiplier_->setObjectName(QStringLiteral("Slider1611"));
     constant_->setObjectName(QStringLiteral("Slider1612"));
     retry_->setObjectName(QStringLiteral("Edit1643"));
+    platform::CTextLengthBound::Apply(retry_, platform::CTextLengthBound::kCheckedEntryChars);
     for (QSlider* s : {multiplier_, constant_})
         s->setRange(1, 100);
     connect(constant_, &QSlider::valueChanged, this,

@@ -5,6 +5,7 @@
 #include "app/link/qt/CDlgPasswordSet.h"
 #include "platform/Prompt.h"
 #include "platform/qt/DialogText.h"
+#include "platform/qt/CTextLengthBound.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,6 +72,7 @@ CDlgOptionPropPageGeneral::CDlgOptionPropPageGeneral(int runMode, QWidget* paren
     // The label's mnemonic moves to the count it names.
     retryLabel_->setBuddy(retry_);
     retry_->setObjectName(QStringLiteral("Edit1750"));
+    platform::CTextLengthBound::Apply(retry_, platform::CTextLengthBound::kCheckedEntryChars);
     delete_->setObjectName(QStringLiteral("Button1735"));
     password_->setObjectName(QStringLiteral("Button1736"));
     l->addWidget(delete_);

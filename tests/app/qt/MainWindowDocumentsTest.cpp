@@ -9,20 +9,26 @@
 #include "support/PrintDialogPages.h"
 #include "support/QtPump.h"
 #include "support/QtTestApp.h"
+#include "support/SimulatedController.h"
 #include "support/state/ProcessState.h"
 #include "ladder/GoldenImage.h"
 #include "project/ProjectTestSupport.h"
 
+#include "app/MemoryCardExport.h"
 #include "app/main/ProgramMain.h"
 #include "app/qt/CChildFrame.h"
 #include "app/qt/CDocument.h"
+#include "app/qt/CFolderBrowse.h"
 #include "app/qt/CMfrmKorveld.h"
 #include "app/shell/SingleInstance.h"
 #include "app/startup/AppSettings.h"
 #include "app/startup/CommandOptions.h"
 #include "app/startup/RecentFileList.h"
 #include "app/startup/qt/CKorveldApp.h"
+#include "app/transfer/qt/CFrameTransferHost.h"
+#include "comm/qt/CDlgTransferWindow.h"
 #include "editor/EditorStrings.h"
+#include "editor/qt/CDlgLadRomSelect.h"
 #include "editor/qt/CLadderDocument.h"
 #include "editor/qt/CViewLadder.h"
 #include "ladder/CLadderCircuit.h"
@@ -43,6 +49,7 @@
 #include "res/Resources.h"
 #include "res/StringTable.h"
 #include "tables/qt/CDocAdrsmapEditor.h"
+#include "tables/qt/CDlgDualAddressInfo.h"
 #include "tables/qt/CDocAdrsmapError.h"
 #include "tables/qt/CDocCommentEditor.h"
 #include "tables/qt/CDocExtendedIO.h"
@@ -183,15 +190,21 @@ Bytes Text(const std::string& s) { return {s.begin(), s.end()}; }
 
 // Answers the file dialogs that come up while it lives, in order: a name
 // takes the file of that name in the folder, an empty one cancels. A dialog
-// past the script is cancelled and counted, so that none is left open.
+// past the script is cancelled and counted, so that none is left open; any
+// other dialog is cancelled and its class kept.
 class FileDialogAnswers {
 public:
     FileDialogAnswers(const fs::path& folder, std::vector<std::string> names) : names_(std::move(names))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this, folder] {
             auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dlg == nullptr)
+            if (dlg == nullptr) {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    others_.emplace_back(other->metaObject()->className());
+                    other->reject();
+                }
                 return;
+            }
             // One that stayed up after its answer (a name it refused) is
             // cancelled: the row did not expect it.
             if (dlg == last_) {
@@ -218,9 +231,11 @@ public:
     }
     [[nodiscard]] std::size_t Answered() const { return next_ - extra_; }
     [[nodiscard]] std::size_t Extra() const { return extra_; }
+    [[nodiscard]] const std::vector<std::string>& Others() const { return others_; }
 
 private:
     std::vector<std::string> names_;
+    std::vector<std::string> others_;
     std::size_t next_ = 0;
     std::size_t extra_ = 0;
     QPointer<QFileDialog> last_;
@@ -328,12 +343,23 @@ protected:
     }
     void TearDown() override
     {
+        if (controller_.Started() && app_)
+            testsupport::SimulatedController::Disconnect(Frame());
         End();
+        controller_.Stop();
         project::qt::SetProjectFileOpener({});
         fs::current_path(was_);
         platform::SetDispatcher(nullptr);
         platform::SetSettingsStore(std::move(previousStore_));
         fs::remove_all(dir_);
+    }
+    // The program started and connected to a simulated controller.
+    bool StartConnected()
+    {
+        if (!controller_.Start())
+            return false;
+        Start({});
+        return controller_.Connect(*Frame());
     }
     void Start(const std::vector<std::string>& args)
     {
@@ -431,6 +457,7 @@ protected:
 
     platform::QtDispatcher dispatcher_;
     std::unique_ptr<platform::ISettingsStore> previousStore_;
+    testsupport::SimulatedController controller_;
     std::unique_ptr<CKorveldApp> app_;
     fs::path was_ = fs::current_path();
     fs::path work_;
@@ -1121,6 +1148,239 @@ TEST_F(MainWindowDocuments, EachPrintoutNamesItsFileWhole)
             EXPECT_TRUE(text.contains(p)) << p.toStdString() << " in " << text.toStdString();
         EXPECT_TRUE(prompt->Shown().empty());
     }
+}
+
+// The commands that save their window's document before they use its file,
+// by the kinds they serve.
+enum class Use { Export, Transfer, Convert };
+const char* UseName(Use u)
+{
+    return u == Use::Export ? "Export to memory card" : u == Use::Transfer ? "Transfer" : "Convert to Intelhexa";
+}
+std::uint32_t CommandOf(Use use, const std::string& file)
+{
+    std::string ext = file.substr(file.rfind('.') + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (use == Use::Convert)
+        return 32893;
+    struct Ids2 {
+        const char* ext;
+        std::uint32_t exportId, transferId;
+    };
+    const Ids2 ids[] = {
+        {"ksq", 33041, 32831}, {"seq", 33041, 32831}, {"kdt", 33042, 32830}, {"dat", 33042, 32830},
+        {"rio", 33043, 32855}, {"sts", 33043, 32855}, {"klk", 33044, 32906}, {"lnk", 33044, 32906},
+        {"eio", 33045, 33040}, {"kfr", 33046, 32899},
+    };
+    for (const Ids2& i : ids)
+        if (ext == i.ext)
+            return use == Use::Export ? i.exportId : i.transferId;
+    return 0;
+}
+
+// A table file of the extension the name has, made by hand: all zero (no
+// register set, no link, no remote I/O range), an extended I/O set of X/Y
+// entries; "dup.rio" claims register word 10 twice (channel 00's input range
+// X10W~X13W and channel 01's output Y12W).
+Bytes TableFile(const std::string& name)
+{
+    if (name == "dup.rio") {
+        Bytes t(256, 0);
+        t[0] = 0x10, t[1] = 0x30, t[2] = 0x04;
+        t[12] = 0x14, t[13] = 0x30, t[14] = 0x01;
+        return t;
+    }
+    std::string ext = name.substr(name.rfind('.') + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "kdt" || ext == "dat")
+        return Bytes(0x7000, 0);
+    if (ext == "kfr")
+        return Bytes(0x10000, 0);
+    if (ext == "klk" || ext == "lnk")
+        return Bytes(33792, 0);
+    if (ext == "rio" || ext == "sts")
+        return Bytes(256, 0);
+    std::string eio;
+    for (int i = 0; i < 16; ++i)
+        eio += "XY\r\n";
+    return Text(eio);
+}
+
+// Every command that saves its window's document first, for every kind it
+// serves and every answer of its questions: it goes on with the file only
+// where the answer saved the document or lets the file go as it is (No to the
+// old-format question of register data and the remote I/O table, Yes to leave
+// a table of duplicated words unsaved, No to the extended I/O set's question
+// of its Transfer), Cancel stops it, and edits that are on no disk stay
+// marked, so that the window's close still asks about them.
+TEST_F(MainWindowDocuments, ACommandThatSavesFirstGoesOnOnlyWhereTheAnswerSaysAndUnsavedEditsStayMarked)
+{
+    ASSERT_TRUE(StartConnected());
+    constexpr std::uint32_t kExported = 62648;     // "Export to memory card complete."
+    constexpr std::uint32_t kLeaveDuplicates = 64520; // "Close without saving the change.\nOK?"
+    const std::string dual(tables::qt::CDlgDualAddressInfo::staticMetaObject.className());
+    const std::string romSize(editor::qt::CDlgLadRomSelect::staticMetaObject.className());
+
+    struct SaveFirst {
+        const char* file; // the window's file; "prog.ksq" and "OLD.SEQ" changed as the ladder rows of the close
+        Use use;
+        const char* name;
+        std::vector<int> answers;
+        Ids asked;
+        std::vector<std::string> dialogs; // file names the file dialogs take ("" cancels)
+        const char* goes;                 // the file the command goes on with, or none: it stops
+        bool markedAfter;
+        bool changed = true;
+        std::vector<std::string> others = {}; // the other dialogs that come
+    };
+    std::vector<SaveFirst> rows;
+    // Each kind's save question.
+    const std::pair<const char*, std::vector<Use>> files[] = {
+        {"prog.ksq", {Use::Export, Use::Transfer, Use::Convert}},
+        {"plant.kdt", {Use::Export, Use::Transfer}},
+        {"plant.kfr", {Use::Export, Use::Transfer}},
+        {"plant.klk", {Use::Export, Use::Transfer}},
+        {"plant.rio", {Use::Export, Use::Transfer}},
+        {"plant.eio", {Use::Export, Use::Transfer}},
+    };
+    for (const auto& [file, uses] : files)
+        for (Use use : uses) {
+            // The extended I/O set goes to its Transfer as its file holds it.
+            const bool goesUnsaved = use == Use::Transfer && std::string(file) == "plant.eio";
+            rows.push_back({file, use, "Cancel", {kCancel}, {kSave}, {}, nullptr, true});
+            rows.push_back({file, use, "No", {kNo}, {kSave}, {}, goesUnsaved ? file : nullptr, true});
+            rows.push_back({file, use, "Yes", {kYes}, {kSave}, {}, file, false});
+        }
+    // The old-format tables' Export (their Transfer is greyed): a new file
+    // on Yes; on No register data and the remote I/O table go as their old
+    // file holds them, the link table not at all.
+    const std::tuple<const char*, std::uint32_t, const char*, bool> olds[] = {
+        {"OLD.DAT", kOld, "t.kdt", true},
+        {"OLD.STS", kOldRio, "t.rio", true},
+        {"OLD.LNK", kOldLinkTask, "t.klk", false},
+    };
+    for (const auto& [file, id, saved, noGoes] : olds) {
+        const char* onNo = noGoes ? file : nullptr;
+        rows.push_back({file, Use::Export, "Cancel", {kCancel}, {id}, {}, nullptr, true});
+        rows.push_back({file, Use::Export, "No", {kNo}, {id}, {}, onNo, true});
+        rows.push_back({file, Use::Export, "Yes, saved as", {kYes}, {id}, {saved}, saved, false});
+        rows.push_back({file, Use::Export, "Yes, Save As cancelled", {kYes}, {id}, {""}, nullptr, true});
+        // Unchanged, it is asked too: it never goes in its old form unasked.
+        rows.push_back({file, Use::Export, "unchanged: No", {kNo}, {id}, {}, onNo, false, false});
+        rows.push_back({file, Use::Export, "unchanged: Cancel", {kCancel}, {id}, {}, nullptr, false, false});
+    }
+    // The old-format program: only a new .ksq goes.
+    for (Use use : {Use::Transfer, Use::Convert}) {
+        rows.push_back({"OLD.SEQ", use, "Cancel", {kCancel}, {kOld}, {}, nullptr, true});
+        rows.push_back({"OLD.SEQ", use, "No", {kNo}, {kOld}, {}, nullptr, true});
+        rows.push_back({"OLD.SEQ", use, "Yes, saved as", {kYes}, {kOld}, {"new.ksq"}, "new.ksq", false});
+        rows.push_back({"OLD.SEQ", use, "Yes, Save As cancelled", {kYes}, {kOld}, {""}, nullptr, true});
+    }
+    // A remote I/O table that claims a word twice: the list, then leave it unsaved?
+    rows.push_back({"dup.rio", Use::Export, "leave it unsaved: Yes", {kYes}, {kLeaveDuplicates}, {}, "dup.rio", true,
+                    true, {dual}});
+    rows.push_back(
+        {"dup.rio", Use::Export, "leave it unsaved: No", {kNo}, {kLeaveDuplicates}, {}, nullptr, true, true, {dual}});
+    rows.push_back({"dup.rio", Use::Transfer, "the list only", {}, {}, {}, nullptr, true, true, {dual}});
+
+    std::string transferred;
+    int transfers = 0;
+    Frame()->TransferHost().runTransferDialog = [&](comm::CDlgTransferWindow& dlg) {
+        ++transfers;
+        transferred = dlg.Model().Direction() == comm::kWinToPlc ? dlg.Model().Path() : "(from the controller)";
+        return 2;
+    };
+    fs::path card;
+    CFolderBrowse::SetChooser([&](QWidget*, const std::string&, const std::string&) { return card.string(); });
+
+    int run = 0;
+    for (const SaveFirst& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " " + UseName(row.use) + " " + row.name);
+        const fs::path folder = fs::path(dir_) / ("first" + std::to_string(run++));
+        card = folder / "card";
+        fs::create_directories(card / "PLC");
+        CDocument* asker = nullptr;
+        {
+            platform::ScopedScriptedPrompt quiet;
+            const std::string file = row.file;
+            if (file == "prog.ksq" || file == "OLD.SEQ") {
+                const auto setup = file == "prog.ksq" ? Setup::Ladder : Setup::LadderSeq;
+                asker = Prepare({"", setup, "", {}, {}, {}, false, false, nullptr}, folder);
+            } else {
+                PutFile(folder / file, TableFile(file));
+                asker = OpenWindow(folder / file);
+                if (asker != nullptr)
+                    Mark(asker, true);
+            }
+            ASSERT_NE(asker, nullptr);
+            if (!row.changed)
+                Mark(asker, false);
+        }
+        const std::string own = asker->Path();
+        const Bytes ownBefore = FileBytes(own);
+        const int transfersBefore = transfers;
+        transferred.clear();
+
+        platform::ScopedScriptedPrompt prompt;
+        for (int a : row.answers)
+            prompt->Answer(a);
+        std::vector<std::string> others;
+        {
+            FileDialogAnswers dialogs(folder, row.dialogs);
+            EXPECT_TRUE(Frame()->RunCommand(CommandOf(row.use, row.file))) << "the command is enabled";
+            PumpPostedAndDeletes();
+            EXPECT_EQ(dialogs.Answered(), row.dialogs.size()) << "the file dialogs that came";
+            EXPECT_EQ(dialogs.Extra(), 0u) << "file dialogs no answer of the row opened";
+            others = dialogs.Others();
+        }
+        std::vector<std::string> othersExpected = row.others;
+        if (row.use == Use::Convert && row.goes != nullptr)
+            othersExpected.push_back(romSize); // its next step
+        EXPECT_EQ(others, othersExpected);
+
+        Ids asked = row.asked;
+        if (row.use == Use::Export && row.goes != nullptr)
+            asked.push_back(kExported);
+        EXPECT_EQ(prompt->ShownIds(), asked);
+        EXPECT_EQ(IsModified(asker), row.markedAfter) << "its mark";
+
+        const std::string goes = row.goes == nullptr ? std::string() : (folder / row.goes).string();
+        switch (row.use) {
+        case Use::Export: {
+            std::vector<fs::path> onCard;
+            for (const auto& e : fs::directory_iterator(card / "PLC"))
+                onCard.push_back(e.path());
+            if (row.goes == nullptr) {
+                EXPECT_TRUE(onCard.empty()) << "nothing exported";
+            } else {
+                ASSERT_EQ(onCard.size(), 1u);
+                EXPECT_EQ(onCard[0].filename(), "PLC" + FileNameExtension(goes));
+                EXPECT_EQ(FileBytes(onCard[0]), FileBytes(goes)) << "the card holds the file that went";
+            }
+            break;
+        }
+        case Use::Transfer:
+            EXPECT_EQ(transfers - transfersBefore, row.goes == nullptr ? 0 : 1) << "the Transfer dialogs";
+            EXPECT_EQ(transferred, goes);
+            break;
+        case Use::Convert:
+            if (row.goes != nullptr) {
+                EXPECT_EQ(asker->Path(), goes) << "the program file converted";
+            }
+            break;
+        }
+        // Nothing is written over the window's own file but by a save of it.
+        if (row.markedAfter || !row.changed) {
+            EXPECT_EQ(FileBytes(own), ownBefore);
+        }
+        CloseUnasked();
+        ASSERT_TRUE(Windows().isEmpty());
+    }
+    Frame()->TransferHost().runTransferDialog = {};
+    CFolderBrowse::SetChooser({});
+    MemoryCardFolder().clear();
 }
 
 } // namespace
