@@ -136,13 +136,17 @@ void CDlgTransferProgress::ShowStep()
         return;
     sinceShown_.start();
     showStep_->stop();
-    if (bar_->value() != barValue_)
-        bar_->setValue(barValue_); // repaints the bar itself, now
-    const QString line = FromBytes(stepLine_);
-    if (line != step_->text()) {
-        step_->setText(line);
-        step_->repaint();
+    // Both are painted with the window's next paint, right after this, the
+    // way the other windows paint: the bar would paint itself at once on a
+    // new value, and a paint of the step line now paints the bar again.
+    if (bar_->value() != barValue_) {
+        bar_->setUpdatesEnabled(false);
+        bar_->setValue(barValue_);
+        bar_->setUpdatesEnabled(true); // an update, not a paint
     }
+    const QString line = FromBytes(stepLine_);
+    if (line != step_->text())
+        step_->setText(line);
 }
 
 void CDlgTransferProgress::Blink()
