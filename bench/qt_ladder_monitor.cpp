@@ -230,11 +230,15 @@ void BM_LadderMonitorAgainstRawFrames(benchmark::State& state)
             (void)frame->RunCommand(32802);
             failed |= !bench::PumpUntil([&] { return !monitor.IsBusy(); });
 
+            // Each baseline from a loop at rest: the window's repaint in edit
+            // mode is not the floor's.
+            failed |= !bench::PumpUntilIdle();
             cpu.Start();
             const double fl = floor.TimeRounds(frames, kChunk);
             const double floorCpuSeconds = cpu.Seconds();
             failed |= fl < 0;
 
+            failed |= !bench::PumpUntilIdle();
             cpu.Start();
             const double r = raw.TimeRounds(frames, kChunk);
             const double baseCpuSeconds = cpu.Seconds();

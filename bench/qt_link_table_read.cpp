@@ -24,7 +24,8 @@
 // screen has no device to read, so each read of its cycle exchanges nothing
 // and only waits its 100 ms. Each round: F10 with that window in edit mode,
 // F10 with it watching (beside_ratio*: those reads against the plain
-// client), the floor, the plain client, and the file opened.
+// client), the floor, the plain client, and the file opened, each turn from
+// a loop at rest.
 //
 // delay_us: the controller answers that long after each request, as one on a
 // network does (0: over loopback at once).
@@ -193,6 +194,7 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
         // One press of F10 to the window, then the window closed.
         const auto press = [&]() -> Press {
             Press p;
+            failed |= !bench::PumpUntilIdle();
             watch.Arm();
             // The read's figures are the last press's until the press's own
             // read has begun (its posted message handled): its first request
@@ -263,18 +265,23 @@ void BM_LinkTableReadBesideAnEmptyLadderScreen(benchmark::State& state)
             emptyReplies += monitor.ReadRepliesDone() - r0;
             setWatching(false);
 
+            // Each side from a loop at rest: the frame's and the ladder
+            // window's repaints of the switch are not the floor's.
+            failed |= !bench::PumpUntilIdle();
             bench::CpuClock cpu;
             cpu.Start();
             const double fl = floor.TimeRounds(frames, 1);
             const double floorCpu = cpu.Seconds();
             failed |= fl < 0;
 
+            failed |= !bench::PumpUntilIdle();
             cpu.Start();
             const double r = raw.TimeRounds(frames, 1);
             const double rawCpu = cpu.Seconds();
             failed |= r < 0;
 
             // The same table from its file, to the window drawn.
+            failed |= !bench::PumpUntilIdle();
             watch.Arm();
             const auto f0 = Clock::now();
             failed |= korveld->OpenFile(tablePath) == nullptr;

@@ -311,6 +311,9 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             if (changing)
                 changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
             double fl = -1, floorCpuSeconds = 0;
+            // Each baseline from a loop at rest: the closed window's repaints
+            // and deletes are not the floor's.
+            failed |= !bench::PumpUntilIdle();
             if (!failed) {
                 cpu.Start();
                 const std::function<void()> change = [&] { changer->Change(); };
@@ -325,6 +328,7 @@ void BM_RegisterCycleAgainstRawSocket(benchmark::State& state)
             // process, the word changing as often.
             if (changing)
                 changer = std::make_unique<WordChanger>(plc.TcpPort(), w.start, w.area);
+            failed |= !bench::PumpUntilIdle();
             cpu.Start();
             const auto t1 = Clock::now();
             // The word changes while the read is on its way, as in the

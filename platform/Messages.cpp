@@ -122,6 +122,12 @@ bool IsTargetAlive(TargetId target)
 
 bool PostMessage(TargetId target, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam)
 {
+    return PostMessageIf(target, msg, wParam, lParam, nullptr);
+}
+
+bool PostMessageIf(TargetId target, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
+                   std::function<bool()> wanted)
+{
     IDispatcher* d = nullptr;
     {
         std::lock_guard<std::mutex> g(Reg().mutex);
@@ -132,7 +138,10 @@ bool PostMessage(TargetId target, std::uint32_t msg, std::uint64_t wParam, std::
     if (d == nullptr)
         return false;
     Message m{msg, wParam, lParam};
-    d->Schedule([target, m] { Deliver(target, m); });
+    d->Schedule([target, m, wanted = std::move(wanted)] {
+        if (!wanted || wanted())
+            Deliver(target, m);
+    });
     return true;
 }
 

@@ -58,6 +58,11 @@ void UnregisterTarget(TargetId target);
 
 // Any thread. False when the target is unknown or there is no dispatcher.
 bool PostMessage(TargetId target, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam);
+// The same, but at its turn the message is dropped unless `wanted()` (run
+// then, on the UI thread) still holds: a timer's tick whose timer was killed
+// or armed again while the tick waited in the queue.
+bool PostMessageIf(TargetId target, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
+                   std::function<bool()> wanted);
 
 // Registers on construction and unregisters on destruction (a window's member).
 class MessageTarget {

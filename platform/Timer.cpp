@@ -9,6 +9,8 @@ ThreadTimerService::~ThreadTimerService()
     {
         std::lock_guard<std::mutex> g(mutex_);
         stop_ = true;
+        for (auto& t : timers_)
+            t.second.current->store(false);
     }
     cv_.notify_all();
     thread_.join();
@@ -18,7 +20,10 @@ void ThreadTimerService::SetTimer(TargetId target, std::uint32_t id, std::chrono
 {
     {
         std::lock_guard<std::mutex> g(mutex_);
-        timers_[{target, id}] = Armed{std::chrono::steady_clock::now() + period, period};
+        Armed& armed = timers_[{target, id}];
+        if (armed.current)
+            armed.current->store(false);
+        armed = Armed{std::chrono::steady_clock::now() + period, period, std::make_shared<std::atomic<bool>>(true)};
     }
     cv_.notify_all();
 }
@@ -26,7 +31,10 @@ void ThreadTimerService::SetTimer(TargetId target, std::uint32_t id, std::chrono
 void ThreadTimerService::KillTimer(TargetId target, std::uint32_t id)
 {
     std::lock_guard<std::mutex> g(mutex_);
-    timers_.erase({target, id});
+    if (auto it = timers_.find({target, id}); it != timers_.end()) {
+        it->second.current->store(false);
+        timers_.erase(it);
+    }
 }
 
 void ThreadTimerService::Loop()
@@ -45,8 +53,10 @@ void ThreadTimerService::Loop()
                     continue;
                 }
                 it->second.due = now + it->second.period;
+                auto current = it->second.current;
                 lk.unlock();
-                (void)PostMessage(key.first, kMsgTimer, key.second, 0);
+                (void)PostMessageIf(key.first, kMsgTimer, key.second, 0,
+                                    [current = std::move(current)] { return current->load(); });
                 lk.lock();
                 posted = true;
                 break;

@@ -1,13 +1,17 @@
 #pragma once
 // Window timers: SetTimer arms timer `id` of a target to deliver kMsgTimer
 // (wParam = id) through the dispatcher every `period` until KillTimer; arming
-// an armed timer again restarts it. The program runs a thread-driven service;
+// an armed timer again restarts it. The program runs a thread-driven service,
+// whose tick still queued when its timer is killed or armed again is not
+// delivered (a window's timer posts from another thread, and a tick of before
+// the kill would act on what the window has since closed or begun afresh);
 // tests install a manual one and fire the timers themselves.
 
 #include "platform/Messages.h"
 
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -40,6 +44,9 @@ private:
     struct Armed {
         std::chrono::steady_clock::time_point due;
         std::chrono::milliseconds period;
+        // Cleared when this arming ends (a kill, an arming again): its ticks
+        // still queued are dropped.
+        std::shared_ptr<std::atomic<bool>> current;
     };
     void Loop();
 

@@ -221,6 +221,12 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
         online_->OnStopped();
         return;
     }
+    // A reply whose request the frame let go (the link closed as it came) is
+    // not the one a slot waits for now: taken, it would read another
+    // request's buffer on the next connection, or none.
+    if (std::none_of(slots_.begin(), slots_.end(),
+                     [tag](const auto& r) { return r && r->GetTag() == tag && !r->IsRunning(); }))
+        return;
     if (const ReplyRoute* route = FindReplyRoute(tag))
         (this->*route->handle)(result, tag);
     view_.ControllerChanged();

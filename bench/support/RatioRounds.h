@@ -66,6 +66,13 @@ public:
             ratios_.push_back((units / seconds) / (baseUnits / baseSeconds));
     }
     [[nodiscard]] std::size_t Rounds() const { return ratios_.size(); }
+    // The rounds' median ratio (0 before the first round).
+    [[nodiscard]] double MedianRatio() const
+    {
+        std::vector<double> r = ratios_;
+        std::sort(r.begin(), r.end());
+        return r.empty() ? 0 : r[r.size() / 2];
+    }
 
     // <prefix><unit>_per_s and <prefix>base_<unit>_per_s, the ratio of the
     // totals, <prefix>ratio_min, _median and _max, <prefix>rounds, the
@@ -135,8 +142,23 @@ public:
     // for); then each side's processor microseconds a unit, the rounds'
     // lowest, median and highest (cpu_us_min, floor_cpu_us_median,
     // base_cpu_us_max, ...).
+    //
+    // The product does all the floor does and more, and the floor all the
+    // plain client does and more: a median ratio above 1 of either pair says
+    // the slower side paid for what was not its own (work another turn left
+    // queued, a spell of load on its turn alone). That run is reported as a
+    // fault (SkipWithError, naming the pair), its figures not printed.
     void Report(benchmark::State& state, const std::string& unit, const std::string& prefix = "") const
     {
+        for (const auto& [pair, name] : {std::pair{&productFloor_, "the product over the floor"},
+                                         std::pair{&floorPlain_, "the floor over the plain client"}})
+            if (pair->MedianRatio() > 1) {
+                if (!state.error_occurred())
+                    state.SkipWithError((prefix + unit + ": the median ratio of " + name + " is " +
+                                         std::to_string(pair->MedianRatio()) + ", above 1: a fault of the run")
+                                            .c_str());
+                return;
+            }
         productPlain_.Report(state, unit, prefix);
         floorPlain_.Report(state, unit, prefix + "floor_");
         productFloor_.Report(state, unit, prefix + "vs_floor_");

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +19,27 @@
 namespace korveld::comm {
 
 namespace {
+// The style fills the bar's gradients and rounded frame in runs of spans
+// that the raster engine, painting unclipped, hands out to its thread pool
+// once a run is about a hundred spans long: for a bar a few hundred pixels
+// wide, waking those threads costs several times the fill, once a frame all
+// through a transfer. Drawn through a clip of its own, the same pixels are
+// filled on this thread.
+class ProgressBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        painter.setClipRect(rect());
+        QStyleOptionProgressBar option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_ProgressBar, option);
+    }
+};
+
 QString Text(std::uint32_t id)
 {
     auto t = res::LoadString(id);
@@ -35,7 +58,7 @@ CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId o
     directionLine_ = new QLabel(this);
     areaLine_ = new QLabel(this);
     fileLine_ = new QLabel(this);
-    bar_ = new QProgressBar(this);
+    bar_ = new ProgressBar(this);
     bar_->setTextVisible(false);
     step_ = new QLabel(this);
     blinkLine_ = new QLabel(this);
@@ -136,13 +159,17 @@ void CDlgTransferProgress::ShowStep()
         return;
     sinceShown_.start();
     showStep_->stop();
-    if (bar_->value() != barValue_)
-        bar_->setValue(barValue_); // repaints the bar itself, now
-    const QString line = FromBytes(stepLine_);
-    if (line != step_->text()) {
-        step_->setText(line);
-        step_->repaint();
+    // Both are painted with the window's next paint, right after this, the
+    // way the other windows paint: the bar would paint itself at once on a
+    // new value, and a paint of the step line now paints the bar again.
+    if (bar_->value() != barValue_) {
+        bar_->setUpdatesEnabled(false);
+        bar_->setValue(barValue_);
+        bar_->setUpdatesEnabled(true); // an update, not a paint
     }
+    const QString line = FromBytes(stepLine_);
+    if (line != step_->text())
+        step_->setText(line);
 }
 
 void CDlgTransferProgress::Blink()

@@ -324,6 +324,9 @@ TEST_F(OnOffTraceLink, AClosingWindowWaitsForItsRequestAndShowsNoError)
 {
     // The silent controller is never waited out here, however busy the machine.
     host_.port->SetTimeoutConstant(testsupport::kNeverWaitedOutMs);
+    // A controller never ready keeps the run polling: a run that read its 8
+    // blocks before the silence would send nothing more to go unanswered.
+    Model([](fakeplc::PlcModel& m) { m.OnOffTrace().SetPollsBeforeReady(1000000); });
     runs_ = core_->RunsEnded();
     polls_ = PollCount();
     core_->StartTrace();

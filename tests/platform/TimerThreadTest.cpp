@@ -1,8 +1,8 @@
 // The thread-driven timer service as the program runs it: a timer armed again
 // from inside the post of a due one (the status poll's kill and re-arm,
-// made while the service has let go of its lock), and a periodic timer that
-// is never killed. Each waits for the messages it expects, bounded far above
-// their periods.
+// made while the service has let go of its lock), a tick on its way when its
+// timer is killed or armed again, and a periodic timer that is never killed.
+// Each waits for the messages it expects, bounded far above their periods.
 
 #include "platform/Messages.h"
 #include "platform/Timer.h"
@@ -121,6 +121,41 @@ TEST_F(ThreadTimers, ATimerArmedWhileADueOneIsPostedFiresInItsTime)
     ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 2u) >= 1; }, testsupport::kHangGuard));
 }
 
+// A tick already posted when its timer is killed, or armed again, is not
+// delivered: a window that stopped its timer (a link closed, a poll re-armed)
+// never acts on a tick of before.
+TEST_F(ThreadTimers, ATickOnItsWayWhenItsTimerIsKilledOrArmedAgainIsDropped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ThreadTimerService&, TargetId)> change;
+    };
+    const Case cases[] = {
+        {"killed", [](ThreadTimerService& s, TargetId w) { s.KillTimer(w, 1); }},
+        {"armed again", [](ThreadTimerService& s, TargetId w) { s.SetTimer(w, 1, std::chrono::hours(2)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fired_.clear();
+        int posts = 0;
+        // Timer 1's tick is on its way when it is changed; timer 2, armed
+        // then, posts after it.
+        dispatcher_.SetHook([&] {
+            if (++posts == 1) {
+                c.change(*service_, window_.Id());
+                service_->SetTimer(window_.Id(), 2, 10ms);
+            }
+        });
+        service_->SetTimer(window_.Id(), 1, 10ms);
+        ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 2u) >= 1; },
+                                          testsupport::kHangGuard));
+        EXPECT_EQ(std::count(fired_.begin(), fired_.end(), 1u), 0);
+        dispatcher_.SetHook(nullptr);
+        service_->KillTimer(window_.Id(), 1);
+        service_->KillTimer(window_.Id(), 2);
+    }
+}
+
 TEST_F(ThreadTimers, APeriodicTimerFiresEveryPeriodUntilKilled)
 {
     service_->SetTimer(window_.Id(), 7, 20ms);
@@ -129,14 +164,12 @@ TEST_F(ThreadTimers, APeriodicTimerFiresEveryPeriodUntilKilled)
     for (auto id : fired_)
         EXPECT_EQ(id, 7u);
 
-    // Killed: no more of it once another timer has fired (a post on its way
-    // at the kill lands before that one's first).
+    // Killed: no more of it, not even a tick on its way at the kill.
     service_->KillTimer(window_.Id(), 7);
     fired_.clear();
     service_->SetTimer(window_.Id(), 8, 10ms);
     ASSERT_TRUE(dispatcher_.PumpUntil([&] { return std::count(fired_.begin(), fired_.end(), 8u) >= 5; }, testsupport::kHangGuard));
-    const auto first8 = std::find(fired_.begin(), fired_.end(), 8u);
-    EXPECT_EQ(std::count(first8, fired_.end(), 7u), 0);
+    EXPECT_EQ(std::count(fired_.begin(), fired_.end(), 7u), 0);
 }
 
 } // namespace

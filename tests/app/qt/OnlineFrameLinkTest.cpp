@@ -576,9 +576,16 @@ protected:
         const auto id = fakeplc::IdentificationForModel("rqx42");
         ASSERT_TRUE(id);
         plc_.WithModel([&](fakeplc::PlcModel& m) { m.SetIdentification(*id); });
+        const std::uint64_t identified = frame_->Link().IdentificationRepliesDone();
+        const std::uint64_t polled = frame_->Link().StatusRepliesDone();
         frame_->Link().OnDisconnect();
         frame_->Link().OnConnect();
-        ASSERT_TRUE(PumpUntil([this] { return frame_->Link().IsConnected() && frame_->GetPlcKind() != kPlcKindNone; }));
+        // The configuration comes with the identification read and the poll
+        // after it, both of the new connection.
+        ASSERT_TRUE(PumpUntil([&] {
+            return frame_->Link().IdentificationRepliesDone() > identified && frame_->Link().StatusRepliesDone() > polled &&
+                   frame_->GetPlcKind() != kPlcKindNone;
+        })) << "identified and polled again";
         ASSERT_EQ(plcdef::PlcConfigList().GetConfig(plcdef::kSelectConnected).nListNo, 0)
             << "the model file's configuration is the connected controller's";
     }

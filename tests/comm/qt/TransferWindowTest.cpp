@@ -32,10 +32,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
@@ -116,6 +118,60 @@ TEST_F(QtFixture, ProgressWindowLinesBlinkCancelAndNotices)
     EXPECT_EQ(notices, (std::vector<int>{1, 0}));
     PumpFor(50);
     EXPECT_EQ(owner.got.size(), 1u);
+}
+
+// A step shown paints the bar and the step line once each, with the
+// window's next paint after the handler: none of it inside the step's own
+// call, where each paint would hold up the request behind it.
+TEST_F(QtFixture, ProgressWindowPaintsAStepWithItsNextPaintOnly)
+{
+    Recorder owner;
+    auto* p = new CDlgTransferProgress(nullptr, owner.target.Id(), nullptr);
+    p->SetTexts("PLC -> WIN", "Link table", "");
+    p->StartProgress(264);
+    p->show();
+    p->SetProgress(15, 1, 33792, 0);
+    ASSERT_TRUE(PumpUntil([&] { return p->BarValue() == 1; }));
+    testsupport::PumpPosted();
+    QLabel* stepLine = nullptr;
+    for (QLabel* l : p->findChildren<QLabel*>())
+        if (l->text() == p->StepLine())
+            stepLine = l;
+    ASSERT_NE(stepLine, nullptr) << "the first step shown";
+    struct Paints final : QObject {
+        QObject* bar = nullptr;
+        QObject* step = nullptr;
+        int bars = 0, steps = 0;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                bars += watched == bar ? 1 : 0;
+                steps += watched == step ? 1 : 0;
+            }
+            return false;
+        }
+    } paints;
+    paints.bar = p->findChild<QProgressBar*>();
+    paints.step = stepLine;
+    ASSERT_NE(paints.bar, nullptr);
+    QApplication::instance()->installEventFilter(&paints);
+
+    // A frame of the screen (50 ms at the slowest) after the first step, the
+    // next one is shown from the loop, once the handler that moved it is done.
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() <= 60)
+        usleep(5000);
+    p->SetProgress(15, 2, 33792, 0);
+    QCoreApplication::sendPostedEvents(p, QEvent::MetaCall);
+    EXPECT_EQ(p->findChild<QProgressBar*>()->value(), 2) << "the step was shown";
+    EXPECT_EQ(paints.bars + paints.steps, 0) << "nothing painted inside the step's own call";
+    testsupport::PumpPosted();
+    EXPECT_EQ(paints.bars, 1);
+    EXPECT_EQ(paints.steps, 1);
+    QApplication::instance()->removeEventFilter(&paints);
+    p->CloseProgress();
+    ASSERT_TRUE(PumpUntil([&] { return !owner.got.empty(); }));
 }
 
 TEST_F(QtFixture, RegisterVerifyResultsByKind)
