@@ -206,12 +206,8 @@ TEST_F(StatusPollTimer, AReplyComeAsTheLinkClosesIsNotTakenOnTheNextConnection)
         if (r && r->GetTag() == 35)
             poll = r;
     ASSERT_NE(poll, nullptr);
-    // Let go until it has left: a release before the controller began to
-    // keep the reply back would not reach it.
-    ASSERT_TRUE(testsupport::SleepUntil([&] {
-        plc_.ReleaseLateReplies();
-        return plc_.LateRepliesSent() >= 1;
-    }, "the poll's reply let go"));
+    plc_.ReleaseLateReplies();
+    ASSERT_TRUE(testsupport::SleepUntil([&] { return plc_.LateRepliesSent() >= 1; }, "the poll's reply let go"));
     // Past its worker: the reply is reported, not cancelled, by the close.
     ASSERT_TRUE(testsupport::SleepUntil([&] { return !poll->IsRunning(); }, "the poll's reply"));
 

@@ -210,6 +210,38 @@ TEST(TcpLink, SplitCloseAndSilence) {
     EXPECT_NE(plc.LastError().find("loopback"), std::string::npos);
 }
 
+// A release lets go every late reply of a fault armed before it: one kept
+// back now, and one whose request the server has yet to take up, as a test
+// cannot tell how far a loaded server has come. A fault armed after it is
+// kept back again.
+TEST(TcpLink, ALateReplyIsLetGoByAnyReleaseAfterItsFaultWasArmed) {
+    FakePlc plc;
+    const auto port = plc.StartTcp();
+    ASSERT_NE(port, 0) << plc.LastError();
+    TcpClient c(port);
+    ASSERT_TRUE(c.Ok());
+    plc.SetLateBy(korveld::testsupport::kHangGuard);
+
+    plc.InjectFault(Fault::LateReply, 1);
+    WriteAll(c.Fd(), kStatusRequest);
+    EXPECT_TRUE(ReadFor(c.Fd(), 1, 100ms).empty()) << "kept back";
+    plc.ReleaseLateReplies();
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply()) << "let go";
+
+    plc.InjectFault(Fault::LateReply, 1);
+    plc.ReleaseLateReplies();
+    WriteAll(c.Fd(), kStatusRequest);
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply())
+        << "released before the server took up its request";
+    EXPECT_TRUE(korveld::testsupport::SleepUntil([&] { return plc.LateRepliesSent() >= 2; }, "both counted as sent"));
+
+    plc.InjectFault(Fault::LateReply, 1);
+    WriteAll(c.Fd(), kStatusRequest);
+    EXPECT_TRUE(ReadFor(c.Fd(), 1, 100ms).empty()) << "a fault armed after the release is kept back again";
+    plc.ReleaseLateReplies();
+    EXPECT_EQ(ReadFor(c.Fd(), 29, korveld::testsupport::kHangGuard), StatusReply());
+}
+
 TEST(SerialLink, EnqFramesAndWrongEcho) {
     FakePlc plc;
     const auto path = plc.StartPty({.baud = 115200});

@@ -108,6 +108,8 @@ bool FakePlc::WriteArea(Area area, std::size_t address, std::span<const std::uin
 void FakePlc::InjectFault(Fault fault, int count, std::uint8_t refusalByte) {
     std::lock_guard lock(mutex_);
     faults_.Arm(fault, count, refusalByte);
+    if (fault == Fault::LateReply)
+        lateArmedAt_ = lateReleases_;
 }
 
 void FakePlc::TargetFaults(FaultTarget target) {
@@ -247,6 +249,7 @@ ReplyPlan FakePlc::Serve(Transport transport, std::span<const std::uint8_t> pref
         } else if (hit) {
             Bytes answer = model_.Handle(frame, connection);
             plan = faults_.Apply(frame.empty() ? 0 : frame[0], answer);
+            plan.releasesAtArm = lateArmedAt_;
             faulted = plan.silent || plan.cardError || plan.cutMidReply || plan.lateBy.count() > 0 ||
                       !plan.tail.empty() || plan.frame != answer;
         } else {

@@ -109,7 +109,9 @@ public:
     // own reply delay (a controller that went onto a slower network).
     void SetExtraReplyDelay(std::chrono::microseconds delay);
     [[nodiscard]] std::chrono::microseconds ExtraReplyDelay() const;
-    // Lets every late reply kept back now go at once.
+    // The controller answers again: every late reply of a fault armed before
+    // this call goes at once, kept back now or of a request the server has
+    // yet to take up (a test cannot tell how far a loaded server has come).
     void ReleaseLateReplies();
     [[nodiscard]] std::uint64_t LateReleases() const;
     // Late replies that have left, so far.
@@ -155,6 +157,7 @@ private:
     std::vector<TraceEntry> trace_;
     std::size_t enqCount_ = 0;
     std::uint64_t lateReleases_ = 0;
+    std::uint64_t lateArmedAt_ = 0; // lateReleases_ when a late reply fault was last armed
     std::chrono::microseconds extraReplyDelay_{0};
     std::size_t lateRepliesSent_ = 0;
     std::uint64_t connections_ = 0;

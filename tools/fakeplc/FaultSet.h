@@ -42,6 +42,9 @@ struct ReplyPlan {
     std::size_t splitPiece = 0;  // 0: one write
     std::chrono::milliseconds splitGap{0};
     std::chrono::milliseconds lateBy{0};  // kept back this long before the first byte leaves
+    // Releases (FakePlc::ReleaseLateReplies) counted when the late fault was
+    // armed: any release after that lets this reply go.
+    std::uint64_t releasesAtArm = 0;
     // Bytes of this reply beyond its length; they go out in front of the next
     // reply on the same link (or, when it has none, at once).
     Bytes tail;

@@ -201,8 +201,8 @@ void TcpServer::Serve(int fd) {
         // that stalls; a stop or a release ends the wait.
         const bool late = plan.lateBy.count() > 0;
         const auto due = std::chrono::steady_clock::now() + plan.lateBy;
-        const std::uint64_t releases = plc_.LateReleases();
-        while (late && !stop_.load() && std::chrono::steady_clock::now() < due && plc_.LateReleases() == releases)
+        while (late && !stop_.load() && std::chrono::steady_clock::now() < due &&
+               plc_.LateReleases() == plan.releasesAtArm)
             std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
                 due - std::chrono::steady_clock::now(), std::chrono::milliseconds(5)));
         const bool sent = SendPlan(fd, plan, tail);
