@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -247,6 +248,41 @@ TEST(QtPrompt, ABoxRightAfterAnotherComesCentredOverTheWindowItBelongsTo)
         expectCentredOver(seen, dialog);
     }
     QtPrompt::SetParentWindow(nullptr);
+}
+
+// A box grows once it is up, as on a desktop whose font comes after the box
+// has shown: it stays centred over its window, not grown from its corner.
+TEST(QtPrompt, ABoxThatGrowsOnceItIsUpStaysCentredOverItsWindow)
+{
+    (void)korveld::testsupport::QtTestApp();
+    QMainWindow main;
+    main.setGeometry(60, 50, 700, 560);
+    main.show();
+    main.activateWindow();
+    QtPrompt::SetParentWindow(&main);
+    QSize before, after;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        before = box->frameGeometry().size();
+        QFont larger = box->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        box->setFont(larger);
+        QApplication::sendPostedEvents();
+        after = box->frameGeometry().size();
+        centre = box->frameGeometry().center();
+        box->done(0);
+    });
+    QtPrompt prompt;
+    PromptRequest r;
+    r.text = "Cannot open file.";
+    (void)prompt.Show(r);
+    QtPrompt::SetParentWindow(nullptr);
+    ASSERT_GT(after.width(), before.width()) << "the larger font grew the box";
+    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 1)
+        << centre.x() << "," << centre.y() << " " << after.width() << "x" << after.height();
 }
 
 // A box shows its own caption where it has one, else the program's title.
