@@ -67,20 +67,31 @@ TEST(QtPrompt, DefaultButtonIsTheRequestedOneOrTheFirst)
     }
 }
 
-// A message box has a caption and a close button, never minimize or
-// maximize: the window manager is told so by the box's hints.
-TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
+// A message box asks for a caption and a close button, never minimize or
+// maximize. What the window system is told is the box's platform window's
+// flags, set as it shows (after its owner and the window it belongs to are
+// set, which could reset them): from these the X11 platform writes the
+// box's _MOTIF_WM_HINTS (functions move, resize and close, decorations
+// border, title and menu) and its dialog window type. The offscreen platform has no window
+// system to read the hints back from. Window managers that follow the hints
+// (metacity, icewm, fluxbox) draw a caption and a close button only; openbox
+// draws its minimize and maximize buttons on every dialog whatever its hints
+// say, by its own design.
+TEST(QtPrompt, BoxesAskForACaptionAndACloseButtonOnly)
 {
     (void)korveld::testsupport::QtTestApp();
+    QMainWindow main;
+    main.show();
+    QtPrompt::SetParentWindow(&main);
     for (PromptButtons buttons : {PromptButtons::Ok, PromptButtons::YesNo, PromptButtons::YesNoCancel}) {
         Qt::WindowFlags flags;
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box || box->windowHandle() == nullptr)
                 return;
             shown = true;
-            flags = box->windowFlags();
+            flags = box->windowHandle()->flags();
             box->done(0);
         });
         QtPrompt prompt;
@@ -89,12 +100,14 @@ TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
         r.buttons = buttons;
         (void)prompt.Show(r);
         ASSERT_TRUE(shown);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
         EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the hints below are the whole list";
         EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
+    QtPrompt::SetParentWindow(nullptr);
 }
 
 // "No error" is shorter than the caption: the box is as wide as its caption
