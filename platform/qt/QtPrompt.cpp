@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -110,6 +112,18 @@ protected:
         if (isVisible() && !fitting_)
             Fit();
     }
+    // The window manager frames the box once it is mapped, and only then
+    // is its frame known: it stands centred by that frame, which may not be
+    // the one it was placed by (an owner without a frame, a window manager
+    // that frames a box as it does not frame a main window). A box placed
+    // by a frame of nothing stood with its caption above its place, off the
+    // screen at its top edge.
+    void moveEvent(QMoveEvent* event) override
+    {
+        QMessageBox::moveEvent(event);
+        if (isVisible() && placed_ && !placing_ && !OwnFrame().isNull() && OwnFrame() != placedBy_)
+            Place();
+    }
 
 private:
     // Before the box is on screen: it belongs to its owner, for the window
@@ -119,6 +133,13 @@ private:
     // to its caption moves off centre).
     void Place()
     {
+        placing_ = true;
+        PlaceOverOwner();
+        placing_ = false;
+        placed_ = true;
+    }
+    void PlaceOverOwner()
+    {
         QWidget* owner = OnScreen(owner_.data()) ? owner_.data() : nullptr;
         if (QWindow* w = windowHandle())
             w->setTransientParent(owner != nullptr ? owner->windowHandle() : nullptr);
@@ -126,28 +147,39 @@ private:
         if (screen == nullptr)
             return;
         const QRect around = owner != nullptr ? owner->frameGeometry() : screen->availableGeometry();
-        // The box's frame is not known before it is mapped: a frame like the
-        // owner's, where it has one.
-        const QWidget* decorated = owner != nullptr ? owner : this;
-        const int left = decorated->geometry().x() - decorated->frameGeometry().x();
-        const int top = decorated->geometry().y() - decorated->frameGeometry().y();
-        const int right = decorated->frameGeometry().right() - decorated->geometry().right();
-        const int bottom = decorated->frameGeometry().bottom() - decorated->geometry().bottom();
-        const QSize outer(width() + left + right, height() + top + bottom);
+        // Its own frame where the window system has told it; before the box
+        // is mapped a frame like the owner's, where it has one.
+        QMargins m = OwnFrame();
+        if (m.isNull() && owner != nullptr)
+            m = FrameOf(owner);
+        placedBy_ = m;
+        const QSize outer(width() + m.left() + m.right(), height() + m.top() + m.bottom());
         QRect frame(QPoint(0, 0), outer);
         frame.moveCenter(around.center());
         const QRect avail = screen->availableGeometry();
         frame.moveLeft(std::max(avail.left(), std::min(frame.left(), avail.right() + 1 - outer.width())));
         frame.moveTop(std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - outer.height())));
-        setGeometry(QRect(frame.topLeft() + QPoint(left, top), size()));
+        setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), size()));
     }
+    static QMargins FrameOf(const QWidget* w)
+    {
+        const QRect f = w->frameGeometry();
+        const QRect g = w->geometry();
+        return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    }
+    [[nodiscard]] QMargins OwnFrame() const { return FrameOf(this); }
 
     void Fit()
     {
+        const QSize was = size();
         fitting_ = true;
         CaptionFit::Fit(this);
         FitContents();
         fitting_ = false;
+        // Grown once it is up (a desktop's font or style comes after the
+        // show): still centred, not grown from its corner.
+        if (placed_ && !placing_ && size() != was && isVisible())
+            Place();
     }
     // At least the width the layout needs (a line that does not wrap, the
     // longest word of one that does, the buttons) and the height it needs at
@@ -167,6 +199,9 @@ private:
 
     bool fitting_ = false;
     bool followed_ = false;
+    bool placed_ = false;
+    bool placing_ = false;
+    QMargins placedBy_;
     QPointer<QWidget> owner_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -66,20 +67,31 @@ TEST(QtPrompt, DefaultButtonIsTheRequestedOneOrTheFirst)
     }
 }
 
-// A message box has a caption and a close button, never minimize or
-// maximize: the window manager is told so by the box's hints.
-TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
+// A message box asks for a caption and a close button, never minimize or
+// maximize. What the window system is told is the box's platform window's
+// flags, set as it shows (after its owner and the window it belongs to are
+// set, which could reset them): from these the X11 platform writes the
+// box's _MOTIF_WM_HINTS (functions move, resize and close, decorations
+// border, title and menu) and its dialog window type. The offscreen platform has no window
+// system to read the hints back from. Window managers that follow the hints
+// (metacity, icewm, fluxbox) draw a caption and a close button only; openbox
+// draws its minimize and maximize buttons on every dialog whatever its hints
+// say, by its own design.
+TEST(QtPrompt, BoxesAskForACaptionAndACloseButtonOnly)
 {
     (void)korveld::testsupport::QtTestApp();
+    QMainWindow main;
+    main.show();
+    QtPrompt::SetParentWindow(&main);
     for (PromptButtons buttons : {PromptButtons::Ok, PromptButtons::YesNo, PromptButtons::YesNoCancel}) {
         Qt::WindowFlags flags;
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box || box->windowHandle() == nullptr)
                 return;
             shown = true;
-            flags = box->windowFlags();
+            flags = box->windowHandle()->flags();
             box->done(0);
         });
         QtPrompt prompt;
@@ -88,12 +100,14 @@ TEST(QtPrompt, BoxesHaveNoMinimizeOrMaximizeButton)
         r.buttons = buttons;
         (void)prompt.Show(r);
         ASSERT_TRUE(shown);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
         EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the hints below are the whole list";
         EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
+    QtPrompt::SetParentWindow(nullptr);
 }
 
 // "No error" is shorter than the caption: the box is as wide as its caption
@@ -247,6 +261,41 @@ TEST(QtPrompt, ABoxRightAfterAnotherComesCentredOverTheWindowItBelongsTo)
         expectCentredOver(seen, dialog);
     }
     QtPrompt::SetParentWindow(nullptr);
+}
+
+// A box grows once it is up, as on a desktop whose font comes after the box
+// has shown: it stays centred over its window, not grown from its corner.
+TEST(QtPrompt, ABoxThatGrowsOnceItIsUpStaysCentredOverItsWindow)
+{
+    (void)korveld::testsupport::QtTestApp();
+    QMainWindow main;
+    main.setGeometry(60, 50, 700, 560);
+    main.show();
+    main.activateWindow();
+    QtPrompt::SetParentWindow(&main);
+    QSize before, after;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        before = box->frameGeometry().size();
+        QFont larger = box->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        box->setFont(larger);
+        QApplication::sendPostedEvents();
+        after = box->frameGeometry().size();
+        centre = box->frameGeometry().center();
+        box->done(0);
+    });
+    QtPrompt prompt;
+    PromptRequest r;
+    r.text = "Cannot open file.";
+    (void)prompt.Show(r);
+    QtPrompt::SetParentWindow(nullptr);
+    ASSERT_GT(after.width(), before.width()) << "the larger font grew the box";
+    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 1)
+        << centre.x() << "," << centre.y() << " " << after.width() << "x" << after.height();
 }
 
 // A box shows its own caption where it has one, else the program's title.
