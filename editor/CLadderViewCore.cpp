@@ -2,6 +2,7 @@
 
 #include "editor/EditorStrings.h"
 #include "editor/LadderEditorGlobals.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 
@@ -138,7 +139,8 @@ void CLadderViewCore::UpdateCursorStatus()
         return;
     }
     const std::string& device = texts.front()->Text();
-    host_.SetStatusString("[" + device + "] " + doc_.GetComment(device));
+    // A name and its comment are the program's code-page text; the pane shows UTF-8.
+    host_.SetStatusString(platform::ToUtf8("[" + device + "] " + doc_.GetComment(device)));
 }
 
 bool CLadderViewCore::EnsureCursorVisible()

@@ -4,6 +4,7 @@
 #include "editor/XrefListStrings.h"
 #include "ladder/CLadderProgram.h"
 #include "ladder/LadderContext.h"
+#include "platform/CodePage.h"
 #include "platform/GridCells.h"
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
@@ -329,9 +330,11 @@ void CrossReferenceList::Fill(platform::GridCells& grid) const
     const int textColumn = kind_ == kCoil ? 1 : 2;
     if (kind_ != kCoil)
         grid.SetTextMatrix(0, 2, std::string(res::LoadString(kind_ == kArgument ? str::kXrefFunction : str::kXrefCoil)));
+    // The grid shows and prints UTF-8, as its headings are; the rows hold the
+    // program's code-page texts (labels, names), which the jump matches.
     for (std::size_t r = 0; r < rows_.size(); ++r)
         for (int c = 0; c < cols; ++c)
-            grid.SetTextMatrix(static_cast<int>(r) + 1, c, rows_[r][static_cast<std::size_t>(c)]);
+            grid.SetTextMatrix(static_cast<int>(r) + 1, c, platform::ToUtf8(rows_[r][static_cast<std::size_t>(c)]));
     for (int c = 0; c < cols; ++c) {
         const bool key = c > textColumn;
         grid.SetColWidth(c, key ? 0 : c == textColumn ? 7000 : 800);

@@ -6,6 +6,7 @@
 #include "editor/FormatString1.h"
 #include "ladder/COperand.h"
 #include "ladder/LadderContext.h"
+#include "platform/CodePage.h"
 #include "platform/Prompt.h"
 #include "res/StringTable.h"
 
@@ -192,8 +193,8 @@ int LadderSearchCommands::AskReplace()
 {
     const LadderSearchState& s = SearchState();
     host_.SetStatusText(str::kReplaceAddressStatus);
-    const std::string text = std::string(res::LoadString(str::kReplaceAddressQuestion)) + "[" + s.replaceText +
-                             "]  -> [" + s.replacementText + "]";
+    const std::string text = std::string(res::LoadString(str::kReplaceAddressQuestion)) + "[" +
+                             platform::ToUtf8(s.replaceText) + "]  -> [" + platform::ToUtf8(s.replacementText) + "]";
     const int answer = platform::ShowText(text, platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question,
                                           str::kReplaceAddressQuestion);
     host_.SetStatusIdle();

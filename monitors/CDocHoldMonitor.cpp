@@ -1,6 +1,7 @@
 #include "monitors/CDocHoldMonitor.h"
 
 #include "ladder/TaskBlockLookup.h"
+#include "platform/CodePage.h"
 #include "monitors/HoldMonitorStrings.h"
 #include "plcdef/CPlcConfigList.h"
 #include "res/StringTable.h"
@@ -87,8 +88,9 @@ bool CDocHoldMonitor::SetTrigger(const std::string& label, int condition)
         condition_ = condition;
         changed = true;
     }
+    // The label is code-page text; the caption is UTF-8, as the strings are.
     title_ = std::string(res::LoadString(str::kHoldTitle)) + " - [" + std::string(res::LoadString(str::kTriggerLabel)) +
-             ":" + label_ + " " +
+             ":" + platform::ToUtf8(label_) + " " +
              std::string(res::LoadString(condition_ == 0 ? str::kTriggerUp : str::kTriggerDown)) + "]";
     if (titleChanged)
         titleChanged(title_);

@@ -2,6 +2,7 @@
 
 #include "app/qt/ProgramIcon.h"
 #include "app/startup/VersionText.h"
+#include "platform/CodePage.h"
 #include "res/StringTable.h"
 
 #include <QContextMenuEvent>
@@ -46,7 +47,8 @@ CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
 
 void CDlgAbout::SetControllerText(const std::string& text)
 {
-    controller_->setText(QString::fromStdString(text.substr(0, 16)));
+    // The controller's identification is code-page text.
+    controller_->setText(QString::fromStdString(platform::ToUtf8(text.substr(0, 16))));
 }
 
 QString CDlgAbout::ControllerText() const { return controller_->text(); }

@@ -1,5 +1,6 @@
 #include "editor/qt/CCrossReferencePrintJob.h"
 
+#include "platform/CodePage.h"
 #include "platform/qt/ApplicationPrinter.h"
 #include "tables/qt/PainterHeaderCanvas.h"
 #include "tables/qt/TablePrintArea.h"
@@ -22,6 +23,9 @@ constexpr std::uint32_t kCoilText = 65561;
 constexpr std::uint32_t kFunctionText = 65562;
 constexpr std::uint32_t kTitleTexts[] = {65722, 65723, 65724};
 constexpr int kThick = 5;
+
+// The searched text and the labels and names found are the program's code-page text.
+QString Printed(const std::string& bytes) { return QString::fromStdString(platform::ToUtf8(bytes)); }
 
 } // namespace
 
@@ -84,7 +88,7 @@ void CCrossReferencePrintJob::PrintPage(QPainter& p, int page, const std::string
         plcdef::PrintPageHeader(title, rect, l.headerX, l.headerY, canvas, {page, l.pages});
     }
     const QString titleText = PrintText(kTitleTexts[std::clamp(l.condition, 0, 2)]) + QStringLiteral("  ") +
-                              QString::fromStdString(address_);
+                              Printed(address_);
     p.drawText(l.left, top - (l.textHeight + 20) + fm.ascent(), titleText);
 
     auto centred = [&](int x, int width, int rowTop, const QString& text) {
@@ -109,14 +113,14 @@ void CCrossReferencePrintJob::PrintPage(QPainter& p, int page, const std::string
         std::size_t t = line.first;
         if (coil) {
             for (int k = 0; t < line.end && k < l.entriesPerLine; ++t, ++k)
-                centred(l.labelEdge + k * l.cellWidth, l.cellWidth, y, QString::fromStdString(l.texts[t]));
+                centred(l.labelEdge + k * l.cellWidth, l.cellWidth, y, Printed(l.texts[t]));
         } else {
             if (t < line.end && IsCrossReferenceLabel(l.texts[t])) {
-                centred(l.left, l.labelEdge - l.left, y, QString::fromStdString(l.texts[t]));
+                centred(l.left, l.labelEdge - l.left, y, Printed(l.texts[t]));
                 ++t;
             }
             for (int k = 0; t < line.end && k < l.entriesPerLine; ++t, ++k)
-                centred(l.labelEdge + k * l.cellWidth, l.cellWidth, y, QString::fromStdString(l.texts[t]));
+                centred(l.labelEdge + k * l.cellWidth, l.cellWidth, y, Printed(l.texts[t]));
         }
         y += h;
     }

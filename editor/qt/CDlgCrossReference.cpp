@@ -172,7 +172,7 @@ void CDlgCrossReference::OnFind()
     cells.SetRows(search_.Rows());
     for (int r = 1; r < search_.Rows(); ++r) {
         for (int c = 0; c < kColumns; ++c)
-            cells.SetTextArray(r * kColumns + c, search_.Cell(r, c));
+            cells.SetTextArray(r * kColumns + c, platform::ToUtf8(search_.Cell(r, c)));
         if (condition_ != CrossReferenceSearch::kCoil)
             cells.SetCellBackColorAt(r, 0, cells.BackColorFixed());
     }

@@ -133,8 +133,8 @@ void CDlgCommentReplace::OnFindNext()
     platform::CGridCtrl& g = pView->Grid();
     bool found = SearchFrom(g.Row());
     while (!found) {
-        const int answer = platform::ShowText(Replace1(str::kSearchAgain, strFindText), platform::PromptButtons::YesNo,
-                                              platform::PromptIcon::None, str::kSearchAgain);
+        const int answer = platform::ShowText(Replace1(str::kSearchAgain, platform::ToUtf8(strFindText)),
+                                              platform::PromptButtons::YesNo, platform::PromptIcon::None, str::kSearchAgain);
         if (answer != platform::kIdYes)
             break;
         g.SetRow(0);

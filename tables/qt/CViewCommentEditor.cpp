@@ -539,7 +539,7 @@ void CViewCommentEditor::OnEditFindNext()
             grid_->SetTopRow(r);
             return;
         }
-    (void)platform::ShowText(Replace1(str::kCannotFind, strFind), platform::PromptButtons::Ok,
+    (void)platform::ShowText(Replace1(str::kCannotFind, platform::ToUtf8(strFind)), platform::PromptButtons::Ok,
                              platform::PromptIcon::None, str::kCannotFind);
 }
 
@@ -558,7 +558,7 @@ void CViewCommentEditor::OnEditFindPrevious()
             grid_->SetTopRow(r);
             return;
         }
-    (void)platform::ShowText(Replace1(str::kCannotFind, strFind), platform::PromptButtons::Ok,
+    (void)platform::ShowText(Replace1(str::kCannotFind, platform::ToUtf8(strFind)), platform::PromptButtons::Ok,
                              platform::PromptIcon::None, str::kCannotFind);
 }
 

@@ -36,122 +36,8 @@ int Load(CLadderProgram& p, const Bytes& bytes)
 
 using Kld = test::KldBytes;
 
-// The knobs a test turns to spoil one field; the defaults give a good file.
-struct KldSpec {
-    std::uint32_t circuits = 1;
-    std::uint32_t rows = 1;
-    std::uint32_t cells = 11;
-    std::uint32_t cellKind = 2;
-    std::uint32_t linkUp = 0xFFFFFFFF;
-    std::uint32_t contactCode = 0;
-    std::uint32_t cellEntered = 0;
-    std::uint32_t cellWords = 2;
-    std::uint16_t firstCellWord = 0;
-    std::uint32_t coilCode = 0;
-    std::uint32_t pair = 3;
-    std::uint32_t inUse = 1;
-    std::uint32_t slots = 3;
-    std::uint32_t operandKind = 5;
-    std::uint32_t symbols = 2;
-    std::uint32_t symbolKind = 29;
-    std::uint32_t comments = 1;
-    // The state of a conducting element: 0, or 1 in a file saved while a
-    // monitor showed it powered.
-    std::uint32_t power = 0;
-    // An empty box in place of the SSR instruction.
-    bool emptyBox = false;
-};
-
-Bytes MakeKld(const KldSpec& s = {})
-{
-    Kld k;
-    // Header values in descriptor order; fields 1 and 2 are texts.
-    const std::int32_t sizes[] = {2048, 16, 16, 1024, 512, 256, 272, 256, 14, 2, 2, 2, 2, 2, 8, 128, 512, 304};
-    for (int f = 0; f < 18; ++f) {
-        if (f == 1)
-            k.Str("TITLE");
-        else if (f == 2)
-            k.Str("");
-        else
-            for (std::int32_t i = 0; i < sizes[f]; ++i)
-                k.U8(std::uint8_t(f * 7 + i));
-    }
-    k.U32(1); // online; a loaded program is offline
-    k.U32(s.circuits);
-    k.U32(0);
-    k.Str("00000");
-    k.Str("hi");
-    k.U32(s.rows);
-    k.U32(s.cells);
-    k.Str("X001");
-    k.U32(s.cellKind);
-    k.U32(s.power);
-    k.U32(s.linkUp);
-    k.U32(0xFFFFFFFF);
-    k.U32(s.cellWords);
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.cellWords, 3); ++i)
-        k.U16(i ? std::uint16_t(i) : s.firstCellWord);
-    k.U32(s.contactCode);
-    k.U32(s.cellEntered);
-    for (int c = 1; c < 11; ++c) {
-        k.Str("");
-        k.U32(4);
-        k.U32(s.power);
-        k.U32(0xFFFFFFFF);
-        k.U32(0xFFFFFFFF);
-        k.Words({});
-        k.U32(13);
-        k.U32(0);
-    }
-    if (s.emptyBox) {
-        k.Str("");
-        k.U32(13);
-        k.Str("");
-        k.U32(0xFFFFFFFF);
-        k.U32(3);
-        k.U32(20);
-        k.U32(0);
-        k.Words({});
-        k.U32(0);
-        k.U32(3);
-        for (int i = 0; i < 3; ++i) {
-            for (int t = 0; t < 6; ++t)
-                k.Str("");
-            k.U32(8);
-            k.U32(0);
-            k.U32(0);
-            k.Words({});
-            k.U16(0);
-        }
-    } else {
-        k.Str("SSR01");
-        k.U32(10);
-        k.Str("");
-        k.U32(s.power);
-        k.U32(s.pair);
-        k.U32(s.coilCode);
-        k.U32(1);
-        k.Words({1});
-        k.U32(s.inUse);
-        k.U32(s.slots);
-        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.slots, 4); ++i) {
-            for (const char* t : {i ? "" : " 00300", "", i ? "" : " 00300", i ? "" : "012CH", "", i ? "" : "012CH"})
-                k.Str(t);
-            k.U32(i ? 8 : s.operandKind);
-            k.U32(0);
-            k.U32(0);
-            k.Words({});
-            k.U16(i ? 0 : 300);
-        }
-    }
-    k.U32(s.symbols);
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(s.symbols, 3); ++i)
-        k.U32(i ? 29 : s.symbolKind);
-    k.U32(s.comments);
-    k.Str("X001");
-    k.Str("input");
-    return k.b;
-}
+using test::KldSpec;
+using test::MakeKld;
 
 TEST(KldArchive, HandAssembledFileLoadsAndStoresBack)
 {
@@ -278,8 +164,8 @@ TEST(KldArchive, BadCountsAndCodesAreRefused)
         // The XY contact's first location is four bits wide.
         {"location digit beyond its width", [](KldSpec& s) { s.firstCellWord = 16; }},
         {"pair position", [](KldSpec& s) { s.pair = 4; }},
-        {"two operand slots", [](KldSpec& s) { s.slots = 2; }},
-        {"slot count", [](KldSpec& s) { s.slots = 0x7FFFFFFF; }},
+        {"two operand slots", [](KldSpec& s) { s.operandSlots = 2; }},
+        {"slot count", [](KldSpec& s) { s.operandSlots = 0x7FFFFFFF; }},
         {"operands in use", [](KldSpec& s) { s.inUse = 4; }},
         {"operand kind", [](KldSpec& s) { s.operandKind = 9; }},
         {"one symbol", [](KldSpec& s) { s.symbols = 1; }},
@@ -433,7 +319,7 @@ TEST(KldArchive, PoweredContactsAreBuiltLikeTheOthers)
 TEST(KldArchive, ExtraGoodSlotsAndSymbolsAreKept)
 {
     KldSpec spec;
-    spec.slots = 4;
+    spec.operandSlots = 4;
     spec.symbols = 3;
     CLadderProgram p;
     ASSERT_EQ(Load(p, MakeKld(spec)), 1);
