@@ -9,11 +9,18 @@ namespace korveld::comm {
 
 namespace {
 
-std::string Text(std::uint32_t id) { return std::string(res::LoadString(id)); }
+std::string_view Text(std::uint32_t id) { return res::LoadString(id); }
 
-std::string Line(const std::string& caption, std::uint64_t count, std::uint64_t total)
+ProgressStepLine::Update Counted(std::optional<int> bar, std::uint32_t caption, std::uint64_t count,
+                                 std::uint64_t total)
 {
-    return caption + " : " + std::to_string(count) + "/" + std::to_string(total) + Text(kIdsByte);
+    ProgressStepLine::Update u;
+    u.bar = bar;
+    u.caption = caption;
+    u.counted = true;
+    u.count = count;
+    u.total = total;
+    return u;
 }
 
 struct AreaKind {
@@ -34,72 +41,61 @@ AreaKind AreaKindOf(int kind)
 
 } // namespace
 
+std::string ProgressStepLine::Update::Line() const
+{
+    if (!counted)
+        return std::string(Text(kIdsByte));
+    std::string line(caption != 0 ? Text(caption) : std::string_view());
+    line += " : ";
+    line += std::to_string(count);
+    line += '/';
+    line += std::to_string(total);
+    line += Text(kIdsByte);
+    return line;
+}
+
 ProgressStepLine::Update ProgressStepLine::SetProgress(int kind, std::uint32_t position, std::uint32_t total,
                                                        std::uint32_t extra)
 {
-    Update u;
+    const int at = static_cast<int>(position);
     switch (kind) {
     case 0:
         setValueCount_ = static_cast<std::uint16_t>(std::min(setValueCount_ + 128, 2048));
-        u.bar = static_cast<int>(position);
-        u.line = Line(Text(kIdsStepSetValue), setValueCount_, 2048);
-        break;
+        return Counted(at, kIdsStepSetValue, setValueCount_, 2048);
     case 1:
         systemRamCount_ = static_cast<std::uint16_t>(std::min(systemRamCount_ + 128, 2352));
-        u.bar = static_cast<int>(position + 16);
-        u.line = Line(Text(kIdsStepSystemRam), systemRamCount_, 2352);
-        break;
+        return Counted(at + 16, kIdsStepSystemRam, systemRamCount_, 2352);
     case 2:
         programCount_ = std::min<std::uint32_t>(programCount_ + 128, total);
-        u.bar = static_cast<int>(position + 35);
-        u.line = Line(Text(kIdsStepProgram), programCount_, total);
-        break;
+        return Counted(at + 35, kIdsStepProgram, programCount_, total);
     case 13: {
         // A total of 0 is the whole file register memory.
         std::uint32_t t = total == 0 ? 65536 : total;
         fileRegisterCount_ = std::min<std::uint32_t>(fileRegisterCount_ + 128, t);
-        u.bar = static_cast<int>(position);
-        u.line = Line(Text(kIdsStepFileRegister), fileRegisterCount_, t);
-        break;
+        return Counted(at, kIdsStepFileRegister, fileRegisterCount_, t);
     }
-    case 14:
-        u.bar = 1;
-        u.line = Line(Text(kIdsStepRemoteIo), 256, 256);
-        break;
+    case 14: return Counted(1, kIdsStepRemoteIo, 256, 256);
     case 15:
         linkTableCount_ += 128;
-        u.bar = static_cast<int>(position);
-        u.line = Line(Text(kIdsStepLinkTable), linkTableCount_, total);
-        break;
-    case 17:
-        u.bar = static_cast<int>(position);
-        u.line = Line(Text(kIdsStepExtendedIo), total, total);
-        break;
-    case 18:
-        u.bar = static_cast<int>(position);
-        u.line = Line("", position, total);
-        break;
+        return Counted(at, kIdsStepLinkTable, linkTableCount_, total);
+    case 17: return Counted(at, kIdsStepExtendedIo, total, total);
+    case 18: return Counted(at, 0, position, total);
     default:
         if (kind >= 3 && kind <= 12) {
-            u.bar = static_cast<int>(position);
             if (extra != 0) {
                 areaCount_ = std::min<std::uint32_t>(areaCount_ + 128, total);
-                u.line = Line(Text(kIdsStepPrintData), areaCount_, total);
-            } else {
-                AreaKind k = AreaKindOf(kind);
-                if (kind != lastKind_) {
-                    areaCount_ = 0;
-                    lastKind_ = kind;
-                }
-                areaCount_ = std::min<std::uint32_t>(areaCount_ + 128, k.total);
-                u.line = Line(k.caption ? Text(k.caption) : std::string(), areaCount_, k.total);
+                return Counted(at, kIdsStepPrintData, areaCount_, total);
             }
-        } else {
-            u.line = Text(kIdsByte); // kind 16 and anything unknown: the unit alone
+            AreaKind k = AreaKindOf(kind);
+            if (kind != lastKind_) {
+                areaCount_ = 0;
+                lastKind_ = kind;
+            }
+            areaCount_ = std::min<std::uint32_t>(areaCount_ + 128, k.total);
+            return Counted(at, k.caption, areaCount_, k.total);
         }
-        break;
+        return {}; // kind 16 and anything unknown: the unit alone
     }
-    return u;
 }
 
 } // namespace korveld::comm

@@ -205,7 +205,10 @@ void FrameLink::OnRequestDone(int result, std::int32_t tag)
     if (online_ != nullptr && COnlineOperation::IsOnlineTag(tag)) {
         if (!online_->OnRequestDone(result, tag))
             return; // a reply of a request the operation already let go
-        view_.ControllerChanged();
+        // A reply that only sent the chain's next request changed nothing
+        // the commands read; the frame looks again once the chain has ended.
+        if (!online_->AwaitsReply())
+            view_.ControllerChanged();
         return;
     }
     // The stop flag is the online operation's only while its chain waits for a

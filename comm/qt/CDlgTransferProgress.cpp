@@ -84,6 +84,7 @@ CDlgTransferProgress::CDlgTransferProgress(QWidget* parent, platform::TargetId o
     showStep_ = new QTimer(this);
     showStep_->setSingleShot(true);
     connect(showStep_, &QTimer::timeout, this, &CDlgTransferProgress::ShowStep);
+    frameMs_ = FrameMs();
     Blink();
     State().stopFlag = 0;
     State().secondStopFlag = 0;
@@ -114,6 +115,7 @@ void CDlgTransferProgress::StartProgress(int range)
     bar_->setRange(0, range);
     bar_->setValue(0);
     barValue_ = 0;
+    barMaximum_ = bar_->maximum();
     directionLine_->setText(Text(kIdsProgressDirection) + FromBytes(direction_));
     areaLine_->setText(Text(kIdsProgressArea) + FromBytes(area_));
     fileLine_->setText(Text(kIdsProgressFile) + FromBytes(file_));
@@ -121,14 +123,18 @@ void CDlgTransferProgress::StartProgress(int range)
 
 void CDlgTransferProgress::SetProgress(int kind, std::uint32_t position, std::uint32_t total, std::uint32_t extra)
 {
-    auto u = lines_.SetProgress(kind, position, total, extra);
+    ProgressStepLine::Update u = lines_.SetProgress(kind, position, total, extra);
     if (u.bar)
-        barValue_ = std::min(*u.bar, bar_->maximum());
-    stepLine_ = std::move(u.line);
-    if (stepKind_ == kind && !stepsGone_.isEmpty())
-        stepsGone_.back() = FromBytes(stepLine_);
-    else
-        stepsGone_.append(FromBytes(stepLine_));
+        barValue_ = std::min(*u.bar, barMaximum_);
+    // Each text is built when it is shown or read: blocks come far more
+    // often than the window paints.
+    if (stepKind_ != kind || stepsGone_.isEmpty()) {
+        if (lastGoneDue_)
+            stepsGone_.back() = FromBytes(lastStep_.Line());
+        stepsGone_.append(QString());
+    }
+    lastGoneDue_ = true;
+    lastStep_ = u;
     stepKind_ = kind;
     if (showPosted_)
         return;
@@ -137,19 +143,23 @@ void CDlgTransferProgress::SetProgress(int kind, std::uint32_t position, std::ui
     // the screen, and then right after the handler of this reply, which
     // sends the next request: the window paints while that one is on its
     // way, never between a reply and the request that follows it.
-    const QScreen* s = screen();
-    const qreal rate = s != nullptr && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
-    const int frameMs = std::clamp(static_cast<int>(1000.0 / rate), 4, 50);
-    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : frameMs;
-    if (since >= frameMs) {
+    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : frameMs_;
+    if (since >= frameMs_) {
         showStep_->stop();
         showPosted_ = true;
         QMetaObject::invokeMethod(this, &CDlgTransferProgress::ShowStep, Qt::QueuedConnection);
     } else if (!showStep_->isActive()) {
         // No further block within a frame (the chain waits or has ended):
         // shown a frame late all the same.
-        showStep_->start(static_cast<int>(2 * frameMs - since));
+        showStep_->start(static_cast<int>(2 * frameMs_ - since));
     }
+}
+
+int CDlgTransferProgress::FrameMs() const
+{
+    const QScreen* s = screen();
+    const qreal rate = s != nullptr && s->refreshRate() > 0 ? s->refreshRate() : 60.0;
+    return std::clamp(static_cast<int>(1000.0 / rate), 4, 50);
 }
 
 void CDlgTransferProgress::ShowStep()
@@ -159,6 +169,8 @@ void CDlgTransferProgress::ShowStep()
         return;
     sinceShown_.start();
     showStep_->stop();
+    // The window may have gone to another screen since the last frame.
+    frameMs_ = FrameMs();
     // Both are painted with the window's next paint, right after this, the
     // way the other windows paint: the bar would paint itself at once on a
     // new value, and a paint of the step line now paints the bar again.
@@ -167,7 +179,9 @@ void CDlgTransferProgress::ShowStep()
         bar_->setValue(barValue_);
         bar_->setUpdatesEnabled(true); // an update, not a paint
     }
-    const QString line = FromBytes(stepLine_);
+    if (!stepKind_)
+        return;
+    const QString line = FromBytes(lastStep_.Line());
     if (line != step_->text())
         step_->setText(line);
 }
@@ -205,7 +219,16 @@ void CDlgTransferProgress::Gone()
     platform::PostMessage(owner_, kMsgProgressClosed, 0, 0);
 }
 
-QString CDlgTransferProgress::StepLine() const { return FromBytes(stepLine_); }
+QString CDlgTransferProgress::StepLine() const { return stepKind_ ? FromBytes(lastStep_.Line()) : QString(); }
+
+const QStringList& CDlgTransferProgress::StepsGone() const
+{
+    if (lastGoneDue_) {
+        stepsGone_.back() = FromBytes(lastStep_.Line());
+        lastGoneDue_ = false;
+    }
+    return stepsGone_;
+}
 QString CDlgTransferProgress::BlinkLine() const { return blinkLine_->text(); }
 QString CDlgTransferProgress::DirectionLine() const { return directionLine_->text(); }
 QString CDlgTransferProgress::AreaLine() const { return areaLine_->text(); }

@@ -48,7 +48,7 @@ public:
     // The steps as the blocks went, an area a line: the last step line of
     // each area, in the order the areas went. The window shows a step a
     // frame at most; this record only grows.
-    [[nodiscard]] const QStringList& StepsGone() const { return stepsGone_; }
+    [[nodiscard]] const QStringList& StepsGone() const;
     [[nodiscard]] QString BlinkLine() const;
     [[nodiscard]] QString DirectionLine() const;
     [[nodiscard]] QString AreaLine() const;
@@ -66,6 +66,8 @@ private:
     void Gone();
     // The step and bar of the last block onto the window; drawn by its next paint.
     void ShowStep();
+    // How long a frame of the screen the window is on lasts.
+    [[nodiscard]] int FrameMs() const;
 
     platform::TargetId owner_;
     std::function<void(int)> notice_;
@@ -84,10 +86,14 @@ private:
     QTimer* showStep_;
     QElapsedTimer sinceShown_;
     bool showPosted_ = false; // ShowStep runs once the current handler is done
+    int frameMs_ = 16;        // as of the last step shown
     int barValue_ = 0;
-    std::string stepLine_;
+    int barMaximum_ = 100;
+    ProgressStepLine::Update lastStep_;
     std::optional<int> stepKind_;
-    QStringList stepsGone_;
+    // Its last line is the current area's, written when it is read.
+    mutable QStringList stepsGone_;
+    mutable bool lastGoneDue_ = false;
 };
 
 } // namespace korveld::comm

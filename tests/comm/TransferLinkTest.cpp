@@ -82,7 +82,7 @@ public:
     void StartProgress(int r) override { range = r; }
     void SetProgress(int kind, std::uint32_t pos, std::uint32_t total, std::uint32_t extra) override
     {
-        log.push_back(lines.SetProgress(kind, pos, total, extra).line);
+        log.push_back(lines.SetProgress(kind, pos, total, extra).Line());
         if (onProgress)
             onProgress(kind, pos);
     }

@@ -302,42 +302,42 @@ TEST(ProgressStepLine, Lines)
         ProgressStepLine::Update u;
         for (int i = 1; i <= 17; ++i)
             u = p.SetProgress(0, i, 0, 0);
-        EXPECT_EQ(u.line, "Timer/counter set value : 2048/2048Byte");
+        EXPECT_EQ(u.Line(), "Timer/counter set value : 2048/2048Byte");
         EXPECT_EQ(u.bar, 17);
     }
     {
         ProgressStepLine p;
-        EXPECT_EQ(p.SetProgress(3, 1, 0, 0).line, "D register : 128/4096Byte");
-        EXPECT_EQ(p.SetProgress(3, 2, 0, 0).line, "D register : 256/4096Byte");
-        EXPECT_EQ(p.SetProgress(4, 3, 0, 0).line, "P register : 128/2048Byte");
-        EXPECT_EQ(p.SetProgress(9, 4, 0, 0).line, " : 128/768Byte");
+        EXPECT_EQ(p.SetProgress(3, 1, 0, 0).Line(), "D register : 128/4096Byte");
+        EXPECT_EQ(p.SetProgress(3, 2, 0, 0).Line(), "D register : 256/4096Byte");
+        EXPECT_EQ(p.SetProgress(4, 3, 0, 0).Line(), "P register : 128/2048Byte");
+        EXPECT_EQ(p.SetProgress(9, 4, 0, 0).Line(), " : 128/768Byte");
     }
     {
         ProgressStepLine p;
-        EXPECT_EQ(p.SetProgress(13, 1, 0, 0).line, "File register data : 128/65536Byte");
-        EXPECT_EQ(p.SetProgress(13, 2, 512, 0).line, "File register data : 256/512Byte");
+        EXPECT_EQ(p.SetProgress(13, 1, 0, 0).Line(), "File register data : 128/65536Byte");
+        EXPECT_EQ(p.SetProgress(13, 2, 512, 0).Line(), "File register data : 256/512Byte");
     }
     {
         // A printing read counts on across kinds and stops at the given total.
         ProgressStepLine p;
-        EXPECT_EQ(p.SetProgress(3, 1, 300, 1).line, "Print data : 128/300Byte");
-        EXPECT_EQ(p.SetProgress(4, 2, 300, 1).line, "Print data : 256/300Byte");
-        EXPECT_EQ(p.SetProgress(4, 3, 300, 1).line, "Print data : 300/300Byte");
+        EXPECT_EQ(p.SetProgress(3, 1, 300, 1).Line(), "Print data : 128/300Byte");
+        EXPECT_EQ(p.SetProgress(4, 2, 300, 1).Line(), "Print data : 256/300Byte");
+        EXPECT_EQ(p.SetProgress(4, 3, 300, 1).Line(), "Print data : 300/300Byte");
     }
     ProgressStepLine p;
     EXPECT_EQ(p.SetProgress(1, 2, 0, 0).bar, 18);
-    EXPECT_EQ(p.SetProgress(1, 2, 0, 0).line, "System RAM area : 256/2352Byte");
+    EXPECT_EQ(p.SetProgress(1, 2, 0, 0).Line(), "System RAM area : 256/2352Byte");
     EXPECT_EQ(p.SetProgress(2, 1, 258, 0).bar, 36);
-    EXPECT_EQ(p.SetProgress(2, 2, 258, 0).line, "Seq. program area : 256/258Byte");
-    EXPECT_EQ(p.SetProgress(2, 3, 258, 0).line, "Seq. program area : 258/258Byte");
-    EXPECT_EQ(p.SetProgress(14, 9, 0, 0).line, "Remote io table : 256/256Byte");
+    EXPECT_EQ(p.SetProgress(2, 2, 258, 0).Line(), "Seq. program area : 256/258Byte");
+    EXPECT_EQ(p.SetProgress(2, 3, 258, 0).Line(), "Seq. program area : 258/258Byte");
+    EXPECT_EQ(p.SetProgress(14, 9, 0, 0).Line(), "Remote io table : 256/256Byte");
     EXPECT_EQ(p.SetProgress(14, 9, 0, 0).bar, 1);
-    EXPECT_EQ(p.SetProgress(15, 1, 1000, 0).line, "Link table : 128/1000Byte");
-    EXPECT_EQ(p.SetProgress(16, 1, 1000, 0).line, "Byte");
+    EXPECT_EQ(p.SetProgress(15, 1, 1000, 0).Line(), "Link table : 128/1000Byte");
+    EXPECT_EQ(p.SetProgress(16, 1, 1000, 0).Line(), "Byte");
     EXPECT_FALSE(p.SetProgress(16, 1, 1000, 0).bar);
-    EXPECT_EQ(p.SetProgress(17, 1, 16, 0).line, "Extended io table setting : 16/16Byte");
-    EXPECT_EQ(p.SetProgress(18, 128, 160, 0).line, " : 128/160Byte");
-    EXPECT_EQ(p.SetProgress(19, 1, 1, 0).line, "Byte");
+    EXPECT_EQ(p.SetProgress(17, 1, 16, 0).Line(), "Extended io table setting : 16/16Byte");
+    EXPECT_EQ(p.SetProgress(18, 128, 160, 0).Line(), " : 128/160Byte");
+    EXPECT_EQ(p.SetProgress(19, 1, 1, 0).Line(), "Byte");
 }
 
 TEST(RegisterVerify, BlockTableAndLabels)
