@@ -26,23 +26,12 @@ void CPlainTextLengthBound::Apply(QPlainTextEdit* edit, std::size_t maxChars, st
     new CPlainTextLengthBound(edit, maxChars, lineBreakChars, messageId);
 }
 
-std::size_t CPlainTextLengthBound::StoredChars(const QString& text, std::size_t lineBreakChars)
-{
-    std::size_t chars = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        chars += text.at(i) == QLatin1Char('\n') ? lineBreakChars : 1;
-    }
-    return chars;
-}
-
 void CPlainTextLengthBound::OnChange(int position)
 {
     if (restoring_)
         return;
     QString now = edit_->toPlainText();
-    if (StoredChars(now, lineBreakChars_) <= maxChars_) {
+    if (CTextLengthBound::StoredChars(now, lineBreakChars_) <= maxChars_) {
         kept_ = std::move(now);
         return;
     }

@@ -6,6 +6,8 @@
 // keeps what it held, and the user is told once the event that brought the
 // text is over, as platform::CTextLengthBound does for a line edit.
 
+#include "platform/qt/CTextLengthBound.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,17 +21,13 @@ namespace korveld::platform {
 class CPlainTextLengthBound final : public QObject {
 public:
     // "Data size is too large."
-    static constexpr std::uint32_t kDataTooLarge = 65470;
+    static constexpr std::uint32_t kDataTooLarge = CTextLengthBound::kDataTooLarge;
 
     // Bounds `edit` (which owns the bound) to `maxChars` characters, each line
     // break `lineBreakChars` of them. The edit's text when this is called is
     // the one a refused change leaves.
     static void Apply(QPlainTextEdit* edit, std::size_t maxChars, std::size_t lineBreakChars,
                       std::uint32_t messageId = kDataTooLarge);
-    // The characters of `text` as they are stored (a character outside the
-    // basic plane is one, as the code page counts it).
-    [[nodiscard]] static std::size_t StoredChars(const QString& text, std::size_t lineBreakChars);
-
 private:
     CPlainTextLengthBound(QPlainTextEdit* edit, std::size_t maxChars, std::size_t lineBreakChars,
                           std::uint32_t messageId);

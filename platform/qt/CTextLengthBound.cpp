@@ -33,16 +33,18 @@ void CTextLengthBound::Apply(QLineEdit* edit, std::size_t maxChars, QValidator* 
 
 bool CTextLengthBound::Fits(const QString& text, std::size_t maxChars)
 {
-    if (static_cast<std::size_t>(text.size()) <= maxChars)
-        return true;
+    return static_cast<std::size_t>(text.size()) <= maxChars || StoredChars(text) <= maxChars;
+}
+
+std::size_t CTextLengthBound::StoredChars(const QString& text, std::size_t lineBreakChars)
+{
     std::size_t chars = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        if (++chars > maxChars)
-            return false;
+        chars += text.at(i) == QLatin1Char('\n') ? lineBreakChars : 1;
     }
-    return true;
+    return chars;
 }
 
 QValidator::State CTextLengthBound::validate(QString& text, int& pos) const

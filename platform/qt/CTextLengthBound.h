@@ -34,6 +34,9 @@ public:
     // Whether `text` has no more than `maxChars` characters (a character
     // outside the basic plane is one, as the code page counts it).
     [[nodiscard]] static bool Fits(const QString& text, std::size_t maxChars);
+    // The characters of `text` as they are stored, counted as Fits counts
+    // them, each line break `lineBreakChars` of them.
+    [[nodiscard]] static std::size_t StoredChars(const QString& text, std::size_t lineBreakChars = 1);
 
     State validate(QString& text, int& pos) const override;
     void fixup(QString& text) const override;
