@@ -229,6 +229,7 @@ const QStringList& CDlgTransferProgress::StepsGone() const
     }
     return stepsGone_;
 }
+
 QString CDlgTransferProgress::BlinkLine() const { return blinkLine_->text(); }
 QString CDlgTransferProgress::DirectionLine() const { return directionLine_->text(); }
 QString CDlgTransferProgress::AreaLine() const { return areaLine_->text(); }

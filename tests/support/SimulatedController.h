@@ -11,6 +11,7 @@
 #include "comm/CPlcPort.h"
 #include "comm/CommState.h"
 #include "platform/Settings.h"
+#include "support/ControllerSettings.h"
 #include "support/HangGuard.h"
 #include "support/LinkTimeout.h"
 #include "support/QtPump.h"
@@ -38,12 +39,7 @@ public:
         const std::uint16_t port = plc_->StartTcp();
         if (port == 0)
             return false;
-        auto& st = platform::SettingsStore();
-        st.WriteNumber("ConnectWay", 8);
-        st.WriteText("RemoteIp", "127.0.0.1");
-        st.WriteNumber("RemotePort", port);
-        st.WriteNumber("CheckAutoNegotiation", 0);
-        st.WriteNumber("CheckRunStop", 0);
+        StoreLoopbackControllerSettings(port);
         app::PasswordState() = 3;
         return true;
     }

@@ -10,6 +10,7 @@
 // model file that cannot be read, and its windows maximized however they
 // come to the top.
 
+#include "support/ControllerSettings.h"
 #include "support/HangGuard.h"
 #include "support/LinkRecords.h"
 #include "support/LinkTimeout.h"
@@ -161,12 +162,7 @@ protected:
         tcpPort_ = plc_.StartTcp();
         ASSERT_NE(tcpPort_, 0);
         // The stored settings a driven installation has: TCP/IP to the controller.
-        auto& st = platform::SettingsStore();
-        st.WriteNumber("ConnectWay", 8);
-        st.WriteText("RemoteIp", "127.0.0.1");
-        st.WriteNumber("RemotePort", tcpPort_);
-        st.WriteNumber("CheckAutoNegotiation", 0);
-        st.WriteNumber("CheckRunStop", 0);
+        testsupport::StoreLoopbackControllerSettings(tcpPort_);
     }
     void TearDown() override
     {

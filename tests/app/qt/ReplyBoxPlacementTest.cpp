@@ -5,6 +5,7 @@
 // inside the screen, also over a driven run's frame, which has none, at the
 // corner of the screen.
 
+#include "support/ControllerSettings.h"
 #include "support/LinkRecords.h"
 #include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
@@ -98,12 +99,7 @@ protected:
         RegisterWindowKinds();
         const auto port = plc_.StartTcp();
         ASSERT_NE(port, 0);
-        auto& st = platform::SettingsStore();
-        st.WriteNumber("ConnectWay", 8);
-        st.WriteText("RemoteIp", "127.0.0.1");
-        st.WriteNumber("RemotePort", port);
-        st.WriteNumber("CheckAutoNegotiation", 0);
-        st.WriteNumber("CheckRunStop", 0);
+        testsupport::StoreLoopbackControllerSettings(port);
     }
     void TearDown() override
     {

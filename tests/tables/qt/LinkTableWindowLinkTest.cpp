@@ -6,6 +6,7 @@
 // (source PLC number, source address word, count, then the destinations).
 
 #include "comm/qt/CDlgTransferProgress.h"
+#include "support/ControllerSettings.h"
 #include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
@@ -141,12 +142,7 @@ protected:
         RegisterLinkTableOnlineOpeners();
         tcpPort_ = plc_.StartTcp();
         ASSERT_NE(tcpPort_, 0);
-        auto& st = platform::SettingsStore();
-        st.WriteNumber("ConnectWay", 8);
-        st.WriteText("RemoteIp", "127.0.0.1");
-        st.WriteNumber("RemotePort", tcpPort_);
-        st.WriteNumber("CheckAutoNegotiation", 0);
-        st.WriteNumber("CheckRunStop", 0);
+        testsupport::StoreLoopbackControllerSettings(tcpPort_);
     }
     void TearDown() override
     {

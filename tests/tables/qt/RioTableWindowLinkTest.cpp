@@ -7,6 +7,7 @@
 // the Transfer dialog's write. Tables go on the wire as 128 words, high
 // byte first: per channel IN code, IN count, OUT code, OUT count.
 
+#include "support/ControllerSettings.h"
 #include "support/LinkTimeout.h"
 #include "support/OnlineFinish.h"
 #include "support/QtTestApp.h"
@@ -172,12 +173,7 @@ protected:
         const std::uint16_t port = plc_->StartTcp();
         if (port == 0)
             return nullptr;
-        auto& st = platform::SettingsStore();
-        st.WriteNumber("ConnectWay", 8);
-        st.WriteText("RemoteIp", "127.0.0.1");
-        st.WriteNumber("RemotePort", port);
-        st.WriteNumber("CheckAutoNegotiation", 0);
-        st.WriteNumber("CheckRunStop", 0);
+        testsupport::StoreLoopbackControllerSettings(port);
         app_ = std::make_unique<app::CKorveldApp>();
         if (!app_->InitInstance({}))
             return nullptr;
